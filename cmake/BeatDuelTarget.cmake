@@ -1,0 +1,42 @@
+# Common settings for every target of the project.
+function(beatduel_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(BEATDUEL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(BEATDUEL_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# A library made of every source file below one folder.
+function(beatduel_folder_library target folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+  else()
+    add_library(${target} INTERFACE)
+  endif()
+  beatduel_target_options_any(${target})
+endfunction()
+
+function(beatduel_target_options_any target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    beatduel_target_options(${target})
+  endif()
+endfunction()
+
+# One test binary per folder of tests/, discovered by CTest.
+function(beatduel_folder_tests target folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  beatduel_target_options(${target})
+  target_link_libraries(${target} PRIVATE ${ARGN} beatduel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;BEATDUEL_DEMO_CONTENT=${CMAKE_BINARY_DIR}/content")
+endfunction()

@@ -1,0 +1,33 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+
+namespace app {
+namespace {
+
+void PrintHelp() {
+    std::puts(
+        "Usage: beatduel [options]            play the game in a window\n"
+        "       beatduel <command> [args...]\n"
+        "\n"
+        "Options:\n"
+        "  --help                 show this text\n"
+        "  --version              show the version\n");
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "--help") {
+        PrintHelp();
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("beatduel %s\n", BEATDUEL_VERSION);
+        return 0;
+    }
+    PrintHelp();
+    return 0;
+}
+
+}  // namespace app
