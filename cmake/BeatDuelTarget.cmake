@@ -34,9 +34,23 @@ function(beatduel_folder_tests target folder)
   if(NOT sources)
     return()
   endif()
+  beatduel_folder_tests_files(${target} "${sources}" ${ARGN})
+endfunction()
+
+function(beatduel_folder_tests_files target sources)
   add_executable(${target} ${sources})
   beatduel_target_options(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} beatduel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;BEATDUEL_DEMO_CONTENT=${CMAKE_BINARY_DIR}/content")
+endfunction()
+
+# Links a library that may still be header-only (an INTERFACE library) or have sources.
+function(beatduel_link target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  endif()
 endfunction()
