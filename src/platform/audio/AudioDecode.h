@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace platform::audio {
+
+// A file that cannot be read or decoded. The message always names the file (or the name given
+// to DecodeAudioMemory).
+class AudioDecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decodes a WAV or Ogg Vorbis file, told apart by its first bytes, into the mixer's format,
+// converting the rate and channel count as needed. The clip is named after the file's stem.
+// Thread-safe and slow: meant for a worker thread, never the frame loop.
+std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path);
+
+// The same for bytes already in memory; `name` becomes the clip's name and appears in errors.
+std::shared_ptr<const AudioClip> DecodeAudioMemory(std::span<const std::byte> bytes, std::string name);
+
+}  // namespace platform::audio

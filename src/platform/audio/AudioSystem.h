@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/audio/ClockDrivenOutput.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/MixerBridge.h"
+#include "platform/audio/SdlAudioDevice.h"
+
+namespace platform::audio {
+
+enum class AudioMode {
+    Device,  // real sound on the SDL audio device; positions follow the samples it consumed
+    Clock,   // headless: no sound, positions follow the frame time given to AdvanceFrame
+};
+
+// The engine's one audio object: the frame loop's Mixer plus the output that drives it. The
+// engine opens it once with the backend it chose, hands GetMixer() to the audio source
+// components, and calls AdvanceFrame once per frame after the per-frame updates, so that all of
+// a frame's audio edits take effect together. Sources must be released before it goes.
+class AudioSystem {
+public:
+    // `warn` receives the one line written when the device cannot be opened; without it the line
+    // goes to std::cerr.
+    explicit AudioSystem(WarningSink warn = {});
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // Frame loop. Device falls back to Clock (after one warning) when no device can be opened.
+    // Returns the mode in use. Until Open the system runs in Clock mode.
+    AudioMode Open(AudioMode requested);
+    // Frame loop. Closes the device, if any, keeping every position; Clock mode from then on.
+    void Close();
+
+    // Frame loop, once per frame with the frame time. Clock mode advances the mixer by exactly
+    // that time; Device mode ignores it and exchanges state with the audio thread.
+    void AdvanceFrame(double frameSeconds);
+
+    AudioMode Mode() const { return mode_; }
+    Mixer& GetMixer() { return mixer_; }
+    const ClockDrivenOutput& Clock() const { return clock_; }
+
+private:
+    WarningSink warn_;
+    Mixer mixer_;
+    MixerBridge bridge_;
+    SdlAudioDevice device_{bridge_};  // declared after the bridge: closes before it goes
+    ClockDrivenOutput clock_;
+    AudioMode mode_ = AudioMode::Clock;
+};
+
+}  // namespace platform::audio

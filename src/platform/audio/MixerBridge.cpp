@@ -1,0 +1,107 @@
+#include "platform/audio/MixerBridge.h"
+
+#include <utility>
+
+namespace platform::audio {
+namespace {
+
+void TakeOverVoice(Voice& published, Voice& working) {
+    if (published.revision != working.revision) {
+        std::swap(published, working);  // an edit: the frame loop's voice wins
+    } else {
+        working.volumeScale = published.volumeScale;  // no edit: the audio thread's position stands
+    }
+}
+
+}  // namespace
+
+MixerBridge::MixerBridge() = default;
+
+void MixerBridge::TakeOver(MixerState& published, MixerState& working) {
+    working.masterVolume = published.masterVolume;
+    for (std::size_t i = 0; i < working.sources.size(); ++i) {
+        SourceSlot& from = published.sources[i];
+        SourceSlot& to = working.sources[i];
+        to.inUse = from.inUse;
+        to.volume = from.volume;
+        to.muted = from.muted;
+        to.looping = from.looping;
+        to.paused = from.paused;
+        TakeOverVoice(from.main, to.main);
+    }
+    for (std::size_t i = 0; i < working.oneShots.size(); ++i) {
+        TakeOverVoice(published.oneShots[i], working.oneShots[i]);
+    }
+}
+
+void MixerBridge::Fill(const MixerState& working, Report& report) {
+    for (std::size_t i = 0; i < working.sources.size(); ++i) {
+        const Voice& voice = working.sources[i].main;
+        report.sources[i] = {voice.revision, voice.positionFrames, voice.phase};
+    }
+    for (std::size_t i = 0; i < working.oneShots.size(); ++i) {
+        const Voice& voice = working.oneShots[i];
+        report.oneShots[i] = {voice.revision, voice.positionFrames, voice.phase};
+    }
+    report.fresh = true;
+}
+
+void MixerBridge::Apply(const Report& report, Mixer& front) {
+    for (std::size_t i = 0; i < report.sources.size(); ++i) {
+        Voice& voice = front.state_.sources[i].main;
+        const VoiceReport& heard = report.sources[i];
+        if (heard.revision == voice.revision) {
+            voice.positionFrames = heard.positionFrames;
+            voice.phase = heard.phase;
+        }
+    }
+    for (std::size_t i = 0; i < report.oneShots.size(); ++i) {
+        Voice& voice = front.state_.oneShots[i];
+        const VoiceReport& heard = report.oneShots[i];
+        if (heard.revision == voice.revision && voice.phase == VoicePhase::Playing) {
+            voice.positionFrames = heard.positionFrames;
+            if (heard.phase != VoicePhase::Playing) {
+                front.FreeOneShot(voice);
+            }
+        }
+    }
+}
+
+void MixerBridge::Exchange(Mixer& front) {
+    Report heard;
+    {
+        const std::lock_guard lock(mutex_);
+        heard = report_;
+        report_.fresh = false;
+    }
+    if (heard.fresh) {
+        Apply(heard, front);
+    }
+    staging_ = front.state_;  // drops what the last swap handed back, here on the frame loop
+    const std::lock_guard lock(mutex_);
+    std::swap(published_, staging_);
+    publishedFresh_ = true;
+}
+
+void MixerBridge::Render(std::span<float> interleaved) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (publishedFresh_) {
+            TakeOver(published_, working_.state_);
+            publishedFresh_ = false;
+        }
+    }
+    working_.Render(interleaved);
+    const std::lock_guard lock(mutex_);
+    Fill(working_.state_, report_);
+}
+
+void MixerBridge::Reset() {
+    const std::lock_guard lock(mutex_);
+    working_.state_ = MixerState{};
+    published_ = MixerState{};
+    publishedFresh_ = false;
+    report_ = Report{};
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <functional>
+#include <string_view>
+
+namespace platform::audio {
+
+class MixerBridge;
+
+// Receives one line of text per problem worth telling the player's log about.
+using WarningSink = std::function<void(std::string_view)>;
+
+// The real output: the default SDL audio device at 44100 Hz stereo, float samples, whose
+// callback renders the bridge's copy of the mixer on SDL's audio thread.
+class SdlAudioDevice {
+public:
+    explicit SdlAudioDevice(MixerBridge& bridge);
+    ~SdlAudioDevice();
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    // Frame loop. Starts SDL's audio subsystem if needed, opens the device and starts it
+    // playing. On failure says why in one line to `warn` and returns false.
+    bool Open(const WarningSink& warn);
+    // Frame loop. Stops the callback (it has returned once this returns) and closes the device.
+    void Close();
+    bool IsOpen() const { return device_ != 0; }
+
+private:
+    static void SDLCALL Callback(void* user, Uint8* stream, int bytes);
+
+    MixerBridge& bridge_;
+    SDL_AudioDeviceID device_ = 0;
+    bool startedSubsystem_ = false;
+};
+
+}  // namespace platform::audio
