@@ -6,9 +6,17 @@
 #include <SDL_error.h>
 
 namespace platform::audio::detail {
+namespace {
+
+constexpr std::size_t kFlushPaddingFrames = 4096;
+
+}  // namespace
 
 PcmConverter::PcmConverter(SDL_AudioFormat format, int channels, int rate, std::string label)
-    : rate_(rate), label_(std::move(label)) {
+    : format_(format),
+      frameBytes_(SDL_AUDIO_BITSIZE(format) / 8 * channels),
+      rate_(rate),
+      label_(std::move(label)) {
     if (channels < 1 || rate < 1) {
         throw AudioDecodeError("audio file '" + label_ + "': invalid format (" +
                                std::to_string(channels) + " channels, " + std::to_string(rate) +
@@ -37,6 +45,9 @@ void PcmConverter::Put(const void* data, std::size_t bytes) {
     if (bytes == 0) {
         return;
     }
+    pendingBytes_ += bytes;
+    framesIn_ += static_cast<std::int64_t>(pendingBytes_ / static_cast<std::size_t>(frameBytes_));
+    pendingBytes_ %= static_cast<std::size_t>(frameBytes_);
     if (SDL_AudioStreamPut(stream_, data, static_cast<int>(bytes)) != 0) {
         throw AudioDecodeError("audio file '" + label_ + "': conversion failed: " + SDL_GetError());
     }
@@ -44,10 +55,21 @@ void PcmConverter::Put(const void* data, std::size_t bytes) {
 }
 
 std::vector<std::int16_t> PcmConverter::Finish() {
+    // SDL 2.26's resampler keeps about 512 frames back even through a flush. Silence pushes them
+    // out; the result is then cut to the exact converted length.
+    const std::int64_t wanted = (framesIn_ * kMixerSampleRate + rate_ / 2) / rate_;
+    if (rate_ != kMixerSampleRate) {
+        const std::vector<Uint8> silence(static_cast<std::size_t>(frameBytes_) * kFlushPaddingFrames,
+                                         format_ == AUDIO_U8 ? 0x80 : 0x00);
+        const std::int64_t framesIn = framesIn_;
+        Put(silence.data(), silence.size());
+        framesIn_ = framesIn;
+    }
     if (SDL_AudioStreamFlush(stream_) != 0) {
         throw AudioDecodeError("audio file '" + label_ + "': conversion failed: " + SDL_GetError());
     }
     Drain();
+    out_.resize(static_cast<std::size_t>(wanted) * kMixerChannels, 0);
     return std::move(out_);
 }
 

@@ -29,7 +29,11 @@ private:
     void Drain();
 
     SDL_AudioStream* stream_ = nullptr;
+    SDL_AudioFormat format_;
+    int frameBytes_;
     int rate_;
+    std::int64_t framesIn_ = 0;
+    std::size_t pendingBytes_ = 0;  // a partial frame split across two Put calls
     std::string label_;
     std::vector<std::int16_t> out_;
 };
