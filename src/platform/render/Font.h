@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform::render {
+
+enum class FontWeight { Regular, Bold };
+
+// The game's faces, from the system's DejaVu fonts (Debian's fonts-dejavu-core).
+inline constexpr const char* kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kDejaVuSansBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// One face opened at one pixel size. Main thread only.
+class Font {
+public:
+    // Throws std::runtime_error naming the file when it cannot be opened.
+    Font(const std::filesystem::path& path, int pixelSize);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    int PixelSize() const { return pixelSize_; }
+    // Distance from one baseline to the next, and the height of one rendered line, in pixels.
+    int LineSkip() const;
+    int Height() const;
+    // Advance width of UTF-8 text on one line, in pixels. `text` must be NUL-terminated.
+    int MeasureWidth(const char* text) const;
+
+    TTF_Font* Native() const { return font_; }
+
+private:
+    TTF_Font* font_ = nullptr;
+    int pixelSize_ = 0;
+};
+
+// The regular and bold files of a family.
+struct FontFamily {
+    std::string regularPath = kDejaVuSansPath;
+    std::string boldPath = kDejaVuSansBoldPath;
+
+    const std::string& PathFor(FontWeight weight) const {
+        return weight == FontWeight::Bold ? boldPath : regularPath;
+    }
+};
+
+// Opened fonts by file and pixel size: each combination is opened once and kept.
+class FontCache {
+public:
+    explicit FontCache(FontFamily family = {});
+
+    // Throws std::runtime_error naming the file when it cannot be opened.
+    std::shared_ptr<Font> Get(const std::string& path, int pixelSize);
+    std::shared_ptr<Font> Get(FontWeight weight, int pixelSize) { return Get(family_.PathFor(weight), pixelSize); }
+
+    const FontFamily& Family() const { return family_; }
+    std::size_t OpenCount() const { return fonts_.size(); }
+
+private:
+    FontFamily family_;
+    std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts_;
+};
+
+}  // namespace platform::render

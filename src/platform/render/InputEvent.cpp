@@ -1,0 +1,67 @@
+#include "platform/render/InputEvent.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <utility>
+
+namespace platform::render {
+
+namespace {
+
+constexpr std::array<std::pair<Key, SDL_Keycode>, 12> kNamedKeys{{
+    {Key::A, SDLK_a},
+    {Key::S, SDLK_s},
+    {Key::W, SDLK_w},
+    {Key::D, SDLK_d},
+    {Key::Left, SDLK_LEFT},
+    {Key::Down, SDLK_DOWN},
+    {Key::Up, SDLK_UP},
+    {Key::Right, SDLK_RIGHT},
+    {Key::Escape, SDLK_ESCAPE},
+    {Key::Enter, SDLK_RETURN},
+    {Key::Space, SDLK_SPACE},
+    {Key::Backspace, SDLK_BACKSPACE},
+}};
+
+}  // namespace
+
+InputEvent KeyEvent(InputEventType type, Key key, std::int32_t keycode) {
+    InputEvent event;
+    event.type = type;
+    event.key = key;
+    event.keycode = keycode != 0 ? keycode : KeycodeFromKey(key);
+    return event;
+}
+
+InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position) {
+    InputEvent event;
+    event.type = type;
+    event.pointerId = pointerId;
+    event.position = position;
+    return event;
+}
+
+Key KeyFromKeycode(std::int32_t keycode) {
+    // The keypad's Enter is the same key to a player.
+    if (keycode == SDLK_KP_ENTER) {
+        return Key::Enter;
+    }
+    for (const auto& [key, code] : kNamedKeys) {
+        if (code == keycode) {
+            return key;
+        }
+    }
+    return Key::Other;
+}
+
+std::int32_t KeycodeFromKey(Key key) {
+    for (const auto& [named, code] : kNamedKeys) {
+        if (named == key) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,34 @@
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "platform/render/Image.h"
+#include "platform/render/SdlSupport.h"
+
+namespace platform::render {
+
+Texture::Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size)
+    : device_(std::move(device)), owner_(device_.lock().get()), texture_(texture), size_(size) {}
+
+Texture::~Texture() {
+    // Once the device is gone its renderer has already freed this texture.
+    if (!device_.expired()) {
+        SDL_DestroyTexture(texture_);
+    }
+}
+
+void Texture::Update(const DecodedImage& image) {
+    if (image.width != size_.width || image.height != size_.height) {
+        throw std::invalid_argument("Texture update with a different size");
+    }
+    if (device_.expired()) {
+        throw std::logic_error("Texture update after its device was destroyed");
+    }
+    if (SDL_UpdateTexture(texture_, nullptr, image.rgba.data(), image.width * 4) != 0) {
+        detail::ThrowSdlError("Cannot update texture");
+    }
+}
+
+}  // namespace platform::render

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/render/Geometry.h"
+
+struct SDL_Texture;
+
+namespace platform::render {
+
+struct DecodedImage;
+
+namespace detail {
+struct DeviceCore;
+}
+
+// How a texture is sampled when drawn at another size than its own.
+enum class TextureFilter { Linear, Nearest };
+
+// Pixels uploaded to one RenderDevice; owns its SDL_Texture. Made only by RenderDevice on the main
+// thread and shared by the sprites that show it. Drawing it with another device is an error. It may
+// outlive its device harmlessly: the renderer frees its textures when it goes, and this one then
+// lets go of nothing.
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    SizeI Size() const { return size_; }
+    int Width() const { return size_.width; }
+    int Height() const { return size_.height; }
+
+    // Replaces the pixels with an image of the same size (text re-rendered at the same extent, a
+    // video frame). Throws std::invalid_argument for another size.
+    void Update(const DecodedImage& image);
+
+    SDL_Texture* Native() const { return texture_; }
+    const detail::DeviceCore* Owner() const { return owner_; }
+
+private:
+    friend class RenderDevice;
+    Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size);
+
+    std::weak_ptr<detail::DeviceCore> device_;
+    const detail::DeviceCore* owner_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SizeI size_;
+};
+
+}  // namespace platform::render

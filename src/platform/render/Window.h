@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/render/EventQueue.h"
+#include "platform/render/Geometry.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform::render {
+
+enum class WindowMode { Windowed, Fullscreen };
+
+struct WindowSettings {
+    std::string title = "Beat Duel";
+    SizeI size{1280, 720};
+    WindowMode mode = WindowMode::Windowed;
+};
+
+// The game's resizable SDL window and its event pump. Opening one starts SDL's video (under
+// SDL_VIDEODRIVER=dummy it works without a display). Main thread only.
+class Window {
+public:
+    static constexpr int kMaxFingers = 10;
+
+    explicit Window(const WindowSettings& settings = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SizeI SizeInPixels() const;
+
+    // First phase of a frame: turns everything SDL has queued into this frame's events, after the
+    // synthetic ones pushed since the last pump. A touch beyond kMaxFingers at once is ignored.
+    void PumpEvents();
+    std::span<const InputEvent> Events() const { return queue_.Events(); }
+    void PushSyntheticEvent(const InputEvent& event) { queue_.PushSyntheticEvent(event); }
+
+    SDL_Window* Native() const { return window_; }
+
+private:
+    void Translate(const SDL_Event& event);
+    std::optional<int> FindFinger(std::int64_t fingerId) const;
+    Vector2 ToPixels(float windowX, float windowY) const;
+
+    SDL_Window* window_ = nullptr;
+    EventQueue queue_;
+    // Slot i holds the SDL finger that is pointer i + 1.
+    std::array<std::optional<std::int64_t>, kMaxFingers> fingers_{};
+};
+
+}  // namespace platform::render
