@@ -1,0 +1,197 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/GameObject.h"
+
+namespace platform {
+
+class RoutineScheduler;
+class TweenManager;
+
+// How the engine meets the outside world. The media layer installs the real hooks (window
+// events, drawing, audio); headless runs leave them empty or install offscreen ones.
+struct FrameHooks {
+    std::function<void()> input;  // the input phase: pump window events, update input state
+    std::function<void()> draw;   // the drawing phase
+    std::function<void()> endOfFrame;  // after the pending scene load: audio, present, capture
+};
+
+// Builds a scene's objects from code (what a scene file would hold elsewhere).
+using SceneBuilder = std::function<void(Engine&)>;
+
+// The engine: owns every game object, runs the frame loop, loads scenes, and holds the
+// routines and tweens. One engine is current at a time (tests make one per test).
+class Engine {
+public:
+    enum class ClockMode { Real, Manual };
+    struct Options {
+        ClockMode clock = ClockMode::Real;
+        double manualStepSeconds = 1.0 / 60.0;
+        int targetFrameRate = 60;
+        int screenWidth = 1280;
+        int screenHeight = 720;
+    };
+
+    explicit Engine(Options options);
+    Engine() : Engine(Options{}) {}
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // --- objects -------------------------------------------------------------------------
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Copies a template's tree with its components (their copy constructors); the copies'
+    // OnCreate runs once the whole tree exists. The copy is active if the template is.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Deferred: the object (with its children) or component goes in the destroy phase.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // A root object that survives scene loads.
+    void KeepAcrossLoads(GameObject& object);
+    // The first active object with this name, or nullptr.
+    GameObject* FindObject(std::string_view name) const;
+    template <class T>
+    T* FindComponent() const {
+        for (Component* c : components_) {
+            if (!c->destroyRequested_ && c->IsActiveAndEnabled())
+                if (auto* found = dynamic_cast<T*>(c)) return found;
+        }
+        return nullptr;
+    }
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // --- scenes --------------------------------------------------------------------------
+    void RegisterScene(int buildIndex, std::string key, SceneBuilder builder);
+    // Single mode: at the end of the frame every object not kept across loads is destroyed
+    // and the scene's builder runs. Unknown scenes are logged and ignored.
+    void LoadScene(int buildIndex);
+    void LoadScene(std::string_view key);
+    bool HasScene(std::string_view key) const;
+    int ActiveSceneIndex() const { return activeSceneIndex_; }
+    const std::string& ActiveSceneKey() const { return activeSceneKey_; }
+    // Scene loads completed so far (tests wait on it).
+    int SceneLoadCount() const { return sceneLoads_; }
+
+    // --- frame loop ----------------------------------------------------------------------
+    void RunFrame();
+    // The real loop: frames until Quit(), paced to the target frame rate.
+    void Run();
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    FrameHooks& Hooks() { return hooks_; }
+
+    // --- time and screen -----------------------------------------------------------------
+    // Seconds since the engine started, as of the start of this frame.
+    double TimeSinceStart() const { return frameTime_; }
+    // Seconds between the start of the last frame and this one, times the time scale. On the
+    // real clock it is capped at a third of a second so a stall does not make everything jump.
+    float DeltaTime() const { return deltaTime_; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float timeScale = 1.0f;
+    std::uint64_t FrameCount() const { return frameCount_; }
+    Clock& GetClock() { return *clock_; }
+    ClockMode GetClockMode() const { return options_.clock; }
+
+    int TargetFrameRate() const { return options_.targetFrameRate; }
+    void SetTargetFrameRate(int fps) { options_.targetFrameRate = fps; }
+    int ScreenWidth() const { return options_.screenWidth; }
+    int ScreenHeight() const { return options_.screenHeight; }
+    void SetScreenSize(int width, int height);
+    // Whether the display may sleep while the game runs; the window layer applies it.
+    enum class ScreenSleep { SystemSetting, NeverSleep };
+    ScreenSleep screenSleep = ScreenSleep::SystemSetting;
+
+    RoutineScheduler& Routines() { return *routines_; }
+    TweenManager& Tweens() { return *tweens_; }
+
+    // Runs `work` for the component's hook; an exception is logged with the component's type
+    // and object name and ends only that work.
+    template <class F>
+    void Guard(const Component* component, std::string_view what, F&& work) noexcept;
+    static void ReportError(const Component* component, std::string_view what, std::string_view message);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void RegisterComponent(Component& component);
+    void QueueStart(Component& component);
+    void RunFirstActivations();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunDestroys();
+    void RunPendingSceneLoad();
+    void DestroyNow(GameObject& object);
+    GameObject& CloneTree(const GameObject& original, Transform* parent,
+                          std::vector<Component*>& created);
+
+    struct SceneEntry {
+        int buildIndex;
+        std::string key;
+        SceneBuilder builder;
+    };
+    struct PendingLoad {
+        bool pending = false;
+        int buildIndex = -1;
+        std::string key;
+    };
+
+    Options options_;
+    std::unique_ptr<Clock> clock_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; compacted in the destroy phase
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> startWalk_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    bool componentsRemoved_ = false;
+    std::vector<SceneEntry> scenes_;
+    PendingLoad pendingLoad_;
+    int activeSceneIndex_ = -1;
+    std::string activeSceneKey_;
+    int sceneLoads_ = 0;
+    FrameHooks hooks_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    double frameTime_ = 0.0;
+    double lastFrameStart_ = 0.0;
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    std::uint64_t frameCount_ = 0;
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+};
+
+template <class F>
+void Engine::Guard(const Component* component, std::string_view what, F&& work) noexcept {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        ReportError(component, what, error.what());
+    } catch (...) {
+        ReportError(component, what, "unknown error");
+    }
+}
+
+template <class T>
+bool ClaimFirstInstance(T& self, Ref<T>& slot) {
+    if (T* live = slot.Get(); live && live != &self) {
+        self.gameObject().engine().Destroy(self.gameObject());
+        return false;
+    }
+    slot = Ref<T>(&self);
+    self.gameObject().engine().KeepAcrossLoads(self.gameObject());
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Transform.h"
+
+namespace platform {
+
+class Engine;
+
+namespace detail {
+
+template <class T>
+std::string_view TypeNameOf() {
+    static const std::string name = [] {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+        std::string result = status == 0 && demangled ? demangled : typeid(T).name();
+        std::free(demangled);
+        return result;
+    }();
+    return name;
+}
+
+using ComponentCloner = std::unique_ptr<Component> (*)(const Component&);
+
+template <class T>
+std::unique_ptr<Component> CloneComponent(const Component& source) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return std::make_unique<T>(static_cast<const T&>(source));
+    } else {
+        return nullptr;
+    }
+}
+
+}  // namespace detail
+
+// A named node of the scene: active flag, layer for camera culling, a transform and its
+// components. Made and destroyed through the Engine; owned by it.
+class GameObject final : public Object {
+public:
+    GameObject(Engine& engine, std::string objectName);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject() override;
+
+    Transform transform{*this};
+    int layer = 0;
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Shows or hides the object and its children. Components get OnEnable/OnDisable at once.
+    void SetActive(bool active);
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component), detail::TypeNameOf<T>(), &detail::CloneComponent<T>);
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& entry : components_) {
+            if (auto* found = dynamic_cast<T*>(entry.component.get())) return found;
+        }
+        return nullptr;
+    }
+
+    // This object first, then its children depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* found = GetComponent<T>()) return found;
+        for (Transform* child : transform.Children()) {
+            if (auto* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) return found;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& entry : components_) {
+            if (auto* found = dynamic_cast<T*>(entry.component.get())) out.push_back(found);
+        }
+        for (Transform* child : transform.Children()) {
+            child->gameObject().GetComponentsInChildren(out, includeInactive);
+        }
+    }
+
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform; t; t = t->Parent()) {
+            if (auto* found = t->gameObject().GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+
+    // A descendant by a '/'-separated path of names.
+    GameObject* FindChild(std::string_view path) const;
+
+    Engine& engine() const { return *engine_; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+
+    struct Entry {
+        std::unique_ptr<Component> component;
+        detail::ComponentCloner cloner;
+    };
+
+    void Attach(std::unique_ptr<Component> component, std::string_view typeName,
+                detail::ComponentCloner cloner);
+    void RefreshActiveInHierarchy();
+    void ApplyActiveChange(bool nowActive);
+
+    Engine* engine_;
+    std::vector<Entry> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyRequested_ = false;
+    bool keptAcrossLoads_ = false;
+    bool attaching_ = false;  // true while a clone is being assembled: hooks wait
+};
+
+// Keeps the first live instance of a persistent component and destroys later copies.
+// Call from OnCreate; returns false when this copy lost and is being destroyed.
+template <class T>
+bool ClaimFirstInstance(T& self, Ref<T>& slot);
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace platform {
+
+// Base of everything the engine can destroy: game objects and components. Its life token lets
+// weak references (Ref<T>) tell that it is gone.
+class Object {
+public:
+    Object() : life_(std::make_shared<char>(0)) {}
+    // A copy is a new object with a life of its own.
+    Object(const Object& other) : name(other.name), life_(std::make_shared<char>(0)) {}
+    Object& operator=(const Object& other) {
+        name = other.name;
+        return *this;
+    }
+    virtual ~Object() = default;
+
+    std::string name;
+
+    std::weak_ptr<const char> LifeToken() const { return life_; }
+
+private:
+    std::shared_ptr<const char> life_;
+};
+
+// A weak reference to an engine object. Reads as empty once the object is destroyed (at the
+// end of the frame in which Destroy was asked). Cheap to copy and to test.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : object_(object) {
+        if (object_) life_ = static_cast<const Object*>(object_)->LifeToken();
+    }
+    Ref(T& object) : Ref(&object) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return (object_ && !life_.expired()) ? object_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool IsEmpty() const { return Get() == nullptr; }
+    void Reset() {
+        object_ = nullptr;
+        life_.reset();
+    }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+private:
+    T* object_ = nullptr;
+    std::weak_ptr<const char> life_;
+};
+
+}  // namespace platform

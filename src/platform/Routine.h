@@ -1,0 +1,212 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace platform {
+
+class Component;
+using RoutineId = std::uint64_t;
+
+// Something that finishes in the background and is polled once per frame (an asset load,
+// a pack download).
+class AsyncOperation {
+public:
+    virtual ~AsyncOperation() = default;
+    virtual bool IsDone() const = 0;
+    // 0 to 1.
+    virtual float Progress() const { return IsDone() ? 1.0f : 0.0f; }
+};
+
+namespace detail {
+
+enum class WaitKind { None, NextFrame, Seconds, Condition, Operation };
+
+struct RoutinePromise;
+
+struct WaitState {
+    WaitKind kind = WaitKind::None;
+    double resumeAtSeconds = 0.0;
+    std::uint64_t setOnFrame = 0;
+    std::function<bool()> condition;
+    std::shared_ptr<const AsyncOperation> operation;
+};
+
+// Engine time and frame number, read when a wait is set (kept out of the header's include
+// chain of Engine.h).
+double RoutineNowSeconds();
+std::uint64_t RoutineFrameNumber();
+
+}  // namespace detail
+
+// A routine: a C++20 coroutine run on the frame loop. Write routines as member functions of
+// a component (a capturing lambda coroutine would outlive its captures) and start them with
+// Component::StartRoutine. Inside, co_await one of the waits below or another Routine, which
+// then runs to its end before this one goes on.
+class [[nodiscard]] Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct promise_type {
+        detail::WaitState wait;
+        promise_type* child = nullptr;       // the routine this one is awaiting, if any
+        std::coroutine_handle<> continuation;  // who awaits this one
+        std::exception_ptr error;
+        bool finished = false;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(Handle self) noexcept {
+                self.promise().finished = true;
+                if (auto next = self.promise().continuation) return next;
+                return std::noop_coroutine();
+            }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+
+    Routine() = default;
+    explicit Routine(Handle handle) : handle_(handle) {}
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            Destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Destroy(); }
+
+    bool Valid() const { return static_cast<bool>(handle_); }
+    bool Finished() const { return !handle_ || handle_.promise().finished; }
+    Handle GetHandle() const { return handle_; }
+
+    // Awaiting a routine runs it at once, inside the caller's step.
+    bool await_ready() const noexcept { return !handle_ || handle_.promise().finished; }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> caller) noexcept {
+        handle_.promise().continuation = caller;
+        caller.promise().child = &handle_.promise();
+        return handle_;
+    }
+    void await_resume() {
+        if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+    }
+
+private:
+    void Destroy() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_;
+};
+
+namespace detail {
+
+// Records a wait in the awaiting routine's promise; the scheduler resumes it when met.
+struct WaitAwaiterBase {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace detail
+
+// Resumes in the first frame whose time is at least `seconds` after the frame that waited.
+struct WaitSeconds : detail::WaitAwaiterBase {
+    explicit WaitSeconds(double s) : seconds(s) {}
+    double seconds;
+    void await_suspend(Routine::Handle h) const {
+        auto& wait = h.promise().wait;
+        wait.kind = detail::WaitKind::Seconds;
+        wait.resumeAtSeconds = detail::RoutineNowSeconds() + seconds;
+    }
+};
+
+// Resumes in the next frame's routines phase.
+struct WaitNextFrame : detail::WaitAwaiterBase {
+    void await_suspend(Routine::Handle h) const {
+        auto& wait = h.promise().wait;
+        wait.kind = detail::WaitKind::NextFrame;
+        wait.setOnFrame = detail::RoutineFrameNumber();
+    }
+};
+
+// Resumes in the first routines phase (from the next frame on) in which the predicate holds.
+template <class Predicate>
+struct WaitUntil : detail::WaitAwaiterBase {
+    explicit WaitUntil(Predicate p) : predicate(std::move(p)) {}
+    Predicate predicate;
+    void await_suspend(Routine::Handle h) {
+        auto& wait = h.promise().wait;
+        wait.kind = detail::WaitKind::Condition;
+        wait.condition = std::move(predicate);
+    }
+};
+
+// Resumes once the operation reports done (polled from the next frame on).
+struct WaitFor : detail::WaitAwaiterBase {
+    explicit WaitFor(std::shared_ptr<const AsyncOperation> op) : operation(std::move(op)) {}
+    std::shared_ptr<const AsyncOperation> operation;
+    void await_suspend(Routine::Handle h) {
+        auto& wait = h.promise().wait;
+        wait.kind = detail::WaitKind::Operation;
+        wait.operation = std::move(operation);
+    }
+};
+
+// Runs every started routine. Owned by the Engine; components reach it through
+// Component::StartRoutine.
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    RoutineId Start(Component& owner, Routine routine, std::string_view debugName);
+    void Stop(RoutineId id);
+    void StopAllOf(const Component& owner);
+    void StopAll();
+    bool IsRunning(RoutineId id) const;
+    std::size_t RunningCount() const;
+
+    // The routines phase: resumes every routine whose wait is met, in start order. Routines
+    // started during the walk are first checked in the next frame.
+    void ResumeReady();
+
+private:
+    struct Entry {
+        RoutineId id;
+        Routine routine;
+        Component* owner;
+        Ref<Component> ownerRef;
+        std::string name;
+        bool stopped = false;
+        bool running = false;
+    };
+    // Resumes the innermost awaited routine; returns false when the routine has ended.
+    bool Step(Entry& entry);
+    void Compact();
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    RoutineId nextId_ = 1;
+    bool needsCompact_ = false;
+};
+
+}  // namespace platform

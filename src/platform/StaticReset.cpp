@@ -1,0 +1,19 @@
+#include "platform/StaticReset.h"
+
+#include <vector>
+
+namespace platform {
+namespace {
+std::vector<std::function<void()>>& Resets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+}  // namespace
+
+void RegisterStaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void ResetAllStatics() {
+    for (auto& reset : Resets()) reset();
+}
+
+}  // namespace platform
