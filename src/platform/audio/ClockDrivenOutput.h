@@ -15,11 +15,12 @@ public:
     // `mixer` was advanced by.
     std::int64_t AdvanceBy(Mixer& mixer, double seconds);
 
-    double ElapsedSeconds() const { return elapsedSeconds_; }
+    double ElapsedSeconds() const { return elapsedSeconds_ + carrySeconds_; }
     std::int64_t ElapsedFrames() const { return elapsedFrames_; }
 
 private:
     double elapsedSeconds_ = 0.0;
+    double carrySeconds_ = 0.0;  // what the rounding of elapsedSeconds_ has lost so far
     std::int64_t elapsedFrames_ = 0;
 };
 

@@ -13,6 +13,15 @@ void TakeOverVoice(Voice& published, Voice& working) {
     }
 }
 
+void ReleaseClips(MixerState& state) {
+    for (SourceSlot& slot : state.sources) {
+        slot.main.clip.reset();
+    }
+    for (Voice& voice : state.oneShots) {
+        voice.clip.reset();
+    }
+}
+
 }  // namespace
 
 MixerBridge::MixerBridge() = default;
@@ -77,10 +86,14 @@ void MixerBridge::Exchange(Mixer& front) {
     if (heard.fresh) {
         Apply(heard, front);
     }
-    staging_ = front.state_;  // drops what the last swap handed back, here on the frame loop
-    const std::lock_guard lock(mutex_);
-    std::swap(published_, staging_);
-    publishedFresh_ = true;
+    staging_ = front.state_;
+    {
+        const std::lock_guard lock(mutex_);
+        std::swap(published_, staging_);
+        publishedFresh_ = true;
+    }
+    // What comes back holds the voices the audio thread gave up: their clips die here.
+    ReleaseClips(staging_);
 }
 
 void MixerBridge::Render(std::span<float> interleaved) {
