@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/ChartCommand.h"
+
 namespace app {
 namespace {
 
@@ -9,6 +11,9 @@ void PrintHelp() {
     std::puts(
         "Usage: beatduel [options]            play the game in a window\n"
         "       beatduel <command> [args...]\n"
+        "\n"
+        "Commands:\n"
+        "  chart check|dump|save  read, list or rewrite chart files (beatduel chart --help)\n"
         "\n"
         "Options:\n"
         "  --help                 show this text\n"
@@ -22,6 +27,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
         PrintHelp();
         return 0;
     }
+    if (!args.empty() && args[0] == "chart") return RunChartCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
         return 0;
