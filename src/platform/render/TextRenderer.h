@@ -38,7 +38,7 @@ struct TextRequest {
     TextMarkup markup = TextMarkup::Plain;
     FontWeight weight = FontWeight::Regular;
     // The horizontal part also aligns the lines with each other.
-    TextAlignment alignment;
+    TextAlignment alignment = {};
 };
 
 // Lays out and rasterises text with SDL_ttf (each piece with TTF_RenderUTF8_Blended) and uploads it
