@@ -32,7 +32,8 @@ public:
     void Close();
 
     // Frame loop, once per frame with the frame time. Clock mode advances the mixer by exactly
-    // that time; Device mode ignores it and exchanges state with the audio thread.
+    // that time; Device mode ignores it and exchanges state with the audio thread, so there the
+    // positions read during a frame are those the device had reached when that frame began.
     void AdvanceFrame(double frameSeconds);
 
     AudioMode Mode() const { return mode_; }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -141,6 +142,31 @@ TEST(AudioDecode, FileIsNamedAfterItsStemAndDecodedByContentNotExtension) {
         const auto clip = DecodeAudioFile(dir.Path() / file);
         EXPECT_EQ(clip->name, std::filesystem::path(file).stem().string());
         EXPECT_NEAR(clip->LengthSeconds(), 0.1, 0.005) << file;
+    }
+}
+
+TEST(AudioDecode, DecodesOnSeveralThreadsAtOnceWithTheSameResult) {
+    const auto tone = Tone(0.3, 1, 22050, 441, 0.5);
+    const std::vector<std::vector<std::byte>> files = {VorbisBytes(tone, 1, 22050),
+                                                       WavBytes(tone, 1, 22050, WavEncoding::Signed16)};
+    std::vector<std::vector<std::int16_t>> expected;
+    for (const auto& file : files) {
+        expected.push_back(DecodeBytes(file, "reference")->samples);
+    }
+    std::vector<std::vector<std::int16_t>> results(8);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        workers.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                results[i] = DecodeBytes(files[i % files.size()], "worker")->samples;
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i], expected[i % files.size()]) << "worker " << i;
     }
 }
 
