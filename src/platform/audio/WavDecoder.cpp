@@ -17,17 +17,17 @@ std::vector<std::int16_t> DecodeWav(std::span<const std::byte> bytes, const std:
     if (rw == nullptr) {
         throw AudioDecodeError("audio file '" + label + "': " + SDL_GetError());
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &raw, &length) == nullptr) {
         throw AudioDecodeError("audio file '" + label + "': not a readable WAV file: " +
                                SDL_GetError());
     }
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> pcm(raw, &SDL_FreeWAV);
 
-    PcmConverter converter(spec.format, spec.channels, spec.freq, label);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    PcmConverter converter(wavFormat.format, wavFormat.channels, wavFormat.freq, label);
+    const int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
     converter.ExpectFrames(length / frameBytes);
     converter.Put(pcm.get(), length);
     return converter.Finish();
