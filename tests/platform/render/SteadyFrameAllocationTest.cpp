@@ -1,0 +1,91 @@
+// Counts heap allocations made through operator new, to check that a steady frame of the drawing
+// layer allocates nothing once warmed up. SDL's own buffers come from malloc and are not counted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/EventQueue.h"
+#include "platform/render/OrthoCamera.h"
+#include "platform/render/TextCache.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+// The replacement operators pair new with malloc and delete with free, which GCC cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace platform::render;
+using platform::Color;
+
+TEST(SteadyFrame, DrawingAnUnchangedSceneAllocatesNothing) {
+    RenderDevice device{SizeI{320, 180}};
+    FontCache fonts;
+    TextRenderer renderer{device, fonts};
+    EventQueue events;
+    DrawList list;
+
+    Sprite note;
+    note.texture = device.CreateTexture(DecodedImage(16, 16, {200, 50, 50, 255}));
+    Sprite hold = note;
+    hold.borders = {4, 4, 4, 4};
+    const OrthoCamera camera{5, {0, 0}, {320, 180}};
+    std::vector<TextCache> labels(10);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 10; ++i) {
+        texts.push_back("<color=yellow>Label</color> " + std::to_string(i));
+    }
+
+    auto frame = [&] {
+        events.PushSyntheticEvent(KeyEvent(InputEventType::KeyDown, Key::D));
+        events.BeginFrame();
+        list.Clear();
+        for (int i = 0; i < 200; ++i) {
+            const platform::Vector2 at{static_cast<float>(i % 20) * 0.4f - 4, static_cast<float>(i / 20) * 0.4f - 2};
+            list.AddQuad({0, i % 7}, camera.SpriteDraw(note, at, {1, 1}, Color::White(),
+                                                       i % 2 ? Flip::Vertical : Flip::None));
+            list.AddSliced({0, 3}, camera.SlicedSpriteDraw(hold, {0.5f, 1.2f}, at), RectI{0, 0, 320, 170});
+        }
+        for (int i = 0; i < 10; ++i) {
+            labels[i].Update(renderer, {.text = texts[i], .sizePx = 14, .markup = TextMarkup::Rich});
+            if (auto quad = labels[i].Place({10.0f, 10.0f + 15 * i, 200, 15})) {
+                list.AddQuad({1, 0}, *quad);
+            }
+        }
+        device.Clear(Color::Black());
+        list.Draw(device);
+        device.Present();
+    };
+
+    frame();
+    frame();
+    allocations = 0;
+    counting = true;
+    frame();
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(events.Events().size(), 1u);
+    EXPECT_EQ(labels[0].RenderCount(), 1);
+}
+
+}  // namespace
