@@ -1,28 +1,65 @@
 #include "Art.h"
 
-#include <cairo.h>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
-#include <fstream>
-#include <stdexcept>
+#include "ArtIndex.h"
+#include "Characters.h"
+#include "Interface.h"
+#include "Notes.h"
 
 namespace contentgen::art {
 
+namespace {
+
+using Job = std::function<void(ArtIndex&)>;
+
+// Runs independent drawing jobs on a few threads. Every job writes its own files and its own
+// index; the indexes are merged in job order, so the output never depends on scheduling.
+void RunJobs(const std::vector<Job>& jobs, ArtIndex& index) {
+    std::vector<ArtIndex> parts(jobs.size());
+    std::vector<std::exception_ptr> errors(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            try {
+                jobs[i](parts[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (errors[i]) std::rethrow_exception(errors[i]);
+        index.Merge(parts[i]);
+    }
+}
+
+}  // namespace
+
 void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot) {
-    (void)plan;
-    // First cut: a single white square so the content folder has a valid art index.
-    std::filesystem::create_directories(contentRoot / "art" / "ui");
-    std::filesystem::create_directories(contentRoot / "authored");
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    const std::string png = (contentRoot / "art" / "ui" / "white.png").string();
-    const cairo_status_t status = cairo_surface_write_to_png(surface, png.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + png);
-    std::ofstream out(contentRoot / "authored" / "art.json", std::ios::binary);
-    out << "{\"sprites\":{\"ui/white\":\"art/ui/white.png\"},\"frames\":{}}\n";
+    const std::vector<FigureStyle> styles = StylesFor(plan);
+    std::vector<Job> jobs;
+    jobs.push_back([&](ArtIndex& index) { WriteNoteArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
+    for (std::size_t i = 0; i < plan.characters.size(); ++i) {
+        jobs.push_back([&, i](ArtIndex& index) {
+            WriteCharacterArt(plan.characters[i], styles[i], contentRoot, index);
+        });
+    }
+
+    ArtIndex index;
+    RunJobs(jobs, index);
+    index.Write(contentRoot / "authored" / "art.json");
 }
 
 }  // namespace contentgen::art
