@@ -2,6 +2,7 @@
 // camera and 50 unchanged labels, drawn offscreen by the software renderer at 1280x720.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -18,13 +18,13 @@ struct DrawKey {
 
 enum class DrawCommandKind : std::uint8_t { Quad, Sliced, FilledRect };
 
-// One thing to draw. A quad also carries a rendered text texture; a filled rect uses
-// `sliced.quad.dest` and `sliced.quad.color`.
+// One thing to draw. A quad also carries a rendered text texture; a filled rect uses only the
+// quad's dest and colour, a sliced sprite also the borders.
 struct DrawCommand {
     DrawCommandKind kind = DrawCommandKind::Quad;
     DrawKey key;
     std::uint32_t sequence = 0;
-    SlicedDraw sliced;
+    SlicedDraw sliced;  // the quad, and its borders when sliced
     // Screen pixels outside which the command does not draw (a mask or a scroll list's viewport).
     std::optional<RectI> clip;
 };

@@ -37,7 +37,9 @@ struct DecodedImage {
 };
 
 // Decodes a PNG, JPEG, WebP, TGA, BMP... file into RGBA. Safe to call from any thread; meant for
-// the asset loader's worker. Throws std::runtime_error naming the file when it cannot be read.
+// the asset loader's worker. SDL_image's decoders take turns (they share unguarded state); the
+// conversion to RGBA runs in parallel. Throws std::runtime_error naming the file when it cannot be
+// read.
 DecodedImage DecodeImageFile(const std::filesystem::path& path);
 
 // The same for an image held in memory; `nameForErrors` is what the exception names.
