@@ -1,0 +1,131 @@
+#include "platform/media/MediaBackend.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "platform/Log.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/world/WorldDraw.h"
+
+namespace platform::media {
+namespace {
+
+MediaBackend* g_current = nullptr;
+
+}  // namespace
+
+std::string DisplayProblem() {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) != "x11" && std::string(driver) != "wayland") return {};
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        return "No display found (DISPLAY is not set). Run Beat Duel in a desktop session, or under a "
+               "virtual display: xvfb-run -a -s \"-screen 0 1280x720x24\" beatduel";
+    }
+    return {};
+}
+
+MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
+    : engine_(engine), options_(std::move(options)), audio_([](std::string_view line) { Log::Warning(line); }) {
+    if (options_.display == Display::Window) {
+        render::WindowSettings settings;
+        settings.title = options_.title;
+        settings.size = options_.size;
+        settings.mode = options_.fullscreen ? render::WindowMode::Fullscreen : render::WindowMode::Windowed;
+        window_ = std::make_unique<render::Window>(settings);
+        device_ = std::make_unique<render::RenderDevice>(*window_);
+        audio_.Open(audio::AudioMode::Device);
+    } else {
+        device_ = std::make_unique<render::RenderDevice>(options_.size);
+        audio_.Open(audio::AudioMode::Clock);
+    }
+    text_ = std::make_unique<render::TextRenderer>(*device_, fonts_);
+    const render::SizeI size = device_->OutputSize();
+    engine_.SetScreenSize(size.width, size.height);
+    Input::Reset();
+    auto& hooks = engine_.Hooks();
+    hooks.input = [this] { InputPhase(); };
+    hooks.draw = [this] { DrawPhase(); };
+    hooks.endOfFrame = [this] { EndOfFrame(); };
+    previous_ = g_current;
+    g_current = this;
+}
+
+MediaBackend::~MediaBackend() {
+    auto& hooks = engine_.Hooks();
+    hooks = {};
+    audio_.Close();
+    g_current = previous_;
+}
+
+MediaBackend* MediaBackend::Current() { return g_current; }
+
+void MediaBackend::PushEvent(const render::InputEvent& event) {
+    if (window_) {
+        window_->PushSyntheticEvent(event);
+    } else {
+        headlessEvents_.PushSyntheticEvent(event);
+    }
+}
+
+void MediaBackend::InputPhase() {
+    std::span<const render::InputEvent> events;
+    if (window_) {
+        window_->PumpEvents();
+        events = window_->Events();
+    } else {
+        headlessEvents_.BeginFrame();
+        events = headlessEvents_.Events();
+    }
+    for (const render::InputEvent& event : events) {
+        if (event.type == render::InputEventType::QuitRequested) engine_.Quit();
+        if (event.type == render::InputEventType::WindowResized && window_) {
+            const render::SizeI size = device_->OutputSize();
+            engine_.SetScreenSize(size.width, size.height);
+        }
+    }
+    Input::BeginFrame(events);
+}
+
+void MediaBackend::DrawAll() {
+    drawList_.Clear();
+    const render::SizeI size = device_->OutputSize();
+    const int pass = AddWorldToDrawList(drawList_, size, 0);
+    UiSystem::AddCanvasesToDrawList(drawList_, text_.get(), pass);
+    device_->Clear(Color::Black());
+    drawList_.Draw(*device_);
+}
+
+void MediaBackend::DrawPhase() {
+    drewThisFrame_ = false;
+    const bool screenshotDue = options_.screenshotPath && !screenshotWritten_ &&
+                               engine_.TimeSinceStart() + 1e-9 >= options_.screenshotAtSeconds;
+    // Headless runs draw only what someone will look at.
+    if (window_ || screenshotDue) {
+        DrawAll();
+        drewThisFrame_ = true;
+    }
+}
+
+void MediaBackend::EndOfFrame() {
+    audio_.AdvanceFrame(engine_.UnscaledDeltaTime());
+    if (drewThisFrame_ && options_.screenshotPath && !screenshotWritten_ &&
+        engine_.TimeSinceStart() + 1e-9 >= options_.screenshotAtSeconds) {
+        try {
+            device_->SavePng(*options_.screenshotPath);
+            Log::Line("Screenshot written to " + options_.screenshotPath->string());
+        } catch (const std::exception& error) {
+            Log::Warning(std::string("Cannot write the screenshot: ") + error.what());
+        }
+        screenshotWritten_ = true;
+    }
+    if (window_ && drewThisFrame_) device_->Present();
+}
+
+void MediaBackend::SaveFrame(const std::filesystem::path& path) {
+    DrawAll();
+    device_->SavePng(path);
+}
+
+}  // namespace platform::media

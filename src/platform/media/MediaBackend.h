@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/EventQueue.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/Window.h"
+
+namespace platform::media {
+
+enum class Display {
+    Window,    // a real window, drawn every frame, sound on the audio device
+    Headless,  // no window; drawn offscreen only when a screenshot is due; silent clock audio
+};
+
+struct MediaOptions {
+    Display display = Display::Window;
+    render::SizeI size{1280, 720};
+    bool fullscreen = false;
+    std::string title = "Beat Duel";
+    // Writes the frame drawn at the first frame whose time reaches `screenshotAtSeconds`.
+    std::optional<std::filesystem::path> screenshotPath;
+    double screenshotAtSeconds = 0.0;
+};
+
+// Connects the engine to the outside world: window events become input, the world and the
+// canvases are drawn, audio advances, the frame is presented. Installs the engine's frame
+// hooks for as long as it lives. One at a time; Current() finds it.
+class MediaBackend {
+public:
+    MediaBackend(Engine& engine, MediaOptions options);
+    ~MediaBackend();
+    MediaBackend(const MediaBackend&) = delete;
+    MediaBackend& operator=(const MediaBackend&) = delete;
+
+    static MediaBackend* Current();
+
+    render::RenderDevice& Device() { return *device_; }
+    render::TextRenderer& Text() { return *text_; }
+    render::Window* GetWindow() { return window_.get(); }
+    audio::AudioSystem& Audio() { return audio_; }
+    Display GetDisplay() const { return options_.display; }
+
+    // Events delivered in the next frame's input phase, as if they came from the window.
+    void PushEvent(const render::InputEvent& event);
+    bool ScreenshotWritten() const { return screenshotWritten_; }
+    // Draws the current state now and writes it (tests, tools).
+    void SaveFrame(const std::filesystem::path& path);
+
+private:
+    void InputPhase();
+    void DrawPhase();
+    void EndOfFrame();
+    void DrawAll();
+
+    Engine& engine_;
+    MediaOptions options_;
+    std::unique_ptr<render::Window> window_;
+    std::unique_ptr<render::RenderDevice> device_;
+    render::FontCache fonts_;
+    std::unique_ptr<render::TextRenderer> text_;
+    render::DrawList drawList_{4096};
+    render::EventQueue headlessEvents_;
+    audio::AudioSystem audio_;
+    bool screenshotWritten_ = false;
+    bool drewThisFrame_ = false;
+    MediaBackend* previous_ = nullptr;
+};
+
+// A message for a player when no display can be opened, or an empty string when one can.
+std::string DisplayProblem();
+
+}  // namespace platform::media

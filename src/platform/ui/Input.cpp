@@ -1,0 +1,71 @@
+#include "platform/ui/Input.h"
+
+#include "platform/ui/UiSystem.h"
+
+namespace platform {
+namespace {
+
+struct State {
+    std::array<bool, 16> down{};
+    std::array<bool, 16> up{};
+    std::array<bool, 16> held{};
+    Vector2 pointer{};
+    std::array<bool, 16> pointerHeld{};
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::size_t Index(render::Key key) { return static_cast<std::size_t>(key) & 15u; }
+
+}  // namespace
+
+bool Input::GetKeyDown(Key key) { return S().down[Index(key)]; }
+bool Input::GetKeyUp(Key key) { return S().up[Index(key)]; }
+bool Input::GetKey(Key key) { return S().held[Index(key)]; }
+Vector2 Input::PointerPosition() { return S().pointer; }
+bool Input::PointerHeld(int pointerId) {
+    return pointerId >= 0 && pointerId < 16 && S().pointerHeld[static_cast<std::size_t>(pointerId)];
+}
+
+void Input::Reset() {
+    S() = State{};
+    UiSystem::Reset();
+}
+
+void Input::BeginFrame(std::span<const render::InputEvent> events) {
+    State& s = S();
+    s.down.fill(false);
+    s.up.fill(false);
+    for (const render::InputEvent& event : events) {
+        switch (event.type) {
+            case render::InputEventType::KeyDown:
+                if (event.repeat || event.key == Key::Other) break;
+                s.down[Index(event.key)] = true;
+                s.held[Index(event.key)] = true;
+                break;
+            case render::InputEventType::KeyUp:
+                if (event.key == Key::Other) break;
+                s.up[Index(event.key)] = true;
+                s.held[Index(event.key)] = false;
+                break;
+            case render::InputEventType::PointerDown:
+            case render::InputEventType::PointerMove:
+            case render::InputEventType::PointerUp:
+                s.pointer = event.position;
+                if (event.pointerId >= 0 && event.pointerId < 16) {
+                    if (event.type == render::InputEventType::PointerDown)
+                        s.pointerHeld[static_cast<std::size_t>(event.pointerId)] = true;
+                    if (event.type == render::InputEventType::PointerUp)
+                        s.pointerHeld[static_cast<std::size_t>(event.pointerId)] = false;
+                }
+                UiSystem::DispatchPointer(event);
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace platform

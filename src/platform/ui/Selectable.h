@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/ui/UiEvent.h"
+
+namespace platform {
+
+// Pointer data handed to UI handlers: positions in screen pixels (top-left origin).
+struct PointerEventData {
+    int pointerId = 0;
+    Vector2 position;
+    Vector2 pressPosition;
+    Vector2 delta;
+};
+
+// Receives the pointer when its object (or a child graphic without a handler of its own) is
+// the topmost target under it. Subclasses override what they need.
+class PointerTarget : public Component {
+public:
+    PointerTarget() = default;
+    PointerTarget(const PointerTarget&) = default;
+
+    bool interactable = true;
+    // Interactable and not inside a canvas group that blocks interaction.
+    bool IsInteractable() const;
+
+    virtual void OnPointerDown(const PointerEventData&) {}
+    virtual void OnPointerUp(const PointerEventData&) {}
+    // A release over the same target that was pressed.
+    virtual void OnPointerClick(const PointerEventData&) {}
+    virtual void OnBeginDrag(const PointerEventData&) {}
+    virtual void OnDrag(const PointerEventData&) {}
+    virtual void OnEndDrag(const PointerEventData&) {}
+};
+
+// Callbacks for press, release, click and drag, wired by the scene (lane buttons, hitboxes,
+// draggable controls).
+class PointerEvents : public PointerTarget {
+public:
+    PointerEvents() = default;
+    PointerEvents(const PointerEvents&) = default;
+
+    UiEvent<const PointerEventData&> onDown;
+    UiEvent<const PointerEventData&> onUp;
+    UiEvent<const PointerEventData&> onClick;
+    UiEvent<const PointerEventData&> onBeginDrag;
+    UiEvent<const PointerEventData&> onDrag;
+    UiEvent<const PointerEventData&> onEndDrag;
+
+    void OnPointerDown(const PointerEventData& e) override { onDown.Invoke(e); }
+    void OnPointerUp(const PointerEventData& e) override { onUp.Invoke(e); }
+    void OnPointerClick(const PointerEventData& e) override { onClick.Invoke(e); }
+    void OnBeginDrag(const PointerEventData& e) override { onBeginDrag.Invoke(e); }
+    void OnDrag(const PointerEventData& e) override { onDrag.Invoke(e); }
+    void OnEndDrag(const PointerEventData& e) override { onEndDrag.Invoke(e); }
+};
+
+class Image;
+
+// A clickable control; its image (if any) tints while pressed or not interactable.
+class Button : public PointerTarget {
+public:
+    Button() = default;
+    Button(const Button&) = default;
+
+    UiEvent<> onClick;
+    Color normalColor = Color::White();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // The tint the target image should show now.
+    Color CurrentTint() const;
+    bool IsPressed() const { return pressed_; }
+
+    void OnPointerDown(const PointerEventData&) override { pressed_ = true; }
+    void OnPointerUp(const PointerEventData&) override { pressed_ = false; }
+    void OnPointerClick(const PointerEventData&) override { onClick.Invoke(); }
+
+protected:
+    void OnDisable() override { pressed_ = false; }
+
+private:
+    bool pressed_ = false;
+};
+
+class RectTransform;
+
+// A horizontal slider: the value follows the pointer along its rectangle while pressed or
+// dragged. `fillRect` stretches from the left to the value; `handleRect` sits at the value.
+class Slider : public PointerTarget {
+public:
+    Slider() = default;
+    Slider(const Slider&) = default;
+
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    RectTransform* fillRect = nullptr;
+    RectTransform* handleRect = nullptr;
+    UiEvent<float> onValueChanged;
+
+    float Value() const { return value_; }
+    void SetValue(float value);
+    void SetValueWithoutNotify(float value);
+    float NormalizedValue() const;
+
+    void OnPointerDown(const PointerEventData& e) override { FollowPointer(e); }
+    void OnDrag(const PointerEventData& e) override { FollowPointer(e); }
+
+protected:
+    void OnLateFrame() override;
+
+private:
+    void FollowPointer(const PointerEventData& e);
+    float Clamp(float value) const;
+    float value_ = 0.0f;
+};
+
+// An on/off switch; `graphic` is shown while on.
+class Toggle : public PointerTarget {
+public:
+    Toggle() = default;
+    Toggle(const Toggle&) = default;
+
+    UiEvent<bool> onValueChanged;
+    Component* graphic = nullptr;  // its object is shown while on
+
+    bool IsOn() const { return isOn_; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+
+    void OnPointerClick(const PointerEventData&) override { SetIsOn(!isOn_); }
+
+protected:
+    void OnLateFrame() override;
+
+private:
+    bool isOn_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/render/TextCache.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+// A text label in a UI rectangle. Rich labels read colour tags; text wraps at the rectangle's
+// width unless overflow is allowed. The texture is remade only when what it shows changes.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    Text(const Text& other);
+
+    std::string text;
+    float fontSize = 32;  // canvas units
+    bool richText = false;
+    bool bold = false;
+    bool wrap = true;
+    render::TextAlignment alignment{render::HorizontalAlign::Left, render::VerticalAlign::Top};
+
+    render::TextCache& Cache() { return cache_; }
+
+private:
+    render::TextCache cache_;
+};
+
+}  // namespace platform

@@ -1,0 +1,272 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace platform::UiSystem {
+namespace {
+
+constexpr float kDragThresholdPixels = 6.0f;
+
+struct Walker {
+    // Graphics in draw order with the clip that applies; the hit test walks it backwards.
+    struct Entry {
+        Graphic* graphic;
+        const Canvas* canvas;
+        render::RectF rect;
+        std::optional<render::RectI> clip;
+        float alpha;  // product of the canvas groups above
+        bool hittable;
+    };
+    std::vector<Entry> entries;
+    std::vector<Canvas*> canvases;
+};
+
+Walker& Scratch() {
+    static Walker walker;
+    return walker;
+}
+
+render::RectI ToClip(render::RectF r) {
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::ceil(r.Right()) - std::floor(r.x)), static_cast<int>(std::ceil(r.Bottom()) - std::floor(r.y))};
+}
+
+void Walk(GameObject& object, float alpha, bool hittable, std::optional<render::RectI> clip, Walker& out) {
+    if (!object.ActiveInHierarchy()) return;
+    if (const auto* group = object.GetComponent<CanvasGroup>()) {
+        alpha *= group->alpha;
+        hittable = hittable && group->blocksRaycasts;
+    }
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    if (rect && object.GetComponent<RectMask>()) {
+        const render::RectI mine = ToClip(rect->ScreenRect());
+        clip = clip ? render::Intersect(*clip, mine) : mine;
+    }
+    if (rect) {
+        const render::RectF screen = rect->ScreenRect();
+        const Canvas* canvas = object.GetComponentInParent<Canvas>();
+        if (auto* image = object.GetComponent<Image>(); image && image->Enabled())
+            out.entries.push_back({image, canvas, screen, clip, alpha, hittable && image->raycastTarget});
+        if (auto* text = object.GetComponent<Text>(); text && text->Enabled())
+            out.entries.push_back({text, canvas, screen, clip, alpha, hittable && text->raycastTarget});
+    }
+    for (Transform* child : object.transform.Children()) Walk(child->gameObject(), alpha, hittable, clip, out);
+}
+
+void CollectAll(Walker& walker) {
+    walker.entries.clear();
+    walker.canvases.assign(Canvas::All().begin(), Canvas::All().end());
+    std::stable_sort(walker.canvases.begin(), walker.canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : walker.canvases) {
+        // A canvas nested in another canvas is drawn as part of its parent.
+        const Transform* parent = canvas->transform().Parent();
+        if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
+        Walk(canvas->gameObject(), 1.0f, true, std::nullopt, walker);
+    }
+}
+
+bool Contains(const render::RectF& r, Vector2 p) { return p.x >= r.x && p.x < r.Right() && p.y >= r.y && p.y < r.Bottom(); }
+bool Contains(const render::RectI& r, Vector2 p) {
+    return p.x >= static_cast<float>(r.x) && p.x < static_cast<float>(r.x + r.w) && p.y >= static_cast<float>(r.y) &&
+           p.y < static_cast<float>(r.y + r.h);
+}
+
+void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, const render::RectF& rect, float alpha,
+              const std::optional<render::RectI>& clip) {
+    Color color = image.GetColor();
+    if (const auto* button = image.gameObject().GetComponent<Button>()) {
+        const Color tint = button->CurrentTint();
+        color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
+    color.a *= alpha;
+    if (color.a <= 0.0f) return;
+    const Vector3 scale = image.transform().LossyScale();
+    render::Flip flip = render::Flip::None;
+    if (scale.x < 0) flip = flip | render::Flip::Horizontal;
+    if (scale.y < 0) flip = flip | render::Flip::Vertical;
+    if (!image.sprite || !image.sprite->texture) {
+        list.AddRect(key, rect, color, clip);
+        return;
+    }
+    const render::Sprite& sprite = *image.sprite;
+    render::QuadDraw quad{sprite.texture.get(), sprite.Region(), rect, color, flip, 0.0f, std::nullopt};
+    switch (image.type) {
+        case Image::Type::Simple:
+            if (image.preserveAspect) {
+                const Vector2 px = sprite.PixelSize();
+                if (px.x > 0 && px.y > 0) {
+                    const float k = std::min(rect.w / px.x, rect.h / px.y);
+                    quad.dest = {rect.x + (rect.w - px.x * k) / 2, rect.y + (rect.h - px.y * k) / 2, px.x * k, px.y * k};
+                }
+            }
+            list.AddQuad(key, quad, clip);
+            break;
+        case Image::Type::Sliced: {
+            const Canvas* canvas = image.gameObject().GetComponentInParent<Canvas>();
+            const float k = (canvas ? canvas->ScaleFactor() : 1.0f) * 100.0f / sprite.pixelsPerUnit;
+            const render::SliceBorders& b = sprite.borders;
+            list.AddSliced(key, {quad, b, {b.left * k, b.bottom * k, b.right * k, b.top * k}}, clip);
+            break;
+        }
+        case Image::Type::Filled: {
+            const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+            if (fill <= 0.0f) return;
+            const render::RectI src = sprite.Region();
+            const int srcW = static_cast<int>(std::round(static_cast<float>(src.w) * fill));
+            quad.dest.w = rect.w * fill;
+            quad.source.w = std::max(srcW, 1);
+            if (image.fillOrigin == Image::FillOrigin::Right) {
+                quad.dest.x = rect.Right() - quad.dest.w;
+                quad.source.x = src.x + src.w - quad.source.w;
+            }
+            list.AddQuad(key, quad, clip);
+            break;
+        }
+    }
+}
+
+void AddText(render::DrawList& list, render::DrawKey key, Text& label, const render::RectF& rect, float alpha,
+             const std::optional<render::RectI>& clip, render::TextRenderer* renderer) {
+    if (!renderer || label.text.empty()) return;
+    const Canvas* canvas = label.gameObject().GetComponentInParent<Canvas>();
+    const float k = canvas ? canvas->ScaleFactor() : 1.0f;
+    const Vector3 scale = label.transform().LossyScale();
+    const float textScale = std::abs(scale.y);
+    render::TextRequest request;
+    request.text = label.text;
+    request.sizePx = std::max(1, static_cast<int>(std::lround(label.fontSize * k * textScale)));
+    request.color = label.GetColor();
+    request.color.a *= alpha;
+    request.wrapWidthPx = label.wrap ? std::max(1, static_cast<int>(rect.w)) : 0;
+    request.markup = label.richText ? render::TextMarkup::Rich : render::TextMarkup::Plain;
+    request.weight = label.bold ? render::FontWeight::Bold : render::FontWeight::Regular;
+    request.alignment = label.alignment;
+    if (request.color.a <= 0.0f) return;
+    label.Cache().Update(*renderer, request);
+    if (auto quad = label.Cache().Place(rect)) list.AddQuad(key, *quad, clip);
+}
+
+// Pointer bookkeeping, one slot per pointer id.
+struct PointerSlot {
+    Ref<PointerTarget> pressed;
+    PointerEventData data;
+    bool down = false;
+    bool dragging = false;
+};
+std::array<PointerSlot, 16>& Slots() {
+    static std::array<PointerSlot, 16> slots;
+    return slots;
+}
+
+PointerTarget* HandlerFor(Graphic* graphic) {
+    if (!graphic) return nullptr;
+    return graphic->gameObject().GetComponentInParent<PointerTarget>();
+}
+
+}  // namespace
+
+int AddCanvasesToDrawList(render::DrawList& list, render::TextRenderer* text, int firstPass) {
+    Walker& walker = Scratch();
+    CollectAll(walker);
+    int order = 0;
+    int pass = firstPass;
+    const Canvas* current = nullptr;
+    for (const auto& entry : walker.entries) {
+        if (entry.canvas != current) {
+            if (current) ++pass;
+            current = entry.canvas;
+            order = 0;
+        }
+        const float alpha = entry.alpha;
+        const render::DrawKey key{pass, order++};
+        if (auto* image = dynamic_cast<Image*>(entry.graphic)) {
+            AddImage(list, key, *image, entry.rect, alpha, entry.clip);
+        } else if (auto* label = dynamic_cast<Text*>(entry.graphic)) {
+            AddText(list, key, *label, entry.rect, alpha, entry.clip, text);
+        }
+    }
+    return pass + 1;
+}
+
+Graphic* TargetAt(Vector2 p) {
+    Walker& walker = Scratch();
+    CollectAll(walker);
+    for (auto it = walker.entries.rbegin(); it != walker.entries.rend(); ++it) {
+        if (!it->hittable || !Contains(it->rect, p)) continue;
+        if (it->clip && !Contains(*it->clip, p)) continue;
+        return it->graphic;
+    }
+    return nullptr;
+}
+
+void DispatchPointer(const render::InputEvent& event) {
+    if (event.pointerId < 0 || event.pointerId >= 16) return;
+    PointerSlot& slot = Slots()[static_cast<std::size_t>(event.pointerId)];
+    Engine* engine = Engine::TryCurrent();
+    auto guard = [engine](PointerTarget* target, const char* what, auto&& call) {
+        if (engine) engine->Guard(target, what, call);
+        else call();
+    };
+    switch (event.type) {
+        case render::InputEventType::PointerDown: {
+            PointerTarget* target = HandlerFor(TargetAt(event.position));
+            slot = PointerSlot{};
+            slot.down = true;
+            slot.data = {event.pointerId, event.position, event.position, {}};
+            if (!target || !target->IsInteractable()) return;
+            slot.pressed = target;
+            guard(target, "OnPointerDown", [&] { target->OnPointerDown(slot.data); });
+            break;
+        }
+        case render::InputEventType::PointerMove: {
+            if (!slot.down) return;
+            slot.data.delta = event.position - slot.data.position;
+            slot.data.position = event.position;
+            PointerTarget* target = slot.pressed.Get();
+            if (!target) return;
+            if (!slot.dragging) {
+                const Vector2 moved = event.position - slot.data.pressPosition;
+                if (std::hypot(moved.x, moved.y) < kDragThresholdPixels) return;
+                slot.dragging = true;
+                guard(target, "OnBeginDrag", [&] { target->OnBeginDrag(slot.data); });
+            }
+            guard(target, "OnDrag", [&] { target->OnDrag(slot.data); });
+            break;
+        }
+        case render::InputEventType::PointerUp: {
+            slot.data.delta = event.position - slot.data.position;
+            slot.data.position = event.position;
+            PointerTarget* target = slot.pressed.Get();
+            const bool wasDragging = slot.dragging;
+            slot.down = false;
+            slot.dragging = false;
+            slot.pressed.Reset();
+            if (!target) return;
+            guard(target, "OnPointerUp", [&] { target->OnPointerUp(slot.data); });
+            if (wasDragging) {
+                guard(target, "OnEndDrag", [&] { target->OnEndDrag(slot.data); });
+            } else if (HandlerFor(TargetAt(event.position)) == target && target->IsInteractable()) {
+                guard(target, "OnPointerClick", [&] { target->OnPointerClick(slot.data); });
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void Reset() { Slots() = {}; }
+
+}  // namespace platform::UiSystem
