@@ -81,9 +81,34 @@ char* WriteDigitsBackward(U128 value, char* end) {
     return WriteDigitsBackward(value, end);
 }
 
+// The common case, -?int(.frac)? with at most 19 digits, in one pass of 64-bit arithmetic.
+// Anything else (exponents, long digit runs, bad syntax) is left to the general path.
+bool TryParseShort(std::string_view text, Decimal& out) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const integerStart = p;
+    std::uint64_t mantissa = 0;  // wraps past 19 digits, which are refused below
+    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto integerDigits = p - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && *integerStart == '0')) return false;
+    std::ptrdiff_t scale = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        scale = p - fractionStart;
+        if (scale == 0) return false;
+    }
+    if (p != end || integerDigits + scale > 19) return false;
+    out = DecimalAccess::Make(mantissa, static_cast<int>(scale), negative);
+    return true;
+}
+
 }  // namespace
 
 DecimalParseResult Decimal::TryParse(std::string_view text) noexcept {
+    if (Decimal quick; TryParseShort(text, quick)) return {quick, DecimalStatus::Ok};
     const char* p = text.data();
     const char* const end = p + text.size();
     const auto fail = [](DecimalStatus status) { return DecimalParseResult{Decimal{}, status}; };
@@ -234,7 +259,9 @@ std::int64_t Decimal::ToInt64() const {
 }
 
 std::int32_t Decimal::ToInt32() const {
-    const U128 integerPart = DecimalAccess::Mantissa(*this) / kPow10[scale_];
+    // Note types are small: spare them the 128-bit division.
+    const U128 integerPart = hi_ == 0 && scale_ < 20 ? lo_ / static_cast<std::uint64_t>(kPow10[scale_])
+                                                     : DecimalAccess::Mantissa(*this) / kPow10[scale_];
     constexpr auto kMax = static_cast<U128>(std::numeric_limits<std::int32_t>::max());
     if (integerPart > kMax + (negative_ ? 1 : 0)) {
         throw OverflowError("The value " + ToString() + " is outside the 32-bit integer range.");

@@ -227,6 +227,8 @@ TEST(ChartText, MalformedJsonCarriesTheParsersDescriptionAndPosition) {
         {"{\"bpm\":01}", "Missing a comma or '}' after an object member.", 1, 9},
         {"{\"song\":{\"notes\":[{\"sectionNotes\":[[1e400,0,0]]}]}}", "Number too big to be stored in double.", 1, 37},
         {"\xEF\xBB\xBF{\"bpm\":x}", "Invalid value.", 1, 11},
+        // An escaped line break inside a string is not a line of the text.
+        {"{\"song\":{\"song\":\"a\\nb\\nc\"},\n\"bpm\":x}", "Invalid value.", 2, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
