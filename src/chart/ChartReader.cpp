@@ -91,6 +91,19 @@ std::string_view Describe(ValueKind kind) {
     return "a value";
 }
 
+// RapidJSON 1.1.0 decodes a lone low surrogate escape ("\udc00") into bytes that are not UTF-8,
+// which the writer would then put into the file; such text is refused instead. In UTF-8 a
+// surrogate can only appear as 0xED followed by 0xA0-0xBF.
+constexpr const char* kSurrogateMessage =
+    "a string holds an unpaired surrogate escape (\\uD800-\\uDFFF), which UTF-8 cannot hold.";
+
+bool HoldsSurrogate(std::string_view text) {
+    for (std::size_t i = text.find('\xED'); i != std::string_view::npos; i = text.find('\xED', i + 1)) {
+        if (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) return true;
+    }
+    return false;
+}
+
 struct Frame {
     Context context = Context::Document;
     SongApi::Root* root = nullptr;
@@ -122,6 +135,7 @@ public:
         return Scalar(ValueKind::Number, {text, length}, false);
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (HoldsSurrogate({text, length})) return Fail(kSurrogateMessage);
         return Scalar(ValueKind::String, {text, length}, false);
     }
     bool StartObject() { return Open(ValueKind::Object); }
@@ -132,6 +146,7 @@ public:
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         Frame& top = frames_.back();
         const std::string_view key(text, length);
+        if (HoldsSurrogate(key)) return Fail(kSurrogateMessage);
         switch (top.context) {
             case Context::Root: return SetKey(top, kRootKeys, key);
             case Context::Song: return SetKey(top, kSongKeys, key);
@@ -177,7 +192,16 @@ private:
                 path += '[' + std::to_string(index) + ']';
             }
         };
-        for (std::size_t i = 1; i < frames_.size(); ++i) step(frames_[i - 1], frames_[i - 1].count - 1);
+        for (std::size_t i = 1; i < frames_.size(); ++i) {
+            const Frame& parent = frames_[i - 1];
+            // Inside a captured or skipped value the path ends at that value, which its parent
+            // has not counted yet.
+            if (frames_[i].context == Context::Capture || frames_[i].context == Context::Skip) {
+                step(parent, parent.count);
+                return path;
+            }
+            step(parent, parent.count - 1);
+        }
         step(frames_.back(), frames_.back().count);
         return path;
     }
@@ -498,6 +522,11 @@ SongApi::Root ParseChart(std::string_view json) {
     // Parsing rewrites strings inside its buffer, so it works on a copy and error positions are
     // counted in the text as given.
     std::string buffer(json.substr(bomLength));
+    const std::size_t bodySize = buffer.size();
+    // RapidJSON 1.1.0 validates a multi-byte UTF-8 sequence by taking all its bytes before it
+    // checks them, so a truncated sequence at the very end reads past the terminating NUL.
+    // Three more NULs keep that read inside the buffer (and fail the check, as they should).
+    buffer.append(3, '\0');
 
     SongApi::Root root;
     ChartHandler handler(root);
@@ -511,7 +540,7 @@ SongApi::Root ParseChart(std::string_view json) {
         ThrowParseError(std::move(description), json, bomLength + result.Offset());
     }
     // The reader takes a NUL byte for the end of the text; anything after it is still not JSON.
-    if (stream.Tell() != buffer.size()) {
+    if (stream.Tell() != bodySize) {
         ThrowParseError("The document root must not be followed by other values.", json, bomLength + stream.Tell());
     }
     return root;

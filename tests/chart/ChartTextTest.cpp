@@ -191,6 +191,11 @@ TEST(ChartText, AValueOfTheWrongKindFailsTheWholeLoad) {
          "At song.notes[0].sectionNotes[1][1]: a note holds only numbers, not null."},
         {R"({"song":{"notes":[{"sectionNotes":[[1000,[1],0]]}]}})",
          "At song.notes[0].sectionNotes[0][1]: a note holds only numbers, not an array."},
+        {R"({"song":{"song":"ok \ud83c\udfb5, not \udfb5"}})",
+         "At song.song: a string holds an unpaired surrogate escape (\\uD800-\\uDFFF), which UTF-8 cannot hold."},
+        {R"({"song":{"sectionLengths":[{"\udc00":1}]}})",
+         "At song.sectionLengths[0]: a string holds an unpaired surrogate escape (\\uD800-\\uDFFF), which UTF-8 "
+         "cannot hold."},
         {R"({"notes":[{"sectionNotes":[[1e29,0,0]]}]})",
          "At notes[0].sectionNotes[0][0]: the number 1e29 is too large for an exact decimal (the limit is "
          "79228162514264337593543950335)."},
@@ -221,6 +226,7 @@ TEST(ChartText, MalformedJsonCarriesTheParsersDescriptionAndPosition) {
         {"{\"bpm\":1} {}", "The document root must not be followed by other values.", 1, 11},
         {std::string("{\"bpm\":1}\0", 10), "The document root must not be followed by other values.", 1, 10},
         {"{\"song\":\"\xFF\"}", "Invalid encoding in string.", 1, 10},
+        {"{\"song\":\"\xF2", "Invalid encoding in string.", 1, 10},  // truncated at the very end
         {"{\"bpm\":1,}", "Missing a name for object member.", 1, 10},
         {"{\"song\":{\"notes\":[{\"sectionNotes\":[[1 2]]}]}}", "Missing a comma or ']' after an array element.", 1, 39},
         {"{\"bpm\":NaN}", "Invalid value.", 1, 8},
