@@ -104,6 +104,33 @@ bool HoldsSurrogate(std::string_view text) {
     return false;
 }
 
+// What a field accepts, for messages about a value of the wrong kind.
+std::string_view Expectation(Field field) {
+    switch (field) {
+        case Field::RootBpm:
+        case Field::RootSections:
+        case Field::Speed:
+        case Field::SongBpm:
+        case Field::SongSections:
+        case Field::TypeOfSection:
+        case Field::LengthInSteps: return "expected an integer";
+        case Field::SectionBpm: return "expected an integer or null";
+        case Field::NeedsVoices:
+        case Field::MustHitSection: return "expected true or false";
+        case Field::ChangeBpm: return "expected true, false or null";
+        case Field::Player2:
+        case Field::Player1:
+        case Field::SongName: return "expected a string or null";
+        case Field::RootSong: return "expected the song object or null";
+        case Field::RootNotes:
+        case Field::SongNotes: return "expected an array of sections or null";
+        case Field::SectionNotes: return "expected an array of notes or null";
+        case Field::SectionLengths: return "expected an array or null";
+        case Field::Unknown: break;
+    }
+    return "expected something else";
+}
+
 struct Frame {
     Context context = Context::Document;
     SongApi::Root* root = nullptr;
@@ -114,7 +141,7 @@ struct Frame {
     NoteArray* noteArray = nullptr;
     std::vector<RawJson>* rawValues = nullptr;
     Field field = Field::Unknown;  // objects: the field the pending value goes to
-    std::string_view key;          // objects: that field's key (known keys only)
+    std::string_view key;          // objects: the pending value's key
     std::size_t count = 0;         // arrays: elements so far
     std::size_t depth = 0;         // Skip and Capture: open containers
 };
@@ -164,12 +191,12 @@ private:
 
     template <std::size_t N>
     static bool SetKey(Frame& top, const KeyField (&keys)[N], std::string_view key) {
+        // The key's text stays valid in the parse buffer until the parse ends.
+        top.key = key;
         top.field = Field::Unknown;
-        top.key = {};
         for (const KeyField& known : keys) {
             if (known.key == key) {
                 top.field = known.field;
-                top.key = known.key;
                 break;
             }
         }
@@ -245,72 +272,60 @@ private:
                     std::to_string(sizeof(Int) * 8) + "-bit integer.");
     }
 
-    template <typename Int>
-    bool IntegerField(ValueKind kind, std::string_view text, Int& out) {
-        if (kind != ValueKind::Number) return WrongKind("expected an integer", kind);
-        return ReadInteger(text, out);
-    }
-
-    bool BooleanField(ValueKind kind, bool value, bool& out) {
-        if (kind != ValueKind::Boolean) return WrongKind("expected true or false", kind);
-        out = value;
-        return true;
-    }
-
-    bool StringField(ValueKind kind, std::string_view text, std::optional<std::string>& out) {
-        if (kind == ValueKind::Null) {
-            out.reset();
-        } else if (kind == ValueKind::String) {
-            out.emplace(text);
-        } else {
-            return WrongKind("expected a string or null", kind);
-        }
-        return true;
-    }
-
     // A scalar for the pending field of an object.
     bool ObjectScalar(Frame& top, ValueKind kind, std::string_view text, bool flag) {
-        switch (top.field) {
+        const Field field = top.field;
+        if (field == Field::Unknown) return true;
+        const bool isNull = kind == ValueKind::Null;
+        const auto integer = [&](auto& out) {
+            return kind == ValueKind::Number ? ReadInteger(text, out) : WrongKind(Expectation(field), kind);
+        };
+        const auto boolean = [&](bool& out) {
+            if (kind != ValueKind::Boolean) return WrongKind(Expectation(field), kind);
+            out = flag;
+            return true;
+        };
+        const auto string = [&](std::optional<std::string>& out) {
+            if (isNull) {
+                out.reset();
+            } else if (kind == ValueKind::String) {
+                out.emplace(text);
+            } else {
+                return WrongKind(Expectation(field), kind);
+            }
+            return true;
+        };
+        // Arrays and objects accept null here; their contents arrive through Open.
+        const auto nullOnly = [&](auto& out) {
+            if (!isNull) return WrongKind(Expectation(field), kind);
+            out.reset();
+            return true;
+        };
+        switch (field) {
             case Field::Unknown: return true;
-            case Field::RootBpm: return IntegerField(kind, text, top.root->bpm);
-            case Field::RootSections: return IntegerField(kind, text, top.root->sections);
-            case Field::Speed: return IntegerField(kind, text, top.song->Speed);
-            case Field::SongBpm: return IntegerField(kind, text, top.song->Bpm);
-            case Field::SongSections: return IntegerField(kind, text, top.song->Sections);
-            case Field::TypeOfSection: return IntegerField(kind, text, top.section->TypeOfSection);
-            case Field::LengthInSteps: return IntegerField(kind, text, top.section->LengthInSteps);
-            case Field::NeedsVoices: return BooleanField(kind, flag, top.song->NeedsVoices);
-            case Field::MustHitSection: return BooleanField(kind, flag, top.section->MustHitSection);
-            case Field::Player2: return StringField(kind, text, top.song->Player2);
-            case Field::Player1: return StringField(kind, text, top.song->Player1);
-            case Field::SongName: return StringField(kind, text, top.song->SongSong);
+            case Field::RootBpm: return integer(top.root->bpm);
+            case Field::RootSections: return integer(top.root->sections);
+            case Field::Speed: return integer(top.song->Speed);
+            case Field::SongBpm: return integer(top.song->Bpm);
+            case Field::SongSections: return integer(top.song->Sections);
+            case Field::TypeOfSection: return integer(top.section->TypeOfSection);
+            case Field::LengthInSteps: return integer(top.section->LengthInSteps);
+            case Field::NeedsVoices: return boolean(top.song->NeedsVoices);
+            case Field::MustHitSection: return boolean(top.section->MustHitSection);
+            case Field::Player2: return string(top.song->Player2);
+            case Field::Player1: return string(top.song->Player1);
+            case Field::SongName: return string(top.song->SongSong);
             case Field::SectionBpm:
-                if (kind == ValueKind::Null) {
-                    top.section->Bpm.reset();
-                    return true;
-                }
-                if (kind != ValueKind::Number) return WrongKind("expected an integer or null", kind);
-                return ReadInteger(text, top.section->Bpm.emplace());
+                if (isNull) return nullOnly(top.section->Bpm);
+                return integer(top.section->Bpm.emplace());
             case Field::ChangeBpm:
-                if (kind == ValueKind::Null) {
-                    top.section->ChangeBpm.reset();
-                    return true;
-                }
-                return BooleanField(kind, flag, top.section->ChangeBpm.emplace());
-            case Field::RootSong:
-                if (kind != ValueKind::Null) return WrongKind("expected the song object or null", kind);
-                top.root->song.reset();
-                return true;
-            case Field::RootNotes:
-            case Field::SongNotes:
-            case Field::SectionNotes:
-            case Field::SectionLengths:
-                if (kind != ValueKind::Null) return WrongKind("expected an array or null", kind);
-                if (top.field == Field::RootNotes) top.root->notes.reset();
-                if (top.field == Field::SongNotes) top.song->Notes.reset();
-                if (top.field == Field::SectionNotes) top.section->sectionNotes.reset();
-                if (top.field == Field::SectionLengths) top.song->SectionLengths.reset();
-                return true;
+                if (isNull) return nullOnly(top.section->ChangeBpm);
+                return boolean(top.section->ChangeBpm.emplace());
+            case Field::RootSong: return nullOnly(top.root->song);
+            case Field::RootNotes: return nullOnly(top.root->notes);
+            case Field::SongNotes: return nullOnly(top.song->Notes);
+            case Field::SectionNotes: return nullOnly(top.section->sectionNotes);
+            case Field::SectionLengths: return nullOnly(top.song->SectionLengths);
         }
         return true;
     }
@@ -386,47 +401,27 @@ private:
         const bool isArray = kind == ValueKind::Array;
         switch (top.field) {
             case Field::Unknown: Push(Context::Skip).depth = 1; return true;
-            case Field::RootSong: {
-                if (isArray) return WrongKind("expected the song object or null", kind);
-                SongApi& song = top.root->song.emplace();
-                Push(Context::Song).song = &song;
+            case Field::RootSong:
+                if (isArray) break;
+                Push(Context::Song).song = &top.root->song.emplace();
                 return true;
-            }
             case Field::RootNotes:
-            case Field::SongNotes: {
-                if (!isArray) return WrongKind("expected an array of sections or null", kind);
-                SectionList& list = top.field == Field::RootNotes ? top.root->notes.emplace() : top.song->Notes.emplace();
-                Push(Context::SectionList).sections = &list;
+            case Field::SongNotes:
+                if (!isArray) break;
+                Push(Context::SectionList).sections =
+                    top.field == Field::RootNotes ? &top.root->notes.emplace() : &top.song->Notes.emplace();
                 return true;
-            }
-            case Field::SectionNotes: {
-                if (!isArray) return WrongKind("expected an array of notes or null", kind);
-                auto& list = top.section->sectionNotes.emplace();
-                Push(Context::NoteArrays).noteArrays = &list;
+            case Field::SectionNotes:
+                if (!isArray) break;
+                Push(Context::NoteArrays).noteArrays = &top.section->sectionNotes.emplace();
                 return true;
-            }
-            case Field::SectionLengths: {
-                if (!isArray) return WrongKind("expected an array or null", kind);
-                auto& list = top.song->SectionLengths.emplace();
-                Push(Context::SectionLengths).rawValues = &list;
+            case Field::SectionLengths:
+                if (!isArray) break;
+                Push(Context::SectionLengths).rawValues = &top.song->SectionLengths.emplace();
                 return true;
-            }
-            case Field::RootBpm:
-            case Field::RootSections:
-            case Field::Speed:
-            case Field::SongBpm:
-            case Field::SongSections:
-            case Field::TypeOfSection:
-            case Field::LengthInSteps: return WrongKind("expected an integer", kind);
-            case Field::SectionBpm: return WrongKind("expected an integer or null", kind);
-            case Field::NeedsVoices:
-            case Field::MustHitSection: return WrongKind("expected true or false", kind);
-            case Field::ChangeBpm: return WrongKind("expected true, false or null", kind);
-            case Field::Player2:
-            case Field::Player1:
-            case Field::SongName: return WrongKind("expected a string or null", kind);
+            default: break;  // a scalar field
         }
-        return true;
+        return WrongKind(Expectation(top.field), kind);
     }
 
     bool Open(ValueKind kind) {

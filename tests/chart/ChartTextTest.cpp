@@ -182,7 +182,7 @@ TEST(ChartText, AValueOfTheWrongKindFailsTheWholeLoad) {
         {R"({"song":{"notes":[{},{"mustHitSection":null}]}})",
          "At song.notes[1].mustHitSection: expected true or false, not null."},
         {R"({"song":{"notes":[{"bpm":"150"}]}})", "At song.notes[0].bpm: expected an integer or null, not a string."},
-        {R"({"song":{"notes":[{"changeBPM":0}]}})", "At song.notes[0].changeBPM: expected true or false, not a number."},
+        {R"({"song":{"notes":[{"changeBPM":0}]}})", "At song.notes[0].changeBPM: expected true, false or null, not a number."},
         {R"({"song":{"notes":[{"sectionNotes":[5]}]}})",
          "At song.notes[0].sectionNotes[0]: expected a note array or null, not a number."},
         {R"({"song":{"notes":[{"sectionNotes":[[1000,1,0,"x"]]}]}})",
@@ -193,6 +193,8 @@ TEST(ChartText, AValueOfTheWrongKindFailsTheWholeLoad) {
          "At song.notes[0].sectionNotes[0][1]: a note holds only numbers, not an array."},
         {R"({"song":{"song":"ok \ud83c\udfb5, not \udfb5"}})",
          "At song.song: a string holds an unpaired surrogate escape (\\uD800-\\uDFFF), which UTF-8 cannot hold."},
+        {R"({"song":{"stage":{"x":["\udc00"]}}})",
+         "At song.stage: a string holds an unpaired surrogate escape (\\uD800-\\uDFFF), which UTF-8 cannot hold."},
         {R"({"song":{"sectionLengths":[{"\udc00":1}]}})",
          "At song.sectionLengths[0]: a string holds an unpaired surrogate escape (\\uD800-\\uDFFF), which UTF-8 "
          "cannot hold."},
