@@ -10,7 +10,9 @@
 #include "ArtIndex.h"
 #include "Characters.h"
 #include "Interface.h"
+#include "MenuArt.h"
 #include "Notes.h"
+#include "Stages.h"
 
 namespace contentgen::art {
 
@@ -51,6 +53,17 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
     std::vector<Job> jobs;
     jobs.push_back([&](ArtIndex& index) { WriteNoteArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex& index) { WriteWeekArt(plan, styles, contentRoot, index); });
+    for (const BundlePlan& bundle : plan.bundles)
+        jobs.push_back([&](ArtIndex& index) { WriteCovers(plan, bundle, styles, contentRoot, index); });
+    const StageList stages = ListStages(plan);
+    for (const std::string& id : stages.backgrounds)
+        jobs.push_back([&, id](ArtIndex& index) { WriteBackground(id, contentRoot, index); });
+    for (const std::string& id : stages.animated)
+        jobs.push_back([&, id](ArtIndex& index) { WriteSceneAnims(id, contentRoot, index); });
+    for (const BundlePlan& bundle : plan.bundles)
+        jobs.push_back([&](ArtIndex&) { WriteWeekBackground(bundle, contentRoot); });
     for (std::size_t i = 0; i < plan.characters.size(); ++i) {
         jobs.push_back([&, i](ArtIndex& index) {
             WriteCharacterArt(plan.characters[i], styles[i], contentRoot, index);

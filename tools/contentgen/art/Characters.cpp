@@ -131,9 +131,9 @@ Facing StageFacing(CharacterKind kind) {
 std::vector<FigureStyle> StylesFor(const ContentPlan& plan) {
     // Styles are handed out in plan order so no two characters share a silhouette until the
     // list runs out; the name's hash only varies the smaller details.
-    constexpr std::array<HairStyle, 8> kOthers = {HairStyle::Spiky, HairStyle::Mohawk,
+    constexpr std::array<HairStyle, 10> kOthers = {HairStyle::Spiky, HairStyle::Mohawk,
         HairStyle::Horns, HairStyle::Beanie, HairStyle::Afro, HairStyle::Bun,
-        HairStyle::Pigtails, HairStyle::Long};
+        HairStyle::Pigtails, HairStyle::Long, HairStyle::TopHat, HairStyle::Headphones};
     std::vector<FigureStyle> styles;
     std::size_t next = 0;
     for (const CharacterPlan& c : plan.characters) {

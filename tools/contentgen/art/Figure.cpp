@@ -520,6 +520,46 @@ void DrawHairFront(cairo_t* cr, const FigureStyle& style) {
             HairCap(cr, hair, -36);
             break;
         }
+        case HairStyle::TopHat: {
+            HairCap(cr, style.hairSecond, -30);
+            cairo_save(cr);
+            cairo_rotate(cr, -0.12);
+            cairo_new_path(cr);
+            RoundedRect(cr, -44, -150, 88, 104, 8);
+            SetVerticalGradient(cr, -150, -46, Lighter(hair, 0.15), Darker(hair, 0.2));
+            cairo_fill_preserve(cr);
+            SetColor(cr, kInk);
+            cairo_set_line_width(cr, kOutline);
+            cairo_stroke(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, -44, -72, 88, 16);
+            FillOutlined(cr, style.shirt, 4);
+            cairo_new_path(cr);
+            RoundedRect(cr, -74, -56, 148, 16, 8);
+            FillOutlined(cr, Darker(hair, 0.1), kOutline);
+            cairo_restore(cr);
+            break;
+        }
+        case HairStyle::Headphones: {
+            HairCap(cr, hair, -32);
+            cairo_new_path(cr);
+            cairo_arc(cr, 0, -4, kHeadRadius + 10, M_PI * 1.02, M_PI * 1.98);
+            SetColor(cr, kInk);
+            cairo_set_line_width(cr, 18);
+            cairo_stroke_preserve(cr);
+            SetColor(cr, Hex(0x3a3d4a));
+            cairo_set_line_width(cr, 9);
+            cairo_stroke(cr);
+            // The ear cup on the back side of a turned head.
+            cairo_new_path(cr);
+            RoundedRect(cr, -84, -26, 34, 56, 14);
+            FillOutlined(cr, style.shirt, kOutline);
+            cairo_new_path(cr);
+            RoundedRect(cr, -76, -16, 18, 36, 8);
+            SetColor(cr, Lighter(style.shirt, 0.4));
+            cairo_fill(cr);
+            break;
+        }
         case HairStyle::Afro:
             cairo_new_path(cr);
             cairo_arc(cr, 0, 0, kHeadRadius + 2, M_PI * 1.05, M_PI * 1.95);

@@ -11,7 +11,7 @@
 
 namespace contentgen::art {
 
-enum class HairStyle { BackwardCap, Spiky, Long, Bun, Mohawk, Beanie, Pigtails, Horns, Afro };
+enum class HairStyle { BackwardCap, Spiky, Long, Bun, Mohawk, Beanie, Pigtails, Horns, Afro, TopHat, Headphones };
 enum class Facing { Left, Right, Front };
 enum class Eyes { Open, Happy, Determined, Squeezed, Crossed };
 enum class Mouth { Smile, Open, Wide, Hurt, Dazed };
