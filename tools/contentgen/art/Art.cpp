@@ -51,6 +51,12 @@ void RunJobs(const std::vector<Job>& jobs, ArtIndex& index) {
 void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot) {
     const std::vector<FigureStyle> styles = StylesFor(plan);
     std::vector<Job> jobs;
+    // The big character sheets go first so the short jobs fill the gaps at the end.
+    for (std::size_t i = 0; i < plan.characters.size(); ++i) {
+        jobs.push_back([&, i](ArtIndex& index) {
+            WriteCharacterArt(plan.characters[i], styles[i], contentRoot, index);
+        });
+    }
     jobs.push_back([&](ArtIndex& index) { WriteNoteArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
@@ -64,11 +70,6 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
         jobs.push_back([&, id](ArtIndex& index) { WriteSceneAnims(id, contentRoot, index); });
     for (const BundlePlan& bundle : plan.bundles)
         jobs.push_back([&](ArtIndex&) { WriteWeekBackground(bundle, contentRoot); });
-    for (std::size_t i = 0; i < plan.characters.size(); ++i) {
-        jobs.push_back([&, i](ArtIndex& index) {
-            WriteCharacterArt(plan.characters[i], styles[i], contentRoot, index);
-        });
-    }
 
     ArtIndex index;
     RunJobs(jobs, index);

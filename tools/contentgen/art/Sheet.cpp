@@ -89,8 +89,8 @@ std::string JsonString(const std::string& text) {
 Sheet::Sheet(std::string relativePath, int maxWidthPx)
     : path_(std::move(relativePath)), maxWidthPx_(maxWidthPx) {}
 
-std::string Sheet::Add(CellSpec cell) {
-    for (const CellSpec& other : cells_)
+std::string Sheet::Add(Region cell) {
+    for (const Region& other : cells_)
         if (other.name == cell.name) throw std::logic_error("region named twice: " + path_ + "#" + cell.name);
     std::string ref = path_ + "#" + cell.name;
     cells_.push_back(std::move(cell));
@@ -103,7 +103,7 @@ void Sheet::Write(const std::filesystem::path& contentRoot) const {
     std::vector<Placed> placed(cells_.size());
     int cursorX = kPaddingPx, cursorY = kPaddingPx, rowHeight = 0, sheetW = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-        const CellSpec& c = cells_[i];
+        const Region& c = cells_[i];
         if (cursorX > kPaddingPx && cursorX + c.widthPx + kPaddingPx > maxWidthPx_) {
             cursorX = kPaddingPx;
             cursorY += rowHeight + 2 * kPaddingPx;
@@ -120,7 +120,7 @@ void Sheet::Write(const std::filesystem::path& contentRoot) const {
     {
         Context cr = MakeContext(surface);
         for (std::size_t i = 0; i < cells_.size(); ++i) {
-            const CellSpec& c = cells_[i];
+            const Region& c = cells_[i];
             cairo_save(cr.get());
             cairo_translate(cr.get(), placed[i].x, placed[i].y);
             cairo_rectangle(cr.get(), 0, 0, c.widthPx, c.heightPx);
@@ -141,7 +141,7 @@ void Sheet::Write(const std::filesystem::path& contentRoot) const {
     std::ostringstream json;
     json << "{\"pixelsPerUnit\":100,\"pivot\":[0.5,0.5],\"sprites\":{";
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-        const CellSpec& c = cells_[i];
+        const Region& c = cells_[i];
         if (i) json << ",";
         json << JsonString(c.name) << ":{\"rect\":[" << placed[i].x << "," << placed[i].y << ","
              << c.widthPx << "," << c.heightPx << "],\"pivot\":" << PivotJson(c.pivot);
@@ -152,21 +152,21 @@ void Sheet::Write(const std::filesystem::path& contentRoot) const {
     WriteText(contentRoot / (path_ + ".json"), json.str());
 }
 
-std::string WritePicture(const std::filesystem::path& contentRoot, const PictureSpec& spec) {
-    Surface surface = MakeSurface(spec.widthPx, spec.heightPx);
+std::string WritePicture(const std::filesystem::path& contentRoot, const Picture& picture) {
+    Surface surface = MakeSurface(picture.widthPx, picture.heightPx);
     {
         Context cr = MakeContext(surface);
-        spec.draw(cr.get());
+        picture.draw(cr.get());
     }
-    WritePng(surface.get(), contentRoot / spec.relativePath);
-    const bool centred = spec.pivot.x == 0.5 && spec.pivot.y == 0.5;
-    if (!centred || spec.border) {
-        std::string json = "{\"pixelsPerUnit\":100,\"pivot\":" + PivotJson(spec.pivot);
-        if (spec.border) json += ",\"border\":" + BorderJson(*spec.border);
+    WritePng(surface.get(), contentRoot / picture.relativePath);
+    const bool centred = picture.pivot.x == 0.5 && picture.pivot.y == 0.5;
+    if (!centred || picture.border) {
+        std::string json = "{\"pixelsPerUnit\":100,\"pivot\":" + PivotJson(picture.pivot);
+        if (picture.border) json += ",\"border\":" + BorderJson(*picture.border);
         json += "}\n";
-        WriteText(contentRoot / (spec.relativePath + ".json"), json);
+        WriteText(contentRoot / (picture.relativePath + ".json"), json);
     }
-    return spec.relativePath;
+    return picture.relativePath;
 }
 
 }  // namespace contentgen::art

@@ -24,7 +24,7 @@ struct Pivot {
 // Draws one region; the context's origin is the region's top-left and drawing is clipped to it.
 using DrawFn = std::function<void(cairo_t*)>;
 
-struct CellSpec {
+struct Region {
     std::string name;
     int widthPx = 0;
     int heightPx = 0;
@@ -39,7 +39,7 @@ public:
     explicit Sheet(std::string relativePath, int maxWidthPx = 2048);
 
     // Queues a region and returns its sprite reference ("art/notes/arrows.png#name").
-    std::string Add(CellSpec cell);
+    std::string Add(Region cell);
 
     // Packs the regions in the order they were added, draws them, extends each region's edge
     // pixels into its padding (so filtered sampling of a stretched region never picks up a
@@ -49,10 +49,10 @@ public:
 private:
     std::string path_;
     int maxWidthPx_;
-    std::vector<CellSpec> cells_;
+    std::vector<Region> cells_;
 };
 
-struct PictureSpec {
+struct Picture {
     std::string relativePath;  // "art/backgrounds/city.png"
     int widthPx = 0;
     int heightPx = 0;
@@ -63,7 +63,7 @@ struct PictureSpec {
 
 // Draws and writes one whole picture (plus a sidecar when pivot or border need one) and returns
 // its sprite reference, which is its relative path.
-std::string WritePicture(const std::filesystem::path& contentRoot, const PictureSpec& spec);
+std::string WritePicture(const std::filesystem::path& contentRoot, const Picture& picture);
 
 // Shortest decimal text of a number rounded to 4 places: 0.5, 0, 0.0227.
 std::string FormatNumber(double value);
