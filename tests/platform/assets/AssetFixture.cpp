@@ -1,6 +1,8 @@
 #include "AssetFixture.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "platform/DataFolder.h"
@@ -102,6 +104,16 @@ void FixtureContent::WritePack(const std::string& name, const std::map<std::stri
     }
     manifest << R"(], "totalSize": )" << total << "}";
     Write("packs/" + name + "/manifest.json", manifest.str());
+}
+
+bool StepUntil(testing_support::HeadlessGame& game, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        game.StepFrames(1);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 std::string Payload(std::size_t size, unsigned seed) {

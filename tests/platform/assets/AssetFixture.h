@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/render/Image.h"
+#include "support/HeadlessGame.h"
 #include "support/TempDir.h"
 
 namespace assets_test {
@@ -41,6 +43,10 @@ private:
     std::map<std::string, Key> keys_;
     std::map<std::string, std::vector<std::string>> labels_;
 };
+
+// Runs frames, letting real time pass between them for the worker threads, until `done` holds
+// after a frame; false when it never does within ten seconds.
+bool StepUntil(testing_support::HeadlessGame& game, const std::function<bool()>& done);
 
 // A payload of `size` bytes that differs per seed, for pack files.
 std::string Payload(std::size_t size, unsigned seed);
