@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/ChartCommand.h"
+#include "app/GalleryCommand.h"
 
 namespace app {
 namespace {
@@ -14,6 +15,7 @@ void PrintHelp() {
         "\n"
         "Commands:\n"
         "  chart check|dump|save  read, list or rewrite chart files (beatduel chart --help)\n"
+        "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
         "\n"
         "Options:\n"
         "  --help                 show this text\n"
@@ -28,6 +30,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
         return 0;
     }
     if (!args.empty() && args[0] == "chart") return RunChartCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
         return 0;
