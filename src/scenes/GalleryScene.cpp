@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <sstream>
@@ -23,6 +24,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/render/Image.h"
+#include "platform/scroll/ScrollView.h"
+#include "platform/scroll/Scroller.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
@@ -71,6 +74,7 @@ struct GalleryContent {
     std::map<std::string, std::string> sprites;
     std::map<std::string, std::vector<std::string>> frames;
     std::map<std::string, DecodedPicture> pictures;
+    std::vector<std::string> coverKeys;
     std::shared_ptr<const audio::AudioClip> clickSound;
 };
 
@@ -178,6 +182,16 @@ GalleryContent LoadContent(const fs::path& folder) {
         if (!reference || !reference->IsString()) throw std::runtime_error("authored/art.json has no sprite \"" + key + "\"");
         content.sprites[key] = reference->GetString();
     }
+    // Every song's cover, for the scroll list.
+    if (sprites && sprites->IsObject()) {
+        for (const auto& entry : sprites->GetObject()) {
+            const std::string key = entry.name.GetString();
+            if (key.rfind("cover/", 0) == 0 && entry.value.IsString()) {
+                content.coverKeys.push_back(key);
+                content.sprites[key] = entry.value.GetString();
+            }
+        }
+    }
     for (const std::string& key : FrameKeys()) {
         const auto* list = frames ? Member(*frames, key.c_str()) : nullptr;
         if (!list || !list->IsArray() || list->Empty())
@@ -233,6 +247,7 @@ public:
     }
 
     const std::shared_ptr<const audio::AudioClip>& ClickSound() const { return content_.clickSound; }
+    const std::vector<std::string>& CoverKeys() const { return content_.coverKeys; }
 
 private:
     SpritePtr ByReference(const std::string& reference) {
@@ -382,6 +397,96 @@ protected:
     }
 };
 
+// The scroll list's items: a song's cover and its title.
+struct CoverItem {
+    SpritePtr cover;
+    std::string title;
+};
+
+struct CoverContext {
+    int selectedIndex = -1;
+    std::function<void(int)> onCellClicked;
+};
+
+// One row of the cover list: placed along the list by its position, smaller and fainter away
+// from the focus.
+class CoverCell : public ScrollCell<CoverItem, CoverContext> {
+public:
+    CoverCell() = default;
+    CoverCell(const CoverCell& other) : ScrollCell(other) {}
+
+    void UpdateContent(const CoverItem& item) override {
+        if (cover_) cover_->sprite = item.cover;
+        if (title_) title_->text = item.title;
+        if (background_) {
+            const bool selected = GetContext() && GetContext()->selectedIndex == Index();
+            background_->SetColor(selected ? Color{0.45f, 0.36f, 0.8f, 1} : Color{0.22f, 0.2f, 0.4f, 1});
+        }
+    }
+
+    void UpdatePosition(float position) override {
+        position_ = position;
+        auto* rect = gameObject().GetComponent<RectTransform>();
+        const RectTransform* list = rect ? rect->ParentRect() : nullptr;
+        if (!rect || !list) return;
+        const float away = std::min(1.0f, std::abs(position - 0.5f) * 2.0f);
+        rect->anchoredPosition = {0, (0.5f - position) * list->Size().y};
+        const float scale = 1.0f - 0.25f * away;
+        transform().localScale = {scale, scale, 1};
+        if (auto* group = gameObject().GetComponent<CanvasGroup>()) group->alpha = 1.0f - 0.6f * away;
+    }
+
+protected:
+    void OnCreate() override {
+        background_ = gameObject().GetComponent<Image>();
+        if (Transform* t = transform().Find("Cover")) cover_ = t->gameObject().GetComponent<Image>();
+        if (Transform* t = transform().Find("Title")) title_ = t->gameObject().GetComponent<Text>();
+    }
+    void OnFirstActive() override {
+        if (auto* button = gameObject().GetComponent<Button>()) {
+            button->onClick.AddListener([this] {
+                if (GetContext() && GetContext()->onCellClicked) GetContext()->onCellClicked(Index());
+            });
+        }
+    }
+    void OnEnable() override { UpdatePosition(position_); }
+
+private:
+    Image* background_ = nullptr;
+    Image* cover_ = nullptr;
+    Text* title_ = nullptr;
+    float position_ = 0.0f;
+};
+
+class CoverList : public ScrollView<CoverItem, CoverContext> {
+public:
+    CoverList() = default;
+    CoverList(const CoverList& other) : ScrollView(other) {}
+
+    GameObject* cellTemplate = nullptr;
+    Scroller* scroller = nullptr;
+
+protected:
+    const GameObject* CellTemplate() const override { return cellTemplate; }
+    void Initialize() override {
+        ScrollView::Initialize();
+        GetContext().onCellClicked = [this](int index) {
+            Select(index);
+            if (scroller) scroller->ScrollTo(index, 0.35f, Ease::OutCubic);
+        };
+        if (!scroller) return;
+        scroller->OnPositionChanged([this](float position) { UpdatePosition(position); });
+        scroller->OnSelectionChanged([this](int index) { Select(index); });
+    }
+
+private:
+    void Select(int index) {
+        if (index == GetContext().selectedIndex) return;
+        GetContext().selectedIndex = index;
+        Refresh();
+    }
+};
+
 // --- building the scene ------------------------------------------------------------------------
 
 struct Place {
@@ -484,23 +589,23 @@ private:
         // Made left to right, drawn by sorting order: the numbers under them tell the order.
         const int orders[4] = {1, 3, 0, 2};
         for (int i = 0; i < 4; ++i) {
-            const Vector2 at{-7.3f + 0.8f * static_cast<float>(i), 2.9f};
+            const Vector2 at{-7.6f + 0.75f * static_cast<float>(i), 2.9f};
             Sprite("Note", art_.Sprite(std::string("note/") + kLanes[static_cast<std::size_t>(i)]), at, 0.75f, orders[i]);
             WorldLabel(std::to_string(orders[i]).c_str(), *main_, {at.x, at.y - 0.85f}, 24, {60, 30});
         }
-        WorldLabel("sorting order", *main_, {-6.1f, 1.65f}, 20, {220, 30});
+        WorldLabel("sorting order", *main_, {-6.475f, 1.65f}, 20, {220, 30});
 
-        GameObject& sliced = Sprite("Sliced", art_.Sprite("ui/panel"), {-6.1f, 0.35f}, 1, 1);
+        GameObject& sliced = Sprite("Sliced", art_.Sprite("ui/panel"), {-6.5f, 0.35f}, 1, 1);
         auto& renderer = *sliced.GetComponent<SpriteRenderer>();
         renderer.drawMode = SpriteDrawMode::Sliced;
-        renderer.size = {3.8f, 1.0f};
-        WorldLabel("sliced 3.8 x 1 units", *main_, {-6.1f, 0.35f}, 20, {300, 30});
+        renderer.size = {3.2f, 1.0f};
+        WorldLabel("sliced 3.2 x 1 units", *main_, {-6.5f, 0.35f}, 18, {220, 30});
 
         const std::string icon = std::string("icon/") + kOpponent;
-        Sprite("Icon", art_.Sprite(icon), {5.2f, 3.0f}, 0.85f, 1);
-        Sprite("Flipped Icon", art_.Sprite(icon), {7.2f, 3.0f}, 0.85f, 1).GetComponent<SpriteRenderer>()->flipX = true;
-        WorldLabel("as drawn", *main_, {5.2f, 2.15f}, 20, {140, 30});
-        WorldLabel("flipX", *main_, {7.2f, 2.15f}, 20, {140, 30});
+        Sprite("Icon", art_.Sprite(icon), {5.6f, 3.0f}, 0.85f, 1);
+        Sprite("Flipped Icon", art_.Sprite(icon), {7.4f, 3.0f}, 0.85f, 1).GetComponent<SpriteRenderer>()->flipX = true;
+        WorldLabel("as drawn", *main_, {5.6f, 2.15f}, 20, {130, 30});
+        WorldLabel("flipX", *main_, {7.4f, 2.15f}, 20, {130, 30});
     }
 
     void BuildOverlay() {
@@ -526,7 +631,7 @@ private:
         splash->framesPerSecond = 10;
         Sprite("Splash", nullptr, at, 0.55f, 1, kOverlayLayer).AddComponent<StateAnimator>().stateMachine =
             single("splash", splash);
-        WorldLabel("camera 2: layer 8, size 3.5", *overlay_, {at.x, at.y - 1.1f}, 20, {320, 30});
+        overlayLabel_ = &WorldLabel("camera 2: layer 8, size 3.5", *overlay_, {at.x, at.y - 1.1f}, 18, {290, 30});
     }
 
     // --- UI ------------------------------------------------------------------------------------
@@ -558,12 +663,13 @@ private:
         return label;
     }
 
-    void WorldLabel(const char* text, Camera& camera, Vector2 world, float size, Vector2 box) {
+    GameObject& WorldLabel(const char* text, Camera& camera, Vector2 world, float size, Vector2 box) {
         Text& label = Label(canvas_, "World Label", {{0, 0}, {0.5f, 0.5f}, {}, box}, text, size);
         label.bold = true;
         auto& follow = label.gameObject().AddComponent<FollowWorldPoint>();
         follow.camera = &camera;
         follow.worldPoint = {world.x, world.y, 0};
+        return label.gameObject();
     }
 
     void BuildCorners() {
@@ -621,25 +727,20 @@ private:
     }
 
     void BuildPanel() {
-        Image& panel = Picture(canvas_, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 26}, {440, 480}}, art_.Sprite("ui/panel"),
+        Image& panel = Picture(canvas_, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 26}, {620, 480}}, art_.Sprite("ui/panel"),
                                Image::Type::Sliced);
         panel.SetColor({1, 1, 1, 0.92f});
         Transform& p = panel.transform();
-        const Place top{{0.5f, 1}, {0.5f, 1}, {}, {}};
-        auto below = [&top](float y, Vector2 size, float x = 0) {
-            Place place = top;
-            place.position = {x, -y};
-            place.size = size;
-            return place;
-        };
-        Text& heading = Label(p, "Heading", below(22, {380, 40}), "Controls", 28);
-        heading.bold = true;
+        // Two columns under the panel's top edge: the controls on the left, the list on the right.
+        constexpr float kLeft = -148, kRight = 158;
+        auto below = [](float y, Vector2 size, float x) { return Place{{0.5f, 1}, {0.5f, 1}, {x, -y}, size}; };
+        Label(p, "Heading", below(22, {300, 40}, kLeft), "Controls", 28).bold = true;
 
         // A button that plays a sound through an audio source, and makes the boyfriend sing.
         GameObject& speaker = engine_.CreateObject("Speaker");
         auto& source = speaker.AddComponent<AudioSource>();
         source.volume = 0.8f;
-        Image& play = Picture(p, "Play", below(74, {240, 64}), art_.Sprite("ui/button"), Image::Type::Sliced);
+        Image& play = Picture(p, "Play", below(74, {240, 64}, kLeft), art_.Sprite("ui/button"), Image::Type::Sliced);
         Label(play.transform(), "Label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {240, 64}}, "Play sound", 26).bold = true;
         auto& button = play.gameObject().AddComponent<Button>();
         Ref<AudioSource> sourceRef(source);
@@ -653,19 +754,18 @@ private:
         });
 
         // A slider for the source's volume.
-        Text& volumeLabel = Label(p, "Volume Label", below(154, {320, 30}), "Volume 80%", 22);
-        Image& track = Picture(p, "Volume", below(190, {320, 28}), art_.Sprite("ui/slider/back"), Image::Type::Sliced);
-        GameObject& fillArea = Rect(track.transform(), "Fill Area", {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {0, 0}});
-        auto& fillAreaRect = *fillArea.GetComponent<RectTransform>();
-        fillAreaRect.Stretch();
+        Text& volumeLabel = Label(p, "Volume Label", below(154, {280, 30}, kLeft), "Volume 80%", 22);
+        Image& track = Picture(p, "Volume", below(190, {270, 28}, kLeft), art_.Sprite("ui/slider/back"), Image::Type::Sliced);
+        GameObject& fillArea = Rect(track.transform(), "Fill Area", {});
+        fillArea.GetComponent<RectTransform>()->Stretch();
         Image& fill = Picture(fillArea.transform, "Fill", {}, art_.Sprite("ui/slider/fill"), Image::Type::Sliced);
         GameObject& handleArea = Rect(track.transform(), "Handle Area", {});
         handleArea.GetComponent<RectTransform>()->Stretch();
-        Image& handle = Picture(handleArea.transform, "Handle", {{0, 0.5f}, {0.5f, 0.5f}, {}, {44, 44}}, art_.Sprite("ui/slider/handle"));
+        Image& handle = Picture(handleArea.transform, "Handle", {}, art_.Sprite("ui/slider/handle"));
         auto& slider = track.gameObject().AddComponent<Slider>();
         slider.fillRect = fill.Rect();
         slider.handleRect = handle.Rect();
-        slider.handleRect->sizeDelta = {44, 16};  // the handle spans the track's height plus 16
+        slider.handleRect->sizeDelta = {44, 16};  // as wide as it is tall: the track's height plus 16
         slider.SetValueWithoutNotify(0.8f);
         Ref<Text> volumeText(volumeLabel);
         slider.onValueChanged.AddListener([sourceRef, volumeText](float value) {
@@ -673,26 +773,27 @@ private:
             if (Text* t = volumeText.Get()) t->text = "Volume " + std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
         });
 
-        // A toggle for the second camera.
-        Image& toggleBack = Picture(p, "Camera Toggle", below(236, {96, 51}, -110), art_.Sprite("ui/toggle/off"));
+        // A toggle for the second camera and its caption.
+        Image& toggleBack = Picture(p, "Camera Toggle", below(236, {96, 51}, kLeft - 90), art_.Sprite("ui/toggle/off"));
         Image& toggleOn = Picture(toggleBack.transform(), "On", {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {96, 51}}, art_.Sprite("ui/toggle/on"));
         auto& toggle = toggleBack.gameObject().AddComponent<Toggle>();
         toggle.graphic = &toggleOn;
         toggle.SetIsOnWithoutNotify(true);
-        Label(p, "Toggle Label", below(246, {220, 30}, 50), "Second camera", 22, render::HorizontalAlign::Left);
+        Label(p, "Toggle Label", below(246, {180, 30}, kLeft + 60), "Second camera", 22, render::HorizontalAlign::Left);
         Ref<Camera> overlay(overlay_);
-        toggle.onValueChanged.AddListener([overlay](bool on) {
+        Ref<GameObject> overlayLabel(overlayLabel_);
+        toggle.onValueChanged.AddListener([overlay, overlayLabel](bool on) {
             if (Camera* camera = overlay.Get()) camera->SetEnabled(on);
+            if (GameObject* label = overlayLabel.Get()) label->SetActive(on);
         });
 
-        Text& rich = Label(p, "Rich Text", below(306, {390, 64}),
-                           "<color=#d278ff>left</color> <color=#46d8ff>down</color> <color=#52f06a>up</color> "
-                           "<color=#ff5a64>right</color>: rich text in colour, <b>bold</b> and plain",
-                           22);
-        rich.wrap = true;
+        Label(p, "Rich Text", below(302, {290, 84}, kLeft),
+              "<color=#d278ff>left</color> <color=#46d8ff>down</color> <color=#52f06a>up</color> "
+              "<color=#ff5a64>right</color>: rich text in colour, <b>bold</b> and plain",
+              21);
 
         // An icon to drag anywhere on the screen.
-        Image& sticker = Picture(p, "Sticker", below(370, {80, 80}), art_.Sprite(std::string("icon/") + kBoyfriend));
+        Image& sticker = Picture(p, "Sticker", below(382, {70, 70}, kLeft), art_.Sprite(std::string("icon/") + kBoyfriend));
         auto& drag = sticker.gameObject().AddComponent<PointerEvents>();
         Ref<RectTransform> stickerRect(sticker.Rect());
         auto grab = std::make_shared<Vector2>();
@@ -702,7 +803,49 @@ private:
         drag.onDrag.AddListener([stickerRect, grab](const PointerEventData& e) {
             if (RectTransform* r = stickerRect.Get()) r->SetScreenPosition(e.position + *grab);
         });
-        Label(p, "Sticker Caption", below(448, {300, 26}), "<color=#9aa4c8>drag me</color>", 20);
+        Label(p, "Sticker Caption", below(450, {200, 26}, kLeft), "<color=#9aa4c8>drag me</color>", 20);
+
+        Label(p, "List Heading", below(22, {280, 40}, kRight), "Scroll list", 28).bold = true;
+        BuildCoverList(p, below(70, {260, 390}, kRight));
+    }
+
+    // The songs' covers in a list that scrolls by dragging or by tapping an item, snapping to
+    // the item in focus.
+    void BuildCoverList(Transform& parent, const Place& place) {
+        Image& area = Picture(parent, "Cover List", place, nullptr);
+        area.SetColor({0.05f, 0.04f, 0.12f, 0.5f});  // also what the pointer hits between cells
+        area.gameObject().AddComponent<RectMask>();
+        auto& scroller = area.gameObject().AddComponent<Scroller>();
+        scroller.scrollSensitivity = 390.0f / 70.0f;  // a cell's height of drag moves one item
+        auto& list = area.gameObject().AddComponent<CoverList>();
+        list.cellInterval = 70.0f / 390.0f;
+        list.scroller = &scroller;
+
+        Image& cellBack = Picture(area.transform(), "Cover Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {244, 62}}, art_.Sprite("ui/white"));
+        cellBack.SetColor({0.22f, 0.2f, 0.4f, 1});
+        GameObject& cell = cellBack.gameObject();
+        cell.AddComponent<CanvasGroup>();
+        auto& cellButton = cell.AddComponent<Button>();
+        cellButton.pressedColor = {0.7f, 0.7f, 1.0f, 1};
+        Picture(cell.transform, "Cover", {{0, 0.5f}, {0, 0.5f}, {6, 0}, {52, 52}}, nullptr).raycastTarget = false;
+        Text& title = Label(cell.transform, "Title", {{0, 0.5f}, {0, 0.5f}, {68, 0}, {170, 56}}, "", 19, render::HorizontalAlign::Left);
+        title.wrap = false;
+        cell.AddComponent<CoverCell>();
+        cell.SetActive(false);
+        list.cellTemplate = &cell;
+
+        std::vector<CoverItem> items;
+        for (const std::string& key : art_.CoverKeys()) {
+            // "cover/Bundle_song" shows as the song over its bundle.
+            const std::string name = key.substr(key.find('/') + 1);
+            const auto underscore = name.find('_');
+            const std::string bundle = name.substr(0, underscore);
+            const std::string song = underscore == std::string::npos ? name : name.substr(underscore + 1);
+            items.push_back({art_.Sprite(key), "<b>" + song + "</b>\n<color=#9aa4c8>" + bundle + "</color>"});
+        }
+        scroller.SetTotalCount(static_cast<int>(items.size()));
+        list.UpdateContents(std::move(items));
+        scroller.JumpTo(2);
     }
 
     Engine& engine_;
@@ -710,6 +853,7 @@ private:
     Transform& canvas_;
     Camera* main_ = nullptr;
     Camera* overlay_ = nullptr;
+    GameObject* overlayLabel_ = nullptr;
     Singer* singer_ = nullptr;
 };
 
