@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/ChartCommand.h"
+#include "app/ContentCommand.h"
 #include "app/GalleryCommand.h"
 
 namespace app {
@@ -15,6 +16,7 @@ void PrintHelp() {
         "\n"
         "Commands:\n"
         "  chart check|dump|save  read, list or rewrite chart files (beatduel chart --help)\n"
+        "  content check|list     check a content folder or list its catalogue (beatduel content --help)\n"
         "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
         "\n"
         "Options:\n"
@@ -30,6 +32,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
         return 0;
     }
     if (!args.empty() && args[0] == "chart") return RunChartCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
