@@ -61,7 +61,7 @@ protected:
         ASSERT_FALSE(files.empty());
         for (const std::string& file : files) {
             ASSERT_TRUE(fs::is_regular_file(content / file)) << file << " is not in the build's content";
-            EXPECT_TRUE(ReadBytes(part / file) == ReadBytes(content / file)) << file << " differs from the build's";
+            EXPECT_TRUE(ReadBytes(part / file) == ReadBytes(content / file)) << file << " differs from the build's (is demo_content up to date?)";
         }
     }
 
