@@ -8,11 +8,6 @@
 namespace platform {
 namespace {
 
-struct Frame {
-    render::RectF rect;  // canvas units, bottom-left origin, y up
-    Vector2 pivotPoint;
-};
-
 bool IsRootCanvas(const GameObject& object) {
     const Canvas* canvas = object.GetComponent<Canvas>();
     return canvas && canvas->IsRoot();
@@ -29,49 +24,13 @@ Vector2 RootSize(const RectTransform& r) {
     return {static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }
 
-Frame Unscaled(const RectTransform& r);
-
-render::RectF ParentRectOf(const RectTransform& r) {
-    if (const RectTransform* parent = r.ParentRect()) return Unscaled(*parent).rect;
-    const Vector2 size = RootSize(r);
-    return {0, 0, size.x, size.y};
-}
-
-// The layout before any transform scale: the root canvas covers the screen, everything else
-// (nested canvases too) sits in its parent's rectangle by its anchors.
-Frame Unscaled(const RectTransform& r) {
-    if (IsRootCanvas(r.gameObject())) {
-        const Vector2 size = RootSize(r);
-        return {{0, 0, size.x, size.y}, {size.x * r.pivot.x, size.y * r.pivot.y}};
-    }
-    const render::RectF p = ParentRectOf(r);
-    const float ax0 = p.x + p.w * r.anchorMin.x, ax1 = p.x + p.w * r.anchorMax.x;
-    const float ay0 = p.y + p.h * r.anchorMin.y, ay1 = p.y + p.h * r.anchorMax.y;
-    const float w = (ax1 - ax0) + r.sizeDelta.x;
-    const float h = (ay1 - ay0) + r.sizeDelta.y;
-    const float px = ax0 + (ax1 - ax0) * r.pivot.x + r.anchoredPosition.x;
-    const float py = ay0 + (ay1 - ay0) * r.pivot.y + r.anchoredPosition.y;
-    return {{px - w * r.pivot.x, py - h * r.pivot.y, w, h}, {px, py}};
-}
-
-// Calls visit(pivotPoint, scale) for each rectangle from `r` (or its parent) up to the root
-// canvas: every level scales what is below it about its own unscaled pivot, innermost first.
-template <class Visit>
-void ForEachScaleLevel(const RectTransform& r, bool includeSelf, Visit&& visit) {
-    for (const Transform* t = &r.transform(); t; t = t->Parent()) {
-        const GameObject& object = t->gameObject();
-        const auto* level = object.GetComponent<RectTransform>();
-        if (level && (includeSelf || level != &r)) visit(Unscaled(*level).pivotPoint, Vector2{t->localScale.x, t->localScale.y});
-        if (IsRootCanvas(object)) break;
-    }
-}
-
-// From canvas units (y up) to screen pixels (y down).
-Vector2 ToScreen(const RectTransform& r, Vector2 canvasPoint) {
+float RootScale(const RectTransform& r) {
     const Canvas* root = RootCanvasOf(r);
-    const float k = root ? root->ScaleFactor() : 1.0f;
-    return {canvasPoint.x * k, (RootSize(r).y - canvasPoint.y) * k};
+    return root ? root->ScaleFactor() : 1.0f;
 }
+
+// A scale about `pivot` after `outer`: outer(pivot + (x - pivot) * s).
+AxisMap Then(AxisMap outer, float pivot, float s) { return {outer.a * s, outer.a * pivot * (1.0f - s) + outer.b}; }
 
 }  // namespace
 
@@ -82,12 +41,78 @@ void RectTransform::Stretch() {
     sizeDelta = {0, 0};
 }
 
+RectFrame RectTransform::PassThrough(const RectFrame& above, Vector2 rootSize) {
+    RectFrame frame;
+    frame.rect = {0, 0, rootSize.x, rootSize.y};
+    frame.pivotPoint = {rootSize.x * 0.5f, rootSize.y * 0.5f};
+    frame.x = frame.parentX = above.x;
+    frame.y = frame.parentY = above.y;
+    return frame;
+}
+
+RectFrame RectTransform::FrameIn(const RectFrame& parent) const {
+    RectFrame frame;
+    const Vector3 s = transform().localScale;
+    if (IsRootCanvas(gameObject())) {
+        // The root canvas covers the screen; its anchors and size are not used.
+        const Vector2 size = RootSize(*this);
+        frame.rect = {0, 0, size.x, size.y};
+        frame.pivotPoint = {size.x * pivot.x, size.y * pivot.y};
+    } else {
+        const render::RectF& p = parent.rect;
+        const float ax0 = p.x + p.w * anchorMin.x, ax1 = p.x + p.w * anchorMax.x;
+        const float ay0 = p.y + p.h * anchorMin.y, ay1 = p.y + p.h * anchorMax.y;
+        const float w = (ax1 - ax0) + sizeDelta.x;
+        const float h = (ay1 - ay0) + sizeDelta.y;
+        const float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
+        const float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
+        frame.rect = {px - w * pivot.x, py - h * pivot.y, w, h};
+        frame.pivotPoint = {px, py};
+        frame.parentX = parent.x;
+        frame.parentY = parent.y;
+    }
+    frame.x = Then(frame.parentX, frame.pivotPoint.x, s.x);
+    frame.y = Then(frame.parentY, frame.pivotPoint.y, s.y);
+    return frame;
+}
+
+RectFrame RectTransform::Frame() const {
+    if (IsRootCanvas(gameObject())) return FrameIn({});
+    const Transform* parent = transform().Parent();
+    if (parent) {
+        if (const auto* rect = parent->gameObject().GetComponent<RectTransform>()) return FrameIn(rect->Frame());
+    }
+    // Under an object without a rectangle (or at the top): the root canvas's rectangle, with the
+    // scales of the nearest rectangle above.
+    RectFrame above;
+    for (const Transform* t = parent; t; t = t->Parent()) {
+        if (const auto* rect = t->gameObject().GetComponent<RectTransform>()) {
+            above = rect->Frame();
+            break;
+        }
+    }
+    return FrameIn(PassThrough(above, RootSize(*this)));
+}
+
+render::RectF RectTransform::ScreenRectOf(const RectFrame& frame, float scaleFactor, float canvasHeight) {
+    const float x0 = frame.x(frame.rect.x), x1 = frame.x(frame.rect.Right());
+    const float y0 = frame.y(frame.rect.y), y1 = frame.y(frame.rect.y + frame.rect.h);
+    // A negative scale swaps the edges.
+    const float left = std::min(x0, x1), right = std::max(x0, x1);
+    const float bottom = std::min(y0, y1), top = std::max(y0, y1);
+    return {left * scaleFactor, (canvasHeight - top) * scaleFactor, (right - left) * scaleFactor,
+            (top - bottom) * scaleFactor};
+}
+
 void RectTransform::SetSize(Vector2 size) {
-    const render::RectF p = ParentRectOf(*this);
+    const Transform* parent = transform().Parent();
+    const RectTransform* parentRect = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    const Vector2 root = RootSize(*this);
+    const render::RectF p = parentRect ? parentRect->Frame().rect : render::RectF{0, 0, root.x, root.y};
     sizeDelta = {size.x - p.w * (anchorMax.x - anchorMin.x), size.y - p.h * (anchorMax.y - anchorMin.y)};
 }
 
-render::RectF RectTransform::RectInCanvas() const { return Unscaled(*this).rect; }
+render::RectF RectTransform::RectInCanvas() const { return Frame().rect; }
 
 Vector2 RectTransform::Size() const {
     const render::RectF r = RectInCanvas();
@@ -102,44 +127,28 @@ const RectTransform* RectTransform::ParentRect() const {
 Canvas* RectTransform::FindCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 
 render::RectF RectTransform::ScreenRect() const {
-    const render::RectF own = Unscaled(*this).rect;
-    float x0 = own.x, x1 = own.Right(), y0 = own.y, y1 = own.y + own.h;
-    ForEachScaleLevel(*this, true, [&](Vector2 p, Vector2 s) {
-        x0 = p.x + (x0 - p.x) * s.x;
-        x1 = p.x + (x1 - p.x) * s.x;
-        y0 = p.y + (y0 - p.y) * s.y;
-        y1 = p.y + (y1 - p.y) * s.y;
-    });
-    // A negative scale swaps the edges.
-    const Vector2 topLeft = ToScreen(*this, {std::min(x0, x1), std::max(y0, y1)});
-    const Vector2 bottomRight = ToScreen(*this, {std::max(x0, x1), std::min(y0, y1)});
-    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    return ScreenRectOf(Frame(), RootScale(*this), RootSize(*this).y);
 }
 
 Vector2 RectTransform::ScreenPivot() const {
     // Its own scale turns the rectangle about the pivot, which stays put.
-    Vector2 point = Unscaled(*this).pivotPoint;
-    ForEachScaleLevel(*this, false, [&](Vector2 p, Vector2 s) {
-        point = {p.x + (point.x - p.x) * s.x, p.y + (point.y - p.y) * s.y};
-    });
-    return ToScreen(*this, point);
+    const RectFrame frame = Frame();
+    const float k = RootScale(*this);
+    return {frame.parentX(frame.pivotPoint.x) * k, (RootSize(*this).y - frame.parentY(frame.pivotPoint.y)) * k};
 }
 
 Vector2 RectTransform::ScaleInCanvas() const {
-    Vector2 scale{1, 1};
-    ForEachScaleLevel(*this, true, [&](Vector2, Vector2 s) { scale = {scale.x * s.x, scale.y * s.y}; });
-    return scale;
+    const RectFrame frame = Frame();
+    return {frame.x.a, frame.y.a};
 }
 
 void RectTransform::SetScreenPosition(Vector2 screenPixels) {
     const Vector2 now = ScreenPivot();
-    const Canvas* root = RootCanvasOf(*this);
-    const float k = root ? root->ScaleFactor() : 1.0f;
+    const RectFrame frame = Frame();
     // Moving the anchored position by one unit moves the pivot by the parents' scale on screen.
-    Vector2 parents{1, 1};
-    ForEachScaleLevel(*this, false, [&](Vector2, Vector2 s) { parents = {parents.x * s.x, parents.y * s.y}; });
-    if (k * parents.x != 0.0f) anchoredPosition.x += (screenPixels.x - now.x) / (k * parents.x);
-    if (k * parents.y != 0.0f) anchoredPosition.y -= (screenPixels.y - now.y) / (k * parents.y);
+    const float kx = RootScale(*this) * frame.parentX.a, ky = RootScale(*this) * frame.parentY.a;
+    if (kx != 0.0f) anchoredPosition.x += (screenPixels.x - now.x) / kx;
+    if (ky != 0.0f) anchoredPosition.y -= (screenPixels.y - now.y) / ky;
 }
 
 }  // namespace platform

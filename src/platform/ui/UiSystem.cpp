@@ -25,6 +25,7 @@ struct Walker {
         Graphic* graphic;
         const Canvas* canvas;
         render::RectF rect;
+        Vector2 scale;  // the rectangle's scale in its canvas (negative: mirrored)
         std::optional<render::RectI> clip;
         float alpha;  // product of the canvas groups above
         bool hittable;
@@ -43,25 +44,40 @@ render::RectI ToClip(render::RectF r) {
             static_cast<int>(std::ceil(r.Right()) - std::floor(r.x)), static_cast<int>(std::ceil(r.Bottom()) - std::floor(r.y))};
 }
 
-void Walk(GameObject& object, const Canvas& root, float alpha, bool hittable, std::optional<render::RectI> clip,
-          Walker& out) {
+// What stays the same over one canvas's walk.
+struct CanvasWalk {
+    const Canvas* root;
+    Vector2 size;  // canvas units
+    float scaleFactor;
+    Walker* out;
+};
+
+// Lays the tree out top-down, carrying each level's frame to its children, so every rectangle
+// costs the same however deep it sits.
+void Walk(GameObject& object, const CanvasWalk& canvas, const RectFrame& parent, float alpha, bool hittable,
+          std::optional<render::RectI> clip) {
     if (!object.ActiveInHierarchy()) return;
     if (const auto* group = object.GetComponent<CanvasGroup>()) {
         alpha *= group->alpha;
         hittable = hittable && group->blocksRaycasts;
     }
+    RectFrame frame;
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
-        const render::RectF screen = rect->ScreenRect();
+        frame = rect->FrameIn(parent);
+        const render::RectF screen = RectTransform::ScreenRectOf(frame, canvas.scaleFactor, canvas.size.y);
         if (object.GetComponent<RectMask>()) {
             const render::RectI mine = ToClip(screen);
             clip = clip ? render::Intersect(*clip, mine) : mine;
         }
+        const Vector2 scale{frame.x.a, frame.y.a};
         if (auto* image = object.GetComponent<Image>(); image && image->Enabled())
-            out.entries.push_back({image, &root, screen, clip, alpha, hittable && image->raycastTarget});
+            canvas.out->entries.push_back({image, canvas.root, screen, scale, clip, alpha, hittable && image->raycastTarget});
         if (auto* text = object.GetComponent<Text>(); text && text->Enabled())
-            out.entries.push_back({text, &root, screen, clip, alpha, hittable && text->raycastTarget});
+            canvas.out->entries.push_back({text, canvas.root, screen, scale, clip, alpha, hittable && text->raycastTarget});
+    } else {
+        frame = RectTransform::PassThrough(parent, canvas.size);
     }
-    for (Transform* child : object.transform.Children()) Walk(child->gameObject(), root, alpha, hittable, clip, out);
+    for (Transform* child : object.transform.Children()) Walk(child->gameObject(), canvas, frame, alpha, hittable, clip);
 }
 
 void CollectAll(Walker& walker) {
@@ -76,7 +92,10 @@ void CollectAll(Walker& walker) {
         while (at != walker.canvases.begin() && (*(at - 1))->sortingOrder > canvas->sortingOrder) --at;
         walker.canvases.insert(at, canvas);
     }
-    for (Canvas* canvas : walker.canvases) Walk(canvas->gameObject(), *canvas, 1.0f, true, std::nullopt, walker);
+    for (Canvas* canvas : walker.canvases) {
+        const CanvasWalk walk{canvas, canvas->Size(), canvas->ScaleFactor(), &walker};
+        Walk(canvas->gameObject(), walk, RectTransform::PassThrough({}, walk.size), 1.0f, true, std::nullopt);
+    }
 }
 
 bool Contains(const render::RectF& r, Vector2 p) { return p.x >= r.x && p.x < r.Right() && p.y >= r.y && p.y < r.Bottom(); }
@@ -85,8 +104,8 @@ bool Contains(const render::RectI& r, Vector2 p) {
            p.y < static_cast<float>(r.y + r.h);
 }
 
-void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, const render::RectF& rect, float alpha,
-              const std::optional<render::RectI>& clip, float canvasScale) {
+void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, const render::RectF& rect, Vector2 scale,
+              float alpha, const std::optional<render::RectI>& clip, float canvasScale) {
     Color color = image.GetColor();
     if (const auto* button = image.gameObject().GetComponent<Button>()) {
         const Color tint = button->CurrentTint();
@@ -94,8 +113,6 @@ void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, c
     }
     color.a *= alpha;
     if (color.a <= 0.0f) return;
-    const RectTransform* rectTransform = image.Rect();
-    const Vector2 scale = rectTransform ? rectTransform->ScaleInCanvas() : Vector2{1, 1};
     render::Flip flip = render::Flip::None;
     if (scale.x < 0) flip = flip | render::Flip::Horizontal;
     if (scale.y < 0) flip = flip | render::Flip::Vertical;
@@ -142,12 +159,11 @@ void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, c
     }
 }
 
-void AddText(render::DrawList& list, render::DrawKey key, Text& label, const render::RectF& rect, float alpha,
-             const std::optional<render::RectI>& clip, render::TextRenderer* renderer, float canvasScale) {
+void AddText(render::DrawList& list, render::DrawKey key, Text& label, const render::RectF& rect, Vector2 scale,
+             float alpha, const std::optional<render::RectI>& clip, render::TextRenderer* renderer, float canvasScale) {
     if (!renderer || label.text.empty()) return;
-    const RectTransform* rectTransform = label.Rect();
     // Text is rendered at the size it shows at, never stretched, so a mirrored label still reads.
-    const float textScale = rectTransform ? std::abs(rectTransform->ScaleInCanvas().y) : 1.0f;
+    const float textScale = std::abs(scale.y);
     render::TextRequest request;
     request.text = label.text;
     request.sizePx = std::max(1, static_cast<int>(std::lround(label.fontSize * canvasScale * textScale)));
@@ -207,9 +223,9 @@ int AddCanvasesToDrawList(render::DrawList& list, render::TextRenderer* text, in
         const float alpha = entry.alpha;
         const render::DrawKey key{pass, order++};
         if (auto* image = dynamic_cast<Image*>(entry.graphic)) {
-            AddImage(list, key, *image, entry.rect, alpha, entry.clip, canvasScale);
+            AddImage(list, key, *image, entry.rect, entry.scale, alpha, entry.clip, canvasScale);
         } else if (auto* label = dynamic_cast<Text*>(entry.graphic)) {
-            AddText(list, key, *label, entry.rect, alpha, entry.clip, text, canvasScale);
+            AddText(list, key, *label, entry.rect, entry.scale, alpha, entry.clip, text, canvasScale);
         }
     }
     return pass + 1;
