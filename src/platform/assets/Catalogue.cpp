@@ -1,5 +1,6 @@
 #include "platform/assets/Catalogue.h"
 
+#include <SDL_thread.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -392,8 +393,9 @@ bool SceneLoad::IsDone() const {
 Catalogue::Catalogue()
     : decoded_(std::make_unique<detail::DecodedAssets>()),
       packs_(std::make_unique<detail::PackStore>([this] { return detail::PackFolders{ContentRoot(), DataFolder()}; })),
+      // The image decoders keep an error text per thread, which SDL frees only when asked to.
       workers_(std::make_unique<detail::WorkerPool>(
-          static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 3u)) - 1)) {}
+          static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 3u)) - 1, [] { SDL_TLSCleanup(); })) {}
 
 Catalogue::~Catalogue() {
     // Workers first: their work uses the caches and the pack store.

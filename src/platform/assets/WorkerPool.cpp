@@ -4,7 +4,8 @@
 
 namespace platform::assets::detail {
 
-WorkerPool::WorkerPool(int threadCount) : threadCount_(std::max(1, threadCount)) {}
+WorkerPool::WorkerPool(int threadCount, std::function<void()> threadExit)
+    : threadCount_(std::max(1, threadCount)), threadExit_(std::move(threadExit)) {}
 
 WorkerPool::~WorkerPool() {
     std::deque<Task> left;
@@ -39,12 +40,13 @@ void WorkerPool::Run() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             task = std::move(queue_.front());
             queue_.pop_front();
         }
         task(false);
     }
+    if (threadExit_) threadExit_();
 }
 
 }  // namespace platform::assets::detail

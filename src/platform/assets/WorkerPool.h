@@ -18,7 +18,8 @@ public:
     // that destroys the pool when it never got to run.
     using Task = std::function<void(bool cancelled)>;
 
-    explicit WorkerPool(int threadCount);
+    // `threadExit` runs on each worker thread as it ends (to free what libraries keep per thread).
+    explicit WorkerPool(int threadCount, std::function<void()> threadExit = {});
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -30,6 +31,7 @@ private:
     void Run();
 
     int threadCount_;
+    std::function<void()> threadExit_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> queue_;
