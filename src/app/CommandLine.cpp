@@ -3,17 +3,21 @@
 #include <cstdio>
 
 #include "app/ChartCommand.h"
+#include "app/PlayCommand.h"
+#include "app/SimulateCommand.h"
 
 namespace app {
 namespace {
 
 void PrintHelp() {
     std::puts(
-        "Usage: beatduel [options]            play the game in a window\n"
+        "Usage: beatduel [--content DIR] [--data DIR] [--fullscreen]\n"
+        "                [--screenshot FILE --screenshot-at SECONDS]   play the game in a window\n"
         "       beatduel <command> [args...]\n"
         "\n"
         "Commands:\n"
         "  chart check|dump|save  read, list or rewrite chart files (beatduel chart --help)\n"
+        "  simulate --song ASSET  play one song headless and report (beatduel simulate --help)\n"
         "\n"
         "Options:\n"
         "  --help                 show this text\n"
@@ -28,12 +32,12 @@ int RunCommandLine(const std::vector<std::string>& args) {
         return 0;
     }
     if (!args.empty() && args[0] == "chart") return RunChartCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "simulate") return RunSimulateCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
         return 0;
     }
-    PrintHelp();
-    return 0;
+    return RunPlayCommand(args);
 }
 
 }  // namespace app

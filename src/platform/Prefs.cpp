@@ -148,6 +148,16 @@ void Prefs::Set(std::string_view key, std::string_view text, std::int64_t number
 void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, value, 0, false); }
 void Prefs::SetInt(std::string_view key, std::int64_t value) { Set(key, {}, value, true); }
 
+std::vector<std::string> Prefs::Keys() const {
+    Statement stmt(db_, "SELECT key FROM prefs ORDER BY key");
+    std::vector<std::string> keys;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        keys.emplace_back(text ? text : "");
+    }
+    return keys;
+}
+
 void Prefs::DeleteKey(std::string_view key) {
     Statement stmt(db_, "DELETE FROM prefs WHERE key = ?1");
     stmt.BindText(1, key);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -32,6 +33,8 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void SetInt(std::string_view key, std::int64_t value);
     void DeleteKey(std::string_view key);
+    // Every key, sorted.
+    std::vector<std::string> Keys() const;
 
     const std::filesystem::path& File() const { return file_; }
 
