@@ -23,6 +23,7 @@ struct CharacterPlan {
     CharacterKind kind = CharacterKind::Opponent;
     Rgb body;                 // main colour of the figure
     Rgb accent;               // hair, cap or trim
+    int voiceOctave = 0;      // sung register against the boyfriend's, in octaves
 };
 
 struct SongPlan {

@@ -3,6 +3,11 @@
 #include <iostream>
 
 namespace platform::audio {
+namespace {
+
+AudioSystem* g_current = nullptr;
+
+}  // namespace
 
 AudioSystem::AudioSystem(WarningSink warn) : warn_(std::move(warn)) {
     if (!warn_) {
@@ -12,9 +17,14 @@ AudioSystem::AudioSystem(WarningSink warn) : warn_(std::move(warn)) {
 
 AudioSystem::~AudioSystem() {
     Close();
+    if (g_current == this) g_current = nullptr;
+    detail::ReleaseSourcesOf(*this);
 }
 
+AudioSystem* AudioSystem::Current() { return g_current; }
+
 AudioMode AudioSystem::Open(AudioMode requested) {
+    g_current = this;
     if (requested == AudioMode::Device && mode_ != AudioMode::Device) {
         // Publish first, so the first callback already plays what was started before Open.
         bridge_.Exchange(mixer_);

@@ -36,6 +36,10 @@ public:
     // positions read during a frame are those the device had reached when that frame began.
     void AdvanceFrame(double frameSeconds);
 
+    // The system that audio source components play through: the one whose Open ran last, until
+    // it is destroyed; nullptr before any. Frame loop only.
+    static AudioSystem* Current();
+
     AudioMode Mode() const { return mode_; }
     Mixer& GetMixer() { return mixer_; }
     const ClockDrivenOutput& Clock() const { return clock_; }
@@ -48,5 +52,11 @@ private:
     ClockDrivenOutput clock_;
     AudioMode mode_ = AudioMode::Clock;
 };
+
+namespace detail {
+// Lets the audio source components that play through `system` go before its mixer does; they
+// carry on through another system on their next use (defined with AudioSource).
+void ReleaseSourcesOf(AudioSystem& system);
+}  // namespace detail
 
 }  // namespace platform::audio

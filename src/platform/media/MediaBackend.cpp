@@ -88,7 +88,7 @@ void MediaBackend::InputPhase() {
     Input::BeginFrame(events);
 }
 
-void MediaBackend::DrawAll() {
+void MediaBackend::DrawFrame() {
     drawList_.Clear();
     const render::SizeI size = device_->OutputSize();
     const int pass = AddWorldToDrawList(drawList_, size, 0);
@@ -103,7 +103,7 @@ void MediaBackend::DrawPhase() {
                                engine_.TimeSinceStart() + 1e-9 >= options_.screenshotAtSeconds;
     // Headless runs draw only what someone will look at.
     if (window_ || screenshotDue) {
-        DrawAll();
+        DrawFrame();
         drewThisFrame_ = true;
     }
 }
@@ -124,7 +124,7 @@ void MediaBackend::EndOfFrame() {
 }
 
 void MediaBackend::SaveFrame(const std::filesystem::path& path) {
-    DrawAll();
+    DrawFrame();
     device_->SavePng(path);
 }
 

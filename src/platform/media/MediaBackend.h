@@ -52,14 +52,16 @@ public:
     // Events delivered in the next frame's input phase, as if they came from the window.
     void PushEvent(const render::InputEvent& event);
     bool ScreenshotWritten() const { return screenshotWritten_; }
-    // Draws the current state now and writes it (tests, tools).
+    // Draws the current state now, outside the frame loop: the device then holds the frame
+    // for ReadPixels (tests, tools). Headless runs draw nothing on their own otherwise.
+    void DrawFrame();
+    // Draws the current state now and writes it as a PNG (tests, tools).
     void SaveFrame(const std::filesystem::path& path);
 
 private:
     void InputPhase();
     void DrawPhase();
     void EndOfFrame();
-    void DrawAll();
 
     Engine& engine_;
     MediaOptions options_;

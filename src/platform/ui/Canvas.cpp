@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 namespace {
@@ -18,7 +20,16 @@ render::SizeI Canvas::ScreenSize() {
     return engine ? render::SizeI{engine->ScreenWidth(), engine->ScreenHeight()} : render::SizeI{1280, 720};
 }
 
+const Canvas& Canvas::Root() const {
+    const Canvas* root = this;
+    for (const Transform* t = transform().Parent(); t; t = t->Parent()) {
+        if (const Canvas* above = t->gameObject().GetComponent<Canvas>()) root = above;
+    }
+    return *root;
+}
+
 float Canvas::ScaleFactor() const {
+    if (const Canvas& root = Root(); &root != this) return root.ScaleFactor();
     const render::SizeI screen = ScreenSize();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.width <= 0 || screen.height <= 0) return 1;
     const float logWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
@@ -28,6 +39,10 @@ float Canvas::ScaleFactor() const {
 }
 
 Vector2 Canvas::Size() const {
+    if (const Canvas& root = Root(); &root != this) {
+        const auto* rect = gameObject().GetComponent<RectTransform>();
+        return rect ? rect->Size() : root.Size();
+    }
     const render::SizeI screen = ScreenSize();
     const float k = ScaleFactor();
     return {static_cast<float>(screen.width) / k, static_cast<float>(screen.height) / k};

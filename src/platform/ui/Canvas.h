@@ -11,6 +11,10 @@ namespace platform {
 // A screen-space canvas drawn over every camera. Its scaler matches the screen's width (0) or
 // height (1), or a blend, against the reference resolution, like common UI toolkits do: the
 // scale is 2 ^ lerp(log2(w / refW), log2(h / refH), match).
+//
+// A canvas inside another one is nested: it is laid out like any rectangle of its parent,
+// takes the root canvas's scale and is drawn with the root, in tree order. Its own scaler
+// settings and sorting order are not used.
 class Canvas : public Component {
 public:
     Canvas() = default;
@@ -20,10 +24,16 @@ public:
     float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;
 
+    // Screen pixels per canvas unit (the root canvas's, for a nested one).
     float ScaleFactor() const;
-    // The canvas's size in canvas units.
+    // The canvas's size in canvas units: the screen over the scale for a root canvas, its
+    // rectangle's size for a nested one.
     Vector2 Size() const;
+    // The outermost canvas at or above this one.
+    const Canvas& Root() const;
+    bool IsRoot() const { return &Root() == this; }
     static render::SizeI ScreenSize();
+    // Every enabled canvas, nested ones included, in the order they were enabled.
     static const std::vector<Canvas*>& All();
 
 protected:

@@ -12,8 +12,10 @@ RectTransform* Graphic::Rect() const { return gameObject().GetComponent<RectTran
 void Image::SetNativeSize() {
     RectTransform* rect = Rect();
     if (!rect || !sprite) return;
-    const Vector2 size = sprite->PixelSize();
-    rect->SetSize(size);
+    // A canvas unit shows 100 / pixelsPerUnit of the sprite's pixels.
+    const Vector2 pixels = sprite->PixelSize();
+    const float k = sprite->pixelsPerUnit > 0 ? 100.0f / sprite->pixelsPerUnit : 1.0f;
+    rect->SetSize({pixels.x * k, pixels.y * k});
 }
 
 // The cache holds a texture of this label; a copy starts without one.

@@ -21,7 +21,7 @@ public:
     FillOrigin fillOrigin = FillOrigin::Left;
     bool preserveAspect = false;
 
-    // Sizes the rectangle to the sprite's pixel size.
+    // Sizes the rectangle to the sprite's own size (its pixels, at 100 pixels per unit).
     void SetNativeSize();
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Input.h"
 
+#include "platform/StaticReset.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -19,6 +20,9 @@ State& S() {
 }
 
 std::size_t Index(render::Key key) { return static_cast<std::size_t>(key) & 15u; }
+
+// Keys and pointers held in one test must not leak into the next.
+const StaticResetRegistration kResetInput{[] { Input::Reset(); }};
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -14,24 +13,38 @@ struct Frame {
     Vector2 pivotPoint;
 };
 
+bool IsRootCanvas(const GameObject& object) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return canvas && canvas->IsRoot();
+}
+
+const Canvas* RootCanvasOf(const RectTransform& r) {
+    const Canvas* canvas = r.FindCanvas();
+    return canvas ? &canvas->Root() : nullptr;
+}
+
+Vector2 RootSize(const RectTransform& r) {
+    if (const Canvas* root = RootCanvasOf(r)) return root->Size();
+    const render::SizeI screen = Canvas::ScreenSize();
+    return {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
 Frame Unscaled(const RectTransform& r);
 
 render::RectF ParentRectOf(const RectTransform& r) {
-    if (r.gameObject().GetComponent<Canvas>() == nullptr) {
-        if (const RectTransform* parent = r.ParentRect()) return Unscaled(*parent).rect;
-    }
-    const Canvas* canvas = r.FindCanvas();
-    const Vector2 size = canvas ? canvas->Size()
-                                : Vector2{static_cast<float>(Canvas::ScreenSize().width),
-                                          static_cast<float>(Canvas::ScreenSize().height)};
+    if (const RectTransform* parent = r.ParentRect()) return Unscaled(*parent).rect;
+    const Vector2 size = RootSize(r);
     return {0, 0, size.x, size.y};
 }
 
+// The layout before any transform scale: the root canvas covers the screen, everything else
+// (nested canvases too) sits in its parent's rectangle by its anchors.
 Frame Unscaled(const RectTransform& r) {
-    const render::RectF p = ParentRectOf(r);
-    if (r.gameObject().GetComponent<Canvas>() != nullptr) {
-        return {p, {p.x + p.w * r.pivot.x, p.y + p.h * r.pivot.y}};
+    if (IsRootCanvas(r.gameObject())) {
+        const Vector2 size = RootSize(r);
+        return {{0, 0, size.x, size.y}, {size.x * r.pivot.x, size.y * r.pivot.y}};
     }
+    const render::RectF p = ParentRectOf(r);
     const float ax0 = p.x + p.w * r.anchorMin.x, ax1 = p.x + p.w * r.anchorMax.x;
     const float ay0 = p.y + p.h * r.anchorMin.y, ay1 = p.y + p.h * r.anchorMax.y;
     const float w = (ax1 - ax0) + r.sizeDelta.x;
@@ -41,14 +54,23 @@ Frame Unscaled(const RectTransform& r) {
     return {{px - w * r.pivot.x, py - h * r.pivot.y, w, h}, {px, py}};
 }
 
-float ScaleFactorOf(const RectTransform& r) {
-    const Canvas* canvas = r.FindCanvas();
-    return canvas ? canvas->ScaleFactor() : 1.0f;
+// Calls visit(pivotPoint, scale) for each rectangle from `r` (or its parent) up to the root
+// canvas: every level scales what is below it about its own unscaled pivot, innermost first.
+template <class Visit>
+void ForEachScaleLevel(const RectTransform& r, bool includeSelf, Visit&& visit) {
+    for (const Transform* t = &r.transform(); t; t = t->Parent()) {
+        const GameObject& object = t->gameObject();
+        const auto* level = object.GetComponent<RectTransform>();
+        if (level && (includeSelf || level != &r)) visit(Unscaled(*level).pivotPoint, Vector2{t->localScale.x, t->localScale.y});
+        if (IsRootCanvas(object)) break;
+    }
 }
 
-float CanvasHeightOf(const RectTransform& r) {
-    const Canvas* canvas = r.FindCanvas();
-    return canvas ? canvas->Size().y : static_cast<float>(Canvas::ScreenSize().height);
+// From canvas units (y up) to screen pixels (y down).
+Vector2 ToScreen(const RectTransform& r, Vector2 canvasPoint) {
+    const Canvas* root = RootCanvasOf(r);
+    const float k = root ? root->ScaleFactor() : 1.0f;
+    return {canvasPoint.x * k, (RootSize(r).y - canvasPoint.y) * k};
 }
 
 }  // namespace
@@ -80,36 +102,44 @@ const RectTransform* RectTransform::ParentRect() const {
 Canvas* RectTransform::FindCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 
 render::RectF RectTransform::ScreenRect() const {
-    Frame self = Unscaled(*this);
-    float x0 = self.rect.x, y0 = self.rect.y, x1 = self.rect.Right(), y1 = self.rect.y + self.rect.h;
-    // Each scale up the chain acts around that level's own pivot.
-    for (const RectTransform* r = this; r; r = r->ParentRect()) {
-        const Vector3 s = r->transform().localScale;
-        const Vector2 p = (r == this) ? self.pivotPoint : Unscaled(*r).pivotPoint;
+    const render::RectF own = Unscaled(*this).rect;
+    float x0 = own.x, x1 = own.Right(), y0 = own.y, y1 = own.y + own.h;
+    ForEachScaleLevel(*this, true, [&](Vector2 p, Vector2 s) {
         x0 = p.x + (x0 - p.x) * s.x;
         x1 = p.x + (x1 - p.x) * s.x;
         y0 = p.y + (y0 - p.y) * s.y;
         y1 = p.y + (y1 - p.y) * s.y;
-        if (r->gameObject().GetComponent<Canvas>()) break;
-    }
-    const float k = ScaleFactorOf(*this);
-    const float height = CanvasHeightOf(*this);
-    const float left = std::min(x0, x1), right = std::max(x0, x1);
-    const float bottom = std::min(y0, y1), top = std::max(y0, y1);
-    return {left * k, (height - top) * k, (right - left) * k, (top - bottom) * k};
+    });
+    // A negative scale swaps the edges.
+    const Vector2 topLeft = ToScreen(*this, {std::min(x0, x1), std::max(y0, y1)});
+    const Vector2 bottomRight = ToScreen(*this, {std::max(x0, x1), std::min(y0, y1)});
+    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
 }
 
 Vector2 RectTransform::ScreenPivot() const {
-    const render::RectF rect = ScreenRect();
-    return {rect.x + rect.w * pivot.x, rect.y + rect.h * (1.0f - pivot.y)};
+    // Its own scale turns the rectangle about the pivot, which stays put.
+    Vector2 point = Unscaled(*this).pivotPoint;
+    ForEachScaleLevel(*this, false, [&](Vector2 p, Vector2 s) {
+        point = {p.x + (point.x - p.x) * s.x, p.y + (point.y - p.y) * s.y};
+    });
+    return ToScreen(*this, point);
+}
+
+Vector2 RectTransform::ScaleInCanvas() const {
+    Vector2 scale{1, 1};
+    ForEachScaleLevel(*this, true, [&](Vector2, Vector2 s) { scale = {scale.x * s.x, scale.y * s.y}; });
+    return scale;
 }
 
 void RectTransform::SetScreenPosition(Vector2 screenPixels) {
     const Vector2 now = ScreenPivot();
-    const float k = ScaleFactorOf(*this);
-    if (k <= 0.0f) return;
-    anchoredPosition.x += (screenPixels.x - now.x) / k;
-    anchoredPosition.y -= (screenPixels.y - now.y) / k;
+    const Canvas* root = RootCanvasOf(*this);
+    const float k = root ? root->ScaleFactor() : 1.0f;
+    // Moving the anchored position by one unit moves the pivot by the parents' scale on screen.
+    Vector2 parents{1, 1};
+    ForEachScaleLevel(*this, false, [&](Vector2, Vector2 s) { parents = {parents.x * s.x, parents.y * s.y}; });
+    if (k * parents.x != 0.0f) anchoredPosition.x += (screenPixels.x - now.x) / (k * parents.x);
+    if (k * parents.y != 0.0f) anchoredPosition.y -= (screenPixels.y - now.y) / (k * parents.y);
 }
 
 }  // namespace platform

@@ -11,7 +11,9 @@ class Canvas;
 // A rectangle in its canvas, placed against its parent's rectangle: anchors (fractions of the
 // parent, 0..1 from bottom-left), a pivot (fraction of itself), the pivot's offset from the
 // anchors' reference point, and the size beyond the anchors' span. Canvas units, y up.
-// The object's transform scale applies around the pivot when drawn.
+// The object's transform scale applies around the pivot when drawn, and so does every
+// parent's around its own pivot, up to the root canvas. A root canvas's rectangle is the whole
+// canvas; its anchors and sizes are not used.
 class RectTransform : public Component {
 public:
     RectTransform() = default;
@@ -40,6 +42,9 @@ public:
     void SetScreenPosition(Vector2 screenPixels);
     // The pivot's position on screen in pixels (top-left origin).
     Vector2 ScreenPivot() const;
+    // Its own scale times its parents' up to the root canvas: what its contents are drawn at
+    // beyond the canvas scaler (negative when mirrored).
+    Vector2 ScaleInCanvas() const;
 
     Canvas* FindCanvas() const;
     const RectTransform* ParentRect() const;

@@ -16,6 +16,11 @@ struct PointerEventData {
 
 // Receives the pointer when its object (or a child graphic without a handler of its own) is
 // the topmost target under it. Subclasses override what they need.
+//
+// A press goes to the nearest target above the graphic hit; a drag to the nearest one that
+// takes drags, which may be a parent (a list of buttons that scrolls). When a drag starts on
+// another target than the pressed one, the pressed one gets its release at once and no click.
+// A press that turned into a drag is never a click.
 class PointerTarget : public Component {
 public:
     PointerTarget() = default;
@@ -24,6 +29,9 @@ public:
     bool interactable = true;
     // Interactable and not inside a canvas group that blocks interaction.
     bool IsInteractable() const;
+    // Whether moving a pressed pointer drags this target. Controls that only click say no, so a
+    // finger that wobbles on them still clicks and a drag reaches the control around them.
+    virtual bool HandlesDrag() const { return true; }
 
     virtual void OnPointerDown(const PointerEventData&) {}
     virtual void OnPointerUp(const PointerEventData&) {}
@@ -73,6 +81,7 @@ public:
     Color CurrentTint() const;
     bool IsPressed() const { return pressed_; }
 
+    bool HandlesDrag() const override { return false; }
     void OnPointerDown(const PointerEventData&) override { pressed_ = true; }
     void OnPointerUp(const PointerEventData&) override { pressed_ = false; }
     void OnPointerClick(const PointerEventData&) override { onClick.Invoke(); }
@@ -130,6 +139,7 @@ public:
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
 
+    bool HandlesDrag() const override { return false; }
     void OnPointerClick(const PointerEventData&) override { SetIsOn(!isOn_); }
 
 protected:

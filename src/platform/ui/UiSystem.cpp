@@ -43,39 +43,40 @@ render::RectI ToClip(render::RectF r) {
             static_cast<int>(std::ceil(r.Right()) - std::floor(r.x)), static_cast<int>(std::ceil(r.Bottom()) - std::floor(r.y))};
 }
 
-void Walk(GameObject& object, float alpha, bool hittable, std::optional<render::RectI> clip, Walker& out) {
+void Walk(GameObject& object, const Canvas& root, float alpha, bool hittable, std::optional<render::RectI> clip,
+          Walker& out) {
     if (!object.ActiveInHierarchy()) return;
     if (const auto* group = object.GetComponent<CanvasGroup>()) {
         alpha *= group->alpha;
         hittable = hittable && group->blocksRaycasts;
     }
-    const RectTransform* rect = object.GetComponent<RectTransform>();
-    if (rect && object.GetComponent<RectMask>()) {
-        const render::RectI mine = ToClip(rect->ScreenRect());
-        clip = clip ? render::Intersect(*clip, mine) : mine;
-    }
-    if (rect) {
+    if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
         const render::RectF screen = rect->ScreenRect();
-        const Canvas* canvas = object.GetComponentInParent<Canvas>();
+        if (object.GetComponent<RectMask>()) {
+            const render::RectI mine = ToClip(screen);
+            clip = clip ? render::Intersect(*clip, mine) : mine;
+        }
         if (auto* image = object.GetComponent<Image>(); image && image->Enabled())
-            out.entries.push_back({image, canvas, screen, clip, alpha, hittable && image->raycastTarget});
+            out.entries.push_back({image, &root, screen, clip, alpha, hittable && image->raycastTarget});
         if (auto* text = object.GetComponent<Text>(); text && text->Enabled())
-            out.entries.push_back({text, canvas, screen, clip, alpha, hittable && text->raycastTarget});
+            out.entries.push_back({text, &root, screen, clip, alpha, hittable && text->raycastTarget});
     }
-    for (Transform* child : object.transform.Children()) Walk(child->gameObject(), alpha, hittable, clip, out);
+    for (Transform* child : object.transform.Children()) Walk(child->gameObject(), root, alpha, hittable, clip, out);
 }
 
 void CollectAll(Walker& walker) {
     walker.entries.clear();
-    walker.canvases.assign(Canvas::All().begin(), Canvas::All().end());
-    std::stable_sort(walker.canvases.begin(), walker.canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : walker.canvases) {
-        // A canvas nested in another canvas is drawn as part of its parent.
-        const Transform* parent = canvas->transform().Parent();
-        if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
-        Walk(canvas->gameObject(), 1.0f, true, std::nullopt, walker);
+    walker.canvases.clear();
+    // Root canvases by sorting order, ties in the order they were enabled. An insertion sort:
+    // there are a handful, and std::stable_sort would take a buffer from the heap every frame.
+    for (Canvas* canvas : Canvas::All()) {
+        // A nested canvas is drawn as part of its root.
+        if (!canvas->IsRoot()) continue;
+        auto at = walker.canvases.end();
+        while (at != walker.canvases.begin() && (*(at - 1))->sortingOrder > canvas->sortingOrder) --at;
+        walker.canvases.insert(at, canvas);
     }
+    for (Canvas* canvas : walker.canvases) Walk(canvas->gameObject(), *canvas, 1.0f, true, std::nullopt, walker);
 }
 
 bool Contains(const render::RectF& r, Vector2 p) { return p.x >= r.x && p.x < r.Right() && p.y >= r.y && p.y < r.Bottom(); }
@@ -85,7 +86,7 @@ bool Contains(const render::RectI& r, Vector2 p) {
 }
 
 void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, const render::RectF& rect, float alpha,
-              const std::optional<render::RectI>& clip) {
+              const std::optional<render::RectI>& clip, float canvasScale) {
     Color color = image.GetColor();
     if (const auto* button = image.gameObject().GetComponent<Button>()) {
         const Color tint = button->CurrentTint();
@@ -93,7 +94,8 @@ void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, c
     }
     color.a *= alpha;
     if (color.a <= 0.0f) return;
-    const Vector3 scale = image.transform().LossyScale();
+    const RectTransform* rectTransform = image.Rect();
+    const Vector2 scale = rectTransform ? rectTransform->ScaleInCanvas() : Vector2{1, 1};
     render::Flip flip = render::Flip::None;
     if (scale.x < 0) flip = flip | render::Flip::Horizontal;
     if (scale.y < 0) flip = flip | render::Flip::Vertical;
@@ -115,10 +117,12 @@ void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, c
             list.AddQuad(key, quad, clip);
             break;
         case Image::Type::Sliced: {
-            const Canvas* canvas = image.gameObject().GetComponentInParent<Canvas>();
-            const float k = (canvas ? canvas->ScaleFactor() : 1.0f) * 100.0f / sprite.pixelsPerUnit;
+            // Borders are authored in sprite pixels: a canvas unit holds 100 / pixelsPerUnit of
+            // them, and they grow with the scaler and the rectangle's own scale like the rest.
+            const float k = canvasScale * 100.0f / sprite.pixelsPerUnit;
+            const float kx = k * std::abs(scale.x), ky = k * std::abs(scale.y);
             const render::SliceBorders& b = sprite.borders;
-            list.AddSliced(key, {quad, b, {b.left * k, b.bottom * k, b.right * k, b.top * k}}, clip);
+            list.AddSliced(key, {quad, b, {b.left * kx, b.bottom * ky, b.right * kx, b.top * ky}}, clip);
             break;
         }
         case Image::Type::Filled: {
@@ -128,10 +132,10 @@ void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, c
             const int srcW = static_cast<int>(std::round(static_cast<float>(src.w) * fill));
             quad.dest.w = rect.w * fill;
             quad.source.w = std::max(srcW, 1);
-            if (image.fillOrigin == Image::FillOrigin::Right) {
-                quad.dest.x = rect.Right() - quad.dest.w;
-                quad.source.x = src.x + src.w - quad.source.w;
-            }
+            const bool fromRight = image.fillOrigin == Image::FillOrigin::Right;
+            if (fromRight) quad.source.x = src.x + src.w - quad.source.w;
+            // A mirrored bar fills from its mirrored side on screen.
+            if (fromRight != (scale.x < 0)) quad.dest.x = rect.Right() - quad.dest.w;
             list.AddQuad(key, quad, clip);
             break;
         }
@@ -139,15 +143,14 @@ void AddImage(render::DrawList& list, render::DrawKey key, const Image& image, c
 }
 
 void AddText(render::DrawList& list, render::DrawKey key, Text& label, const render::RectF& rect, float alpha,
-             const std::optional<render::RectI>& clip, render::TextRenderer* renderer) {
+             const std::optional<render::RectI>& clip, render::TextRenderer* renderer, float canvasScale) {
     if (!renderer || label.text.empty()) return;
-    const Canvas* canvas = label.gameObject().GetComponentInParent<Canvas>();
-    const float k = canvas ? canvas->ScaleFactor() : 1.0f;
-    const Vector3 scale = label.transform().LossyScale();
-    const float textScale = std::abs(scale.y);
+    const RectTransform* rectTransform = label.Rect();
+    // Text is rendered at the size it shows at, never stretched, so a mirrored label still reads.
+    const float textScale = rectTransform ? std::abs(rectTransform->ScaleInCanvas().y) : 1.0f;
     render::TextRequest request;
     request.text = label.text;
-    request.sizePx = std::max(1, static_cast<int>(std::lround(label.fontSize * k * textScale)));
+    request.sizePx = std::max(1, static_cast<int>(std::lround(label.fontSize * canvasScale * textScale)));
     request.color = label.GetColor();
     request.color.a *= alpha;
     request.wrapWidthPx = label.wrap ? std::max(1, static_cast<int>(rect.w)) : 0;
@@ -162,6 +165,7 @@ void AddText(render::DrawList& list, render::DrawKey key, Text& label, const ren
 // Pointer bookkeeping, one slot per pointer id.
 struct PointerSlot {
     Ref<PointerTarget> pressed;
+    Ref<PointerTarget> dragTarget;
     PointerEventData data;
     bool down = false;
     bool dragging = false;
@@ -176,6 +180,14 @@ PointerTarget* HandlerFor(Graphic* graphic) {
     return graphic->gameObject().GetComponentInParent<PointerTarget>();
 }
 
+PointerTarget* DragHandlerFor(Graphic* graphic) {
+    if (!graphic) return nullptr;
+    for (const Transform* t = &graphic->transform(); t; t = t->Parent()) {
+        if (auto* target = t->gameObject().GetComponent<PointerTarget>(); target && target->HandlesDrag()) return target;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int AddCanvasesToDrawList(render::DrawList& list, render::TextRenderer* text, int firstPass) {
@@ -184,18 +196,20 @@ int AddCanvasesToDrawList(render::DrawList& list, render::TextRenderer* text, in
     int order = 0;
     int pass = firstPass;
     const Canvas* current = nullptr;
+    float canvasScale = 1.0f;
     for (const auto& entry : walker.entries) {
         if (entry.canvas != current) {
             if (current) ++pass;
             current = entry.canvas;
+            canvasScale = current->ScaleFactor();
             order = 0;
         }
         const float alpha = entry.alpha;
         const render::DrawKey key{pass, order++};
         if (auto* image = dynamic_cast<Image*>(entry.graphic)) {
-            AddImage(list, key, *image, entry.rect, alpha, entry.clip);
+            AddImage(list, key, *image, entry.rect, alpha, entry.clip, canvasScale);
         } else if (auto* label = dynamic_cast<Text*>(entry.graphic)) {
-            AddText(list, key, *label, entry.rect, alpha, entry.clip, text);
+            AddText(list, key, *label, entry.rect, alpha, entry.clip, text, canvasScale);
         }
     }
     return pass + 1;
@@ -222,10 +236,13 @@ void DispatchPointer(const render::InputEvent& event) {
     };
     switch (event.type) {
         case render::InputEventType::PointerDown: {
-            PointerTarget* target = HandlerFor(TargetAt(event.position));
+            Graphic* hit = TargetAt(event.position);
+            PointerTarget* target = HandlerFor(hit);
+            PointerTarget* dragTarget = DragHandlerFor(hit);
             slot = PointerSlot{};
             slot.down = true;
             slot.data = {event.pointerId, event.position, event.position, {}};
+            if (dragTarget && dragTarget->IsInteractable()) slot.dragTarget = dragTarget;
             if (!target || !target->IsInteractable()) return;
             slot.pressed = target;
             guard(target, "OnPointerDown", [&] { target->OnPointerDown(slot.data); });
@@ -235,32 +252,38 @@ void DispatchPointer(const render::InputEvent& event) {
             if (!slot.down) return;
             slot.data.delta = event.position - slot.data.position;
             slot.data.position = event.position;
-            PointerTarget* target = slot.pressed.Get();
-            if (!target) return;
+            PointerTarget* dragTarget = slot.dragTarget.Get();
+            if (!dragTarget) return;
             if (!slot.dragging) {
                 const Vector2 moved = event.position - slot.data.pressPosition;
                 if (std::hypot(moved.x, moved.y) < kDragThresholdPixels) return;
                 slot.dragging = true;
-                guard(target, "OnBeginDrag", [&] { target->OnBeginDrag(slot.data); });
+                // The drag belongs to another target: the pressed one lets go without a click.
+                if (PointerTarget* pressed = slot.pressed.Get(); pressed && pressed != dragTarget) {
+                    slot.pressed.Reset();
+                    guard(pressed, "OnPointerUp", [&] { pressed->OnPointerUp(slot.data); });
+                }
+                guard(dragTarget, "OnBeginDrag", [&] { dragTarget->OnBeginDrag(slot.data); });
             }
-            guard(target, "OnDrag", [&] { target->OnDrag(slot.data); });
+            guard(dragTarget, "OnDrag", [&] { dragTarget->OnDrag(slot.data); });
             break;
         }
         case render::InputEventType::PointerUp: {
             slot.data.delta = event.position - slot.data.position;
             slot.data.position = event.position;
             PointerTarget* target = slot.pressed.Get();
+            PointerTarget* dragTarget = slot.dragTarget.Get();
             const bool wasDragging = slot.dragging;
             slot.down = false;
             slot.dragging = false;
             slot.pressed.Reset();
-            if (!target) return;
-            guard(target, "OnPointerUp", [&] { target->OnPointerUp(slot.data); });
-            if (wasDragging) {
-                guard(target, "OnEndDrag", [&] { target->OnEndDrag(slot.data); });
-            } else if (HandlerFor(TargetAt(event.position)) == target && target->IsInteractable()) {
-                guard(target, "OnPointerClick", [&] { target->OnPointerClick(slot.data); });
+            slot.dragTarget.Reset();
+            if (target) {
+                guard(target, "OnPointerUp", [&] { target->OnPointerUp(slot.data); });
+                if (!wasDragging && HandlerFor(TargetAt(event.position)) == target && target->IsInteractable())
+                    guard(target, "OnPointerClick", [&] { target->OnPointerClick(slot.data); });
             }
+            if (wasDragging && dragTarget) guard(dragTarget, "OnEndDrag", [&] { dragTarget->OnEndDrag(slot.data); });
             break;
         }
         default: break;

@@ -43,9 +43,15 @@ const SpriteMask* MaskFor(const SpriteRenderer& renderer) {
 }  // namespace
 
 int AddWorldToDrawList(render::DrawList& list, render::SizeI screen, int firstPass) {
+    // Cameras by depth, ties in the order they were enabled. An insertion sort: there are a
+    // handful, and std::stable_sort would take a buffer from the heap every frame.
     auto& cameras = CameraScratch();
-    cameras.assign(Camera::All().begin(), Camera::All().end());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    cameras.clear();
+    for (Camera* camera : Camera::All()) {
+        auto at = cameras.end();
+        while (at != cameras.begin() && (*(at - 1))->depth > camera->depth) --at;
+        cameras.insert(at, camera);
+    }
 
     int pass = firstPass;
     auto& visible = RendererScratch();
@@ -56,6 +62,8 @@ int AddWorldToDrawList(render::DrawList& list, render::SizeI screen, int firstPa
             list.AddRect({pass, -2147483647}, {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)},
                          camera->backgroundColor);
         }
+        // The draw list orders by sorting order and keeps the order of adding within one, so the
+        // renderers go in as listed: ties are drawn in the order they were enabled.
         visible.clear();
         for (SpriteRenderer* renderer : SpriteRenderer::All()) {
             if (!renderer->sprite || !renderer->sprite->texture || !camera->Sees(renderer->gameObject().layer)) continue;
@@ -63,9 +71,6 @@ int AddWorldToDrawList(render::DrawList& list, render::SizeI screen, int firstPa
             if (!renderer->Bounds().Overlaps(seen)) continue;
             visible.push_back(renderer);
         }
-        std::stable_sort(visible.begin(), visible.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
-            return a->sortingOrder < b->sortingOrder;
-        });
         for (const SpriteRenderer* renderer : visible) {
             const Transform& t = renderer->transform();
             const Vector3 p = t.Position();

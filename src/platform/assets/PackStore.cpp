@@ -1,0 +1,308 @@
+#include "platform/assets/PackStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/DataFolder.h"
+#include "platform/assets/SafePath.h"
+#include "platform/assets/Sha256.h"
+
+namespace platform::assets::detail {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kManifestFile = "manifest.json";
+constexpr const char* kPacksFolder = "packs";
+
+struct CancelledDownload {};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read \"" + file.string() + "\"");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void RemoveQuietly(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+// Files this small are read whole in one go; the limit's chunk keeps the bar moving smoothly.
+std::size_t ChunkBytes(std::int64_t limit) {
+    if (limit <= 0) return 256 * 1024;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(limit / 16, 4096, 256 * 1024));
+}
+
+// Paces the copy to the bandwidth limit; wakes early when the download is cancelled.
+class Throttle {
+public:
+    explicit Throttle(DownloadState& state) : state_(state), next_(std::chrono::steady_clock::now()) {}
+
+    void After(std::size_t bytes) {
+        const std::int64_t limit = AssetPacks::BandwidthLimit();
+        if (limit > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            // A slow disk does not build up credit for a burst later.
+            if (next_ < now) next_ = now;
+            next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(limit)));
+            std::unique_lock lock(state_.mutex);
+            state_.wake.wait_until(lock, next_, [this] { return state_.cancelRequested.load(); });
+        }
+        if (state_.cancelRequested) throw CancelledDownload{};
+    }
+
+private:
+    DownloadState& state_;
+    std::chrono::steady_clock::time_point next_;
+};
+
+// Copies one listed file into the temporary folder, hashing what it copies.
+void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFile& entry, DownloadState& state,
+                 Throttle& throttle) {
+    std::error_code error;
+    if (!fs::is_regular_file(from, error)) throw std::runtime_error("\"" + entry.path + "\" is missing from the pack store");
+    fs::create_directories(to.parent_path(), error);
+    if (error) throw std::runtime_error("cannot create \"" + to.parent_path().string() + "\": " + error.message());
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!in) throw std::runtime_error("cannot read \"" + entry.path + "\" from the pack store");
+    if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
+
+    std::vector<char> buffer(ChunkBytes(AssetPacks::BandwidthLimit()));
+    Sha256 sha;
+    std::int64_t copied = 0;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
+        copied += static_cast<std::int64_t>(got);
+        if (copied > entry.size)
+            throw std::runtime_error("\"" + entry.path + "\" is larger than the " + std::to_string(entry.size) +
+                                     " bytes its manifest lists");
+        sha.Add(std::as_bytes(std::span(buffer.data(), got)));
+        out.write(buffer.data(), static_cast<std::streamsize>(got));
+        if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
+        state.bytesDone += static_cast<std::int64_t>(got);
+        throttle.After(got);
+    }
+    if (in.bad()) throw std::runtime_error("reading \"" + entry.path + "\" from the pack store failed");
+    out.close();
+    if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
+    if (copied != entry.size)
+        throw std::runtime_error("\"" + entry.path + "\" has " + std::to_string(copied) + " bytes but its manifest lists " +
+                                 std::to_string(entry.size));
+    if (sha.FinishHex() != entry.sha256)
+        throw std::runtime_error("\"" + entry.path + "\" does not match the SHA-256 its manifest lists");
+}
+
+}  // namespace
+
+PackStore::PackStore(std::function<PackFolders()> folders) : folders_(std::move(folders)) {}
+
+PackStore::~PackStore() {
+    std::lock_guard lock(mutex_);
+    for (auto& [name, state] : running_) {
+        state->cancelRequested = true;
+        std::lock_guard wakeLock(state->mutex);
+        state->wake.notify_all();
+    }
+    // The download thread is joined when downloadThread_ goes, right after this body.
+}
+
+fs::path PackStore::InstalledFolder(const std::string& name) const { return folders_().dataFolder / kPacksFolder / name; }
+
+fs::path PackStore::StoreFolder(const std::string& name) const { return folders_().contentRoot / kPacksFolder / name; }
+
+std::vector<std::string> PackStore::StorePackNames() const {
+    std::vector<std::string> names;
+    const fs::path store = folders_().contentRoot / kPacksFolder;
+    std::error_code error;
+    for (fs::directory_iterator it(store, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && IsSafeName(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<PackManifest> PackStore::StoreManifest(const std::string& name) const {
+    if (!IsSafeName(name)) return std::nullopt;
+    const fs::path file = StoreFolder(name) / kManifestFile;
+    if (!Files::IsFile(file)) return std::nullopt;
+    return ParsePackManifest(ReadFile(file), name, "packs/" + name + "/" + kManifestFile);
+}
+
+bool PackStore::IsInstalled(const std::string& name) const {
+    if (!IsSafeName(name)) return false;
+    const fs::path folder = InstalledFolder(name);
+    const fs::path manifestFile = folder / kManifestFile;
+    if (!Files::IsFile(manifestFile)) return false;
+    try {
+        const std::string installed = ReadFile(manifestFile);
+        const fs::path storeManifest = StoreFolder(name) / kManifestFile;
+        // A newer pack in the store replaces what was installed from an older one.
+        if (Files::IsFile(storeManifest) && ReadFile(storeManifest) != installed) return false;
+        const PackManifest manifest = ParsePackManifest(installed, name, manifestFile.string());
+        for (const auto& entry : manifest.files) {
+            std::error_code error;
+            const auto size = fs::file_size(folder / entry.path, error);
+            if (error || static_cast<std::int64_t>(size) != entry.size) return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+PackState PackStore::StateOf(const std::string& name) const {
+    PackState state;
+    state.name = name;
+    if (!IsSafeName(name)) return state;
+    std::optional<PackManifest> manifest;
+    try {
+        manifest = StoreManifest(name);
+    } catch (const std::exception&) {
+        // A broken manifest is reported by the download that tries to use it.
+    }
+    if (manifest) state.totalBytes = manifest->TotalBytes();
+    {
+        std::lock_guard lock(mutex_);
+        if (auto running = running_.find(name); running != running_.end()) {
+            state.status = running->second->started ? PackStatus::Downloading : PackStatus::Pending;
+            state.bytesDownloaded = running->second->bytesDone;
+            return state;
+        }
+    }
+    if (IsInstalled(name)) {
+        state.status = PackStatus::Completed;
+        state.bytesDownloaded = state.totalBytes;
+        return state;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (auto last = lastOutcome_.find(name); last != lastOutcome_.end()) {
+            state.status = last->second;
+            return state;
+        }
+    }
+    const bool inStore = manifest.has_value() || Files::IsFolder(StoreFolder(name));
+    state.status = inStore ? PackStatus::NotInstalled : PackStatus::Unknown;
+    return state;
+}
+
+std::shared_ptr<PackStateQuery> PackStore::QueryStates(std::vector<std::string> names, WorkerPool& pool) {
+    auto state = std::make_shared<StateQueryState>();
+    pool.Post([this, state, names = std::move(names)](bool cancelled) {
+        if (!cancelled) {
+            for (const auto& name : names) state->states.push_back(StateOf(name));
+        }
+        state->done = true;
+    });
+    return std::make_shared<PackStateQuery>(state);
+}
+
+std::shared_ptr<PackDownload> PackStore::Download(const std::string& name) {
+    std::unique_lock lock(mutex_);
+    if (auto running = running_.find(name); running != running_.end()) return std::make_shared<PackDownload>(running->second);
+
+    auto state = std::make_shared<DownloadState>();
+    state->name = name;
+    auto finishAtOnce = [&](bool failed, std::string error) {
+        state->failed = failed;
+        state->error = std::move(error);
+        state->done = true;
+        return std::make_shared<PackDownload>(state);
+    };
+    if (!IsSafeName(name)) return finishAtOnce(true, "\"" + name + "\" is not an asset pack name");
+    if (!Files::IsFile(StoreFolder(name) / kManifestFile))
+        return finishAtOnce(true, "no asset pack \"" + name + "\" in the pack store");
+    try {
+        // Known from the start, so a queued download already has a size for a progress bar.
+        state->totalBytes = StoreManifest(name)->TotalBytes();
+    } catch (const std::exception& error) {
+        return finishAtOnce(true, "asset pack \"" + name + "\": " + error.what());
+    }
+    if (IsInstalled(name)) {
+        state->bytesDone = state->totalBytes.load();
+        return finishAtOnce(false, {});
+    }
+    lastOutcome_.erase(name);
+    running_[name] = state;
+    const PackFolders folders = folders_();
+    lock.unlock();
+    downloadThread_.Post([this, state, folders](bool cancelled) {
+        if (cancelled) {
+            Finish(state, PackStatus::Canceled, "the download of asset pack \"" + state->name + "\" was cancelled");
+            return;
+        }
+        RunDownload(state, folders);
+    });
+    return std::make_shared<PackDownload>(state);
+}
+
+void PackStore::Finish(const std::shared_ptr<DownloadState>& state, PackStatus outcome, std::string error) {
+    {
+        std::lock_guard lock(mutex_);
+        running_.erase(state->name);
+        if (outcome == PackStatus::Completed) {
+            lastOutcome_.erase(state->name);
+        } else {
+            lastOutcome_[state->name] = outcome;
+        }
+    }
+    {
+        std::lock_guard lock(state->mutex);
+        state->failed = outcome != PackStatus::Completed;
+        state->cancelled = outcome == PackStatus::Canceled;
+        state->error = std::move(error);
+    }
+    state->done = true;
+}
+
+void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const PackFolders& folders) {
+    state->started = true;
+    const std::string& name = state->name;
+    const fs::path store = folders.contentRoot / kPacksFolder / name;
+    const fs::path packs = folders.dataFolder / kPacksFolder;
+    // Hidden names: no pack name starts with a dot, so these never pass for a pack.
+    const fs::path partial = packs / (".partial-" + name);
+    const fs::path previous = packs / (".previous-" + name);
+    const fs::path installed = packs / name;
+    try {
+        if (state->cancelRequested) throw CancelledDownload{};
+        const std::string manifestText = ReadFile(store / kManifestFile);
+        const PackManifest manifest = ParsePackManifest(manifestText, name, "packs/" + name + "/" + kManifestFile);
+        state->totalBytes = manifest.TotalBytes();
+
+        // What an interrupted earlier run left behind is thrown away, never resumed.
+        RemoveQuietly(partial);
+        Files::CreateFolder(partial);
+        Throttle throttle(*state);
+        for (const auto& entry : manifest.files) CopyChecked(store / entry.path, partial / entry.path, entry, *state, throttle);
+        // The manifest goes in last: a folder holding it has every file checked.
+        {
+            std::ofstream out(partial / kManifestFile, std::ios::binary | std::ios::trunc);
+            out << manifestText;
+            out.close();
+            if (!out) throw std::runtime_error("cannot write the manifest into \"" + partial.string() + "\"");
+        }
+        if (state->cancelRequested) throw CancelledDownload{};
+        RemoveQuietly(previous);
+        if (Files::Exists(installed)) Files::Rename(installed, previous);
+        Files::Rename(partial, installed);
+        RemoveQuietly(previous);
+        Finish(state, PackStatus::Completed, {});
+    } catch (const CancelledDownload&) {
+        RemoveQuietly(partial);
+        Finish(state, PackStatus::Canceled, "the download of asset pack \"" + name + "\" was cancelled");
+    } catch (const std::exception& error) {
+        RemoveQuietly(partial);
+        Finish(state, PackStatus::Failed, "asset pack \"" + name + "\": " + error.what());
+    }
+}
+
+}  // namespace platform::assets::detail

@@ -1,0 +1,133 @@
+// The media backend on its engine: screen size, when pushed events arrive, the timed
+// screenshot of a headless run, and headless audio following the frame clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MediaTestKit.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/AudioSourceCore.h"
+#include "platform/ui/Input.h"
+#include "platform/world/Camera.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace media_test;
+using platform::media::Display;
+using platform::media::MediaBackend;
+using platform::media::MediaOptions;
+using platform::render::InputEventType;
+using platform::render::Key;
+
+TEST(MediaBackend, HeadlessSetsTheScreenAndRegistersItself) {
+    testing_support::HeadlessGame game;
+    EXPECT_EQ(MediaBackend::Current(), nullptr);
+    {
+        MediaOptions options;
+        options.display = Display::Headless;
+        options.size = {1024, 768};
+        MediaBackend media(game.engine(), options);
+        EXPECT_EQ(MediaBackend::Current(), &media);
+        EXPECT_EQ(game.engine().ScreenWidth(), 1024);
+        EXPECT_EQ(game.engine().ScreenHeight(), 768);
+        EXPECT_EQ(media.GetWindow(), nullptr);
+        EXPECT_EQ(media.Audio().Mode(), platform::audio::AudioMode::Clock);
+        EXPECT_EQ(media.Device().OutputSize(), (platform::render::SizeI{1024, 768}));
+    }
+    EXPECT_EQ(MediaBackend::Current(), nullptr);
+    // The hooks went with it: frames run without touching the media layer.
+    game.StepFrames(2);
+}
+
+TEST(MediaBackend, PushedEventsArriveInTheNextFramesInputPhase) {
+    MediaTestKit kit;
+    kit.Push(platform::render::KeyEvent(InputEventType::KeyDown, Key::Enter));
+    EXPECT_FALSE(platform::Input::GetKeyDown(Key::Enter));
+    kit.Step();
+    EXPECT_TRUE(platform::Input::GetKeyDown(Key::Enter));
+    kit.Push(platform::render::PointerEvent(InputEventType::PointerMove, 0, {12, 34}));
+    kit.Step();
+    EXPECT_FALSE(platform::Input::GetKeyDown(Key::Enter));
+    EXPECT_EQ(platform::Input::PointerPosition(), (Vector2{12, 34}));
+
+    platform::render::InputEvent quit;
+    quit.type = InputEventType::QuitRequested;
+    kit.Push(quit);
+    EXPECT_FALSE(kit.engine().QuitRequested());
+    kit.Step();
+    EXPECT_TRUE(kit.engine().QuitRequested());
+}
+
+TEST(MediaBackend, HeadlessScreenshotIsTheFirstFrameAtItsTime) {
+    testing_support::TempDir folder;
+    testing_support::HeadlessGame game;
+    MediaOptions options;
+    options.display = Display::Headless;
+    options.size = {320, 180};
+    options.screenshotPath = folder.Path() / "shot.png";
+    options.screenshotAtSeconds = 0.5;
+    MediaBackend media(game.engine(), options);
+    GameObject& cameraObject = game.engine().CreateObject("Camera");
+    cameraObject.AddComponent<platform::Camera>();
+    // A box that moves a tenth of a unit per frame: the picture tells which frame it is.
+    GameObject& box = game.engine().CreateObject("Box");
+    auto& renderer = box.AddComponent<platform::SpriteRenderer>();
+    auto sprite = std::make_shared<platform::render::Sprite>();
+    sprite->texture = media.Device().CreateTexture(DecodedImage(100, 100, kRed));  // a unit square
+    renderer.sprite = sprite;
+
+    int frames = 0;
+    while (!media.ScreenshotWritten() && frames < 100) {
+        box.transform.localPosition.x = static_cast<float>(frames) * 0.1f - 3;
+        game.StepFrames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(media.ScreenshotWritten());
+    EXPECT_EQ(frames, 30);  // 30 / 60 s is the first frame time at or past half a second
+    EXPECT_NE(game.LogText().find("Screenshot written to"), std::string::npos);
+    const DecodedImage shot = platform::render::DecodeImageFile(*options.screenshotPath);
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 180);
+    // The 30th position, x = -0.1 units at 18 px per unit: the box spans 149.2..167.2. A frame
+    // earlier or later would leave one of the two inner samples black.
+    EXPECT_TRUE(PixelNear(shot, 150, 90, kRed));
+    EXPECT_TRUE(PixelNear(shot, 166, 90, kRed));
+    EXPECT_TRUE(PixelNear(shot, 147, 90, kBlack));
+    EXPECT_TRUE(PixelNear(shot, 169, 90, kBlack));
+
+    // Written once: later frames leave the file alone.
+    std::filesystem::remove(*options.screenshotPath);
+    game.StepFrames(3);
+    EXPECT_FALSE(std::filesystem::exists(*options.screenshotPath));
+}
+
+TEST(MediaBackend, HeadlessAudioFollowsTheFrameClock) {
+    MediaTestKit kit;
+    auto clip = std::make_shared<platform::audio::AudioClip>();
+    clip->name = "silence";
+    clip->samples.assign(2 * platform::audio::kMixerSampleRate * 2, 0);  // two seconds of stereo
+    platform::audio::AudioSourceCore source(kit.media().Audio().GetMixer());
+    source.SetClip(clip);
+    source.Play();
+    kit.Step(30);
+    EXPECT_NEAR(source.TimeSeconds(), 0.5, 1.0 / platform::audio::kMixerSampleRate + 1e-9);
+    kit.Step(90);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_NEAR(source.TimeSeconds(), clip->LengthSeconds(), 1e-9);
+}
+
+TEST(MediaBackend, SaveFrameWritesWhatIsOnScreenNow) {
+    testing_support::TempDir folder;
+    MediaTestKit kit({200, 100});
+    platform::Canvas& canvas = kit.AddCanvas("Canvas", 0, 0, {200, 100});
+    kit.AddImage(canvas.transform(), "Left", {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {}, {0, 0}}, kBlue);
+    kit.Step();
+    const auto path = folder.Path() / "frame.png";
+    kit.media().SaveFrame(path);
+    const DecodedImage saved = platform::render::DecodeImageFile(path);
+    EXPECT_TRUE(PixelNear(saved, 10, 50, kBlue));
+    EXPECT_TRUE(PixelNear(saved, 190, 50, kBlack));
+}
+
+}  // namespace
