@@ -30,9 +30,6 @@ private:
     AuthoredAssets();
     void Load();
 
-    std::map<std::string, std::string, std::less<>> spriteRefs_;
-    std::map<std::string, std::vector<std::string>, std::less<>> frameRefs_;
-    std::map<std::string, std::string, std::less<>> clipPaths_;
     std::map<std::string, platform::SpritePtr, std::less<>> sprites_;
     std::map<std::string, Kinetto::SharedFrames, std::less<>> frames_;
     std::map<std::string, content::AudioClipPtr, std::less<>> clips_;

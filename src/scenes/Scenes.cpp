@@ -6,7 +6,9 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
+#include "content/ContentLoader.h"
 #include "platform/assets/Catalogue.h"
+#include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/PlaceholderMenu.h"
 #include "scenes/SongScene.h"
@@ -20,9 +22,10 @@ void UseContent(const std::filesystem::path& contentRoot) {
                                  "or pass --content DIR");
     }
     auto& catalogue = platform::assets::Catalogue::Current();
-    catalogue.SetContentRoot(contentRoot);
     catalogue.SetDataFolder(platform::DataFolder::Path());
+    content::UseContentFolder(contentRoot, catalogue);
     AuthoredAssets::SetContentRoot(contentRoot);
+    platform::Resources::SetRoot(contentRoot / "resources");
 }
 
 void RegisterScenes(platform::Engine& engine) {
