@@ -12,8 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--with-tools" ]]; then
-  # What CI and a developer checking the game by eye also use.
-  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick)
+  # What CI and a developer checking the game by eye (and the demo music by ear, with sox) also use.
+  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick sox libsox-fmt-all)
 fi
 
 missing=()

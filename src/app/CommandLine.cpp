@@ -5,6 +5,8 @@
 #include "app/ChartCommand.h"
 #include "app/PlayCommand.h"
 #include "app/SimulateCommand.h"
+#include "app/ContentCommand.h"
+#include "app/GalleryCommand.h"
 
 namespace app {
 namespace {
@@ -18,6 +20,8 @@ void PrintHelp() {
         "Commands:\n"
         "  chart check|dump|save  read, list or rewrite chart files (beatduel chart --help)\n"
         "  simulate --song ASSET  play one song headless and report (beatduel simulate --help)\n"
+        "  content check|list     check a content folder or list its catalogue (beatduel content --help)\n"
+        "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
         "\n"
         "Options:\n"
         "  --help                 show this text\n"
@@ -33,6 +37,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
     }
     if (!args.empty() && args[0] == "chart") return RunChartCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "simulate") return RunSimulateCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
         return 0;

@@ -102,20 +102,22 @@ Json Skin(ArtRefs& art, const std::string& characterId, const char* const* place
     return skin;
 }
 
-// Stage props of the scene-animation frames: a hanging light, a crowd behind the singers and a
-// flier in the sky (the art step draws them in that order).
+// Stage props of the scene-animation frames, in the order the art step draws them: a light
+// hanging from the top of the view and a flier in the sky behind the singers, and a crowd of
+// silhouettes along the bottom edge in front of them.
 Json SceneAnims(ArtRefs& art, const std::string& backgroundId) {
     struct Placement {
-        double x, y;
+        double x, y, scale;
         int layer;
     };
-    const Placement placements[3] = {{0.6, 3.0, -3}, {-1.0, -2.9, -4}, {3.8, 3.0, -2}};
+    const Placement placements[3] = {{0.6, 3.0, 1.0, -3}, {-1.0, -4.55, 1.2, 5}, {3.8, 3.0, 1.0, -2}};
     Json list = Json::array();
     for (int n = 0; n < 3; ++n) {
+        const Placement& p = placements[n];
         list.push_back({{"anims", art.Frames("sceneAnim/" + backgroundId + "/" + std::to_string(n))},
-                        {"pos", Vector({placements[n].x, placements[n].y, 0})},
-                        {"scale", Vector({1, 1, 1})},
-                        {"layer", placements[n].layer}});
+                        {"pos", Vector({p.x, p.y, 0})},
+                        {"scale", Vector({p.scale, p.scale, 1})},
+                        {"layer", p.layer}});
     }
     return list;
 }

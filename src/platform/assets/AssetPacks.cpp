@@ -90,6 +90,11 @@ void PackDownload::Cancel() {
     state_->wake.notify_all();
 }
 
+void PackDownload::Wait() const {
+    std::unique_lock lock(state_->mutex);
+    state_->wake.wait(lock, [this] { return state_->done.load(); });
+}
+
 std::shared_ptr<PackStateQuery> AssetPacks::GetPackStates(std::vector<std::string> names) {
     auto& catalogue = Catalogue::Current();
     return catalogue.Packs().QueryStates(std::move(names), catalogue.Workers());

@@ -74,6 +74,8 @@ public:
     std::int64_t BytesDownloaded() const;
     // Stops the copy at the next chunk and removes what was copied; IsDone follows soon after.
     void Cancel();
+    // Blocks the calling thread until done (tools; the game polls).
+    void Wait() const;
 
 private:
     std::shared_ptr<detail::DownloadState> state_;
@@ -94,7 +96,8 @@ public:
     // second) replaces the default at start.
     static void SetBandwidthLimit(std::int64_t bytesPerSecond);
     static std::int64_t BandwidthLimit();
-    static constexpr std::int64_t kDefaultBandwidthBytesPerSecond = 2 * 1024 * 1024;
+    // The demo's pack (under 3 MB) takes a few seconds.
+    static constexpr std::int64_t kDefaultBandwidthBytesPerSecond = 1024 * 1024;
 };
 
 }  // namespace platform::assets

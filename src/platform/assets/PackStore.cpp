@@ -212,6 +212,7 @@ std::shared_ptr<PackDownload> PackStore::Download(const std::string& name) {
     auto state = std::make_shared<DownloadState>();
     state->name = name;
     auto finishAtOnce = [&](bool failed, std::string error) {
+        std::lock_guard stateLock(state->mutex);
         state->failed = failed;
         state->error = std::move(error);
         state->done = true;
@@ -254,13 +255,12 @@ void PackStore::Finish(const std::shared_ptr<DownloadState>& state, PackStatus o
             lastOutcome_[state->name] = outcome;
         }
     }
-    {
-        std::lock_guard lock(state->mutex);
-        state->failed = outcome != PackStatus::Completed;
-        state->cancelled = outcome == PackStatus::Canceled;
-        state->error = std::move(error);
-    }
+    std::lock_guard lock(state->mutex);
+    state->failed = outcome != PackStatus::Completed;
+    state->cancelled = outcome == PackStatus::Canceled;
+    state->error = std::move(error);
     state->done = true;
+    state->wake.notify_all();
 }
 
 void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const PackFolders& folders) {

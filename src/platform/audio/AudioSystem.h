@@ -15,7 +15,8 @@ enum class AudioMode {
 // The engine's one audio object: the frame loop's Mixer plus the output that drives it. The
 // engine opens it once with the backend it chose, hands GetMixer() to the audio source
 // components, and calls AdvanceFrame once per frame after the per-frame updates, so that all of
-// a frame's audio edits take effect together. Sources must be released before it goes.
+// a frame's audio edits take effect together. AudioSourceCores made on its mixer must be
+// released before it goes; AudioSource components let go of it by themselves.
 class AudioSystem {
 public:
     // `warn` receives the one line written when the device cannot be opened; without it the line

@@ -99,7 +99,7 @@ Track ArrangeInstrumental(const Score& score, std::uint32_t seed) {
         const std::vector<int> arp = ChordTones(score.keyRoot, score.mode, section.chordDegree, score.keyRoot + 12);
 
         const int padSteps = section.kind == SectionKind::Outro ? 14 : kStepsPerSection;
-        const double padGain = section.kind == SectionKind::Intro ? 0.035 : 0.045;
+        const double padGain = section.kind == SectionKind::Intro ? 0.045 : 0.06;
         for (std::size_t k = 0; k < pad.size(); ++k)
             a.Tone(Instrument::Pad, base, padSteps, pad[k], padGain, (static_cast<double>(k) - 1.0) * 0.3);
 
@@ -145,7 +145,7 @@ Track ArrangeInstrumental(const Score& score, std::uint32_t seed) {
                 if ((bodyIndex / 4) % 2 == 1) {
                     for (int step = 0; step < kStepsPerSection; step += 2) {
                         const int tone = arp[static_cast<std::size_t>((step / 2) % 3)] + ((step / 2) % 4 == 3 ? 12 : 0);
-                        a.Tone(Instrument::Pluck, base + step, 2, tone, 0.06, (step / 2) % 2 ? 0.4 : -0.4);
+                        a.Tone(Instrument::Pluck, base + step, 2, tone, 0.08, (step / 2) % 2 ? 0.4 : -0.4);
                     }
                 }
                 break;

@@ -39,7 +39,7 @@ double ReleaseSeconds(Instrument instrument) {
 // Fixed-length one-shots: their `length` is ignored.
 double OneShotSeconds(Instrument instrument) {
     switch (instrument) {
-        case Instrument::Kick: return 0.45;
+        case Instrument::Kick: return 0.6;
         case Instrument::Snare: return 0.32;
         case Instrument::HatClosed: return 0.09;
         case Instrument::HatOpen: return 0.42;
@@ -90,15 +90,20 @@ void Pan(double pan, double& left, double& right) {
     right = std::sin(angle);
 }
 
-// Writes a mono sample into the channels with the event's pan.
+// Writes a mono sample into the channels with the event's pan. The last few milliseconds of an
+// event fade out, so a sound cut at the end of its length never clicks.
 struct Out {
     float* const* planes;
     int channels;
+    std::int64_t fadeFrom;
+    std::int64_t end;
     double left = 1, right = 1;
-    Out(float* const* p, int c, double pan) : planes(p), channels(c) {
+    Out(float* const* p, int c, double pan, std::int64_t frames)
+        : planes(p), channels(c), fadeFrom(frames - 256), end(frames) {
         if (channels == 2) Pan(pan, left, right);
     }
     void Add(std::int64_t i, double value) const {
+        if (i >= fadeFrom) value *= static_cast<double>(end - i) / 257.0;
         if (channels == 1) {
             planes[0][i] += static_cast<float>(value);
         } else {
@@ -262,7 +267,9 @@ const Wavetable& TableCache::Get(Instrument instrument, double midi, int vowel, 
             const double tilt = timbre == Timbre::Bright ? 0.85 : 1.05;
             const Formant* formants = kVowels[std::clamp(vowel, 0, 3)];
             table = Build(hz, [&](int k, double f) {
-                double level = 0.04;
+                // A presence band above the vowel's formants keeps the voice from sounding muffled.
+                const double presence = (f - 3400.0 * shift) / 500.0;
+                double level = 0.04 + 0.12 * std::exp(-0.5 * presence * presence);
                 for (int j = 0; j < 3; ++j) {
                     const double width = std::max(formants[j].width, 0.55 * hz);
                     const double d = (f - formants[j].hz * shift) / width;
@@ -289,7 +296,7 @@ std::int64_t EventFrames(const Event& event) {
 
 void RenderEvent(const Event& e, float* const* out, int channels, std::int64_t frames, TableCache& tables) {
     frames = std::min(frames, EventFrames(e));
-    const Out o(out, channels, e.pan);
+    const Out o(out, channels, e.pan, EventFrames(e));
     switch (e.instrument) {
         case Instrument::Kick: RenderKick(e, o, frames); break;
         case Instrument::Snare: RenderSnare(e, o, frames); break;
@@ -303,8 +310,8 @@ void RenderEvent(const Event& e, float* const* out, int channels, std::int64_t f
         case Instrument::Pad: {
             // Two voices a few cents apart, one on each side, for width.
             const Wavetable& table = tables.Get(e.instrument, e.midi, 0, e.timbre);
-            const Out left(out, channels, std::clamp(e.pan - 0.6, -1.0, 1.0));
-            const Out right(out, channels, std::clamp(e.pan + 0.6, -1.0, 1.0));
+            const Out left(out, channels, std::clamp(e.pan - 0.6, -1.0, 1.0), EventFrames(e));
+            const Out right(out, channels, std::clamp(e.pan + 0.6, -1.0, 1.0), EventFrames(e));
             RenderTone(e, table, left, frames, 0.25, 0.6, 0.8, -7);
             RenderTone(e, table, right, frames, 0.25, 0.6, 0.8, 7);
             break;

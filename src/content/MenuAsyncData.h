@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/CatalogueRecords.h"
+#include "content/ContentLoader.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/assets/Catalogue.h"
+
+namespace content {
+
+// The menu scene's content catalogue: the free-play bundles and the story weeks, read by the
+// menus. Filled at creation from the menu catalogue of the catalogue scene `sceneKey` unless
+// the lists were authored already.
+class MenuAsyncData : public platform::Component {
+public:
+    MenuAsyncData() = default;
+    // A copy takes the lists, not the catalogue handle (which stays with the original).
+    MenuAsyncData(const MenuAsyncData& other);
+
+    // The live catalogue. A new component makes itself the instance unless a live one exists;
+    // it reads empty once its component is destroyed.
+    static platform::Ref<MenuAsyncData> Instance;
+
+    std::vector<BundleAsyncData> bundleAsyncDatas;
+    std::vector<StoryMenu> storyMenus;
+
+    // The catalogue scene whose menu catalogue fills the lists; empty loads nothing.
+    std::string sceneKey = "Menu";
+    // Why the catalogue could not be read; empty when it was.
+    std::string loadError;
+
+protected:
+    // Claims the instance, then loads the menu catalogue through the asset catalogue and waits
+    // for it: it is small, and the menus read it in their first frame. Decoding still happens on
+    // the catalogue's worker.
+    void OnCreate() override;
+    // Releases the catalogue's pictures.
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<platform::assets::LoadHandle<MenuCatalogue>> handle_;
+};
+
+}  // namespace content

@@ -1,0 +1,174 @@
+// `beatduel content check|list` on the demo content and on a damaged copy of it, the demo's
+// catalogue as the menu sees it, its asset pack installed the way the game installs it, and the
+// command's usage errors.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
+#include <sstream>
+
+#include "app/ContentCommand.h"
+#include "content/ContentLoader.h"
+#include "content/MenuAsyncData.h"
+#include "platform/DataFolder.h"
+#include "platform/assets/AssetPacks.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::assets::AssetPacks;
+using platform::assets::Catalogue;
+using platform::assets::PackStatus;
+
+fs::path DemoContent() {
+    const char* path = std::getenv("BEATDUEL_DEMO_CONTENT");
+    return path ? fs::path(path) : fs::path();
+}
+
+#define REQUIRE_DEMO_CONTENT()                                                          \
+    if (DemoContent().empty() || !fs::exists(DemoContent() / "catalogue/keys.json")) \
+    GTEST_SKIP() << "no demo content at BEATDUEL_DEMO_CONTENT"
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun Content(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = app::RunContentCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = platform::Files::ReadText(file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << file;
+    text.replace(at, from.size(), to);
+    platform::Files::WriteText(file, text);
+}
+
+TEST(ContentCommand, CheckPassesOnTheDemoContent) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::HeadlessGame game;
+    const CommandRun run = Content({"check", DemoContent().string()});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(", 0 problems"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" 1 pack, "), std::string::npos) << run.out;
+}
+
+TEST(ContentCommand, CheckNamesTheFileOfEveryBreakInADamagedCopy) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::HeadlessGame game;
+    testing_support::TempDir temp;
+    const fs::path copy = temp.Path() / "content";
+    fs::copy(DemoContent(), copy, fs::copy_options::recursive);
+
+    // An opponent with four animations: the last entry is dropped.
+    {
+        const fs::path file = copy / "catalogue/songs/Kaldor_cinder.json";
+        rapidjson::Document record;
+        record.Parse(platform::Files::ReadText(file).c_str());
+        ASSERT_TRUE(record.IsObject());
+        auto& animations = record["Animations"];
+        ASSERT_EQ(animations.Size(), 5u);
+        animations.PopBack();
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        record.Accept(writer);
+        platform::Files::WriteText(file, text.GetString());
+    }
+    platform::Files::WriteText(copy / "charts/Tavish_mistral/hard.json", "{\"song\": {\"notes\": [");
+    Replace(copy / "catalogue/menu.json", "\"<color=#FF6B6B>Kaldor</color>\"", "\"Kaldor\"");
+    Replace(copy / "catalogue/songs/Vondra_lumen.json", "\"Inst\": \"audio/songs/Vondra_lumen/Inst.ogg\"",
+            "\"Inst\": \"audio/songs/Vondra_lumen/Missing.ogg\"");
+    fs::resize_file(copy / "packs/lumara/audio/songs/Lumara_tidewell/Voices.ogg", 1000);
+
+    const CommandRun run = Content({"check", "--content", copy.string()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::vector<std::string> expected = {
+        "catalogue/songs/Kaldor_cinder.json: Animations holds 4 entries; the opponent needs at least five",
+        "charts/Tavish_mistral/hard.json: Charts[2]: ",
+        "catalogue/menu.json: bundleAsyncDatas[0].BundleName \"Kaldor\" does not wrap a name in a tag",
+        "catalogue/songs/Vondra_lumen.json: Inst: \"audio/songs/Vondra_lumen/Missing.ogg\" does not exist",
+        "packs/lumara/manifest.json: asset pack \"lumara\": \"audio/songs/Lumara_tidewell/Voices.ogg\" has 1000 bytes",
+        ", 5 problems",
+    };
+    for (const auto& line : expected) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST(ContentCommand, ListShowsEachBundleWithItsSongsAndEachWeek) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::HeadlessGame game;
+    const CommandRun run = Content({"list"});  // the build's demo content by default
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* part : {"Free play: 10 bundles", "Brindle_tolvane", "Tolvane", "Lumara_tidewell", "lumara",
+                             "Easy, Normal, Hard", "Story: 8 weeks", "(save name weekKaldor)", "Kaldor_sigmaroad"}) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+    }
+}
+
+TEST(ContentCommand, BadUsageSaysHowToUseIt) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } const cases[] = {
+        {{}, 2, "say check or list"},
+        {{"polish"}, 2, "unknown action \"polish\""},
+        {{"check", "a", "b"}, 2, "too many arguments"},
+        {{"list", "--content"}, 2, "--content needs a folder"},
+        {{"check", "/no/such/folder"}, 1, "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = Content(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Content({"--help"}).status, 0);
+}
+
+// The demo as the game meets it on first start: the menu fills from the catalogue, the packed
+// bundle's pack is not installed, a download installs it and its songs load.
+TEST(DemoCatalogue, TheMenuFillsAndThePackedBundleInstallsOnDemand) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::HeadlessGame game;
+    content::UseContentFolder(DemoContent());
+    auto& menu = game.MakeObject("menu data").AddComponent<content::MenuAsyncData>();
+    ASSERT_TRUE(menu.loadError.empty()) << menu.loadError;
+    ASSERT_GE(menu.bundleAsyncDatas.size(), 3u);
+    std::string packed;
+    std::size_t largest = 0;
+    for (const auto& bundle : menu.bundleAsyncDatas) {
+        largest = std::max(largest, bundle.songs.size());
+        for (const auto& song : bundle.songs) {
+            if (!song.packName.empty()) packed = song.assetName;
+        }
+    }
+    EXPECT_GT(largest, 12u);
+    ASSERT_FALSE(packed.empty());
+    const std::string pack = Catalogue::Current().FindKey(packed)->pack;
+
+    auto query = AssetPacks::GetPackStates({pack});
+    while (!query->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(query->States().at(0).status, PackStatus::NotInstalled);
+
+    AssetPacks::SetBandwidthLimit(0);
+    auto download = AssetPacks::Download(pack);
+    download->Wait();
+    ASSERT_FALSE(download->Failed()) << download->Error();
+    auto song = Catalogue::Current().LoadAsync<content::SongAsyncData>(packed);
+    song->Wait();
+    ASSERT_FALSE(song->Failed()) << song->Error();
+    EXPECT_EQ(song->Result()->Charts.size(), 3u);
+}
+
+}  // namespace
