@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -192,8 +192,10 @@ int RunSimulateCommand(std::vector<std::string> args) {
     transition->Show(false, [&engine] { engine.LoadScene(1); });
 
     platform::Prefs& prefs = platform::Prefs::Shared();
-    std::map<std::string, long long> before;
-    for (const std::string& key : prefs.Keys()) before[key] = prefs.GetInt(key, 0);
+    std::vector<std::string> stored;
+    prefs.onSet = [&stored](std::string_view key) {
+        if (key != "optionsdata" && std::find(stored.begin(), stored.end(), key) == stored.end()) stored.emplace_back(key);
+    };
 
     std::ofstream events;
     if (options.events) events.open(*options.events);
@@ -292,13 +294,10 @@ int RunSimulateCommand(std::vector<std::string> args) {
            << ",\"player\":{\"notes\":" << tally.playerHeads << ",\"holdPieces\":" << tally.playerPieces << "}"
            << ",\"opponent\":{\"notes\":" << tally.opponentHeads << ",\"holdPieces\":" << tally.opponentPieces << "}"
            << ",\"storedScores\":{";
+    prefs.onSet = nullptr;
     bool first = true;
-    for (const std::string& key : prefs.Keys()) {
-        if (!prefs.HasKey(key)) continue;
-        const long long value = prefs.GetInt(key, 0);
-        auto it = before.find(key);
-        if (key == "optionsdata" || (it != before.end() && it->second == value)) continue;
-        report << (first ? "" : ",") << "\"" << Escape(key) << "\":" << value;
+    for (const std::string& key : stored) {
+        report << (first ? "" : ",") << "\"" << Escape(key) << "\":" << prefs.GetInt(key, 0);
         first = false;
     }
     report << "}";

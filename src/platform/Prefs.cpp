@@ -143,6 +143,7 @@ void Prefs::Set(std::string_view key, std::string_view text, std::int64_t number
     sqlite3_bind_int(stmt.get(), 4, isNumber ? 1 : 0);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         throw std::runtime_error(std::string("Cannot store preference: ") + sqlite3_errmsg(db_));
+    if (onSet) onSet(key);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, value, 0, false); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ public:
     std::vector<std::string> Keys() const;
 
     const std::filesystem::path& File() const { return file_; }
+
+    // Called with the key after every successful set (reports of what a run stored).
+    std::function<void(std::string_view key)> onSet;
 
 private:
     void Open();
