@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/ChartCommand.h"
+#include "app/PlayCommand.h"
+#include "app/SimulateCommand.h"
 #include "app/ContentCommand.h"
 #include "app/GalleryCommand.h"
 
@@ -11,11 +13,13 @@ namespace {
 
 void PrintHelp() {
     std::puts(
-        "Usage: beatduel [options]            play the game in a window\n"
+        "Usage: beatduel [--content DIR] [--data DIR] [--fullscreen]\n"
+        "                [--screenshot FILE --screenshot-at SECONDS]   play the game in a window\n"
         "       beatduel <command> [args...]\n"
         "\n"
         "Commands:\n"
         "  chart check|dump|save  read, list or rewrite chart files (beatduel chart --help)\n"
+        "  simulate --song ASSET  play one song headless and report (beatduel simulate --help)\n"
         "  content check|list     check a content folder or list its catalogue (beatduel content --help)\n"
         "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
         "\n"
@@ -32,14 +36,14 @@ int RunCommandLine(const std::vector<std::string>& args) {
         return 0;
     }
     if (!args.empty() && args[0] == "chart") return RunChartCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "simulate") return RunSimulateCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
         return 0;
     }
-    PrintHelp();
-    return 0;
+    return RunPlayCommand(args);
 }
 
 }  // namespace app

@@ -143,10 +143,21 @@ void Prefs::Set(std::string_view key, std::string_view text, std::int64_t number
     sqlite3_bind_int(stmt.get(), 4, isNumber ? 1 : 0);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         throw std::runtime_error(std::string("Cannot store preference: ") + sqlite3_errmsg(db_));
+    if (onSet) onSet(key);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, value, 0, false); }
 void Prefs::SetInt(std::string_view key, std::int64_t value) { Set(key, {}, value, true); }
+
+std::vector<std::string> Prefs::Keys() const {
+    Statement stmt(db_, "SELECT key FROM prefs ORDER BY key");
+    std::vector<std::string> keys;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        keys.emplace_back(text ? text : "");
+    }
+    return keys;
+}
 
 void Prefs::DeleteKey(std::string_view key) {
     Statement stmt(db_, "DELETE FROM prefs WHERE key = ?1");

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -32,8 +34,13 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void SetInt(std::string_view key, std::int64_t value);
     void DeleteKey(std::string_view key);
+    // Every key, sorted.
+    std::vector<std::string> Keys() const;
 
     const std::filesystem::path& File() const { return file_; }
+
+    // Called with the key after every successful set (reports of what a run stored).
+    std::function<void(std::string_view key)> onSet;
 
 private:
     void Open();

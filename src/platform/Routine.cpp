@@ -1,6 +1,8 @@
 #include "platform/Routine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
@@ -37,7 +39,19 @@ bool WaitMet(const detail::WaitState& wait) {
             // A hair of tolerance so waits that land on a frame boundary take that frame.
             return detail::RoutineNowSeconds() + 1e-9 >= wait.resumeAtSeconds;
         case detail::WaitKind::Condition: return !wait.condition || wait.condition();
-        case detail::WaitKind::Operation: return !wait.operation || wait.operation->IsDone();
+        case detail::WaitKind::Operation: {
+            if (!wait.operation || wait.operation->IsDone()) return true;
+            // On the manual clock frames cost no real time, so background work would look
+            // endlessly slow and runs would differ by machine: wait for it here instead.
+            const Engine* engine = Engine::TryCurrent();
+            if (engine && engine->GetClockMode() == Engine::ClockMode::Manual) {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+                while (!wait.operation->IsDone() && std::chrono::steady_clock::now() < giveUp) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            }
+            return wait.operation->IsDone();
+        }
     }
     return true;
 }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+namespace platform {
+class GameObject;
+class Text;
+class Transform;
+}  // namespace platform
+
+namespace content {
+
+// A loaded asset held until the song scene is left: the handle and how to let it go.
+struct HeldAsset {
+    std::shared_ptr<void> handle;
+    std::function<void()> release;
+    void Release() {
+        if (release) release();
+        release = nullptr;
+        handle.reset();
+    }
+};
+
+// Carries the player's choice from the menu to the song scene, owns the loading screen and
+// holds the loaded song record (and a week's cutscene object) until they are released.
+// Persistent: the first live instance stays, later copies destroy themselves.
+class LoadingTransition : public platform::Component {
+public:
+    LoadingTransition() = default;
+    LoadingTransition(const LoadingTransition&) = default;
+
+    static inline platform::Ref<LoadingTransition> instance;
+
+    platform::GameObject* CanvasLoading = nullptr;  // the loading screen
+    platform::Transform* LoadingBar = nullptr;      // its x scale is the progress
+    // Shown when a load fails, with a way back to the menu.
+    platform::Text* errorText = nullptr;
+    platform::GameObject* errorPanel = nullptr;
+
+    std::string saveName;
+    std::string assetName;
+    int curChartInt = 0;
+    std::string packageName;
+    std::string bundleName;
+    bool isStoryMode = false;
+    std::vector<std::string> ListStoryAssetName;
+    std::vector<std::function<void(float)>> onLoadingAsync;
+
+    static inline HeldAsset songAsyncOperation;
+    static inline HeldAsset bundleAsyncOperation;
+
+    void Show(bool release, const std::function<void()>& action);
+    void Hide();
+    void PlayStory();
+    void NextSongStory(int index);
+    void ResetStory();
+    void ReleaseSong();
+    std::string GetSaveName(bool isStory) const;
+    int maxIndexStory() const { return static_cast<int>(ListStoryAssetName.size()) - 1; }
+    void ReportProgress(float fraction);
+
+    // A load failed: say why on the loading screen and offer the way back to the menu.
+    void ShowLoadError(const std::string& message);
+    // The error panel's button: releases what is held and loads the menu.
+    void Btn_BackToMenu();
+    bool ShowingError() const { return showingError_; }
+    const std::string& LastError() const { return lastError_; }
+
+protected:
+    void OnCreate() override;
+    void OnFirstActive() override;
+    void OnDisable() override;
+
+private:
+    void DisplayLoading(float percent);
+    bool showingError_ = false;
+    std::string lastError_;
+    bool listening_ = false;
+};
+
+}  // namespace content

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace gameplay {
+
+class Song;
+
+// Escape pauses a running song, and resumes it while the pause screen is up.
+class KeyboardShortcuts : public platform::Component {
+public:
+    Song* song = nullptr;
+
+protected:
+    void OnFrame() override;
+};
+
+}  // namespace gameplay

@@ -1,0 +1,68 @@
+#include "gameplay/NoteObject.h"
+
+#include "gameplay/CameraMovement.h"
+#include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
+#include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
+
+namespace gameplay {
+
+void NoteObject::OnEnable() {
+    _sprite = gameObject().GetComponentInChildren<platform::SpriteRenderer>(true);
+    _song = Song::instance.Get();
+}
+
+void NoteObject::OnFirstActive() { isShow = menu::OptionsV2::arrowPosition == 0; }
+
+void NoteObject::GenerateHold() {
+    if (!_sprite) return;
+    _sprite->flipY = menu::OptionsV2::Downscroll();
+    const double scroll = static_cast<double>(_scrollSpeed) * 100.0;
+    const double difference = static_cast<double>(_song ? _song->speedDifference : 0.0f) * 100.0;
+    const float length =
+        static_cast<float>((static_cast<double>(_song ? _song->stepCrochet : 0.0f) / 100.0) * 1.84 * (scroll + difference));
+    if (lastSusNote) {
+        _sprite->drawMode = platform::SpriteDrawMode::Sliced;
+        transform().localScale = {0.56f, 0.56f, 1};
+        _sprite->size = {0.5f, length * -0.44f};
+    } else {
+        _sprite->drawMode = platform::SpriteDrawMode::Simple;
+        transform().localScale = {0.56f, length * -0.56f, 1};
+    }
+}
+
+void NoteObject::OnFrame() {
+    if (dummyNote || !_song) return;
+    Song& song = *_song;
+    if (_sprite && !isShow) _sprite->SetEnabled(mustHit);
+
+    platform::Vector3 position = transform().Position();
+    platform::SpriteRenderer* receptor = mustHit ? song.player1NoteSprites.at(static_cast<std::size_t>(type))
+                                                 : song.player2NoteSprites.at(static_cast<std::size_t>(type));
+    yPos = receptor->transform().Position().y;
+    color = receptor->GetColor();
+    if (susNote) color.a = 0.75f;
+    if (_sprite) _sprite->SetColor(color);
+
+    const float clock = static_cast<float>(song.stopwatch.ElapsedMilliseconds());
+    float y = yPos + (clock - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
+    if (menu::OptionsV2::Downscroll()) y = 8.9f - y;
+    position.y = y;
+    transform().SetPosition(position);
+    oldPos = position;
+
+    if (!song.musicSources || !song.musicSources->IsPlaying()) return;
+    if (mustHit && !Song::botPlay) {
+        if (strumTime - clock < -250.0f) {
+            song.NoteMiss(this);
+            if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = layer == 1;
+            song.RemoveAndRelease(*this);
+        }
+    } else if (clock > strumTime) {
+        song.NoteHit(this);
+        if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = layer == 1;
+    }
+}
+
+}  // namespace gameplay

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/world/SpriteRenderer.h"
+
+namespace gameplay {
+
+class Song;
+
+// A note head or one piece of a hold, pooled. It places itself against the song clock every
+// frame and, while the music plays, resolves itself when it is the opponent's (or the bot's)
+// or when the player let it pass.
+class NoteObject : public platform::Component {
+public:
+    NoteObject() = default;
+    NoteObject(const NoteObject&) = default;
+
+    float ScrollSpeed() const { return _scrollSpeed * 100.0f; }
+    void SetScrollSpeed(float value) { _scrollSpeed = value / 100.0f; }
+
+    float _scrollSpeed = 0;
+    platform::SpriteRenderer* _sprite = nullptr;
+    Song* _song = nullptr;
+    float strumTime = 0;
+    bool mustHit = false;
+    bool susNote = false;
+    bool lastSusNote = false;
+    int type = 0;
+    bool dummyNote = true;
+    int layer = 0;
+    bool isShow = true;
+    platform::Vector3 oldPos{};
+    float yPos = 0;
+    platform::Color color = platform::Color::White();
+
+    // Sizes a hold piece (flip for downscroll, length from the step and the scroll speed).
+    void GenerateHold();
+
+protected:
+    void OnEnable() override;
+    void OnFirstActive() override;
+    void OnFrame() override;
+};
+
+}  // namespace gameplay

@@ -1,0 +1,55 @@
+#include "gameplay/RatingObject.h"
+
+#include "platform/GameObject.h"
+#include "platform/TweenHelpers.h"
+#include "platform/ui/Image.h"
+
+namespace gameplay {
+namespace {
+
+platform::FloatTween& MoveY(platform::Transform& t, float y, float seconds) {
+    auto* p = &t;
+    auto& tween = platform::Tweens().To([p] { return p->Position().y; },
+                                        [p](float v) {
+                                            platform::Vector3 position = p->Position();
+                                            position.y = v;
+                                            p->SetPosition(position);
+                                        },
+                                        y, seconds);
+    tween.SetTarget(t.gameObject());
+    return tween;
+}
+
+}  // namespace
+
+void RatingObject::OnCreate() {
+    if (!sprite) sprite = gameObject().GetComponentInChildren<platform::SpriteRenderer>(true);
+}
+
+void RatingObject::DoAnim() {
+    if (!sprite) return;
+    platform::DoFade(*sprite, 1.0f, 0.25f);
+    MoveY(transform(), 1.5f, 0.5f).OnComplete([this] {
+        platform::DoFade(*sprite, 0.0f, 0.4f);
+        MoveY(transform(), 0.2f, 0.7f).OnComplete([this] { gameObject().SetActive(false); });
+    });
+}
+
+void SetReady::Set(float time) { StartRoutine(Run(time), "count-in display"); }
+
+platform::Routine SetReady::Run(float time) {
+    if (image) image->SetColor({0, 0, 0, 0});
+    const float p = time * 0.25f;
+    co_await platform::WaitSeconds(p);
+    for (const platform::SpritePtr& sprite : sprites) {
+        if (image) {
+            image->SetColor(platform::Color::White());
+            image->sprite = sprite;
+            platform::DoFade(*image, 0.25f, p).SetEase(platform::Ease::InQuad);
+        }
+        co_await platform::WaitSeconds(p);
+    }
+    gameObject().SetActive(false);
+}
+
+}  // namespace gameplay

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Routine.h"
+#include "platform/world/SpriteRenderer.h"
+
+namespace platform {
+class Image;
+}
+
+namespace gameplay {
+
+// A judgement popup: rises and fades in, then sinks and fades out, then goes back to the pool
+// (its object becomes inactive).
+class RatingObject : public platform::Component {
+public:
+    RatingObject() = default;
+    RatingObject(const RatingObject&) = default;
+
+    platform::SpriteRenderer* sprite = nullptr;
+
+    void DoAnim();
+
+protected:
+    void OnCreate() override;
+};
+
+// The count-in display: after a quarter of the count-in, shows its sprites one after another,
+// each fading over a quarter of the count-in, then hides itself.
+class SetReady : public platform::Component {
+public:
+    SetReady() = default;
+    SetReady(const SetReady&) = default;
+
+    platform::Image* image = nullptr;
+    std::vector<platform::SpritePtr> sprites;
+
+    void Set(float time);
+
+private:
+    platform::Routine Run(float time);
+};
+
+}  // namespace gameplay

@@ -1,0 +1,252 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/CatalogueRecords.h"
+#include "gameplay/NoteBehaviour.h"
+#include "gameplay/PlayerStat.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Stopwatch.h"
+#include "platform/Tween.h"
+
+namespace platform {
+class AudioSource;
+class Camera;
+class Canvas;
+class GameObject;
+class Image;
+class ObjectPool;
+class RectTransform;
+class SpriteRenderer;
+class StateAnimator;
+class Text;
+class Transform;
+class WorldText;
+}  // namespace platform
+namespace Kinetto {
+class SpriteAnimator;
+}
+namespace story {
+class AbstractStoryObject;
+}
+namespace Vyxora {
+class VyxSong;
+}
+
+namespace gameplay {
+
+class NoteObject;
+class RatingObject;
+class SetReady;
+
+// The song scene's controller: sets the stage up from the settings and the song's record,
+// turns the chart into note spawners, runs the timeline, grades hits, keeps score and health,
+// drives the singers and the camera, and runs the pause, restart, end and death flows.
+// Its definition is spread over the files Song*.cpp by concern.
+class Song : public platform::Component {
+public:
+    enum class Rating { Sick = 0, Good = 1, Bad = 2, Shit = 3 };
+    static constexpr float MAXHealth = 200;
+
+    Song();
+    Song(const Song&) = delete;
+
+    static inline platform::Ref<Song> instance;
+    static inline bool botPlay = false;
+
+    // --- audio (authored) ---
+    platform::AudioSource* soundSource = nullptr;
+    content::AudioClipPtr startSound;
+    platform::AudioSource* musicSources = nullptr;
+    platform::AudioSource* vocalSource = nullptr;
+    platform::AudioSource* oopsSource = nullptr;
+    content::AudioClipPtr musicClip;
+    content::AudioClipPtr vocalClip;
+    std::vector<content::AudioClipPtr> noteMissClip;
+    content::AudioClipPtr deadNoise;
+    content::AudioClipPtr deadTheme;
+    content::AudioClipPtr deadConfirm;
+
+    // --- timing ---
+    platform::Stopwatch stopwatch;
+    platform::Stopwatch beatStopwatch;
+    float stepCrochet = 0;
+    float beatsPerSecond = 0;
+    int currentBeat = 0;
+    float Checktime = 1000;
+    float notesOffset = 1;
+    float noteDelay = 0;
+    float speedDifference = 0;
+    float safeZoneOffset = 166.66667f;
+
+    // --- chart and notes ---
+    std::string jsonData;
+    std::unique_ptr<Vyxora::VyxSong> _song;
+    std::vector<NoteBehaviour> _noteBehaviours;
+    std::vector<std::vector<NoteObject*>> player1NotesObjects;
+    std::vector<std::vector<NoteObject*>> player2NotesObjects;
+    platform::ObjectPool* leftNotesPool = nullptr;
+    platform::ObjectPool* downNotesPool = nullptr;
+    platform::ObjectPool* upNotesPool = nullptr;
+    platform::ObjectPool* rightNotesPool = nullptr;
+    platform::ObjectPool* holdNotesPool = nullptr;
+    std::array<platform::SpritePtr, 4> holdNoteSprite{};
+    std::array<platform::SpritePtr, 4> holdNoteEnd{};
+    platform::Transform* player1Notes = nullptr;
+    platform::Transform* player2Notes = nullptr;
+    platform::Transform* player1Left = nullptr;
+    platform::Transform* player1Down = nullptr;
+    platform::Transform* player1Up = nullptr;
+    platform::Transform* player1Right = nullptr;
+    platform::Transform* player2Left = nullptr;
+    platform::Transform* player2Down = nullptr;
+    platform::Transform* player2Up = nullptr;
+    platform::Transform* player2Right = nullptr;
+    std::array<platform::SpriteRenderer*, 4> player1NoteSprites{};
+    std::array<platform::SpriteRenderer*, 4> player2NoteSprites{};
+    std::array<platform::StateAnimator*, 4> player1NotesAnimators{};
+    std::array<platform::StateAnimator*, 4> player1NotesEffectAnimators{};
+
+    // --- characters, scene and cameras ---
+    Kinetto::SpriteAnimator* boyfriendAnimator = nullptr;
+    Kinetto::SpriteAnimator* opponentAnimator = nullptr;
+    Kinetto::SpriteAnimator* girlfriendAnimator = nullptr;
+    platform::SpritePtr boyfriendPortraitNormal;
+    platform::SpritePtr boyfriendPortraitDead;
+    platform::SpritePtr enemyPotrait;
+    platform::SpritePtr enemyDeadpotrait;
+    float _currentBoyfriendIdleTimer = 0;
+    float _currentEnemyIdleTimer = 0;
+    std::array<float, 4> _currentDemoNoteTimers{};
+    platform::SpriteRenderer* backgroundDefault = nullptr;
+    platform::GameObject* SceneAnim = nullptr;
+    std::vector<platform::Ref<platform::GameObject>> listSceneAnims;
+    platform::Camera* mainCamera = nullptr;
+    platform::Camera* uiCamera = nullptr;
+    float defaultGameZoom = 5;
+    float _defaultZoom = 3.5f;
+    platform::Canvas* battleCanvas = nullptr;
+    platform::StateAnimator* deadBoyfriendAnimator = nullptr;
+
+    // --- interface ---
+    platform::RectTransform* healthBar = nullptr;
+    platform::RectTransform* healthIconRect = nullptr;
+    platform::Image* boyfriendHealthIcon = nullptr;
+    platform::Image* boyfriendHealthBar = nullptr;
+    platform::Image* enemyHealthIcon = nullptr;
+    platform::Image* enemyHealthBar = nullptr;
+    float healthbarwidth = 0;
+    platform::Text* playerOneScoringText = nullptr;
+    platform::WorldText* playerOneComboText = nullptr;
+    PlayerStat playerOneStats;
+    std::vector<RatingObject*> RatingPool;
+    platform::GameObject* liteRatingObjectP1 = nullptr;
+    std::array<platform::SpritePtr, 4> RatingSprite{};
+    int CurLayer = 10;
+    platform::Text* SongNameText = nullptr;
+    platform::GameObject* GamePlayPanel = nullptr;
+    platform::GameObject* PauseScreen = nullptr;
+    platform::GameObject* DeathPanel = nullptr;
+    platform::GameObject* DeathButtons = nullptr;  // carries a canvas group
+    platform::RectTransform* LeftUI = nullptr;
+    platform::RectTransform* DownUI = nullptr;
+    platform::RectTransform* UpUI = nullptr;
+    platform::RectTransform* RightUI = nullptr;
+    platform::GameObject* UI_Control_Button = nullptr;
+    platform::GameObject* UI_Control_Hitbox = nullptr;
+    SetReady* setReady = nullptr;
+
+    // --- run state ---
+    bool songSetupDone = false;
+    bool songStarted = false;
+    bool endSong = false;
+    bool isDead = false;
+    bool isStoryMode = false;
+    int curIndex = -1;
+    story::AbstractStoryObject* StoryObject = nullptr;
+    bool isInstantiate = false;
+    std::shared_ptr<content::SongAsyncData> songAsyncData;
+
+    // --- operations ---
+    void GenerateSong();
+    void CallStory();
+    void CallStartSong();
+    void GenNote(const std::shared_ptr<Vyxora::VyxSong::VyxSection>& section, const Vyxora::Json::NoteArray& note);
+    void NoteHit(NoteObject* note);
+    void NoteMiss(NoteObject* note);
+    float Health() const { return HealthValue; }
+    void SetHealth(float value);
+    void GetRatingObject(Rating rating);
+    void UpdateScoringInfo();
+    void AnimateNote(int type, const std::string& animName);
+    // Takes the note out of its side's lane and gives it back to its pool.
+    void RemoveAndRelease(NoteObject& note);
+    // A press in an empty lane with ghost tapping off: the sound of a miss, nothing else.
+    void EmptyLaneMiss();
+
+    void BoyfriendPlayAnimation(const std::string& animationName);
+    void EnemyPlayAnimation(const std::string& animationName);
+    void SetEnemySkinDefault();
+    void SetEnemySkin(const std::vector<content::Anims>& skins, platform::SpritePtr portrait,
+                      platform::SpritePtr deadportrait, platform::Color color);
+    void HideEnemy();
+    void ShowEnemy();
+    void SetBFIdleAnim(const content::Anims& anim);
+    void SetBFSkin(const std::vector<content::Anims>& skins, platform::SpritePtr portrait,
+                   platform::SpritePtr deadportrait);
+    void SetBFSkinDefault();
+
+    void PauseSong();
+    void ContinueSong();
+    void RestartSong();
+    void QuitSong(bool isClick);
+    void Btn_DeathRestart();
+    void Btn_DeathEnd();
+    void OnDeath();
+    void RestartNotLoading();
+
+    // Counts of what happened, for reports and tests.
+    struct Tally {
+        std::array<int, 4> grades{};
+        int misses = 0;
+        int playerHeads = 0, playerPieces = 0, opponentHeads = 0, opponentPieces = 0;
+    };
+    const Tally& GetTally() const { return tally_; }
+    // Called for every resolved note (hit, graded hit or miss) with the timing error in ms.
+    enum class Resolution { Hit, Graded, Miss };
+    std::function<void(const NoteObject&, Resolution, Rating, float errorMs)> onNoteResolved;
+
+    float HealthValue = 100;
+
+protected:
+    void OnCreate() override;
+    void OnFirstActive() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+private:
+    platform::Routine SongStart();
+    platform::Routine LoadSongAsyncData();
+    void StartLoading();
+    void StartHealthIconPulse();
+    void ApplySkin(Kinetto::SpriteAnimator& animator, const std::vector<content::Anims>& skins, std::size_t places);
+    void ComputeCameraFocus();
+    void StoreScore(bool isStory);
+    void PlayButtonSound();
+    platform::ObjectPool* PoolForLane(int lane) const;
+    platform::Transform* ColumnFor(bool mustHit, int lane) const;
+    Rating Grade(float errorMs) const;
+
+    platform::TweenId comboTween_ = 0;
+    platform::TweenId scoreTween_ = 0;
+    platform::TweenId pulseTween_ = 0;
+    Tally tally_;
+};
+
+}  // namespace gameplay

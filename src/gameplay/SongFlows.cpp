@@ -1,0 +1,151 @@
+// The song controller: pause, resume, restart, quit, the end of a song or week, and death.
+#include "ads/AdsManager.h"
+#include "content/LoadingTransition.h"
+#include "gameplay/Player.h"
+#include "gameplay/Song.h"
+#include "menu/AudioMisc.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/animator/StateAnimator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Canvas.h"
+
+namespace gameplay {
+namespace {
+
+ads::AdsManager* Ads() { return ads::AdsManager::Instance.Get(); }
+content::LoadingTransition* Transition() { return content::LoadingTransition::instance.Get(); }
+
+void SetDeathButtons(platform::GameObject* buttons, bool interactable) {
+    if (!buttons) return;
+    if (auto* group = buttons->GetComponent<platform::CanvasGroup>()) group->interactable = interactable;
+}
+
+}  // namespace
+
+void Song::PlayButtonSound() {
+    if (menu::AudioMisc* misc = menu::AudioMisc::Instance.Get()) misc->PlayOneShot(menu::AudioList::Click);
+}
+
+void Song::StoreScore(bool isStory) {
+    content::LoadingTransition* transition = Transition();
+    if (!transition) return;
+    platform::Prefs::Shared().SetInt(transition->GetSaveName(isStory), playerOneStats.currentScore);
+}
+
+void Song::PauseSong() {
+    if (!songStarted) return;
+    PlayButtonSound();
+    if (Player* player = Player::instance.Get()) player->GameReady = false;
+    stopwatch.Stop();
+    beatStopwatch.Stop();
+    if (musicSources) musicSources->Pause();
+    if (vocalSource) vocalSource->Pause();
+    if (PauseScreen) PauseScreen->SetActive(true);
+}
+
+void Song::ContinueSong() {
+    PlayButtonSound();
+    if (Player* player = Player::instance.Get()) player->GameReady = true;
+    stopwatch.Start();
+    beatStopwatch.Start();
+    if (musicSources) musicSources->UnPause();
+    if (vocalSource) vocalSource->UnPause();
+    if (PauseScreen) PauseScreen->SetActive(false);
+}
+
+void Song::RestartSong() {
+    PlayButtonSound();
+    content::LoadingTransition* transition = Transition();
+    if (isStoryMode && transition) transition->ResetStory();
+    if (auto* ads = Ads()) ads->ShowInterstitialAd();
+    platform::Engine& engine = gameObject().engine();
+    if (transition) transition->Show(false, [&engine] { engine.LoadScene(1); });
+    else engine.LoadScene(1);
+}
+
+void Song::QuitSong(bool isClick) {
+    if (isClick) PlayButtonSound();
+    if (auto* ads = Ads()) {
+        ads->ShowInterstitialAd();
+        ads->ShowBanner();
+    }
+    platform::Engine& engine = gameObject().engine();
+    if (content::LoadingTransition* transition = Transition()) transition->Show(true, [&engine] { engine.LoadScene(0); });
+    else engine.LoadScene(0);
+}
+
+void Song::RestartNotLoading() {
+    content::LoadingTransition* transition = Transition();
+    if (transition && curIndex < transition->maxIndexStory()) {
+        transition->ReleaseSong();
+        endSong = songStarted = songSetupDone = false;
+        if (Player* player = Player::instance.Get()) player->GameReady = false;
+        transition->NextSongStory(curIndex + 1);
+        StartLoading();
+        return;
+    }
+    StoreScore(true);
+    if (auto* ads = Ads()) ads->ShowInterstitialAd();
+    platform::Engine& engine = gameObject().engine();
+    if (transition) transition->Show(true, [&engine] { engine.LoadScene(0); });
+    else engine.LoadScene(0);
+}
+
+void Song::OnDeath() {
+    if (isDead) return;
+    isDead = true;
+    if (DeathPanel) DeathPanel->SetActive(true);
+    if (DeathButtons) DeathButtons->SetActive(false);
+    if (musicSources) musicSources->Stop();
+    if (vocalSource) vocalSource->Stop();
+    if (musicSources && deadNoise) musicSources->PlayOneShot(deadNoise);
+    beatStopwatch.Reset();
+    stopwatch.Reset();
+    if (deadBoyfriendAnimator) deadBoyfriendAnimator->Play("Dead Start", 0, 0.0f);
+    gameObject().engine().Tweens().DelayedCall(2.0f, [this] {
+        if (musicSources) {
+            musicSources->clip = deadTheme;
+            musicSources->loop = true;
+            musicSources->Play();
+        }
+        if (deadBoyfriendAnimator) deadBoyfriendAnimator->Play("Dead Loop", 0, 0.0f);
+        SetDeathButtons(DeathButtons, true);
+        if (DeathButtons) DeathButtons->SetActive(true);
+    }).SetTarget(gameObject());
+}
+
+void Song::Btn_DeathRestart() {
+    SetDeathButtons(DeathButtons, false);
+    if (musicSources) {
+        musicSources->Stop();
+        if (deadConfirm) musicSources->PlayOneShot(deadConfirm);
+    }
+    content::LoadingTransition* transition = Transition();
+    if (isStoryMode && transition) transition->ResetStory();
+    if (auto* ads = Ads()) ads->ShowInterstitialAd();
+    platform::Engine& engine = gameObject().engine();
+    engine.Tweens().DelayedCall(2.0f, [transition, &engine] {
+        if (transition) transition->Show(false, [&engine] { engine.LoadScene(1); });
+        else engine.LoadScene(1);
+    }).SetTarget(gameObject());
+}
+
+void Song::Btn_DeathEnd() {
+    SetDeathButtons(DeathButtons, false);
+    if (musicSources) {
+        musicSources->Stop();
+        if (deadConfirm) musicSources->PlayOneShot(deadConfirm);
+    }
+    if (auto* ads = Ads()) {
+        ads->ShowInterstitialAd();
+        ads->ShowBanner();
+    }
+    platform::Engine& engine = gameObject().engine();
+    engine.Tweens().DelayedCall(2.0f, [transition = Transition(), &engine] {
+        if (transition) transition->Show(true, [&engine] { engine.LoadScene(0); });
+        else engine.LoadScene(0);
+    }).SetTarget(gameObject());
+}
+
+}  // namespace gameplay

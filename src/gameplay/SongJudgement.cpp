@@ -1,0 +1,218 @@
+// The song controller: hits, misses, grades, score, combo, health and the popups.
+#include <cmath>
+#include <cstdio>
+
+#include "gameplay/CameraMovement.h"
+#include "gameplay/NoteObject.h"
+#include "gameplay/Player.h"
+#include "gameplay/RatingObject.h"
+#include "gameplay/Song.h"
+#include "platform/Engine.h"
+#include "platform/ObjectPool.h"
+#include "platform/Random.h"
+#include "platform/TweenHelpers.h"
+#include "platform/animator/StateAnimator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/media/WorldText.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace gameplay {
+namespace {
+
+const char* const kSing[4] = {"Sing Left", "Sing Down", "Sing Up", "Sing Right"};
+const char* const kMiss[4] = {"Sing Left Miss", "Sing Down Miss", "Sing Up Miss", "Sing Right Miss"};
+
+// C#-style "000000": at least six digits, a minus sign in front of negative numbers.
+std::string Padded(int value, int digits) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, value < 0 ? "-%0*d" : "%0*d", digits, value < 0 ? -value : value);
+    return buffer;
+}
+
+}  // namespace
+
+Song::Rating Song::Grade(float errorMs) const {
+    const float S = safeZoneOffset;
+    if (errorMs > 0.9f * S) return Rating::Shit;
+    if (errorMs > 0.75f * S) return Rating::Bad;
+    if (errorMs > 0.2f * S) return Rating::Good;
+    return Rating::Sick;
+}
+
+void Song::RemoveAndRelease(NoteObject& note) {
+    auto& lanes = note.mustHit ? player1NotesObjects : player2NotesObjects;
+    if (static_cast<std::size_t>(note.type) < lanes.size()) {
+        auto& lane = lanes[static_cast<std::size_t>(note.type)];
+        if (auto it = std::find(lane.begin(), lane.end(), &note); it != lane.end()) lane.erase(it);
+    }
+    platform::ObjectPool* pool = note.susNote ? holdNotesPool : PoolForLane(note.type);
+    if (pool) pool->Release(note.gameObject());
+}
+
+void Song::NoteHit(NoteObject* note) {
+    if (!note) return;
+    if (vocalSource) vocalSource->mute = false;
+    const std::size_t lane = static_cast<std::size_t>(note->type) & 3u;
+    if (note->mustHit) {
+        BoyfriendPlayAnimation(kSing[lane]);
+        AnimateNote(note->type, "Activated");
+    } else {
+        EnemyPlayAnimation(kSing[lane]);
+    }
+    if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = note->layer == 1;
+
+    const float errorMs = note->strumTime - static_cast<float>(stopwatch.ElapsedMilliseconds());
+    Rating grade = Rating::Sick;
+    const bool graded = note->mustHit && !note->susNote;
+    if (graded) {
+        grade = Grade(std::abs(errorMs));
+        PlayerStat& stats = playerOneStats;
+        switch (grade) {
+            case Rating::Shit: stats.currentCombo = 0; break;
+            case Rating::Bad:
+                SetHealth(HealthValue + 1);
+                stats.currentScore += 1;
+                stats.currentCombo += 1;
+                break;
+            case Rating::Good:
+                SetHealth(HealthValue + 2);
+                stats.currentScore += 5;
+                stats.currentCombo += 1;
+                break;
+            case Rating::Sick:
+                SetHealth(HealthValue + 5);
+                stats.currentScore += 10;
+                stats.currentCombo += 1;
+                break;
+        }
+        stats.totalNoteHits += 1;
+        ++tally_.grades[static_cast<std::size_t>(grade)];
+        GetRatingObject(grade);
+
+        platform::TweenManager& tweens = gameObject().engine().Tweens();
+        if (playerOneComboText) {
+            playerOneComboText->text = Padded(stats.currentCombo, 3);
+            playerOneComboText->SetColor({1, 1, 1, 1});
+            tweens.Kill(comboTween_);
+            platform::Transform& t = playerOneComboText->transform();
+            t.localScale = {1.3f, 1.3f, 1};
+            platform::WorldText* label = playerOneComboText;
+            auto& grow = platform::DoScale(t, {1, 1, 1}, 0.25f);
+            comboTween_ = grow.Id();
+            grow.OnComplete([this, label] {
+                auto& fade = platform::DoFade(*label, 0.0f, 0.75f).From(1.0f);
+                comboTween_ = fade.Id();
+            });
+        }
+        if (playerOneScoringText) {
+            tweens.Kill(scoreTween_);
+            platform::Transform& t = playerOneScoringText->transform();
+            t.localScale = {1.2f, 1.2f, 1};
+            scoreTween_ = platform::DoScale(t, {1, 1, 1}, 0.25f).Id();
+        }
+        UpdateScoringInfo();
+    }
+    if (note->mustHit) {
+        ++(note->susNote ? tally_.playerPieces : tally_.playerHeads);
+    } else {
+        ++(note->susNote ? tally_.opponentPieces : tally_.opponentHeads);
+    }
+    if (onNoteResolved) onNoteResolved(*note, graded ? Resolution::Graded : Resolution::Hit, grade, -errorMs);
+    RemoveAndRelease(*note);
+}
+
+void Song::EmptyLaneMiss() {
+    if (vocalSource) vocalSource->mute = true;
+    if (oopsSource && !noteMissClip.empty()) {
+        const int pick = platform::Random::Range(0, static_cast<int>(noteMissClip.size()));
+        oopsSource->clip = noteMissClip[static_cast<std::size_t>(pick)];
+        oopsSource->Play();
+    }
+}
+
+void Song::NoteMiss(NoteObject* note) {
+    EmptyLaneMiss();
+    if (!note) return;
+    BoyfriendPlayAnimation(kMiss[static_cast<std::size_t>(note->type) & 3u]);
+    ++tally_.misses;
+    if (onNoteResolved) {
+        const float errorMs = static_cast<float>(stopwatch.ElapsedMilliseconds()) - note->strumTime;
+        onNoteResolved(*note, Resolution::Miss, Rating::Shit, errorMs);
+    }
+    SetHealth(HealthValue - 4);
+    playerOneStats.currentScore -= 5;
+    playerOneStats.currentCombo = 0;
+    UpdateScoringInfo();
+}
+
+void Song::SetHealth(float v) {
+    if (v > MAXHealth) v = MAXHealth;
+    HealthValue = v;
+    if (v <= 0) {
+        OnDeath();
+        return;
+    }
+    const float f = v / MAXHealth;
+    if (boyfriendHealthBar) boyfriendHealthBar->fillAmount = f;
+    if (enemyHealthBar) enemyHealthBar->fillAmount = 1 - f;
+    if (enemyHealthIcon && boyfriendHealthIcon) {
+        if (f >= 0.75f) {
+            enemyHealthIcon->sprite = enemyDeadpotrait;
+            boyfriendHealthIcon->sprite = boyfriendPortraitNormal;
+        } else {
+            enemyHealthIcon->sprite = enemyPotrait;
+            boyfriendHealthIcon->sprite = f <= 0.25f ? boyfriendPortraitDead : boyfriendPortraitNormal;
+        }
+    }
+    if (healthIconRect) healthIconRect->anchoredPosition = {healthbarwidth / 2 - f * healthbarwidth, 0};
+}
+
+void Song::GetRatingObject(Rating rating) {
+    ++CurLayer;
+    const platform::SpritePtr& sprite = RatingSprite.at(static_cast<std::size_t>(rating));
+    for (RatingObject* popup : RatingPool) {
+        if (popup->gameObject().ActiveSelf()) continue;
+        if (popup->sprite) {
+            popup->sprite->sprite = sprite;
+            popup->sprite->sortingOrder = CurLayer;
+        }
+        popup->gameObject().SetActive(true);
+        popup->DoAnim();
+        return;
+    }
+    if (!liteRatingObjectP1) return;
+    platform::GameObject& object = gameObject().engine().Instantiate(*liteRatingObjectP1);
+    object.transform.SetPosition({-1, 0.8f, 0});
+    object.SetActive(true);
+    RatingObject* popup = object.GetComponent<RatingObject>();
+    if (!popup) return;
+    RatingPool.push_back(popup);
+    if (popup->sprite) {
+        popup->sprite->sprite = sprite;
+        popup->sprite->sortingOrder = CurLayer;
+    }
+    popup->DoAnim();
+}
+
+void Song::UpdateScoringInfo() {
+    if (playerOneScoringText) playerOneScoringText->text = Padded(playerOneStats.currentScore, 6);
+}
+
+void Song::AnimateNote(int type, const std::string& animName) {
+    platform::StateAnimator* receptor = player1NotesAnimators.at(static_cast<std::size_t>(type));
+    if (receptor) {
+        receptor->Play(animName, 0, 0.0f);
+        receptor->speed = 0;
+        receptor->Play(animName, 0, 0.0f);
+        receptor->speed = 1;
+    }
+    if (animName == "Activated") {
+        if (platform::StateAnimator* effect = player1NotesEffectAnimators.at(static_cast<std::size_t>(type)))
+            effect->Play(std::to_string(type), 0, 0.0f);
+        if (botPlay) _currentDemoNoteTimers.at(static_cast<std::size_t>(type)) = 0.15f;
+    }
+}
+
+}  // namespace gameplay

@@ -1,0 +1,117 @@
+// The song controller: loading the song's assets (pack, cutscene object, record) and handing
+// them to the setup.
+#include <stdexcept>
+
+#include "content/LoadingTransition.h"
+#include "gameplay/Song.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/assets/AssetPacks.h"
+#include "platform/assets/Catalogue.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "story/AbstractStoryObject.h"
+#include "story/CutsceneFactory.h"
+
+namespace gameplay {
+namespace {
+
+// The title shown during play: the piece after the first underscore of the asset name.
+std::string TitleOf(const std::string& assetName) {
+    const auto first = assetName.find('_');
+    if (first == std::string::npos) throw std::out_of_range("the asset name \"" + assetName + "\" has no underscore");
+    const auto second = assetName.find('_', first + 1);
+    return assetName.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+}  // namespace
+
+void Song::StartLoading() { StartRoutine(LoadSongAsyncData(), "LoadSongAsyncData"); }
+
+platform::Routine Song::LoadSongAsyncData() {
+    content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
+    if (!transition) {
+        platform::Log::Warning("The song scene started without a loading transition; nothing to load");
+        co_return;
+    }
+    // Every way this can fail ends on the loading screen with the reason and a way back.
+    auto fail = [transition](const std::string& message) { transition->ShowLoadError(message); };
+
+    const std::string assetName = transition->assetName;
+    const std::string packName = transition->packageName;
+
+    if (!packName.empty()) {
+        auto query = platform::assets::AssetPacks::GetPackStates({packName});
+        if (!query->IsDone()) co_await platform::WaitFor(query);
+        if (query->States().empty()) {
+            fail("The state of the asset pack \"" + packName + "\" is unknown.");
+            co_return;
+        }
+        if (query->States().front().status != platform::assets::PackStatus::Completed) {
+            auto download = platform::assets::AssetPacks::Download(packName);
+            while (!download->IsDone()) {
+                transition->ReportProgress(download->Progress());
+                co_await platform::WaitNextFrame();
+            }
+            if (download->Failed()) {
+                fail("The asset pack \"" + packName + "\" could not be downloaded: " + download->Error());
+                co_return;
+            }
+        }
+    }
+
+    if (isStoryMode && !isInstantiate) {
+        const std::string bundleName = transition->bundleName;
+        platform::Transform* parent = battleCanvas ? &battleCanvas->transform() : &transform();
+        StoryObject = story::CutsceneFactory::Create(bundleName, *parent);
+        if (!StoryObject) {
+            fail("The week \"" + bundleName + "\" has no cutscene object.");
+            co_return;
+        }
+        isInstantiate = true;
+    }
+
+    auto handle = platform::assets::Catalogue::Current().LoadAsync<content::SongAsyncData>(assetName);
+    content::LoadingTransition::songAsyncOperation = {handle, [handle] { handle->Release(); }};
+    if (!handle->IsDone()) co_await platform::WaitFor(handle);
+    if (handle->Failed()) {
+        fail(handle->Error());
+        co_return;
+    }
+
+    std::shared_ptr<content::SongAsyncData> record = handle->Result();
+    if (!record || record->Charts.empty()) {
+        fail("The song \"" + assetName + "\" has no charts.");
+        co_return;
+    }
+    songAsyncData = record;
+    playerOneStats.currentCombo = 0;
+    CurLayer = 10;
+    currentBeat = 0;
+    std::string title;
+    try {
+        title = TitleOf(transition->assetName);
+    } catch (const std::exception& error) {
+        fail(error.what());
+        co_return;
+    }
+    if (SongNameText) SongNameText->text = title;
+    const int chart = transition->curChartInt;
+    const std::size_t index =
+        chart >= 0 && static_cast<std::size_t>(chart) < record->Charts.size() ? static_cast<std::size_t>(chart) : 0;
+    if (chart < 0) {
+        fail("The difficulty index " + std::to_string(chart) + " is not valid.");
+        co_return;
+    }
+    jsonData = record->Charts[index].text;
+    musicClip = record->Inst;
+    vocalClip = record->Voices;
+    try {
+        GenerateSong();
+    } catch (const std::exception& error) {
+        fail("The chart " + record->Charts[index].name + " could not be read: " + error.what());
+        co_return;
+    }
+}
+
+}  // namespace gameplay

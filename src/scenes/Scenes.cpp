@@ -1,0 +1,41 @@
+#include "scenes/Scenes.h"
+
+#include <rapidjson/document.h>
+
+#include <stdexcept>
+
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
+#include "content/ContentLoader.h"
+#include "platform/assets/Catalogue.h"
+#include "platform/resources/Resources.h"
+#include "scenes/AuthoredAssets.h"
+#include "scenes/PlaceholderMenu.h"
+#include "scenes/SongScene.h"
+
+namespace scenes {
+
+void UseContent(const std::filesystem::path& contentRoot) {
+    if (!platform::Files::IsFile(contentRoot / "content.json")) {
+        throw std::runtime_error("\"" + contentRoot.string() +
+                                 "\" is not a content folder (it has no content.json); build the demo content "
+                                 "or pass --content DIR");
+    }
+    auto& catalogue = platform::assets::Catalogue::Current();
+    catalogue.SetDataFolder(platform::DataFolder::Path());
+    content::UseContentFolder(contentRoot, catalogue);
+    AuthoredAssets::SetContentRoot(contentRoot);
+    platform::Resources::SetRoot(contentRoot / "resources");
+}
+
+void RegisterScenes(platform::Engine& engine) {
+    engine.RegisterScene(0, "Menu", BuildPlaceholderMenu);
+    engine.RegisterScene(1, "Song", BuildSongScene);
+}
+
+std::string PackOfSong(const std::string& assetName) {
+    const auto key = platform::assets::Catalogue::Current().FindKey(assetName);
+    return key ? key->pack : std::string();
+}
+
+}  // namespace scenes

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+namespace scenes {
+
+// Points every reader of content (catalogue, packs, authored assets, built-in resources) at
+// one content folder. Throws when the folder is not a content folder.
+void UseContent(const std::filesystem::path& contentRoot);
+
+// Registers the game's scenes: 0 the menu ("Menu"), 1 the song scene.
+void RegisterScenes(platform::Engine& engine);
+
+// The asset pack a song's record lives in, or empty.
+std::string PackOfSong(const std::string& assetName);
+
+}  // namespace scenes

@@ -1,0 +1,413 @@
+#include "scenes/SongScene.h"
+
+#include <array>
+#include <memory>
+
+#include "animation/SpriteAnimator.h"
+#include "gameplay/CameraMovement.h"
+#include "gameplay/KeyboardShortcuts.h"
+#include "gameplay/NoteObject.h"
+#include "gameplay/Player.h"
+#include "gameplay/RatingObject.h"
+#include "gameplay/Song.h"
+#include "platform/ObjectPool.h"
+#include "platform/animator/StateAnimator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/media/WorldText.h"
+#include "platform/world/Camera.h"
+#include "scenes/AuthoredAssets.h"
+#include "scenes/SceneBuilding.h"
+
+namespace scenes {
+namespace {
+
+using platform::Vector2;
+using platform::Vector3;
+
+const std::array<const char*, 4> kLanes{"left", "down", "up", "right"};
+const std::array<const char*, 9> kBoyfriendAnimations{"Idle Loop",      "Sing Left",      "Sing Down",
+                                                      "Sing Up",        "Sing Right",     "Sing Left Miss",
+                                                      "Sing Down Miss", "Sing Up Miss",   "Sing Right Miss"};
+const std::array<const char*, 9> kBoyfriendKeys{"idle",     "left",     "down",   "up",       "right",
+                                                "leftMiss", "downMiss", "upMiss", "rightMiss"};
+
+// Lane columns relative to their receptor group.
+constexpr std::array<float, 4> kLaneX{-1.65f, -0.55f, 0.55f, 1.65f};
+constexpr float kNoteScale = 0.56f;
+// A hold body piece is drawn at (0.56, L × -0.56) scale with L from the step length and the
+// scroll speed; at this world height consecutive pieces meet exactly whatever the tempo.
+constexpr float kHoldBodyWorldHeight = 0.45f / (1.84f * 0.56f);
+
+// The pools live as long as the scene.
+class NotePools : public platform::Component {
+public:
+    std::array<platform::ObjectPool, 5> pools;
+};
+
+std::string Key(const char* prefix, const char* middle, const char* suffix = "") {
+    return std::string(prefix) + middle + suffix;
+}
+
+Kinetto::SpriteAnimationPtr Animation(std::string name, Kinetto::SharedFrames frames,
+                                      Kinetto::SpriteAnimationType type = Kinetto::SpriteAnimationType::PlayOnce,
+                                      int fps = 24) {
+    auto animation = std::make_shared<Kinetto::SpriteAnimation>();
+    animation->Name = std::move(name);
+    animation->Frames = std::move(frames);
+    animation->SpriteAnimationType = type;
+    animation->FPS = fps;
+    return animation;
+}
+
+// A copy of a sprite drawn at a different size in the world.
+platform::SpritePtr WithWorldHeight(const platform::SpritePtr& sprite, float worldHeight) {
+    if (!sprite) return sprite;
+    auto copy = std::make_shared<platform::render::Sprite>(*sprite);
+    const float pixels = copy->PixelSize().y;
+    if (pixels > 0 && worldHeight > 0) copy->pixelsPerUnit = pixels / worldHeight;
+    return copy;
+}
+
+struct StateSpec {
+    std::string name;
+    Kinetto::SharedFrames frames;
+    float framesPerSecond;
+    bool loop;
+    std::string next;
+};
+
+// A one-layer state machine of frame clips on the object's sprite renderer (or, for UI, its
+// image when `drawIntoImage` is set).
+platform::StateAnimator& AddStates(platform::GameObject& object, std::initializer_list<StateSpec> states,
+                                   std::string defaultState, bool drawIntoImage = false) {
+    auto machine = std::make_shared<platform::StateMachine>();
+    platform::AnimatorLayer layer;
+    layer.name = "Base Layer";
+    layer.defaultState = std::move(defaultState);
+    for (const StateSpec& spec : states) {
+        auto clip = std::make_shared<platform::AnimationClip>();
+        if (spec.frames) clip->frames = *spec.frames;
+        if (clip->frames.empty()) clip->frames.push_back(nullptr);  // shows nothing
+        clip->framesPerSecond = spec.framesPerSecond;
+        clip->wrap = spec.loop ? platform::ClipWrap::Loop : platform::ClipWrap::Once;
+        layer.states.push_back({spec.name, clip, spec.next});
+    }
+    machine->layers.push_back(std::move(layer));
+    auto& animator = object.AddComponent<platform::StateAnimator>();
+    animator.stateMachine = machine;
+    if (drawIntoImage) animator.DrawInto<platform::Image>();
+    return animator;
+}
+
+}  // namespace
+
+void BuildSongScene(platform::Engine& engine) {
+    BuildPersistentObjects(engine);
+    AuthoredAssets& art = AuthoredAssets::Get();
+
+    // --- cameras ---
+    platform::GameObject& mainCameraObject = engine.CreateObject("Main Camera");
+    mainCameraObject.transform.SetPosition({0, 0, -10});
+    auto& mainCamera = mainCameraObject.AddComponent<platform::Camera>();
+    mainCamera.cullingMask = platform::Camera::LayerBit(kStageLayer);
+    mainCamera.clearBackground = true;
+    mainCamera.depth = 0;
+    auto& cameraMovement = mainCameraObject.AddComponent<gameplay::CameraMovement>();
+    cameraMovement.speed = 0.04f;
+
+    platform::GameObject& uiCameraObject = engine.CreateObject("UI Camera");
+    uiCameraObject.transform.SetPosition({0, 2, -10});
+    auto& uiCamera = uiCameraObject.AddComponent<platform::Camera>();
+    uiCamera.cullingMask = platform::Camera::LayerBit(kNotesLayer);
+    uiCamera.depth = 1;
+    uiCamera.orthographicSize = 3.5f;
+
+    // --- stage and singers ---
+    auto& background = MakeSprite(engine, "Background", nullptr, nullptr, {-1, 0, 0}, -10, kStageLayer);
+
+    auto& girlfriend = MakeSprite(engine, "Girlfriend", nullptr, nullptr, {-0.9f, -3.3f, 0}, -1, kStageLayer);
+    auto& girlfriendAnimator = girlfriend.gameObject().AddComponent<Kinetto::SpriteAnimator>();
+    girlfriendAnimator.spriteAnimations.push_back(
+        Animation("Idle Loop", art.Frames("char/gf/idle"), Kinetto::SpriteAnimationType::Looping));
+    girlfriendAnimator.DefaultPosition = {-0.9f, -3.3f, 0};
+
+    auto& opponent = MakeSprite(engine, "Opponent", nullptr, nullptr, {-4.8f, -3.78f, 0}, 0, kStageLayer);
+    auto& opponentAnimator = opponent.gameObject().AddComponent<Kinetto::SpriteAnimator>();
+    opponentAnimator.playAutomatically = false;  // its frames come with the song's record
+    for (std::size_t i = 0; i < 5; ++i) {
+        opponentAnimator.spriteAnimations.push_back(Animation(kBoyfriendAnimations[i], std::make_shared<Kinetto::FrameList>(),
+                                                              i == 0 ? Kinetto::SpriteAnimationType::Looping
+                                                                     : Kinetto::SpriteAnimationType::PlayOnce));
+    }
+
+    auto& boyfriend = MakeSprite(engine, "Boyfriend", nullptr, nullptr, {2.93f, -3.65f, 0}, 1, kStageLayer);
+    auto& boyfriendAnimator = boyfriend.gameObject().AddComponent<Kinetto::SpriteAnimator>();
+    for (std::size_t i = 0; i < 9; ++i) {
+        boyfriendAnimator.spriteAnimations.push_back(
+            Animation(kBoyfriendAnimations[i], art.Frames(Key("char/bf/", kBoyfriendKeys[i])),
+                      i == 0 ? Kinetto::SpriteAnimationType::Looping : Kinetto::SpriteAnimationType::PlayOnce));
+    }
+    boyfriendAnimator.DefaultPosition = {2.93f, -3.65f, 0};
+
+    platform::GameObject& sceneAnimTemplate = engine.CreateObject("Scene Animation");
+    sceneAnimTemplate.layer = kStageLayer;
+    sceneAnimTemplate.AddComponent<platform::SpriteRenderer>();
+    sceneAnimTemplate.AddComponent<Kinetto::SpriteAnimator>().playAutomatically = false;
+    sceneAnimTemplate.SetActive(false);
+
+    // --- receptors, columns and pools (seen by the interface camera) ---
+    platform::GameObject& song = engine.CreateObject("Song");
+    auto& controller = song.AddComponent<gameplay::Song>();
+    auto& player = song.AddComponent<gameplay::Player>();
+    player.song = &controller;
+    song.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+
+    auto makeSide = [&](const char* name, float x, bool isPlayer) -> platform::Transform& {
+        platform::GameObject& group = engine.CreateObject(name);
+        group.layer = kNotesLayer;
+        group.transform.SetPosition({x, 4.45f, 15});
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            auto& receptor = MakeSprite(engine, Key(name, " ", kLanes[lane]), &group.transform,
+                                        art.Frames(Key("receptor/", kLanes[lane], "/normal"))->empty()
+                                            ? nullptr
+                                            : art.Frames(Key("receptor/", kLanes[lane], "/normal"))->front(),
+                                        {x + kLaneX[lane], 4.45f, 15}, 2, kNotesLayer);
+            receptor.transform().localScale = {kNoteScale, kNoteScale, 1};
+            auto& states = AddStates(
+                receptor.gameObject(),
+                {{"Normal", art.Frames(Key("receptor/", kLanes[lane], "/normal")), 24, true, ""},
+                 {"Pressed", art.Frames(Key("receptor/", kLanes[lane], "/pressed")), 24, false, ""},
+                 {"Activated", art.Frames(Key("receptor/", kLanes[lane], "/activated")), 24, false, ""}},
+                "Normal");
+            platform::GameObject& column = engine.CreateObject(Key(name, " column ", kLanes[lane]), &group.transform);
+            column.transform.SetPosition({x + kLaneX[lane], 4.45f, 15});
+            if (isPlayer) {
+                controller.player1NoteSprites[lane] = &receptor;
+                controller.player1NotesAnimators[lane] = &states;
+                auto& effect = MakeSprite(engine, Key("Hit effect ", kLanes[lane]), &receptor.transform(), nullptr,
+                                          {x + kLaneX[lane], 4.45f, 14}, 6, kNotesLayer);
+                const std::string laneNumber = std::to_string(lane);
+                controller.player1NotesEffectAnimators[lane] =
+                    &AddStates(effect.gameObject(),
+                               {{"Hidden", nullptr, 24, true, ""},
+                                {laneNumber, art.Frames(Key("hitEffect/", kLanes[lane])), 30, false, "Hidden"}},
+                               "Hidden");
+            } else {
+                controller.player2NoteSprites[lane] = &receptor;
+            }
+            platform::Transform* columnTransform = &column.transform;
+            const auto target = isPlayer ? std::array<platform::Transform**, 4>{&controller.player1Left, &controller.player1Down,
+                                                                           &controller.player1Up, &controller.player1Right}
+                                    : std::array<platform::Transform**, 4>{&controller.player2Left, &controller.player2Down,
+                                                                           &controller.player2Up, &controller.player2Right};
+            *target[lane] = columnTransform;
+        }
+        return group.transform;
+    };
+    controller.player1Notes = &makeSide("Player notes", 2.8f, true);
+    controller.player2Notes = &makeSide("Opponent notes", -2.8f, false);
+
+    platform::GameObject& poolHolder = engine.CreateObject("Note pools");
+    auto& pools = poolHolder.AddComponent<NotePools>().pools;
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        platform::GameObject& head = engine.CreateObject(Key("Note ", kLanes[lane]), &poolHolder.transform);
+        head.layer = kNotesLayer;
+        head.transform.localScale = {kNoteScale, kNoteScale, 1};
+        head.AddComponent<platform::SpriteRenderer>().sprite = art.Sprite(Key("note/", kLanes[lane]));
+        head.GetComponent<platform::SpriteRenderer>()->sortingOrder = 5;
+        head.AddComponent<gameplay::NoteObject>();
+        head.SetActive(false);
+        pools[lane] = platform::ObjectPool(head, &poolHolder.transform, 24);
+        controller.holdNoteSprite[lane] =
+            WithWorldHeight(art.Sprite(Key("holdBody/", kLanes[lane])), kHoldBodyWorldHeight);
+        controller.holdNoteEnd[lane] = art.Sprite(Key("holdEnd/", kLanes[lane]));
+    }
+    platform::GameObject& piece = engine.CreateObject("Hold piece", &poolHolder.transform);
+    piece.layer = kNotesLayer;
+    auto& pieceSprite = piece.AddComponent<platform::SpriteRenderer>();
+    pieceSprite.sortingOrder = 4;
+    pieceSprite.sprite = controller.holdNoteSprite[0];
+    piece.AddComponent<gameplay::NoteObject>();
+    piece.SetActive(false);
+    pools[4] = platform::ObjectPool(piece, &poolHolder.transform, 96);
+    controller.leftNotesPool = &pools[0];
+    controller.downNotesPool = &pools[1];
+    controller.upNotesPool = &pools[2];
+    controller.rightNotesPool = &pools[3];
+    controller.holdNotesPool = &pools[4];
+
+    // Judgement popups and the combo counter.
+    platform::GameObject& popup = engine.CreateObject("Rating popup");
+    popup.layer = kNotesLayer;
+    popup.transform.localScale = {0.7f, 0.7f, 1};
+    auto& popupSprite = popup.AddComponent<platform::SpriteRenderer>();
+    popupSprite.SetColor({1, 1, 1, 0});
+    popup.AddComponent<gameplay::RatingObject>().sprite = &popupSprite;
+    popup.SetActive(false);
+    controller.liteRatingObjectP1 = &popup;
+    controller.RatingSprite = {art.Sprite("popup/sick"), art.Sprite("popup/good"), art.Sprite("popup/bad"),
+                               art.Sprite("popup/shit")};
+
+    platform::GameObject& combo = engine.CreateObject("Combo");
+    combo.layer = kNotesLayer;
+    auto& comboSprite = combo.AddComponent<platform::SpriteRenderer>();
+    comboSprite.sortingOrder = 200;
+    comboSprite.SetColor({1, 1, 1, 0});
+    auto& comboText = combo.AddComponent<platform::WorldText>();
+    comboText.fontSizePx = 64;
+    controller.playerOneComboText = &comboText;
+
+    // --- the interface canvas ---
+    platform::GameObject& canvasObject = MakeCanvas(engine, "Battle Canvas", 10);
+    controller.battleCanvas = canvasObject.GetComponent<platform::Canvas>();
+    platform::Transform& canvas = canvasObject.transform;
+
+    platform::RectTransform& panel = MakeStretched(engine, "Game Play Panel", canvas);
+    controller.GamePlayPanel = &panel.gameObject();
+
+    platform::RectTransform& healthBar = MakeRect(engine, "Health Bar", panel.transform(), {0.5f, 0}, {0, 70}, {600, 22});
+    controller.healthBar = &healthBar;
+    AddImage(healthBar, art.Sprite("healthBar/back"), platform::Color::White(), platform::Image::Type::Sliced);
+    platform::RectTransform& enemyBar = MakeStretched(engine, "Enemy Health", healthBar.transform());
+    enemyBar.sizeDelta = {-8, -8};
+    auto& enemyBarImage = AddImage(enemyBar, art.Sprite("healthBar/fill"), {1, 0, 0, 1}, platform::Image::Type::Filled);
+    enemyBarImage.fillOrigin = platform::Image::FillOrigin::Left;
+    controller.enemyHealthBar = &enemyBarImage;
+    platform::RectTransform& playerBar = MakeStretched(engine, "Player Health", healthBar.transform());
+    playerBar.sizeDelta = {-8, -8};
+    auto& playerBarImage =
+        AddImage(playerBar, art.Sprite("healthBar/fill"), {0.4f, 1, 0.4f, 1}, platform::Image::Type::Filled);
+    playerBarImage.fillOrigin = platform::Image::FillOrigin::Right;
+    controller.boyfriendHealthBar = &playerBarImage;
+
+    platform::RectTransform& icons = MakeRect(engine, "Health Icons", healthBar.transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
+    controller.healthIconRect = &icons;
+    platform::RectTransform& enemyIcon = MakeRect(engine, "Enemy Icon", icons.transform(), {0.5f, 0.5f}, {-52, 0}, {100, 100});
+    controller.enemyHealthIcon = &AddImage(enemyIcon, nullptr);
+    controller.enemyHealthIcon->raycastTarget = false;
+    controller.enemyHealthIcon->preserveAspect = true;
+    platform::RectTransform& playerIcon = MakeRect(engine, "Player Icon", icons.transform(), {0.5f, 0.5f}, {52, 0}, {100, 100});
+    playerIcon.transform().localScale = {-1, 1, 1};
+    controller.boyfriendHealthIcon = &AddImage(playerIcon, nullptr);
+    controller.boyfriendHealthIcon->raycastTarget = false;
+    controller.boyfriendHealthIcon->preserveAspect = true;
+    controller.boyfriendPortraitNormal = art.Sprite("icon/bf");
+    controller.boyfriendPortraitDead = art.Sprite("iconDead/bf");
+
+    platform::RectTransform& score = MakeRect(engine, "Score", panel.transform(), {0.5f, 0}, {0, 28}, {400, 40});
+    controller.playerOneScoringText = &AddLabel(score, "000000", 30);
+    platform::RectTransform& title = MakeRect(engine, "Song Name", panel.transform(), {0, 0}, {20, 20}, {400, 36}, {0, 0});
+    controller.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
+
+    auto& pauseButton = MakeButton(engine, "Pause Button", panel.transform(), {1, 1}, {-60, -50}, {80, 70}, "",
+                                   [&controller] { controller.PauseSong(); });
+    if (auto* image = pauseButton.gameObject().GetComponent<platform::Image>()) {
+        image->sprite = art.Sprite("ui/pause");
+        image->type = platform::Image::Type::Simple;
+        image->preserveAspect = true;
+    }
+
+    // The on-screen controls: four buttons where the settings put them, or four lane hitboxes.
+    platform::RectTransform& buttons = MakeStretched(engine, "Control Buttons", panel.transform());
+    controller.UI_Control_Button = &buttons.gameObject();
+    std::array<platform::RectTransform**, 4> laneRects{&controller.LeftUI, &controller.DownUI, &controller.UpUI,
+                                                       &controller.RightUI};
+    platform::RectTransform& hitboxes = MakeStretched(engine, "Control Hitboxes", panel.transform());
+    controller.UI_Control_Hitbox = &hitboxes.gameObject();
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        const int index = static_cast<int>(lane);
+        platform::RectTransform& rect =
+            MakeRect(engine, Key("Lane button ", kLanes[lane]), buttons.transform(), {0, 0}, {0, 0}, {175, 175});
+        AddImage(rect, art.Sprite(Key("ui/lane/", kLanes[lane])), {1, 1, 1, 0.55f});
+        auto& events = rect.gameObject().AddComponent<platform::PointerEvents>();
+        events.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
+        events.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+        *laneRects[lane] = &rect;
+
+        platform::RectTransform& box = MakeRect(engine, Key("Lane hitbox ", kLanes[lane]), hitboxes.transform(), {0, 0},
+                                                {0, 0}, {0, 0});
+        box.anchorMin = {0.25f * static_cast<float>(lane), 0};
+        box.anchorMax = {0.25f * static_cast<float>(lane + 1), 1};
+        box.sizeDelta = {0, 0};
+        AddImage(box, nullptr, {1, 1, 1, 0});
+        auto& boxEvents = box.gameObject().AddComponent<platform::PointerEvents>();
+        boxEvents.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
+        boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+    }
+    hitboxes.gameObject().SetActive(false);
+
+    // The count-in display.
+    platform::RectTransform& ready = MakeRect(engine, "Ready", panel.transform(), {0.5f, 0.5f}, {0, 40}, {520, 260});
+    auto& readyImage = AddImage(ready, nullptr, {0, 0, 0, 0});
+    readyImage.preserveAspect = true;
+    readyImage.raycastTarget = false;
+    auto& setReady = ready.gameObject().AddComponent<gameplay::SetReady>();
+    setReady.image = &readyImage;
+    setReady.sprites = {art.Sprite("countdown/ready"), art.Sprite("countdown/set"), art.Sprite("countdown/go")};
+    ready.gameObject().SetActive(false);
+    controller.setReady = &setReady;
+
+    // The pause screen.
+    platform::RectTransform& pause = MakeStretched(engine, "Pause Screen", canvas);
+    AddImage(pause, nullptr, {0, 0, 0, 0.6f});
+    platform::RectTransform& pauseTitle = MakeRect(engine, "Paused", pause.transform(), {0.5f, 0.5f}, {0, 170}, {600, 90});
+    AddLabel(pauseTitle, "Paused", 72);
+    MakeButton(engine, "Resume", pause.transform(), {0.5f, 0.5f}, {0, 40}, {320, 80}, "Resume",
+               [&controller] { controller.ContinueSong(); });
+    MakeButton(engine, "Restart", pause.transform(), {0.5f, 0.5f}, {0, -60}, {320, 80}, "Restart",
+               [&controller] { controller.RestartSong(); });
+    MakeButton(engine, "Quit", pause.transform(), {0.5f, 0.5f}, {0, -160}, {320, 80}, "Quit",
+               [&controller] { controller.QuitSong(true); });
+    pause.gameObject().SetActive(false);
+    controller.PauseScreen = &pause.gameObject();
+
+    // The death screen.
+    platform::RectTransform& death = MakeStretched(engine, "Death Panel", canvas);
+    AddImage(death, art.Sprite("ui/deathScreen"));
+    platform::RectTransform& deadBoyfriend =
+        MakeRect(engine, "Dead Boyfriend", death.transform(), {0.5f, 0.5f}, {0, 20}, {420, 460});
+    auto& deadImage = AddImage(deadBoyfriend, nullptr);
+    deadImage.preserveAspect = true;
+    deadImage.raycastTarget = false;
+    controller.deadBoyfriendAnimator =
+        &AddStates(deadBoyfriend.gameObject(),
+                   {{"Dead Start", art.Frames("char/bf/downMiss"), 12, false, ""},
+                    {"Dead Loop", art.Frames("char/bf/idle"), 8, true, ""}},
+                   "Dead Start", true);
+    platform::RectTransform& deathButtons = MakeStretched(engine, "Death Buttons", death.transform());
+    deathButtons.gameObject().AddComponent<platform::CanvasGroup>();
+    platform::RectTransform& deathTitle = MakeRect(engine, "Game Over", deathButtons.transform(), {0.5f, 1}, {0, -80}, {800, 90});
+    AddLabel(deathTitle, "Game Over", 72, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
+             {1, 0.4f, 0.4f, 1});
+    MakeButton(engine, "Retry", deathButtons.transform(), {0.5f, 0}, {-180, 90}, {300, 80}, "Retry",
+               [&controller] { controller.Btn_DeathRestart(); });
+    MakeButton(engine, "Menu", deathButtons.transform(), {0.5f, 0}, {180, 90}, {300, 80}, "Menu",
+               [&controller] { controller.Btn_DeathEnd(); });
+    death.gameObject().SetActive(false);
+    controller.DeathPanel = &death.gameObject();
+    controller.DeathButtons = &deathButtons.gameObject();
+
+    // --- the controller's authored values ---
+    auto& sources = song.AddComponent<platform::AudioSource>();  // count-in
+    controller.soundSource = &sources;
+    controller.musicSources = &engine.CreateObject("Music", &song.transform).AddComponent<platform::AudioSource>();
+    controller.vocalSource = &engine.CreateObject("Vocals", &song.transform).AddComponent<platform::AudioSource>();
+    controller.oopsSource = &engine.CreateObject("Misses", &song.transform).AddComponent<platform::AudioSource>();
+    controller.startSound = art.Clip("sfx/countIn");
+    controller.noteMissClip = {art.Clip("sfx/miss1"), art.Clip("sfx/miss2"), art.Clip("sfx/miss3")};
+    controller.deadNoise = art.Clip("sfx/death");
+    controller.deadTheme = art.Clip("sfx/deathLoop");
+    controller.deadConfirm = art.Clip("sfx/deathConfirm");
+    controller.notesOffset = 100;
+    controller.noteDelay = 0;
+    controller.speedDifference = 0;
+    controller.boyfriendAnimator = &boyfriendAnimator;
+    controller.opponentAnimator = &opponentAnimator;
+    controller.girlfriendAnimator = &girlfriendAnimator;
+    controller.backgroundDefault = &background;
+    controller.SceneAnim = &sceneAnimTemplate;
+    controller.mainCamera = &mainCamera;
+    controller.uiCamera = &uiCamera;
+}
+
+}  // namespace scenes

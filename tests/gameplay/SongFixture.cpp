@@ -1,0 +1,217 @@
+#include "gameplay/SongFixture.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "content/LoadingTransition.h"
+#include "gameplay/Player.h"
+#include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
+#include "platform/DataFolder.h"
+#include "platform/render/Image.h"
+#include "scenes/AuthoredAssets.h"
+#include "scenes/Scenes.h"
+#include "scenes/SongScene.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+// Silence, mono 16-bit at 44100 Hz.
+void WriteWav(const fs::path& file, double seconds) {
+    fs::create_directories(file.parent_path());
+    const auto frames = static_cast<std::uint32_t>(seconds * 44100.0 + 0.5);
+    const std::uint32_t dataBytes = frames * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(44100 * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    const std::string zeros(dataBytes, '\0');
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string FrameList(int count) {
+    std::string list = "[";
+    for (int i = 0; i < count; ++i) list += std::string(i ? "," : "") + "\"art/white.png\"";
+    return list + "]";
+}
+
+}  // namespace
+
+std::string MakeChart(int bpm, int speed, const std::vector<ChartSection>& sections) {
+    std::ostringstream text;
+    text << "{\"song\":{\"player2\":\"test\",\"player1\":\"bf\",\"speed\":" << speed
+         << ",\"needsVoices\":true,\"song\":\"Test\",\"bpm\":" << bpm << ",\"notes\":[";
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        text << (s ? "," : "") << "{\"mustHitSection\":" << (sections[s].mustHit ? "true" : "false")
+             << ",\"lengthInSteps\":16,\"sectionNotes\":[";
+        for (std::size_t n = 0; n < sections[s].notes.size(); ++n) {
+            const auto& note = sections[s].notes[n];
+            text << (n ? "," : "") << "[" << note[0] << "," << note[1] << "," << note[2] << "]";
+        }
+        text << "]}";
+    }
+    text << "]}}";
+    return text.str();
+}
+
+FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSeconds) {
+    const fs::path root = dir_.Path();
+    Write(root / "content.json", "{\"format\": \"beatduel-content\", \"version\": 1}");
+    platform::render::WritePngFile(platform::render::DecodedImage(8, 8, {255, 255, 255, 255}), root / "art" / "white.png");
+
+    std::string sprites = "{";
+    std::string frames = "{";
+    bool first = true;
+    for (const char* key : {"note/left", "note/down", "note/up", "note/right", "holdBody/left", "holdBody/down",
+                            "holdBody/up", "holdBody/right", "holdEnd/left", "holdEnd/down", "holdEnd/up",
+                            "holdEnd/right", "popup/sick", "popup/good", "popup/bad", "popup/shit", "icon/bf",
+                            "iconDead/bf", "ui/button", "ui/pause", "ui/white", "healthBar/back", "healthBar/fill"}) {
+        sprites += std::string(first ? "" : ",") + Quote(key) + ":\"art/white.png\"";
+        first = false;
+    }
+    first = true;
+    for (const char* key : {"char/bf/idle", "char/bf/left", "char/bf/down", "char/bf/up", "char/bf/right",
+                            "char/bf/leftMiss", "char/bf/downMiss", "char/bf/upMiss", "char/bf/rightMiss",
+                            "char/gf/idle", "receptor/left/normal", "receptor/down/normal", "receptor/up/normal",
+                            "receptor/right/normal", "receptor/left/pressed", "receptor/down/pressed",
+                            "receptor/up/pressed", "receptor/right/pressed", "receptor/left/activated",
+                            "receptor/down/activated", "receptor/up/activated", "receptor/right/activated",
+                            "hitEffect/left", "hitEffect/down", "hitEffect/up", "hitEffect/right"}) {
+        frames += std::string(first ? "" : ",") + Quote(key) + ":" + FrameList(2);
+        first = false;
+    }
+    Write(root / "authored" / "art.json", "{\"sprites\":" + sprites + "},\"frames\":" + frames + "}}");
+    WriteWav(root / "audio" / "countIn.wav", countInSeconds);
+    WriteWav(root / "audio" / "short.wav", 0.2);
+    Write(root / "authored" / "sounds.json",
+          "{\"clips\":{\"sfx/countIn\":\"audio/countIn.wav\",\"sfx/miss1\":\"audio/short.wav\",\"sfx/miss2\":\"audio/"
+          "short.wav\",\"sfx/miss3\":\"audio/short.wav\",\"sfx/death\":\"audio/short.wav\",\"sfx/deathLoop\":\"audio/"
+          "short.wav\",\"sfx/deathConfirm\":\"audio/short.wav\",\"sfx/click\":\"audio/short.wav\"}}");
+
+    std::string keys = "{\"keys\":{";
+    std::string bundleSongs;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const FixtureSong& song = songs[i];
+        const fs::path base = song.packName.empty() ? root : root / "packs" / song.packName;
+        std::string charts = "[";
+        for (std::size_t c = 0; c < song.charts.size(); ++c) {
+            const std::string path = "charts/" + song.assetName + "/c" + std::to_string(c) + ".json";
+            Write(base / path, song.charts[c]);
+            charts += std::string(c ? "," : "") + Quote(path);
+        }
+        charts += "]";
+        WriteWav(base / "audio" / song.assetName / "Inst.wav", song.musicSeconds);
+        WriteWav(base / "audio" / song.assetName / "Voices.wav", song.musicSeconds);
+        std::string anims = "[";
+        for (int a = 0; a < 5; ++a) anims += std::string(a ? "," : "") + "{\"Offset\":[0,0,0],\"anims\":" + FrameList(2) + "}";
+        anims += "]";
+        const std::string recordPath = "catalogue/songs/" + song.assetName + ".json";
+        Write(base / recordPath, "{\"Charts\":" + charts + ",\"Inst\":\"audio/" + song.assetName +
+                                     "/Inst.wav\",\"Voices\":\"audio/" + song.assetName +
+                                     "/Voices.wav\",\"Potrait\":\"art/white.png\",\"DeadPotrait\":\"art/white.png\","
+                                     "\"Background\":\"art/white.png\",\"Animations\":" + anims + "}");
+        keys += std::string(i ? "," : "") + Quote(song.assetName) + ":{\"kind\":\"song\"," +
+                (song.packName.empty() ? "" : "\"pack\":" + Quote(song.packName) + ",") + "\"path\":" + Quote(recordPath) + "}";
+        bundleSongs += std::string(i ? "," : "") + "{\"packName\":" + Quote(song.packName) + ",\"assetName\":" +
+                       Quote(song.assetName) + ",\"songName\":\"Test\",\"charName\":\"Test\"}";
+    }
+    keys += ",\"Week\":{\"kind\":\"week\",\"path\":\"catalogue/weeks/Week.json\"}}}";
+    Write(root / "catalogue" / "keys.json", keys);
+    Write(root / "catalogue" / "weeks" / "Week.json", "{}");
+    Write(root / "catalogue" / "menu.json",
+          "{\"bundleAsyncDatas\":[{\"BundleName\":\"<color=red>Test</color>\",\"description\":\"\",\"songs\":[" +
+              bundleSongs + "]}],\"storyMenus\":[]}");
+}
+
+SongSession::SongSession(std::vector<FixtureSong> songs, int framesPerSecond, double countInSeconds)
+    : content_(std::move(songs), countInSeconds), game_(framesPerSecond) {
+    platform::media::MediaOptions options;
+    options.display = platform::media::Display::Headless;
+    media_ = std::make_unique<platform::media::MediaBackend>(game_.engine(), options);
+    scenes::UseContent(content_.Root());
+    scenes::RegisterScenes(game_.engine());
+    menu::OptionsV2::LoadOptionsData();
+    scenes::BuildPersistentObjects(game_.engine());
+}
+
+SongSession::~SongSession() {
+    media_.reset();
+    scenes::AuthoredAssets::Reset();
+}
+
+bool SongSession::StartFreePlay(const std::string& assetName, int chart, const std::string& pack) {
+    content::LoadingTransition* transition = Transition();
+    transition->assetName = assetName;
+    transition->packageName = pack;
+    transition->curChartInt = chart;
+    transition->isStoryMode = false;
+    platform::Engine& engine = Engine();
+    transition->Show(false, [&engine] { engine.LoadScene(1); });
+    return game_.RunUntil([this] { return Song() && Song()->songSetupDone; }, 2000);
+}
+
+bool SongSession::StartWeek(const std::string& bundleName, const std::string& saveName, std::vector<std::string> assets,
+                            int chart) {
+    content::LoadingTransition* transition = Transition();
+    transition->ListStoryAssetName = std::move(assets);
+    transition->bundleName = bundleName;
+    transition->saveName = saveName;
+    transition->curChartInt = chart;
+    transition->packageName.clear();
+    transition->PlayStory();
+    return game_.RunUntil([this] { return Song() && Song()->songSetupDone; }, 2000);
+}
+
+bool SongSession::RunUntilMusic(int maxFrames) {
+    return game_.RunUntil([this] { return Song() && Song()->songStarted; }, maxFrames);
+}
+
+bool SongSession::RunUntilClock(long long ms, int maxFrames) {
+    return game_.RunUntil([this, ms] { return ClockMs() >= ms; }, maxFrames);
+}
+
+void SongSession::KeyDown(int lane) {
+    using platform::render::Key;
+    static const Key kKeys[4] = {Key::A, Key::S, Key::W, Key::D};
+    media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, kKeys[lane]));
+}
+
+void SongSession::KeyUp(int lane) {
+    using platform::render::Key;
+    static const Key kKeys[4] = {Key::A, Key::S, Key::W, Key::D};
+    media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, kKeys[lane]));
+}
+
+void SongSession::PressEscape() {
+    media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, platform::render::Key::Escape));
+    media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, platform::render::Key::Escape));
+}
+
+gameplay::Song* SongSession::Song() const { return gameplay::Song::instance.Get(); }
+gameplay::Player* SongSession::Player() const { return gameplay::Player::instance.Get(); }
+content::LoadingTransition* SongSession::Transition() const { return content::LoadingTransition::instance.Get(); }
+long long SongSession::ClockMs() const { return Song() ? Song()->stopwatch.ElapsedMilliseconds() : -1; }
+
+}  // namespace testing_support

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/MediaBackend.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
+
+namespace gameplay {
+class Song;
+class Player;
+}  // namespace gameplay
+namespace content {
+class LoadingTransition;
+}
+
+namespace testing_support {
+
+// One song of a fixture content folder.
+struct FixtureSong {
+    std::string assetName = "Test_song";
+    std::vector<std::string> charts;   // chart JSON texts, one per difficulty
+    double musicSeconds = 8.0;
+    std::string packName;              // empty: in the content folder
+};
+
+// A tiny content folder written by the test: white pictures, silent clips, the given songs
+// and a week made of them.
+class FixtureContent {
+public:
+    explicit FixtureContent(std::vector<FixtureSong> songs, double countInSeconds = 0.5);
+    const std::filesystem::path& Root() const { return dir_.Path(); }
+
+private:
+    TempDir dir_;
+};
+
+// A chart text: bpm, speed and sections of (mustHit, notes as "[t, type, len]" lists).
+struct ChartSection {
+    bool mustHit = true;
+    std::vector<std::array<double, 3>> notes;
+};
+std::string MakeChart(int bpm, int speed, const std::vector<ChartSection>& sections);
+
+// The game running headless on a fixture, with the song scene reachable.
+class SongSession {
+public:
+    explicit SongSession(std::vector<FixtureSong> songs, int framesPerSecond = 60, double countInSeconds = 0.5);
+    ~SongSession();
+
+    HeadlessGame& Game() { return game_; }
+    platform::Engine& Engine() { return game_.engine(); }
+    platform::media::MediaBackend& Media() { return *media_; }
+
+    // Free play of one song, as the menu would start it; steps until the song is set up.
+    bool StartFreePlay(const std::string& assetName, int chart = 0, const std::string& pack = "");
+    // A week of the given songs; `bundleName` must have a cutscene registered.
+    bool StartWeek(const std::string& bundleName, const std::string& saveName, std::vector<std::string> assets,
+                   int chart = 0);
+    // Steps until the music has started (the count-in is over).
+    bool RunUntilMusic(int maxFrames = 100000);
+    // Steps until the song clock reads at least `ms`.
+    bool RunUntilClock(long long ms, int maxFrames = 100000);
+
+    void KeyDown(int lane);
+    void KeyUp(int lane);
+    void PressEscape();
+
+    gameplay::Song* Song() const;
+    gameplay::Player* Player() const;
+    content::LoadingTransition* Transition() const;
+    long long ClockMs() const;
+
+private:
+    FixtureContent content_;
+    HeadlessGame game_;
+    std::unique_ptr<platform::media::MediaBackend> media_;
+};
+
+}  // namespace testing_support
