@@ -86,23 +86,38 @@ TEST(SteadyFrame, AFullFrameOfWorldAndUiAllocatesNothingOnceWarm) {
                        .gameObject()
                        .AddComponent<platform::Button>();
 
+    // A lane pad with listeners, tapped by a second finger every other frame.
+    auto& pad = kit.AddImage(group.transform, "Pad", {{0, 0}, {0, 0}, {0, 0}, {900, 100}, {200, 200}}, kBlue)
+                    .gameObject()
+                    .AddComponent<platform::PointerEvents>();
+    int presses = 0, releases = 0;
+    pad.onDown.AddListener([&](const platform::PointerEventData&) { ++presses; });
+    pad.onUp.AddListener([&](const platform::PointerEventData&) { ++releases; });
+
     // A held finger over the button and keys going up and down every frame.
     kit.PointerDown({640, 360}, 1);
     int frameNumber = 0;
     auto frameWithInput = [&] {
         kit.Push(platform::render::KeyEvent(frameNumber % 2 ? InputEventType::KeyUp : InputEventType::KeyDown, Key::D));
         kit.PointerMove({640.0f + static_cast<float>(frameNumber % 3), 360}, 1);
+        if (frameNumber % 2) {
+            kit.PointerUp({1000, 520}, 2);
+        } else {
+            kit.PointerDown({1000, 520}, 2);
+        }
         ++frameNumber;
         kit.Step();
         kit.media().DrawFrame();
     };
-    for (int i = 0; i < 3; ++i) frameWithInput();
+    for (int i = 0; i < 4; ++i) frameWithInput();
     allocations = 0;
     counting = true;
-    for (int i = 0; i < 3; ++i) frameWithInput();
+    for (int i = 0; i < 4; ++i) frameWithInput();
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_TRUE(button.IsPressed());
+    EXPECT_EQ(presses, 4);
+    EXPECT_EQ(releases, 4);
 }
 
 }  // namespace
