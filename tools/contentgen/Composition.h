@@ -39,7 +39,7 @@ struct SungNote {
 
 struct Score {
     int bpm = 120;
-    int speed = 220;
+    int speed = 2;
     int keyRoot = 60;  // midi note of the key's tonic in the boyfriend's register
     Mode mode = Mode::Major;
     int opponentOctave = 0;

@@ -64,32 +64,32 @@ std::vector<BundlePlan> Bundles() {
     std::vector<BundlePlan> bundles;
 
     bundles.push_back(Bundle("Kaldor", "#FF6B6B", "Kaldor runs the street under the flyover. Beat him at his own game.", "",
-        {Song("Kaldor_bramble", "Bramble", "kaldor", "street", 120, 48, 200, 101, 0xB3262E),
-         Song("Kaldor_cinder", "Cinder", "kaldor", "street", 150, 48, 230, 102, 0xB3262E),
-         Song("Kaldor_sigmaroad", "Sigma Road", "kaldor", "street", 125, 52, 250, 103, 0xB3262E)}));
+        {Song("Kaldor_bramble", "Bramble", "kaldor", "street", 120, 48, 2, 101, 0xB3262E),
+         Song("Kaldor_cinder", "Cinder", "kaldor", "street", 150, 48, 2, 102, 0xB3262E),
+         Song("Kaldor_sigmaroad", "Sigma Road", "kaldor", "street", 125, 52, 3, 103, 0xB3262E)}));
 
     {
         std::vector<SongPlan> songs = {
-            Song("Vondra_lumen", "Lumen", "vondra", "club", 120, 45, 210, 201, 0x1F9E9A),
-            Song("Vondra_quartz", "Quartz", "vondra", "club", 100, 48, 200, 202, 0x1F9E9A),
-            Song("Vondra_solace", "Solace", "vondra", "club", 150, 50, 240, 203, 0x1F9E9A)};
+            Song("Vondra_lumen", "Lumen", "vondra", "club", 120, 45, 2, 201, 0x1F9E9A),
+            Song("Vondra_quartz", "Quartz", "vondra", "club", 100, 48, 2, 202, 0x1F9E9A),
+            Song("Vondra_solace", "Solace", "vondra", "club", 150, 50, 3, 203, 0x1F9E9A)};
         songs[0].sceneAnims = true;
         bundles.push_back(Bundle("Vondra", "#C792EA", "Lights down, bass up: Vondra owns the club floor.", "",
                                  std::move(songs)));
     }
 
     bundles.push_back(Bundle("Brindle", "#FFB347", "Deep in the forest, Brindle sings to the old trees.", "",
-        {Song("Brindle_varrow", "Varrow", "brindle", "forest", 120, 45, 210, 301, 0xA0612B),
-         Song("Brindle_tolvane", "Tolvane", "brindle", "forest", 125, 48, 220, 302, 0xA0612B),
-         Song("Brindle_keshmir", "Keshmir", "brindle", "forest", 150, 50, 240, 303, 0xA0612B),
-         Song("Brindle_orvelle", "Orvelle", "brindle", "forest", 100, 55, 260, 304, 0xA0612B)}));
+        {Song("Brindle_varrow", "Varrow", "brindle", "forest", 120, 45, 2, 301, 0xA0612B),
+         Song("Brindle_tolvane", "Tolvane", "brindle", "forest", 125, 48, 2, 302, 0xA0612B),
+         Song("Brindle_keshmir", "Keshmir", "brindle", "forest", 150, 50, 3, 303, 0xA0612B),
+         Song("Brindle_orvelle", "Orvelle", "brindle", "forest", 100, 55, 3, 304, 0xA0612B)}));
 
     {
         std::vector<SongPlan> songs = {
-            Song("Tavish_fernhollow", "Fernhollow", "tavish", "sunset", 120, 45, 200, 401, 0x3FA34D),
-            Song("Tavish_mistral", "Mistral", "tavish", "sunset", 150, 45, 230, 402, 0x3FA34D),
-            Song("Tavish_thornwick", "Thornwick", "tavish", "sunset", 125, 50, 240, 403, 0x3FA34D),
-            Song("Tavish_emberfall", "Emberfall", "tavish", "sunset", 100, 55, 250, 404, 0x3FA34D)};
+            Song("Tavish_fernhollow", "Fernhollow", "tavish", "sunset", 120, 45, 2, 401, 0x3FA34D),
+            Song("Tavish_mistral", "Mistral", "tavish", "sunset", 150, 45, 2, 402, 0x3FA34D),
+            Song("Tavish_thornwick", "Thornwick", "tavish", "sunset", 125, 50, 3, 403, 0x3FA34D),
+            Song("Tavish_emberfall", "Emberfall", "tavish", "sunset", 100, 55, 3, 404, 0x3FA34D)};
         songs[1].sceneAnims = true;
         bundles.push_back(Bundle("Tavish", "#5FD7AF", "A duel on the warm sand while the sun goes down.", "",
                                  std::move(songs)));
@@ -97,19 +97,19 @@ std::vector<BundlePlan> Bundles() {
 
     {
         std::vector<SongPlan> songs = {
-            Song("Zorvik_ironveil", "Ironveil", "zorvik", "rooftop", 150, 50, 240, 501, 0x4C6A92),
-            Song("Zorvik_static", "Static", "zorvik", "rooftop", 120, 50, 250, 502, 0x4C6A92)};
+            Song("Zorvik_ironveil", "Ironveil", "zorvik", "rooftop", 150, 50, 3, 501, 0x4C6A92),
+            Song("Zorvik_static", "Static", "zorvik", "rooftop", 120, 50, 3, 502, 0x4C6A92)};
         songs[1].activeGF = false;
         bundles.push_back(Bundle("Zorvik", "#6EC1FF", "Up on the rooftop, Zorvik answers in static and steel.", "",
                                  std::move(songs)));
     }
 
     bundles.push_back(Bundle("Quillon", "#E6E6FA", "A long night in the snow. Something is out there.", "",
-        {Song("Quillon_hush", "Hush", "quillon", "snowfield", 100, 210, 220, 601, 0x7B4FD6)}));
+        {Song("Quillon_hush", "Hush", "quillon", "snowfield", 100, 210, 2, 601, 0x7B4FD6)}));
 
     {
         std::vector<SongPlan> songs = {
-            Song("Ombrin_umbra", "Umbra", "ombrin", "hall", 120, 300, 240, 701, 0x4B2A6B)};
+            Song("Ombrin_umbra", "Umbra", "ombrin", "hall", 120, 300, 3, 701, 0x4B2A6B)};
         songs[0].activeGF = false;
         bundles.push_back(Bundle("Ombrin", "#9B6BFF", "Five minutes in an empty hall with a singer of many faces.", "",
                                  std::move(songs)));
@@ -117,7 +117,7 @@ std::vector<BundlePlan> Bundles() {
 
     {
         std::vector<SongPlan> songs = {
-            Song("Zanthor_rushline", "Rushline", "zanthor", "stage", 150, 150, 270, 801, 0xF2C230)};
+            Song("Zanthor_rushline", "Rushline", "zanthor", "stage", 150, 150, 3, 801, 0xF2C230)};
         songs[0].boyfriendSkinId = "bfneon";
         bundles.push_back(Bundle("Zanthor", "#FFE066", "Headliner night. Zanthor takes the stage at full speed.", "",
                                  std::move(songs)));
@@ -145,7 +145,7 @@ std::vector<BundlePlan> Bundles() {
         std::uint32_t seed = 901;
         for (const Short& s : shorts) {
             songs.push_back(Song(std::string("Tinroll_") + s.word, s.name, s.opponent, "disco", s.bpm, s.seconds,
-                                 200 + static_cast<int>(seed % 7) * 10, seed, 0xFF7FD1));
+                                 seed % 3 == 0 ? 3 : 2, seed, 0xFF7FD1));
             ++seed;
         }
         songs[1].sceneAnims = true;
@@ -158,9 +158,9 @@ std::vector<BundlePlan> Bundles() {
 
     // Ships as an asset pack: the songs' records, charts and music are downloaded on first play.
     bundles.push_back(Bundle("Lumara", "#7FFFD4", "A seaside bonus bundle, downloaded on first play.", "lumara",
-        {Song("Lumara_tidewell", "Tidewell", "lumara", "seaside", 120, 40, 220, 1001, 0x2FB8C9),
-         Song("Lumara_glasswing", "Glasswing", "lumara", "seaside", 150, 42, 240, 1002, 0x2FB8C9),
-         Song("Lumara_saltmoon", "Saltmoon", "lumara", "seaside", 100, 45, 230, 1003, 0x2FB8C9)}));
+        {Song("Lumara_tidewell", "Tidewell", "lumara", "seaside", 120, 40, 2, 1001, 0x2FB8C9),
+         Song("Lumara_glasswing", "Glasswing", "lumara", "seaside", 150, 42, 3, 1002, 0x2FB8C9),
+         Song("Lumara_saltmoon", "Saltmoon", "lumara", "seaside", 100, 45, 2, 1003, 0x2FB8C9)}));
 
     return bundles;
 }

@@ -36,7 +36,7 @@ struct SongPlan {
     bool sceneAnims = false;  // stage gets extra looping animations
     int bpm = 120;            // 150000 / bpm must be whole, so every step falls on a tenth of a ms
     double seconds = 40.0;    // length of the music, rounded to whole sections of four beats
-    int speed = 220;          // chart scroll speed, in hundredths
+    int speed = 2;            // chart scroll speed: notes move 0.45 × speed / 100 units per ms
     std::uint32_t seed = 1;   // drives the melody, the drums and the chart
     Rgb healthColor{1, 0, 0};
 };
