@@ -2,6 +2,8 @@
 // screenshot of a headless run, and headless audio following the frame clock.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "MediaTestKit.h"
@@ -115,6 +117,41 @@ TEST(MediaBackend, HeadlessAudioFollowsTheFrameClock) {
     kit.Step(90);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_NEAR(source.TimeSeconds(), clip->LengthSeconds(), 1e-9);
+}
+
+TEST(MediaBackend, AWindowDrawsEveryFrameAndFollowsItsSize) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing_support::HeadlessGame game;
+    MediaOptions options;
+    options.display = Display::Window;
+    options.size = {640, 360};
+    MediaBackend media(game.engine(), options);
+    ASSERT_NE(media.GetWindow(), nullptr);
+    EXPECT_EQ(game.engine().ScreenWidth(), 640);
+    GameObject& canvasObject = game.engine().CreateObject("Canvas");
+    canvasObject.AddComponent<platform::RectTransform>();
+    canvasObject.AddComponent<platform::Canvas>();
+    GameObject& box = game.engine().CreateObject("Box", &canvasObject.transform);
+    auto& rect = box.AddComponent<platform::RectTransform>();
+    rect.anchorMin = {0.5f, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    box.AddComponent<platform::Image>().SetColor({1, 0, 0, 1});
+    // The frame loop draws on its own: no DrawFrame here.
+    game.StepFrames(1);
+    DecodedImage frame = media.Device().ReadPixels();
+    EXPECT_TRUE(PixelNear(frame, 600, 180, kRed));
+    EXPECT_TRUE(PixelNear(frame, 100, 180, kBlack));
+
+    SDL_SetWindowSize(media.GetWindow()->Native(), 800, 600);
+    game.StepFrames(2);
+    EXPECT_EQ(game.engine().ScreenWidth(), 800);
+    EXPECT_EQ(game.engine().ScreenHeight(), 600);
+    frame = media.Device().ReadPixels();
+    ASSERT_EQ(frame.width, 800);
+    EXPECT_TRUE(PixelNear(frame, 790, 590, kRed));  // the canvas stretched with the window
+    EXPECT_TRUE(PixelNear(frame, 390, 300, kBlack));
 }
 
 TEST(MediaBackend, SaveFrameWritesWhatIsOnScreenNow) {
