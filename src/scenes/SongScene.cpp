@@ -265,7 +265,9 @@ void BuildSongScene(platform::Engine& engine) {
     platform::RectTransform& panel = MakeStretched(engine, "Game Play Panel", canvas);
     controller.GamePlayPanel = &panel.gameObject();
 
-    platform::RectTransform& healthBar = MakeRect(engine, "Health Bar", panel.transform(), {0.5f, 0}, {0, 70}, {600, 22});
+    // Across the bottom, or the top with downscroll (the song moves it there).
+    platform::RectTransform& healthBar = MakeRect(engine, "Health Bar", panel.transform(), {0, 0}, {0, 100}, {-680, 22});
+    healthBar.anchorMax = {1, 0};
     controller.healthBar = &healthBar;
     AddImage(healthBar, art.Sprite("healthBar/back"), platform::Color::White(), platform::Image::Type::Sliced);
     platform::RectTransform& enemyBar = MakeStretched(engine, "Enemy Health", healthBar.transform());
@@ -294,8 +296,9 @@ void BuildSongScene(platform::Engine& engine) {
     controller.boyfriendPortraitNormal = art.Sprite("icon/bf");
     controller.boyfriendPortraitDead = art.Sprite("iconDead/bf");
 
-    platform::RectTransform& score = MakeRect(engine, "Score", panel.transform(), {0.5f, 0}, {0, 28}, {400, 40});
-    controller.playerOneScoringText = &AddLabel(score, "000000", 30);
+    platform::RectTransform& score = MakeRect(engine, "Score", panel.transform(), {0.5f, 0}, {330, 100}, {200, 40}, {0, 0.5f});
+    controller.playerOneScoringText =
+        &AddLabel(score, "000000", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Middle});
     platform::RectTransform& title = MakeRect(engine, "Song Name", panel.transform(), {0, 0}, {20, 20}, {400, 36}, {0, 0});
     controller.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
 
@@ -318,7 +321,7 @@ void BuildSongScene(platform::Engine& engine) {
         const int index = static_cast<int>(lane);
         platform::RectTransform& rect =
             MakeRect(engine, Key("Lane button ", kLanes[lane]), buttons.transform(), {0, 0}, {0, 0}, {175, 175});
-        AddImage(rect, art.Sprite(Key("ui/lane/", kLanes[lane])), {1, 1, 1, 0.55f});
+        AddImage(rect, art.Sprite(Key("ui/lane/", kLanes[lane])), {1, 1, 1, 0.35f});
         auto& events = rect.gameObject().AddComponent<platform::PointerEvents>();
         events.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
         events.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
