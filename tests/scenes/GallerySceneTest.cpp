@@ -25,9 +25,11 @@ namespace {
 using namespace platform;
 namespace fs = std::filesystem;
 
+// The demo content of this build: named by the environment, or in the build folder the tests
+// run from.
 fs::path DemoContent() {
     const char* folder = std::getenv("BEATDUEL_DEMO_CONTENT");
-    return folder ? fs::path(folder) : fs::path();
+    return folder && *folder ? fs::path(folder) : fs::current_path() / "content";
 }
 
 class GallerySceneTest : public ::testing::Test {
