@@ -1,29 +1,22 @@
 #include "scenes/GalleryScene.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <future>
-#include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "animation/SpriteAnimator.h"
+#include "content/ContentLoader.h"
 #include "platform/Log.h"
 #include "platform/animator/StateAnimator.h"
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/Catalogue.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/media/MediaBackend.h"
-#include "platform/render/Image.h"
 #include "platform/scroll/ScrollView.h"
 #include "platform/scroll/Scroller.h"
 #include "platform/ui/Canvas.h"
@@ -34,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
+#include "scenes/Scenes.h"
 
 namespace scenes {
 namespace {
@@ -47,232 +41,48 @@ constexpr const char* kOpponent = "kaldor";
 constexpr const char* kBoyfriend = "bf";
 constexpr std::array<const char*, 4> kLanes{"left", "down", "up", "right"};
 
-// --- the art: a minimal reader of the content folder's sprite references ---------------------
-// Scene code names pictures by the keys of authored/art.json; a reference is "art/x.png" (the
-// whole picture) or "art/x.png#region", with the regions, pivots and borders in the picture's
-// sidecar "art/x.png.json".
+// --- the art ---------------------------------------------------------------------------------
 
-struct Shape {
-    render::RectI rect;
-    Vector2 pivot{0.5f, 0.5f};
-    render::SliceBorders border;
-};
-
-struct Sidecar {
-    float pixelsPerUnit = 100.0f;
-    Shape whole;
-    std::map<std::string, Shape> regions;
-};
-
-struct DecodedPicture {
-    render::DecodedImage image;
-    Sidecar sidecar;
-};
-
-// Everything the gallery shows, decoded on the worker.
-struct GalleryContent {
-    std::map<std::string, std::string> sprites;
-    std::map<std::string, std::vector<std::string>> frames;
-    std::map<std::string, DecodedPicture> pictures;
-    std::vector<std::string> coverKeys;
-    std::shared_ptr<const audio::AudioClip> clickSound;
-};
-
-std::vector<std::string> SpriteKeys() {
-    std::vector<std::string> keys{"background/stage", "ui/panel",       "ui/button",        "ui/pause",
-                                  "ui/slider/back",   "ui/slider/fill", "ui/slider/handle", "ui/toggle/off",
-                                  "ui/toggle/on",     "ui/white",       std::string("icon/") + kOpponent,
-                                  std::string("icon/") + kBoyfriend};
-    for (const char* lane : kLanes) keys.push_back(std::string("note/") + lane);
-    return keys;
-}
-
-std::vector<std::string> FrameKeys() {
-    std::vector<std::string> keys{"hitEffect/left", "receptor/left/normal"};
-    for (const char* who : {kOpponent, kBoyfriend}) {
-        keys.push_back(std::string("char/") + who + "/idle");
-        for (const char* lane : kLanes) keys.push_back(std::string("char/") + who + "/" + lane);
-    }
-    return keys;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-rapidjson::Document ReadJson(const fs::path& file) {
-    rapidjson::Document document;
-    const std::string text = ReadText(file);
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) throw std::runtime_error(file.string() + " is not a JSON object");
-    return document;
-}
-
-const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    const auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-float Number(const rapidjson::Value& value, const std::string& where) {
-    if (!value.IsNumber()) throw std::runtime_error(where + ": a number was expected");
-    return static_cast<float>(value.GetDouble());
-}
-
-template <std::size_t N>
-std::array<float, N> Numbers(const rapidjson::Value& value, const std::string& where) {
-    if (!value.IsArray() || value.Size() != N) throw std::runtime_error(where + ": " + std::to_string(N) + " numbers were expected");
-    std::array<float, N> numbers{};
-    for (rapidjson::SizeType i = 0; i < N; ++i) numbers[i] = Number(value[i], where);
-    return numbers;
-}
-
-Shape ReadShape(const rapidjson::Value& value, const Shape& defaults, const std::string& where) {
-    Shape shape = defaults;
-    if (const auto* rect = Member(value, "rect")) {
-        const auto r = Numbers<4>(*rect, where + " rect");
-        shape.rect = {static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3])};
-    }
-    if (const auto* pivot = Member(value, "pivot")) {
-        const auto p = Numbers<2>(*pivot, where + " pivot");
-        shape.pivot = {p[0], p[1]};
-    }
-    if (const auto* border = Member(value, "border")) {
-        const auto b = Numbers<4>(*border, where + " border");
-        shape.border = {b[0], b[1], b[2], b[3]};
-    }
-    return shape;
-}
-
-Sidecar ReadSidecar(const fs::path& picture, int width, int height) {
-    Sidecar sidecar;
-    sidecar.whole.rect = {0, 0, width, height};
-    fs::path file = picture;
-    file += ".json";
-    if (!fs::exists(file)) return sidecar;
-    const rapidjson::Document document = ReadJson(file);
-    const std::string where = file.string();
-    if (const auto* ppu = Member(document, "pixelsPerUnit")) sidecar.pixelsPerUnit = Number(*ppu, where + " pixelsPerUnit");
-    sidecar.whole = ReadShape(document, sidecar.whole, where);
-    sidecar.whole.rect = {0, 0, width, height};
-    if (const auto* regions = Member(document, "sprites"); regions && regions->IsObject()) {
-        for (const auto& region : regions->GetObject()) {
-            const std::string name = region.name.GetString();
-            sidecar.regions[name] = ReadShape(region.value, sidecar.whole, where + " " + name);
-        }
-    }
-    return sidecar;
-}
-
-std::string PictureOf(const std::string& reference) { return reference.substr(0, reference.find('#')); }
-
-// Worker thread: reads the keys, decodes the pictures they name (each on its own thread) and
-// the button's sound.
-GalleryContent LoadContent(const fs::path& folder) {
-    GalleryContent content;
-    const rapidjson::Document art = ReadJson(folder / "authored" / "art.json");
-    const auto* sprites = Member(art, "sprites");
-    const auto* frames = Member(art, "frames");
-    for (const std::string& key : SpriteKeys()) {
-        const auto* reference = sprites ? Member(*sprites, key.c_str()) : nullptr;
-        if (!reference || !reference->IsString()) throw std::runtime_error("authored/art.json has no sprite \"" + key + "\"");
-        content.sprites[key] = reference->GetString();
-    }
-    // Every song's cover, for the scroll list.
-    if (sprites && sprites->IsObject()) {
-        for (const auto& entry : sprites->GetObject()) {
-            const std::string key = entry.name.GetString();
-            if (key.rfind("cover/", 0) == 0 && entry.value.IsString()) {
-                content.coverKeys.push_back(key);
-                content.sprites[key] = entry.value.GetString();
-            }
-        }
-    }
-    for (const std::string& key : FrameKeys()) {
-        const auto* list = frames ? Member(*frames, key.c_str()) : nullptr;
-        if (!list || !list->IsArray() || list->Empty())
-            throw std::runtime_error("authored/art.json has no frames \"" + key + "\"");
-        auto& references = content.frames[key];
-        for (const auto& reference : list->GetArray()) {
-            if (!reference.IsString()) throw std::runtime_error("authored/art.json: frames \"" + key + "\" holds a non-string");
-            references.emplace_back(reference.GetString());
-        }
-    }
-
-    std::map<std::string, std::future<DecodedPicture>> decoding;
-    auto decode = [&](const std::string& reference) {
-        const std::string picture = PictureOf(reference);
-        if (decoding.count(picture)) return;
-        decoding[picture] = std::async(std::launch::async, [file = folder / picture] {
-            DecodedPicture decoded;
-            decoded.image = render::DecodeImageFile(file);
-            decoded.sidecar = ReadSidecar(file, decoded.image.width, decoded.image.height);
-            return decoded;
-        });
-    };
-    for (const auto& [key, reference] : content.sprites) decode(reference);
-    for (const auto& [key, references] : content.frames)
-        for (const std::string& reference : references) decode(reference);
-
-    const rapidjson::Document sounds = ReadJson(folder / "authored" / "sounds.json");
-    const auto* clips = Member(sounds, "clips");
-    const auto* click = clips ? Member(*clips, "sfx/confirmMenu") : nullptr;
-    if (!click || !click->IsString()) throw std::runtime_error("authored/sounds.json has no clip \"sfx/confirmMenu\"");
-    content.clickSound = audio::DecodeAudioFile(folder / click->GetString());
-
-    for (auto& [picture, future] : decoding) content.pictures[picture] = future.get();
-    return content;
-}
-
-// Main thread: the textures of the decoded pictures and the sprites cut from them.
+// The pictures and the sound the gallery shows, by the keys of authored/art.json and
+// authored/sounds.json, loaded through the catalogue. A key the content lacks is an error the
+// screen shows, not a hole in the gallery.
 class ArtBook {
 public:
-    ArtBook(GalleryContent content, render::RenderDevice& device) : content_(std::move(content)) {
-        for (auto& [path, picture] : content_.pictures) {
-            textures_[path] = device.CreateTexture(picture.image);
-            picture.image = {};  // the pixels live in the texture now
-        }
+    ArtBook(std::shared_ptr<content::AuthoredArt> art, std::shared_ptr<content::AuthoredSounds> sounds)
+        : art_(std::move(art)), sounds_(std::move(sounds)) {
+        for (const std::string& problem : art_->problems) Log::Warning("Gallery art: " + problem);
+        for (const auto& [key, sprite] : art_->sprites)
+            if (key.rfind("cover/", 0) == 0 && sprite) coverKeys_.push_back(key);
+        clickSound_ = Clip("sfx/confirmMenu");
     }
 
-    SpritePtr Sprite(const std::string& key) { return ByReference(content_.sprites.at(key)); }
-
-    Kinetto::SharedFrames Frames(const std::string& key) {
-        auto frames = std::make_shared<Kinetto::FrameList>();
-        for (const std::string& reference : content_.frames.at(key)) frames->push_back(ByReference(reference));
-        return frames;
+    SpritePtr Sprite(const std::string& key) const {
+        const auto it = art_->sprites.find(key);
+        if (it == art_->sprites.end() || !it->second) throw std::runtime_error("authored/art.json has no sprite \"" + key + "\"");
+        return it->second;
     }
 
-    const std::shared_ptr<const audio::AudioClip>& ClickSound() const { return content_.clickSound; }
-    const std::vector<std::string>& CoverKeys() const { return content_.coverKeys; }
+    Kinetto::SharedFrames Frames(const std::string& key) const {
+        const auto it = art_->frames.find(key);
+        if (it == art_->frames.end() || !it->second || it->second->empty())
+            throw std::runtime_error("authored/art.json has no frames \"" + key + "\"");
+        return it->second;
+    }
+
+    const content::AudioClipPtr& ClickSound() const { return clickSound_; }
+    const std::vector<std::string>& CoverKeys() const { return coverKeys_; }
 
 private:
-    SpritePtr ByReference(const std::string& reference) {
-        if (auto it = sprites_.find(reference); it != sprites_.end()) return it->second;
-        const std::string picture = PictureOf(reference);
-        const DecodedPicture& decoded = content_.pictures.at(picture);
-        const Shape* shape = &decoded.sidecar.whole;
-        if (const auto hash = reference.find('#'); hash != std::string::npos) {
-            const auto region = decoded.sidecar.regions.find(reference.substr(hash + 1));
-            if (region == decoded.sidecar.regions.end())
-                throw std::runtime_error("no region for " + reference + " in " + picture + ".json");
-            shape = &region->second;
-        }
-        auto sprite = std::make_shared<render::Sprite>();
-        sprite->texture = textures_.at(picture);
-        sprite->region = shape->rect;
-        sprite->pivot = shape->pivot;
-        sprite->pixelsPerUnit = decoded.sidecar.pixelsPerUnit;
-        sprite->borders = shape->border;
-        return sprites_[reference] = sprite;
+    content::AudioClipPtr Clip(const std::string& key) const {
+        const auto it = sounds_->clips.find(key);
+        if (it == sounds_->clips.end() || !it->second) throw std::runtime_error("authored/sounds.json has no clip \"" + key + "\"");
+        return it->second;
     }
 
-    GalleryContent content_;
-    std::map<std::string, std::shared_ptr<render::Texture>> textures_;
-    std::map<std::string, SpritePtr> sprites_;
+    std::shared_ptr<content::AuthoredArt> art_;
+    std::shared_ptr<content::AuthoredSounds> sounds_;
+    std::vector<std::string> coverKeys_;
+    content::AudioClipPtr clickSound_;
 };
 
 // --- small behaviours of the gallery ---------------------------------------------------------
@@ -857,39 +667,52 @@ private:
     Singer* singer_ = nullptr;
 };
 
-// Starts the worker, then builds the scene once the art is in. On the manual clock it waits for
-// the worker in its first frame, so a headless run does not depend on how fast the disk is.
+// Builds the scene once the catalogue has loaded the art and the sounds on its workers. On the
+// manual clock it waits for them in its first frame, so a headless run does not depend on how
+// fast the disk is.
 class GalleryLoader : public Component {
 public:
     Ref<Text> status;
 
-    void Start(const fs::path& contentFolder) { pending_ = std::async(std::launch::async, LoadContent, contentFolder); }
+    void Start(const fs::path& contentFolder) {
+        scenes::UseContent(contentFolder);
+        auto& catalogue = assets::Catalogue::Current();
+        art_ = catalogue.LoadPathAsync<content::AuthoredArt>(content::kAuthoredArtFile);
+        sounds_ = catalogue.LoadPathAsync<content::AuthoredSounds>(content::kAuthoredSoundsFile);
+    }
+    void Fail(const std::string& problem) {
+        const std::string message = "Cannot show the gallery: " + problem;
+        Log::Warning(message);
+        if (Text* label = status.Get()) label->text = "<color=#ff7070>" + message + "</color>";
+    }
 
 protected:
     void OnFrame() override {
-        if (!pending_.valid()) return;
+        if (!art_ || !sounds_) return;
         Engine& engine = gameObject().engine();
         if (engine.GetClockMode() == Engine::ClockMode::Manual) {
-            pending_.wait();
-        } else if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            art_->Wait();
+            sounds_->Wait();
+        } else if (!art_->IsDone() || !sounds_->IsDone()) {
             return;
         }
+        const auto art = std::move(art_);
+        const auto sounds = std::move(sounds_);
         try {
-            media::MediaBackend* media = media::MediaBackend::Current();
-            if (!media) throw std::runtime_error("the gallery needs the media backend");
-            art_ = std::make_unique<ArtBook>(pending_.get(), media->Device());
-            Builder(engine, *art_, transform()).Build();
+            if (art->Failed()) throw std::runtime_error(art->Error());
+            if (sounds->Failed()) throw std::runtime_error(sounds->Error());
+            book_ = std::make_unique<ArtBook>(art->Result(), sounds->Result());
+            Builder(engine, *book_, transform()).Build();
             if (Text* label = status.Get()) label->gameObject().SetActive(false);
         } catch (const std::exception& error) {
-            const std::string message = std::string("Cannot show the gallery: ") + error.what();
-            Log::Warning(message);
-            if (Text* label = status.Get()) label->text = "<color=#ff7070>" + message + "</color>";
+            Fail(error.what());
         }
     }
 
 private:
-    std::future<GalleryContent> pending_;
-    std::unique_ptr<ArtBook> art_;
+    std::shared_ptr<assets::LoadHandle<content::AuthoredArt>> art_;
+    std::shared_ptr<assets::LoadHandle<content::AuthoredSounds>> sounds_;
+    std::unique_ptr<ArtBook> book_;
 };
 
 }  // namespace
@@ -911,7 +734,11 @@ void BuildGallery(Engine& engine, const GalleryOptions& options) {
 
     auto& loader = canvasObject.AddComponent<GalleryLoader>();
     loader.status = &status;
-    loader.Start(options.contentFolder);
+    try {
+        loader.Start(options.contentFolder);
+    } catch (const std::exception& error) {
+        loader.Fail(error.what());
+    }
 }
 
 }  // namespace scenes

@@ -18,10 +18,11 @@ struct GalleryOptions {
 // the four corners, a filled bar, rich text, a button that plays a sound, a slider for its volume,
 // a toggle, an image to drag about.
 //
-// Builds the scene's objects into `engine` (needs the media backend). The pictures and the
-// sound are decoded on a worker thread; the scene shows "Loading" until they are in and then
-// builds the rest. On the manual clock the first frame waits for the worker, so a headless run
-// is the same every time. A content folder that cannot be read leaves its message on screen.
+// Builds the scene's objects into `engine` (needs the media backend) and points the content
+// readers at `contentFolder`. The catalogue loads authored/art.json and authored/sounds.json on
+// its workers; the scene shows "Loading" until they are in and then builds the rest. On the
+// manual clock the first frame waits for them, so a headless run is the same every time. A
+// content folder that cannot be read leaves its message on screen.
 void BuildGallery(platform::Engine& engine, const GalleryOptions& options);
 
 }  // namespace scenes

@@ -196,7 +196,7 @@ TEST_F(GallerySceneTest, MissingContentIsSaidOnScreen) {
     testing_support::TempDir empty;
     Open(empty.Path());
     EXPECT_NE(game_.LogText().find("Cannot show the gallery"), std::string::npos);
-    EXPECT_NE(Find<Text>("Status").text.find("authored"), std::string::npos) << Find<Text>("Status").text;
+    EXPECT_NE(Find<Text>("Status").text.find("content.json"), std::string::npos) << Find<Text>("Status").text;
 }
 
 }  // namespace
