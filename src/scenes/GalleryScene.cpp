@@ -179,8 +179,9 @@ public:
 
 protected:
     void OnFrame() override {
-        const double t = gameObject().engine().TimeSinceStart();
-        const float health = 0.5f + 0.35f * static_cast<float>(std::sin(t * 0.9));
+        // World time, so the pause button holds the bar too.
+        elapsedSeconds_ += gameObject().engine().DeltaTime();
+        const float health = 0.5f + 0.35f * std::sin(elapsedSeconds_ * 0.9f);
         Image* image = fill.Get();
         if (!image) return;
         image->fillAmount = health;
@@ -189,6 +190,9 @@ protected:
         if (RectTransform* icon = opponentIcon.Get()) icon->anchoredPosition.x = split - 34;
         if (RectTransform* icon = boyfriendIcon.Get()) icon->anchoredPosition.x = split + 34;
     }
+
+private:
+    float elapsedSeconds_ = 0.0f;
 };
 
 // A line about the frame for the bottom-left corner; Escape leaves.
