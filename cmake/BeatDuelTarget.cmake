@@ -40,9 +40,9 @@ endfunction()
 function(beatduel_folder_tests_files target sources)
   add_executable(${target} ${sources})
   beatduel_target_options(${target})
-  target_link_libraries(${target} PRIVATE ${ARGN} beatduel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;BEATDUEL_DEMO_CONTENT=${CMAKE_BINARY_DIR}/content")
+  target_link_libraries(${target} PRIVATE ${ARGN} beatduel_test_support GTest::gtest GTest::gmock)
+  # The drivers and the demo content's place are set by the tests' own main (TestMain.cpp).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
 # Links a library that may still be header-only (an INTERFACE library) or have sources.

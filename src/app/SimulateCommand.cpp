@@ -166,6 +166,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     engineOptions.clock = platform::Engine::ClockMode::Manual;
     engineOptions.manualStepSeconds = 1.0 / options.fps;
     engineOptions.targetFrameRate = options.fps;
+    engineOptions.waitForBackgroundWork = true;
     platform::Engine engine(engineOptions);
     platform::media::MediaOptions mediaOptions;
     mediaOptions.display = platform::media::Display::Headless;

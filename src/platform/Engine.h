@@ -37,6 +37,10 @@ public:
         int targetFrameRate = 60;
         int screenWidth = 1280;
         int screenHeight = 720;
+        // On the manual clock frames cost no real time, so background work looks endlessly
+        // slow. When set, a routine waiting for an operation holds its frame until the work is
+        // done, so a headless run gives the same frames on every machine.
+        bool waitForBackgroundWork = false;
     };
 
     explicit Engine(Options options);
@@ -101,6 +105,9 @@ public:
     std::uint64_t FrameCount() const { return frameCount_; }
     Clock& GetClock() { return *clock_; }
     ClockMode GetClockMode() const { return options_.clock; }
+    bool WaitsForBackgroundWork() const {
+        return options_.clock == ClockMode::Manual && options_.waitForBackgroundWork;
+    }
 
     int TargetFrameRate() const { return options_.targetFrameRate; }
     void SetTargetFrameRate(int fps) { options_.targetFrameRate = fps; }

@@ -41,10 +41,8 @@ bool WaitMet(const detail::WaitState& wait) {
         case detail::WaitKind::Condition: return !wait.condition || wait.condition();
         case detail::WaitKind::Operation: {
             if (!wait.operation || wait.operation->IsDone()) return true;
-            // On the manual clock frames cost no real time, so background work would look
-            // endlessly slow and runs would differ by machine: wait for it here instead.
             const Engine* engine = Engine::TryCurrent();
-            if (engine && engine->GetClockMode() == Engine::ClockMode::Manual) {
+            if (engine && engine->WaitsForBackgroundWork()) {
                 const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
                 while (!wait.operation->IsDone() && std::chrono::steady_clock::now() < giveUp) {
                     std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -159,8 +159,8 @@ struct WaitUntil : detail::WaitAwaiterBase {
     }
 };
 
-// Resumes once the operation reports done (polled from the next frame on). On the manual
-// clock the frame waits for the operation, so a headless run does not depend on machine speed.
+// Resumes once the operation reports done (polled from the next frame on). An engine set to
+// wait for background work holds the frame until it is done instead.
 struct WaitFor : detail::WaitAwaiterBase {
     explicit WaitFor(std::shared_ptr<const AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<const AsyncOperation> operation;

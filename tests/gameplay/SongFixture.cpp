@@ -79,6 +79,7 @@ std::string MakeChart(int bpm, int speed, const std::vector<ChartSection>& secti
 FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSeconds) {
     const fs::path root = dir_.Path();
     Write(root / "content.json", "{\"format\": \"beatduel-content\", \"version\": 1}");
+    fs::create_directories(root / "art");
     platform::render::WritePngFile(platform::render::DecodedImage(8, 8, {255, 255, 255, 255}), root / "art" / "white.png");
 
     std::string sprites = "{";
@@ -146,7 +147,7 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
 }
 
 SongSession::SongSession(std::vector<FixtureSong> songs, int framesPerSecond, double countInSeconds)
-    : content_(std::move(songs), countInSeconds), game_(framesPerSecond) {
+    : content_(std::move(songs), countInSeconds), game_(framesPerSecond, HeadlessGame::BackgroundWork::Awaited) {
     platform::media::MediaOptions options;
     options.display = platform::media::Display::Headless;
     media_ = std::make_unique<platform::media::MediaBackend>(game_.engine(), options);

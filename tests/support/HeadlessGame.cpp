@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-HeadlessGame::HeadlessGame(int framesPerSecond) {
+HeadlessGame::HeadlessGame(int framesPerSecond, BackgroundWork work) {
     platform::ResetAllStatics();
     platform::Log::SetEcho(false);
     platform::Log::ClearRecent();
@@ -19,6 +19,7 @@ HeadlessGame::HeadlessGame(int framesPerSecond) {
     options.clock = platform::Engine::ClockMode::Manual;
     options.manualStepSeconds = 1.0 / framesPerSecond;
     options.targetFrameRate = framesPerSecond;
+    options.waitForBackgroundWork = work == BackgroundWork::Awaited;
     engine_ = std::make_unique<platform::Engine>(options);
 }
 

@@ -13,7 +13,8 @@ namespace testing_support {
 // temporary data folder, statics reset, the log kept quiet and readable.
 class HeadlessGame {
 public:
-    explicit HeadlessGame(int framesPerSecond = 60);
+    enum class BackgroundWork { Polled, Awaited };
+    explicit HeadlessGame(int framesPerSecond = 60, BackgroundWork work = BackgroundWork::Polled);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;

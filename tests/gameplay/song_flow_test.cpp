@@ -1,0 +1,331 @@
+// Whole-song scenarios on the headless engine: spawning, motion, judgement, input, flows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/LoadingTransition.h"
+#include "gameplay/NoteObject.h"
+#include "gameplay/Player.h"
+#include "gameplay/Song.h"
+#include "gameplay/SongFixture.h"
+#include "menu/OptionsV2.h"
+#include "platform/Prefs.h"
+#include "platform/animator/StateAnimator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Text.h"
+#include "platform/world/SpriteRenderer.h"
+#include "story/AbstractStoryObject.h"
+#include "story/CutsceneFactory.h"
+
+using namespace testing_support;
+using gameplay::NoteObject;
+using gameplay::Song;
+
+namespace {
+
+// bpm 150: a step is 100 ms, a beat 400 ms; speed 2 moves notes 0.009 units per ms.
+std::string Chart(std::vector<ChartSection> sections) { return MakeChart(150, 2, sections); }
+
+FixtureSong OneSong(std::vector<ChartSection> sections, double seconds = 8.0) {
+    FixtureSong song;
+    song.charts = {Chart(std::move(sections))};
+    song.musicSeconds = seconds;
+    return song;
+}
+
+std::vector<NoteObject*> AllNotes(const std::vector<std::vector<NoteObject*>>& lanes) {
+    std::vector<NoteObject*> all;
+    for (const auto& lane : lanes) all.insert(all.end(), lane.begin(), lane.end());
+    return all;
+}
+
+const NoteObject* FindNote(const Song& song, float strumTime, bool player) {
+    for (const NoteObject* note : AllNotes(player ? song.player1NotesObjects : song.player2NotesObjects)) {
+        if (note->strumTime == strumTime && !note->susNote) return note;
+    }
+    return nullptr;
+}
+
+// The press is handled in the next frame, so it lands at the clock of `atMs`.
+void PressAt(SongSession& session, int lane, long long atMs) {
+    ASSERT_TRUE(session.RunUntilClock(atMs - 1));
+    ASSERT_EQ(session.ClockMs(), atMs - 1);
+    session.Player()->Btn_Control_Down(lane);
+    session.Game().StepFrames(1);
+    session.Player()->Btn_Control_Up(lane);
+}
+
+}  // namespace
+
+TEST(SongFlow, NotesSpawnTwoSecondsAheadAndDuringTheCountIn) {
+    SongSession session({OneSong({{true, {{1500, 0, 0}, {5000, 1, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    Song& song = *session.Song();
+    EXPECT_EQ(session.ClockMs(), 0);
+    session.Game().StepFrames(2);
+    EXPECT_NE(FindNote(song, 1500, true), nullptr) << "a note within 2000 ms spawns before the music";
+    EXPECT_EQ(FindNote(song, 5000, true), nullptr);
+    ASSERT_TRUE(session.RunUntilMusic());
+    ASSERT_TRUE(session.RunUntilClock(2999));
+    session.Game().StepFrames(1);
+    EXPECT_NE(FindNote(song, 5000, true), nullptr) << "spawned once the clock reads its time minus 2000";
+}
+
+TEST(SongFlow, NotesTravelToTheirReceptorsAndDownscrollMirrors) {
+    for (const bool downscroll : {false, true}) {
+        SongSession session({OneSong({{true, {{3000, 2, 0}}}})}, 1000);
+        menu::OptionsV2::SetDownscroll(downscroll);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        ASSERT_TRUE(session.RunUntilClock(2000));
+        session.Game().StepFrames(1);
+        const NoteObject* note = FindNote(song, 3000, true);
+        ASSERT_NE(note, nullptr);
+        const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+        const float clock = static_cast<float>(session.ClockMs());
+        const float expected = receptorY + (clock - 3000) * 0.009f;
+        const float y = note->transform().Position().y;
+        EXPECT_NEAR(y, downscroll ? 8.9f - expected : expected, 1e-3) << "downscroll " << downscroll;
+        EXPECT_NEAR(note->transform().Position().x, song.player1NoteSprites[2]->transform().Position().x, 1e-4);
+        menu::OptionsV2::SetDownscroll(false);
+    }
+}
+
+TEST(SongFlow, OpponentHitsInTheFirstFrameAfterItsTime) {
+    SongSession session({OneSong({{false, {{2000, 3, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    ASSERT_TRUE(session.RunUntilClock(2000));
+    EXPECT_NE(FindNote(song, 2000, false), nullptr) << "not hit while the clock equals its time";
+    session.Game().StepFrames(1);
+    EXPECT_EQ(FindNote(song, 2000, false), nullptr);
+    EXPECT_EQ(song.GetTally().opponentHeads, 1);
+    EXPECT_EQ(song.playerOneStats.currentScore, 0) << "the opponent's notes are not graded";
+}
+
+TEST(SongFlow, PlayerNoteIsMissedOnlyOnceMoreThan250MsLate) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    ASSERT_TRUE(session.RunUntilClock(2250));
+    EXPECT_NE(FindNote(song, 2000, true), nullptr);
+    EXPECT_EQ(song.GetTally().misses, 0);
+    session.Game().StepFrames(1);
+    EXPECT_EQ(FindNote(song, 2000, true), nullptr);
+    EXPECT_EQ(song.GetTally().misses, 1);
+    EXPECT_FLOAT_EQ(song.HealthValue, 96);
+    EXPECT_EQ(song.playerOneStats.currentScore, -5);
+    EXPECT_TRUE(song.vocalSource->mute);
+}
+
+TEST(SongFlow, HitWindowAndGradeBoundaries) {
+    struct Case {
+        int offsetMs;  // press time minus note time
+        int grade;     // -1: not hit
+    };
+    const Case cases[] = {
+        {0, 0},    {33, 0},   {-33, 0},  {34, 1},   {125, 1},  {-125, 1}, {126, 2},
+        {150, 2},  {151, 3},  {-151, 3}, {-200, 3}, {250, 3},  {-201, -1},
+    };
+    for (const Case& c : cases) {
+        SongSession session({OneSong({{true, {{2500, 1, 0}}}})}, 1000);
+        menu::OptionsV2::SetGhostTapping(true);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        PressAt(session, 1, 2500 + c.offsetMs);
+        const auto& grades = song.GetTally().grades;
+        if (c.grade < 0) {
+            EXPECT_NE(FindNote(song, 2500, true), nullptr) << c.offsetMs;
+            EXPECT_EQ(grades[0] + grades[1] + grades[2] + grades[3], 0) << c.offsetMs;
+        } else {
+            EXPECT_EQ(grades[static_cast<std::size_t>(c.grade)], 1) << "offset " << c.offsetMs;
+            EXPECT_EQ(FindNote(song, 2500, true), nullptr) << c.offsetMs;
+        }
+        menu::OptionsV2::SetGhostTapping(false);
+    }
+}
+
+TEST(SongFlow, GradesScoreComboAndHealthClampAt200) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}, {2400, 0, 0}, {2800, 0, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    song.SetHealth(198);
+    PressAt(session, 0, 2000);  // Sick
+    EXPECT_FLOAT_EQ(song.HealthValue, 200) << "198 + 5 is clamped";
+    PressAt(session, 0, 2400 + 100);  // Good
+    PressAt(session, 0, 2800 + 160);  // Shit
+    EXPECT_EQ(song.playerOneStats.currentScore, 15);
+    EXPECT_EQ(song.playerOneStats.currentCombo, 0) << "a Shit breaks the combo";
+    EXPECT_EQ(song.playerOneStats.totalNoteHits, 3);
+    EXPECT_EQ(song.playerOneScoringText->text, "000015");
+    song.playerOneStats.currentScore = -5;
+    song.UpdateScoringInfo();
+    EXPECT_EQ(song.playerOneScoringText->text, "-000005");
+}
+
+TEST(SongFlow, DeathStartsOnceAtZeroAndStoresNothing) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 60);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    song.SetHealth(4);
+    ASSERT_TRUE(session.Game().RunUntil([&] { return song.isDead; }, 200)) << "a miss at 4 health kills";
+    EXPECT_TRUE(song.DeathPanel->ActiveSelf());
+    EXPECT_EQ(song.stopwatch.ElapsedMilliseconds(), 0);
+    song.SetHealth(-10);  // a second drop changes nothing
+    session.Game().StepFrames(60 * 3);
+    EXPECT_TRUE(song.DeathButtons->ActiveSelf()) << "the buttons come after 2 s";
+    EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
+    song.Btn_DeathEnd();
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 300));
+    EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
+}
+
+TEST(SongFlow, HoldsResolveWhileHeldAndMissPieceByPieceWhenLetGo) {
+    // A hold of 4 steps: pieces at 2100, 2200, 2300, 2400.
+    for (const bool letGoEarly : {false, true}) {
+        SongSession session({OneSong({{true, {{2000, 2, 400}}}})}, 1000);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        ASSERT_TRUE(session.RunUntilClock(1999));
+        session.Player()->Btn_Control_Down(2);
+        ASSERT_TRUE(session.RunUntilClock(letGoEarly ? 2150 : 2500));
+        session.Player()->Btn_Control_Up(2);
+        ASSERT_TRUE(session.RunUntilClock(3000));
+        const auto& tally = song.GetTally();
+        EXPECT_EQ(tally.playerHeads, 1);
+        EXPECT_EQ(tally.grades[0], 1) << "the head is graded, pieces are not";
+        EXPECT_EQ(tally.playerPieces, letGoEarly ? 1 : 4);
+        EXPECT_EQ(tally.misses, letGoEarly ? 3 : 0);
+        EXPECT_EQ(song.playerOneStats.currentScore, letGoEarly ? 10 - 15 : 10);
+    }
+}
+
+TEST(SongFlow, GhostTappingDecidesWhetherAStrayPressCosts) {
+    for (const bool ghost : {true, false}) {
+        SongSession session({OneSong({{true, {{3000, 0, 0}}}})}, 1000);
+        menu::OptionsV2::SetGhostTapping(ghost);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        PressAt(session, 0, 1000);  // the note is 2 s away
+        PressAt(session, 3, 1100);  // an empty lane
+        EXPECT_NE(FindNote(song, 3000, true), nullptr) << "the note stays";
+        EXPECT_TRUE(song.player1NotesAnimators[3]->IsInState("Normal") || song.player1NotesAnimators[3]->IsInState("Pressed"));
+        if (ghost) {
+            EXPECT_EQ(song.GetTally().misses, 0);
+            EXPECT_FLOAT_EQ(song.HealthValue, 100);
+        } else {
+            EXPECT_EQ(song.GetTally().misses, 1) << "only the press with a note in its lane counts as a miss";
+            EXPECT_FLOAT_EQ(song.HealthValue, 96);
+            EXPECT_EQ(song.playerOneStats.currentScore, -5);
+        }
+        menu::OptionsV2::SetGhostTapping(false);
+    }
+}
+
+TEST(SongFlow, BotPlayGradesEveryPlayerNoteSickAt1000Fps) {
+    std::vector<std::array<double, 3>> notes;
+    for (int i = 0; i < 16; ++i) notes.push_back({2000.0 + 200 * i, static_cast<double>(i % 4), i % 5 == 0 ? 300.0 : 0.0});
+    SongSession session({OneSong({{true, notes}, {false, notes}})}, 1000);
+    menu::OptionsV2::SetBotPlay(true);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    ASSERT_TRUE(session.RunUntilClock(6000));
+    EXPECT_EQ(song.GetTally().grades[0], 16);
+    EXPECT_EQ(song.GetTally().misses, 0);
+    EXPECT_EQ(song.GetTally().playerPieces, 4 * 3);
+    menu::OptionsV2::SetBotPlay(false);
+}
+
+TEST(SongFlow, PauseAndResumeKeepTheSongClockContinuous) {
+    SongSession session({OneSong({{true, {{5000, 0, 0}}}})}, 100);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    Song& song = *session.Song();
+    song.PauseSong();
+    EXPECT_FALSE(song.PauseScreen->ActiveSelf()) << "no pausing during the count-in";
+    ASSERT_TRUE(session.RunUntilMusic());
+    ASSERT_TRUE(session.RunUntilClock(1000));
+    session.PressEscape();
+    session.Game().StepFrames(1);
+    ASSERT_TRUE(song.PauseScreen->ActiveSelf());
+    const long long pausedAt = session.ClockMs();
+    const double musicAt = song.musicSources->Time();
+    session.Game().StepFrames(300);
+    EXPECT_EQ(session.ClockMs(), pausedAt);
+    EXPECT_DOUBLE_EQ(song.musicSources->Time(), musicAt);
+    session.PressEscape();
+    session.Game().StepFrames(1);
+    EXPECT_FALSE(song.PauseScreen->ActiveSelf());
+    session.Game().StepFrames(10);
+    EXPECT_EQ(session.ClockMs(), pausedAt + 100) << "no jump over the pause";
+}
+
+TEST(SongFlow, TheEndStoresTheScoreUnderItsKeyAndReturnsToTheMenu) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}}, 4.0)}, 100);
+    platform::Prefs::Shared().SetInt("Test_song0", 999999);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 2000));
+    EXPECT_EQ(platform::Prefs::Shared().GetInt("Test_song0", -1), -5) << "a lower score replaces the stored one";
+}
+
+TEST(SongFlow, RestartReloadsTheSameChart) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 100);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    const int loads = session.Engine().SceneLoadCount();
+    session.Song()->RestartSong();
+    ASSERT_TRUE(session.Game().RunUntil(
+        [&] { return session.Engine().SceneLoadCount() > loads && session.Song() && session.Song()->songSetupDone; }, 500));
+    EXPECT_EQ(session.Song()->playerOneStats.currentScore, 0);
+    EXPECT_EQ(session.Transition()->assetName, "Test_song");
+    session.Game().StepFrames(1);  // spawning starts the frame after the setup
+    EXPECT_NE(FindNote(*session.Song(), 2000, true), nullptr);
+}
+
+namespace {
+
+// Starts each song at once and counts the calls.
+class InstantStory : public story::AbstractStoryObject {
+public:
+    static inline std::vector<int> indices;
+    void Init(int index) override {
+        indices.push_back(index);
+        if (Song* song = Song::instance.Get()) song->CallStartSong();
+    }
+};
+
+}  // namespace
+
+TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
+    FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
+    a.assetName = "Week_one";
+    FixtureSong b = OneSong({{true, {{2000, 1, 0}, {2400, 1, 0}}}}, 4.0);
+    b.assetName = "Week_two";
+    SongSession session({a, b}, 100);
+    InstantStory::indices.clear();
+    story::CutsceneFactory::Register("Week", [&session](platform::Transform& parent) -> story::AbstractStoryObject* {
+        auto& object = session.Engine().CreateObject("Week story", &parent);
+        return &object.AddComponent<InstantStory>();
+    });
+    menu::OptionsV2::SetBotPlay(true);
+    int writes = 0;
+    platform::Prefs::Shared().onSet = [&writes](std::string_view key) { writes += key == "weekTest0"; };
+    ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}));
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 5000));
+    EXPECT_EQ(InstantStory::indices, (std::vector<int>{0, 1}));
+    EXPECT_EQ(platform::Prefs::Shared().GetInt("weekTest0", -1), 30) << "three Sicks over the week";
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(platform::Prefs::Shared().HasKey("Week_one0")) << "no free-play keys in a week";
+    platform::Prefs::Shared().onSet = nullptr;
+    story::CutsceneFactory::Clear();
+    menu::OptionsV2::SetBotPlay(false);
+}
