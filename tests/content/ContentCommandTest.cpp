@@ -27,14 +27,15 @@ using platform::assets::AssetPacks;
 using platform::assets::Catalogue;
 using platform::assets::PackStatus;
 
+// The environment's demo content, else this build's (which tests/content/CMakeLists.txt names).
 fs::path DemoContent() {
-    const char* path = std::getenv("BEATDUEL_DEMO_CONTENT");
-    return path ? fs::path(path) : fs::path();
+    if (const char* path = std::getenv("BEATDUEL_DEMO_CONTENT"); path && *path) return path;
+    return BEATDUEL_DEFAULT_CONTENT;
 }
 
 #define REQUIRE_DEMO_CONTENT()                                                          \
     if (DemoContent().empty() || !fs::exists(DemoContent() / "catalogue/keys.json")) \
-    GTEST_SKIP() << "no demo content at BEATDUEL_DEMO_CONTENT"
+    GTEST_SKIP() << "no demo content at " << DemoContent()
 
 struct CommandRun {
     int status;

@@ -173,14 +173,17 @@ protected:
 TEST_F(CatalogueTest, ALoadRunsOnAWorkerAndARoutineWaitsForIt) {
     gate.Close();
     auto handle = catalogue().LoadAsync<TestRecord>("gated");
-    auto& waiter = game.MakeObject("waiter").AddComponent<Waiter>();
-    waiter.operation = handle;
+    // Frames go on while the worker is held up inside the load.
+    ASSERT_TRUE(StepUntil(game, [] { return gate.Waiting() == 1; }));
     game.StepFrames(10);
     EXPECT_FALSE(handle->IsDone());
-    EXPECT_FALSE(waiter.resumed);
     EXPECT_EQ(handle->Result(), nullptr) << "no result before done";
 
+    // On the manual clock a routine's wait for a load holds its frame until the load is done, so
+    // the load is let go before the routine starts waiting.
     gate.Open();
+    auto& waiter = game.MakeObject("waiter").AddComponent<Waiter>();
+    waiter.operation = handle;
     ASSERT_TRUE(StepUntil(game, [&] { return waiter.resumed; }));
     EXPECT_TRUE(handle->IsDone());
     EXPECT_FALSE(handle->Failed()) << handle->Error();
