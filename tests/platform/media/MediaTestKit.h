@@ -81,8 +81,8 @@ inline DecodedImage QuadrantImage(int size) {
     return image;
 }
 
-// Where a UI rectangle sits in its parent (canvas units, y up), as the inspector would show it.
-struct RectSpec {
+// Where a UI rectangle sits in its parent (canvas units, y up): anchors, pivot, position, size.
+struct RectPlace {
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -151,20 +151,20 @@ public:
         return canvas;
     }
 
-    GameObject& AddRect(Transform& parent, std::string name, const RectSpec& spec) {
+    GameObject& AddRect(Transform& parent, std::string name, const RectPlace& place) {
         GameObject& object = engine().CreateObject(std::move(name), &parent);
         auto& rect = object.AddComponent<platform::RectTransform>();
-        rect.anchorMin = spec.anchorMin;
-        rect.anchorMax = spec.anchorMax;
-        rect.pivot = spec.pivot;
-        rect.anchoredPosition = spec.position;
-        rect.sizeDelta = spec.size;
+        rect.anchorMin = place.anchorMin;
+        rect.anchorMax = place.anchorMax;
+        rect.pivot = place.pivot;
+        rect.anchoredPosition = place.position;
+        rect.sizeDelta = place.size;
         return object;
     }
 
-    platform::Image& AddImage(Transform& parent, std::string name, const RectSpec& spec, Rgba8 colour = kWhite,
+    platform::Image& AddImage(Transform& parent, std::string name, const RectPlace& place, Rgba8 colour = kWhite,
                               SpritePtr sprite = nullptr) {
-        auto& image = AddRect(parent, std::move(name), spec).AddComponent<platform::Image>();
+        auto& image = AddRect(parent, std::move(name), place).AddComponent<platform::Image>();
         image.SetColor(ToColor(colour));
         image.sprite = std::move(sprite);
         return image;

@@ -19,7 +19,7 @@ using platform::PointerEvents;
 using platform::Slider;
 using platform::Toggle;
 
-constexpr RectSpec At(Vector2 centre, Vector2 size = {200, 100}) {
+constexpr RectPlace At(Vector2 centre, Vector2 size = {200, 100}) {
     // Centred on a point given in canvas units from the canvas's bottom-left.
     return {{0, 0}, {0, 0}, {0.5f, 0.5f}, centre, size};
 }
@@ -32,9 +32,9 @@ struct ButtonProbe {
     int clicks = 0;
 };
 
-ButtonProbe AddButton(MediaTestKit& kit, Transform& parent, const char* name, RectSpec spec, Rgba8 colour = kWhite) {
+ButtonProbe AddButton(MediaTestKit& kit, Transform& parent, const char* name, RectPlace place, Rgba8 colour = kWhite) {
     ButtonProbe probe;
-    auto& image = kit.AddImage(parent, name, spec, colour);
+    auto& image = kit.AddImage(parent, name, place, colour);
     probe.button = &image.gameObject().AddComponent<Button>();
     return probe;
 }

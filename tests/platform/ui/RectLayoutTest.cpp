@@ -99,7 +99,7 @@ TEST(RectLayout, CornersAndCentreUnderTheCanvasScaler) {
 TEST(RectLayout, StretchedAnchorsFollowTheParent) {
     struct Case {
         const char* name;
-        RectSpec spec;
+        RectPlace place;
         RectF expected;  // at 1920x1080 (scale 1.5); the canvas is 1280x720 units
     };
     const Case cases[] = {
@@ -113,7 +113,7 @@ TEST(RectLayout, StretchedAnchorsFollowTheParent) {
         SCOPED_TRACE(c.name);
         MediaTestKit kit({1920, 1080});
         platform::Canvas& canvas = kit.AddCanvas();
-        GameObject& object = kit.AddRect(canvas.transform(), "Stretched", c.spec);
+        GameObject& object = kit.AddRect(canvas.transform(), "Stretched", c.place);
         const auto& rect = *object.GetComponent<RectTransform>();
         EXPECT_TRUE(RectNear(rect.ScreenRect(), c.expected));
         EXPECT_TRUE(PointNear(rect.Size(), {c.expected.w / 1.5f, c.expected.h / 1.5f}));
