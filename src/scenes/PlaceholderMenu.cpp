@@ -78,7 +78,11 @@ public:
     }
 
 protected:
-    void OnFirstActive() override { SelectBundle(0); }
+    void OnFirstActive() override {
+        // Whoever left the last scene put up the loading screen; the menu is ready now.
+        if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
+        SelectBundle(0);
+    }
 
 private:
     const content::BundleAsyncData* Bundle() const {
@@ -100,8 +104,8 @@ private:
         for (std::size_t i = 0; i < current->songs.size(); ++i) {
             const int index = static_cast<int>(i);
             const float x = i < 7 ? -190.0f : 190.0f;
-            const float y = 230.0f - 72.0f * static_cast<float>(i % 7);
-            auto& button = MakeButton(engine, "Song " + std::to_string(i), *songList, {0.5f, 0.5f}, {x, y}, {360, 62},
+            const float y = -28.0f - 58.0f * static_cast<float>(i % 7);
+            auto& button = MakeButton(engine, "Song " + std::to_string(i), *songList, {0.5f, 1}, {x, y}, {360, 52},
                                       current->songs[i].songName, [this, index] {
                                           if (auto* misc = menu::AudioMisc::Instance.Get())
                                               misc->PlayOneShot(menu::AudioList::Click);
@@ -149,13 +153,13 @@ void BuildPlaceholderMenu(platform::Engine& engine) {
     AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
 
     auto& menu = canvasObject.AddComponent<PlaceholderMenu>();
-    platform::RectTransform& bundles = MakeRect(engine, "Bundles", canvas, {0, 0.5f}, {170, -40}, {300, 600});
+    platform::RectTransform& bundles = MakeRect(engine, "Bundles", canvas, {0, 1}, {170, -160}, {300, 540}, {0.5f, 1});
     const auto* catalogue = content::MenuAsyncData::Instance.Get();
     const std::size_t bundleCount = catalogue ? catalogue->bundleAsyncDatas.size() : 0;
     for (std::size_t i = 0; i < bundleCount; ++i) {
         const int index = static_cast<int>(i);
         auto& button = MakeButton(engine, "Bundle " + std::to_string(i), bundles.transform(), {0.5f, 1},
-                                  {0, -30.0f - 58.0f * static_cast<float>(i)}, {280, 52}, "", [&menu, index] {
+                                  {0, -24.0f - 53.0f * static_cast<float>(i)}, {280, 46}, "", [&menu, index] {
                                       if (auto* misc = menu::AudioMisc::Instance.Get())
                                           misc->PlayOneShot(menu::AudioList::Click);
                                       menu.SelectBundle(index);
@@ -165,7 +169,7 @@ void BuildPlaceholderMenu(platform::Engine& engine) {
             label->richText = true;
         }
     }
-    platform::RectTransform& songs = MakeRect(engine, "Songs", canvas, {0.5f, 0.5f}, {160, 60}, {760, 540});
+    platform::RectTransform& songs = MakeRect(engine, "Songs", canvas, {0.5f, 1}, {160, -100}, {760, 420}, {0.5f, 1});
     menu.songList = &songs.transform();
     platform::RectTransform& row = MakeRect(engine, "Difficulties", canvas, {0.5f, 0}, {160, 150}, {760, 70});
     menu.difficultyRow = &row.transform();

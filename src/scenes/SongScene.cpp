@@ -379,9 +379,6 @@ void BuildSongScene(platform::Engine& engine) {
                    "Dead Start", true);
     platform::RectTransform& deathButtons = MakeStretched(engine, "Death Buttons", death.transform());
     deathButtons.gameObject().AddComponent<platform::CanvasGroup>();
-    platform::RectTransform& deathTitle = MakeRect(engine, "Game Over", deathButtons.transform(), {0.5f, 1}, {0, -80}, {800, 90});
-    AddLabel(deathTitle, "Game Over", 72, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
-             {1, 0.4f, 0.4f, 1});
     MakeButton(engine, "Retry", deathButtons.transform(), {0.5f, 0}, {-180, 90}, {300, 80}, "Retry",
                [&controller] { controller.Btn_DeathRestart(); });
     MakeButton(engine, "Menu", deathButtons.transform(), {0.5f, 0}, {180, 90}, {300, 80}, "Menu",

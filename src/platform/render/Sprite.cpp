@@ -5,11 +5,12 @@
 namespace platform::render {
 
 RectI Sprite::Region() const {
-    if (texture == nullptr) {
-        return {};
-    }
+    // A sprite loaded without a render device keeps its size in `region`.
     if (!region.Empty()) {
         return region;
+    }
+    if (texture == nullptr) {
+        return {};
     }
     return {0, 0, texture->Width(), texture->Height()};
 }
