@@ -5,6 +5,25 @@
 
 namespace platform {
 
+void Tween::ResetTween(float durationSeconds) {
+    ease_ = kDefaultEase;
+    durationSeconds_ = durationSeconds;
+    delaySeconds_ = 0.0f;
+    loops_ = 1;
+    loopType_ = LoopType::Restart;
+    onUpdate_ = nullptr;
+    onComplete_ = nullptr;
+    target_.Reset();
+    hasTarget_ = false;
+    id_ = 0;
+    elapsedSeconds_ = 0.0;
+    lastLoop_ = 0;
+    begun_ = false;
+    completed_ = false;
+    killed_ = false;
+    inSequence_ = false;
+}
+
 double Tween::TotalSeconds() const {
     if (loops_ < 0) return -1.0;
     return delaySeconds_ + static_cast<double>(durationSeconds_) * loops_;
@@ -137,6 +156,12 @@ T& TweenManager::Add(std::unique_ptr<T> tween) {
 
 FloatTween& TweenManager::To(std::function<float()> getter, std::function<void(float)> setter,
                              float end, float durationSeconds) {
+    if (!spareFloats_.empty()) {
+        std::unique_ptr<FloatTween> tween = std::move(spareFloats_.back());
+        spareFloats_.pop_back();
+        tween->Reinit(std::move(getter), std::move(setter), end, durationSeconds);
+        return Add(std::move(tween));
+    }
     return Add(std::make_unique<FloatTween>(std::move(getter), std::move(setter), end, durationSeconds));
 }
 
@@ -228,6 +253,13 @@ void TweenManager::Advance(float deltaSeconds) {
             continue;
         }
         tween->GotoTime(tween->elapsedSeconds_ + deltaSeconds);
+    }
+    for (auto& tween : tweens_) {
+        if (!tween || !(tween->killed_ || tween->completed_)) continue;
+        if (auto* floatTween = dynamic_cast<FloatTween*>(tween.get())) {
+            tween.release();
+            spareFloats_.emplace_back(floatTween);
+        }
     }
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t || t->killed_ || t->completed_; });
     // Tweens made during this frame (before or inside this walk) move from the next frame on,

@@ -51,6 +51,8 @@ public:
 
 protected:
     explicit Tween(float durationSeconds) : durationSeconds_(durationSeconds) {}
+    // Back to the state of a new tween (pooled tweens are reused).
+    void ResetTween(float durationSeconds);
     // Called once, when the tween first leaves its delay: capture start values here.
     virtual void OnBegin() {}
     // Shows the state at `localSeconds` (0..duration) into the current loop; `eased` is the
@@ -94,6 +96,14 @@ public:
     FloatTween(std::function<float()> getter, std::function<void(float)> setter, float end,
                float durationSeconds)
         : Tween(durationSeconds), getter_(std::move(getter)), setter_(std::move(setter)), end_(end) {}
+    void Reinit(std::function<float()> getter, std::function<void(float)> setter, float end, float durationSeconds) {
+        ResetTween(durationSeconds);
+        getter_ = std::move(getter);
+        setter_ = std::move(setter);
+        end_ = end;
+        start_ = 0.0f;
+        fixedStart_ = false;
+    }
     FloatTween& From(float start) {
         start_ = start;
         fixedStart_ = true;
@@ -210,6 +220,9 @@ private:
 
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<std::unique_ptr<Tween>> added_;
+    // Finished float tweens, kept for reuse: the per-beat camera pulses and the label pops make
+    // them all the time, and play should not allocate for them.
+    std::vector<std::unique_ptr<FloatTween>> spareFloats_;
     TweenId nextId_ = 1;
 };
 

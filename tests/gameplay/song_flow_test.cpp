@@ -7,7 +7,7 @@
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
-#include "gameplay/SongFixture.h"
+#include "support/game/SongFixture.h"
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
 #include "platform/animator/StateAnimator.h"

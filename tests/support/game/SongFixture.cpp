@@ -1,4 +1,4 @@
-#include "gameplay/SongFixture.h"
+#include "support/game/SongFixture.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,0 +1,124 @@
+// One frame of the song scene with a dense chart (about 2,000 live note objects on both sides,
+// holds included), with the heap allocations of a steady frame counted; and a whole song in
+// the headless game as a multiple of real time.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "gameplay/NoteObject.h"
+#include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
+#include "platform/ObjectPool.h"
+#include "platform/audio/AudioSource.h"
+#include "support/game/SongFixture.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocation functions (GCC warns about malloc/free in
+// them, which is exactly what a replacement must use).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using testing_support::ChartSection;
+using testing_support::FixtureSong;
+using testing_support::SongSession;
+
+// bpm 150 (a step is 100 ms); every lane of both sides has a note every 10 ms between 2.5 s and
+// 5.5 s, every fifth with a two-step hold. With notes spawned 2 s ahead, about 2,000 are alive
+// at 2.4 s on the song clock, and none is due yet.
+FixtureSong DenseSong() {
+    ChartSection player{true, {}}, opponent{false, {}};
+    for (int t = 2500; t < 5500; t += 10) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const double hold = (t / 10) % 5 == 0 ? 200.0 : 0.0;
+            player.notes.push_back({static_cast<double>(t), static_cast<double>(lane), hold});
+            opponent.notes.push_back({static_cast<double>(t), static_cast<double>(lane + 4), hold});
+        }
+    }
+    FixtureSong song;
+    song.charts = {testing_support::MakeChart(150, 2, {player, opponent})};
+    song.musicSeconds = 8;
+    return song;
+}
+
+std::size_t LiveNotes(const gameplay::Song& song) {
+    std::size_t count = 0;
+    for (const auto* side : {&song.player1NotesObjects, &song.player2NotesObjects})
+        for (const auto& lane : *side) count += lane.size();
+    return count;
+}
+
+void BM_SongFrameWithDenseChart(benchmark::State& state) {
+    SongSession session({DenseSong()}, 1000);
+    if (!session.StartFreePlay("Test_song") || !session.RunUntilMusic()) {
+        state.SkipWithError("the song did not start");
+        return;
+    }
+    // A first pass spawns every note up to 4.45 s (the pools grow to their size); the measured
+    // frames then move all of them, round and round between 2.3 s and 2.45 s on the song clock.
+    gameplay::Song& song = *session.Song();
+    auto rewind = [&] {
+        song.stopwatch.Reset();
+        song.stopwatch.Start();
+        song.musicSources->SetTime(0);
+        song.vocalSource->SetTime(0);
+        session.RunUntilClock(2300);
+    };
+    session.RunUntilClock(2450);
+    rewind();
+    long long allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        if (session.ClockMs() >= 2450) {
+            state.PauseTiming();
+            rewind();  // music included, so no note becomes due and the song never ends
+            state.ResumeTiming();
+        }
+        const long long before = g_allocations.load();
+        session.Game().StepFrames(1);
+        allocations += g_allocations.load() - before;
+        ++frames;
+    }
+    state.counters["live_notes"] = static_cast<double>(LiveNotes(song));
+    state.counters["scene_left"] = session.Song() == &song ? 0 : 1;
+    state.counters["allocations_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocations"] = static_cast<double>(allocations);
+}
+
+void BM_SimulateSongRealTimeMultiple(benchmark::State& state) {
+    for (auto _ : state) {
+        FixtureSong song = DenseSong();
+        song.musicSeconds = 8;
+        SongSession session({song}, 60);
+        menu::OptionsV2::SetBotPlay(true);
+        session.StartFreePlay("Test_song");
+        const auto start = std::chrono::steady_clock::now();
+        session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 60 * 60);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["song_seconds"] = session.Engine().TimeSinceStart();
+        state.counters["times_real_time"] = session.Engine().TimeSinceStart() / seconds;
+        menu::OptionsV2::SetBotPlay(false);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SongFrameWithDenseChart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulateSongRealTimeMultiple)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
