@@ -141,6 +141,13 @@ std::string ParseOptions(std::vector<std::string> args, Options& options) {
 }  // namespace
 
 int RunSimulateCommand(std::vector<std::string> args) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        std::puts("\n--inputs FILE holds lines \"T LANE down|up\" or \"T pause|resume\", T in milliseconds on the\n"
+                  "song clock; each is delivered as a key (lanes 0-3 as A S W D, pause as Escape) in the first\n"
+                  "frame whose song clock reads at least T. The report is JSON on standard output or --report.");
+        return 0;
+    }
     CommonOptions common;
     std::string error = ParseCommonOptions(args, common);
     Options options;
@@ -246,6 +253,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         const long long clock = song ? song->stopwatch.ElapsedMilliseconds() : -1;
         while (song && nextEvent < script.size() && script[nextEvent].timeMs <= clock) {
             const ScriptEvent& event = script[nextEvent++];
+            const bool toggle = event.kind == ScriptEvent::Kind::Pause || event.kind == ScriptEvent::Kind::Resume;
             using platform::render::Key;
             static const Key kLaneKeys[4] = {Key::A, Key::S, Key::W, Key::D};
             switch (event.kind) {
@@ -261,6 +269,9 @@ int RunSimulateCommand(std::vector<std::string> args) {
                     media.PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, Key::Escape));
                     break;
             }
+            // Escape toggles the pause: one toggle per frame, so a pause and a resume at the same
+            // time both happen.
+            if (toggle) break;
         }
         if (originalInput) originalInput();
     };
