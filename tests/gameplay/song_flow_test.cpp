@@ -329,3 +329,42 @@ TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
     story::CutsceneFactory::Clear();
     menu::OptionsV2::SetBotPlay(false);
 }
+
+TEST(SongFlow, AFailedLoadSaysWhyAndOffersTheWayBack) {
+    struct Case {
+        const char* name;
+        std::string asset;
+        std::string pack;
+        int chart;
+        const char* expected;  // part of the message
+    };
+    const Case cases[] = {
+        {"missing record", "No_such", "", 0, "No_such"},
+        {"unreadable chart", "Broken_chart", "", 0, "could not be read"},
+        {"negative difficulty", "Test_song", "", -1, "difficulty index -1"},
+        {"unknown pack", "Test_song", "nopack", 0, "nopack"},
+    };
+    for (const Case& c : cases) {
+        FixtureSong good = OneSong({{true, {{2000, 0, 0}}}});
+        FixtureSong broken;
+        broken.assetName = "Broken_chart";
+        broken.charts = {"{\"song\": {\"notes\": [ {\"sectionNotes\": [[1, \"x\", 0]]} ]}}"};
+        SongSession session({good, broken}, 60);
+        content::LoadingTransition* transition = session.Transition();
+        transition->assetName = c.asset;
+        transition->packageName = c.pack;
+        transition->curChartInt = c.chart;
+        transition->isStoryMode = false;
+        platform::Engine& engine = session.Engine();
+        transition->Show(false, [&engine] { engine.LoadScene(1); });
+        ASSERT_TRUE(session.Game().RunUntil([&] { return transition->ShowingError(); }, 600)) << c.name;
+        EXPECT_NE(transition->LastError().find(c.expected), std::string::npos) << c.name << ": " << transition->LastError();
+        EXPECT_TRUE(transition->errorPanel->ActiveInHierarchy()) << c.name;
+        EXPECT_NE(session.Game().LogText().find("Loading failed"), std::string::npos) << c.name;
+        transition->Btn_BackToMenu();
+        ASSERT_TRUE(session.Game().RunUntil([&] { return engine.ActiveSceneIndex() == 0; }, 10)) << c.name;
+        EXPECT_TRUE(platform::Prefs::Shared().Keys().empty() ||
+                    !platform::Prefs::Shared().HasKey(c.asset + std::to_string(c.chart)))
+            << c.name;
+    }
+}
