@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Layout.h"
-#include "Sha256.h"
+#include "platform/Sha256.h"
 #include "music/Effects.h"
 
 namespace contentgen {
@@ -224,7 +224,7 @@ Json PackManifest(const std::string& packName, const fs::path& packRoot) {
     for (const std::string& relative : files) {
         const std::uintmax_t size = fs::file_size(packRoot / relative);
         total += size;
-        list.push_back({{"path", relative}, {"size", size}, {"sha256", Sha256FileHex(packRoot / relative)}});
+        list.push_back({{"path", relative}, {"size", size}, {"sha256", platform::Sha256FileHex(packRoot / relative)}});
     }
     return {{"pack", packName}, {"fileCount", files.size()}, {"totalSize", total}, {"files", list}};
 }

@@ -8,7 +8,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/assets/SafePath.h"
-#include "platform/assets/Sha256.h"
+#include "platform/Sha256.h"
 
 namespace platform::assets::detail {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/DataFolder.h"
-#include "platform/assets/Sha256.h"
+#include "platform/Sha256.h"
 
 namespace assets_test {
 namespace fs = std::filesystem;
@@ -98,7 +98,7 @@ void FixtureContent::WritePack(const std::string& name, const std::map<std::stri
     for (const auto& [path, bytes] : files) {
         Write("packs/" + name + "/" + path, bytes);
         manifest << (first ? "" : ", ") << R"({"path": ")" << path << R"(", "size": )" << bytes.size()
-                 << R"(, "sha256": ")" << platform::assets::Sha256Hex(bytes) << R"("})";
+                 << R"(, "sha256": ")" << platform::Sha256Hex(bytes) << R"("})";
         total += bytes.size();
         first = false;
     }

@@ -6,15 +6,15 @@
 
 #include "platform/assets/PackManifest.h"
 #include "platform/assets/SafePath.h"
-#include "platform/assets/Sha256.h"
+#include "platform/Sha256.h"
 
 namespace {
 
 using platform::assets::IsSafeName;
 using platform::assets::IsSafeRelativePath;
 using platform::assets::ParsePackManifest;
-using platform::assets::Sha256;
-using platform::assets::Sha256Hex;
+using platform::Sha256;
+using platform::Sha256Hex;
 
 struct DigestCase {
     std::string input;

@@ -3,11 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace platform::assets {
+namespace platform {
 
 // SHA-256, fed in pieces; used to check pack files against their manifest.
 class Sha256 {
@@ -30,5 +31,7 @@ private:
 };
 
 std::string Sha256Hex(std::string_view bytes);
+// The digest of a whole file; throws std::runtime_error naming it when it cannot be read.
+std::string Sha256FileHex(const std::filesystem::path& file);
 
-}  // namespace platform::assets
+}  // namespace platform

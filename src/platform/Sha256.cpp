@@ -1,8 +1,12 @@
-#include "platform/assets/Sha256.h"
+#include "platform/Sha256.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
 
 #include <cstring>
 
-namespace platform::assets {
+namespace platform {
 namespace {
 
 constexpr std::uint32_t kRound[64] = {
@@ -116,4 +120,17 @@ std::string Sha256Hex(std::string_view bytes) {
     return sha.FinishHex();
 }
 
-}  // namespace platform::assets
+std::string Sha256FileHex(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    Sha256 hash;
+    std::vector<char> chunk(1 << 16);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > 0) hash.Add(std::as_bytes(std::span(chunk.data(), got)));
+    }
+    return hash.FinishHex();
+}
+
+}  // namespace platform
