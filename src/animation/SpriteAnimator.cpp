@@ -26,23 +26,21 @@ float FrameSeconds(const platform::Component& c) { return c.gameObject().engine(
 
 }  // namespace
 
-// --- SpriteAnimator ------------------------------------------------------------------------
+// --- shared ------------------------------------------------------------------------------
 
-SpriteAnimator::SpriteAnimator(const SpriteAnimator& other)
-    : Component(other),
-      spriteAnimations(CopyRecords(other.spriteAnimations)),
-      playAutomatically(other.playAutomatically),
-      DefaultPosition(other.DefaultPosition) {}
+FrameAnimatorBase::FrameAnimatorBase(const FrameAnimatorBase& other)
+    : Component(other), spriteAnimations(CopyRecords(other.spriteAnimations)), playAutomatically(other.playAutomatically) {}
 
-SpriteAnimationPtr SpriteAnimator::DefaultAnimation() const {
+SpriteAnimationPtr FrameAnimatorBase::DefaultAnimation() const {
     return spriteAnimations.empty() ? nullptr : spriteAnimations.front();
 }
 
-SpriteAnimationPtr SpriteAnimator::GetAnimationByName(std::string_view name) const {
+SpriteAnimationPtr FrameAnimatorBase::GetAnimationByName(std::string_view name) const {
     return FindByName(spriteAnimations, name);
 }
 
-void SpriteAnimator::Play() {
+void FrameAnimatorBase::Play() {
+    OnPlay();
     if (!spriteAnimationHelper.CurrentAnimation) {
         spriteAnimationHelper.ChangeAnimation(DefaultAnimation());
     } else {
@@ -50,17 +48,27 @@ void SpriteAnimator::Play() {
     }
 }
 
-void SpriteAnimator::Play(std::string_view name) { spriteAnimationHelper.ChangeAnimation(GetAnimationByName(name)); }
+void FrameAnimatorBase::Play(std::string_view name) {
+    OnPlay();
+    spriteAnimationHelper.ChangeAnimation(GetAnimationByName(name));
+}
 
-void SpriteAnimator::Play(SpriteAnimationPtr animation) { spriteAnimationHelper.ChangeAnimation(std::move(animation)); }
+void FrameAnimatorBase::Play(SpriteAnimationPtr animation) {
+    OnPlay();
+    spriteAnimationHelper.ChangeAnimation(std::move(animation));
+}
+
+void FrameAnimatorBase::OnFirstActive() {
+    if (!playAutomatically) return;
+    OnPlay();
+    spriteAnimationHelper.ChangeAnimation(DefaultAnimation());
+}
+
+// --- SpriteAnimator ------------------------------------------------------------------------
 
 void SpriteAnimator::OnCreate() {
     spriteRenderer = gameObject().GetComponent<platform::SpriteRenderer>();
     spriteAnimationHelper = SpriteAnimationHelper();
-}
-
-void SpriteAnimator::OnFirstActive() {
-    if (playAutomatically) spriteAnimationHelper.ChangeAnimation(DefaultAnimation());
 }
 
 void SpriteAnimator::OnLateFrame() {
@@ -73,44 +81,9 @@ void SpriteAnimator::OnLateFrame() {
 
 // --- SpriteMaskAnimator --------------------------------------------------------------------
 
-SpriteMaskAnimator::SpriteMaskAnimator(const SpriteMaskAnimator& other)
-    : Component(other),
-      spriteAnimations(CopyRecords(other.spriteAnimations)),
-      playAutomatically(other.playAutomatically),
-      state(other.state) {}
-
-SpriteAnimationPtr SpriteMaskAnimator::DefaultAnimation() const {
-    return spriteAnimations.empty() ? nullptr : spriteAnimations.front();
-}
-
-void SpriteMaskAnimator::Play() {
-    state = SpriteAnimationState::Playing;
-    if (!spriteAnimationHelper.CurrentAnimation) {
-        spriteAnimationHelper.ChangeAnimation(DefaultAnimation());
-    } else {
-        spriteAnimationHelper.animationTime = 0.0f;
-    }
-}
-
-void SpriteMaskAnimator::Play(std::string_view name) {
-    state = SpriteAnimationState::Playing;
-    spriteAnimationHelper.ChangeAnimation(FindByName(spriteAnimations, name));
-}
-
-void SpriteMaskAnimator::Play(SpriteAnimationPtr animation) {
-    state = SpriteAnimationState::Playing;
-    spriteAnimationHelper.ChangeAnimation(std::move(animation));
-}
-
 void SpriteMaskAnimator::OnCreate() {
     spriteMask = gameObject().GetComponent<platform::SpriteMask>();
     spriteAnimationHelper = SpriteAnimationHelper();
-}
-
-void SpriteMaskAnimator::OnFirstActive() {
-    if (!playAutomatically) return;
-    spriteAnimationHelper.ChangeAnimation(DefaultAnimation());
-    state = SpriteAnimationState::Playing;
 }
 
 void SpriteMaskAnimator::OnLateFrame() {

@@ -9,20 +9,16 @@
 
 namespace Kinetto {
 
-// Plays one of its animations on the sprite renderer of its object, and keeps the object at
-// DefaultPosition plus the animation's offset.
-class SpriteAnimator : public platform::Component {
+// What both frame animators share: the animation list, the calculator and the ways to play.
+class FrameAnimatorBase : public platform::Component {
 public:
-    SpriteAnimator() = default;
+    FrameAnimatorBase() = default;
     // A clone gets its own copies of the animation records (frame lists stay shared).
-    SpriteAnimator(const SpriteAnimator& other);
+    FrameAnimatorBase(const FrameAnimatorBase& other);
 
     std::vector<SpriteAnimationPtr> spriteAnimations;
     bool playAutomatically = true;
-    platform::SpriteRenderer* spriteRenderer = nullptr;
     SpriteAnimationHelper spriteAnimationHelper;
-    platform::Vector3 DefaultPosition{};
-    platform::SpritePtr currentFrame;
 
     SpriteAnimationPtr DefaultAnimation() const;
     const SpriteAnimationPtr& CurrentAnimation() const { return spriteAnimationHelper.CurrentAnimation; }
@@ -32,38 +28,43 @@ public:
     void Play(SpriteAnimationPtr animation);
 
 protected:
-    void OnCreate() override;
+    // Runs at every Play, before the animation changes.
+    virtual void OnPlay() {}
     void OnFirstActive() override;
-    void OnLateFrame() override;
-
-private:
     SpriteAnimationPtr GetAnimationByName(std::string_view name) const;
 };
 
-// The same for a sprite mask; it never moves its object and can be paused through `state`.
-class SpriteMaskAnimator : public platform::Component {
+// Plays one of its animations on the sprite renderer of its object, and keeps the object at
+// DefaultPosition plus the animation's offset.
+class SpriteAnimator : public FrameAnimatorBase {
 public:
-    SpriteMaskAnimator() = default;
-    SpriteMaskAnimator(const SpriteMaskAnimator& other);
+    SpriteAnimator() = default;
+    SpriteAnimator(const SpriteAnimator& other) : FrameAnimatorBase(other), DefaultPosition(other.DefaultPosition) {}
 
-    std::vector<SpriteAnimationPtr> spriteAnimations;
-    bool playAutomatically = true;
-    platform::SpriteMask* spriteMask = nullptr;
-    SpriteAnimationHelper spriteAnimationHelper;
-    SpriteAnimationState state = SpriteAnimationState::Playing;
-
-    SpriteAnimationPtr DefaultAnimation() const;
-    const SpriteAnimationPtr& CurrentAnimation() const { return spriteAnimationHelper.CurrentAnimation; }
-    bool Playing() const { return state == SpriteAnimationState::Playing; }
-    bool Paused() const { return state == SpriteAnimationState::Paused; }
-
-    void Play();
-    void Play(std::string_view name);
-    void Play(SpriteAnimationPtr animation);
+    platform::SpriteRenderer* spriteRenderer = nullptr;
+    platform::Vector3 DefaultPosition{};
+    platform::SpritePtr currentFrame;
 
 protected:
     void OnCreate() override;
-    void OnFirstActive() override;
+    void OnLateFrame() override;
+};
+
+// The same for a sprite mask; it never moves its object and can be paused through `state`.
+class SpriteMaskAnimator : public FrameAnimatorBase {
+public:
+    SpriteMaskAnimator() = default;
+    SpriteMaskAnimator(const SpriteMaskAnimator& other) : FrameAnimatorBase(other), state(other.state) {}
+
+    platform::SpriteMask* spriteMask = nullptr;
+    SpriteAnimationState state = SpriteAnimationState::Playing;
+
+    bool Playing() const { return state == SpriteAnimationState::Playing; }
+    bool Paused() const { return state == SpriteAnimationState::Paused; }
+
+protected:
+    void OnPlay() override { state = SpriteAnimationState::Playing; }
+    void OnCreate() override;
     void OnLateFrame() override;
 };
 
