@@ -368,3 +368,20 @@ TEST(SongFlow, AFailedLoadSaysWhyAndOffersTheWayBack) {
             << c.name;
     }
 }
+
+TEST(SongFlow, RetryAfterDeathReloadsTheSongAfterTwoSeconds) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 60);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    session.Song()->SetHealth(0);
+    session.Game().StepFrames(60 * 2 + 5);
+    const int loads = session.Engine().SceneLoadCount();
+    session.Song()->Btn_DeathRestart();
+    session.Game().StepFrames(60);
+    EXPECT_EQ(session.Engine().SceneLoadCount(), loads) << "the retry waits 2 s";
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().SceneLoadCount() > loads; }, 120));
+    EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1);
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Song() && session.Song()->songSetupDone; }, 60));
+    EXPECT_FALSE(session.Song()->isDead);
+    EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
+}

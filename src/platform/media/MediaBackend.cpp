@@ -35,6 +35,7 @@ MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
         settings.mode = options_.fullscreen ? render::WindowMode::Fullscreen : render::WindowMode::Windowed;
         window_ = std::make_unique<render::Window>(settings);
         device_ = std::make_unique<render::RenderDevice>(*window_);
+        screenKeptAwake_ = SDL_IsScreenSaverEnabled() == SDL_FALSE;
         audio_.Open(audio::AudioMode::Device);
     } else {
         device_ = std::make_unique<render::RenderDevice>(options_.size);
@@ -72,6 +73,13 @@ void MediaBackend::PushEvent(const render::InputEvent& event) {
 void MediaBackend::InputPhase() {
     std::span<const render::InputEvent> events;
     if (window_) {
+        // The screen-sleep setting belongs to the display, so it is applied here.
+        const bool neverSleep = engine_.screenSleep == Engine::ScreenSleep::NeverSleep;
+        if (neverSleep != screenKeptAwake_) {
+            screenKeptAwake_ = neverSleep;
+            if (neverSleep) SDL_DisableScreenSaver();
+            else SDL_EnableScreenSaver();
+        }
         window_->PumpEvents();
         events = window_->Events();
     } else {

@@ -73,6 +73,7 @@ private:
     render::EventQueue headlessEvents_;
     audio::AudioSystem audio_;
     bool screenshotWritten_ = false;
+    bool screenKeptAwake_ = false;
     bool drewThisFrame_ = false;
     MediaBackend* previous_ = nullptr;
 };
