@@ -32,7 +32,6 @@ platform::ObjectPool* Song::PoolForLane(int lane) const {
 }
 
 platform::Transform* Song::ColumnFor(bool mustHit, int lane) const {
-    static_assert(true);
     const std::array<platform::Transform*, 4> player{player1Left, player1Down, player1Up, player1Right};
     const std::array<platform::Transform*, 4> opponent{player2Left, player2Down, player2Up, player2Right};
     return (mustHit ? player : opponent).at(static_cast<std::size_t>(lane));

@@ -68,7 +68,7 @@ platform::SpritePtr WithWorldHeight(const platform::SpritePtr& sprite, float wor
     return copy;
 }
 
-struct StateSpec {
+struct StateClip {
     std::string name;
     Kinetto::SharedFrames frames;
     float framesPerSecond;
@@ -78,19 +78,19 @@ struct StateSpec {
 
 // A one-layer state machine of frame clips on the object's sprite renderer (or, for UI, its
 // image when `drawIntoImage` is set).
-platform::StateAnimator& AddStates(platform::GameObject& object, std::initializer_list<StateSpec> states,
+platform::StateAnimator& AddStates(platform::GameObject& object, std::initializer_list<StateClip> states,
                                    std::string defaultState, bool drawIntoImage = false) {
     auto machine = std::make_shared<platform::StateMachine>();
     platform::AnimatorLayer layer;
     layer.name = "Base Layer";
     layer.defaultState = std::move(defaultState);
-    for (const StateSpec& spec : states) {
+    for (const StateClip& state : states) {
         auto clip = std::make_shared<platform::AnimationClip>();
-        if (spec.frames) clip->frames = *spec.frames;
+        if (state.frames) clip->frames = *state.frames;
         if (clip->frames.empty()) clip->frames.push_back(nullptr);  // shows nothing
-        clip->framesPerSecond = spec.framesPerSecond;
-        clip->wrap = spec.loop ? platform::ClipWrap::Loop : platform::ClipWrap::Once;
-        layer.states.push_back({spec.name, clip, spec.next});
+        clip->framesPerSecond = state.framesPerSecond;
+        clip->wrap = state.loop ? platform::ClipWrap::Loop : platform::ClipWrap::Once;
+        layer.states.push_back({state.name, clip, state.next});
     }
     machine->layers.push_back(std::move(layer));
     auto& animator = object.AddComponent<platform::StateAnimator>();
