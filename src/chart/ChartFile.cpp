@@ -37,10 +37,26 @@ std::string ReadChartFile(const std::filesystem::path& path) {
 }
 
 void WriteChartFile(const std::filesystem::path& path, std::string_view text) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) ThrowFileError("write", path, errno);
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) ThrowFileError("write", path, errno);
-    if (std::fclose(file.release()) != 0) ThrowFileError("write", path, errno);
+    // Through a temporary file renamed into place: a full disk or a crash never leaves a
+    // truncated chart where the old one was.
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        File file(std::fopen(temporary.c_str(), "wb"));
+        if (!file) ThrowFileError("write", path, errno);
+        const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+        const int error = errno;
+        if (std::fclose(file.release()) != 0 || !written) {
+            std::remove(temporary.c_str());
+            ThrowFileError("write", path, written ? errno : error);
+        }
+    }
+    std::error_code renameError;
+    std::filesystem::rename(temporary, path, renameError);
+    if (renameError) {
+        std::remove(temporary.c_str());
+        ThrowFileError("write", path, renameError.value());
+    }
 }
 
 }  // namespace Vyxora::Json
