@@ -2,6 +2,7 @@
 // them to the setup.
 #include <stdexcept>
 
+#include "content/ContentLoader.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
@@ -61,11 +62,20 @@ platform::Routine Song::LoadSongAsyncData() {
     }
 
     if (isStoryMode && !isInstantiate) {
+        // The week's cutscene object: its record by key from the catalogue (held until the
+        // week is left), its controller made under the battle canvas.
         const std::string bundleName = transition->bundleName;
+        auto week = platform::assets::Catalogue::Current().LoadAsync<content::WeekRecord>(bundleName);
+        content::LoadingTransition::bundleAsyncOperation = {week, [week] { week->Release(); }};
+        if (!week->IsDone()) co_await platform::WaitFor(week);
+        if (week->Failed()) {
+            fail(week->Error());
+            co_return;
+        }
         platform::Transform* parent = battleCanvas ? &battleCanvas->transform() : &transform();
         StoryObject = story::CutsceneFactory::Create(bundleName, *parent);
         if (!StoryObject) {
-            fail("The week \"" + bundleName + "\" has no cutscene object.");
+            fail("The week \"" + bundleName + "\" has no cutscene controller.");
             co_return;
         }
         isInstantiate = true;
