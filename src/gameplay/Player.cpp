@@ -59,11 +59,7 @@ void Player::OnFrame() {
                 song->NoteHit(note);
             } else {
                 song->AnimateNote(static_cast<int>(i), "Pressed");
-                if (!ghostTapping) {
-                    // A press in an empty lane has no note to miss: only its sound.
-                    if (note) song->NoteMiss(note);
-                    else song->EmptyLaneMiss();
-                }
+                if (!ghostTapping) song->NoteMiss(note);
             }
         }
         if (KeyUp[i]) {

@@ -179,6 +179,7 @@ public:
     void CallStartSong();
     void GenNote(const std::shared_ptr<Vyxora::VyxSong::VyxSection>& section, const Vyxora::Json::NoteArray& note);
     void NoteHit(NoteObject* note);
+    // With no note (a press in an empty lane) only the vocals are muted and a miss sound plays.
     void NoteMiss(NoteObject* note);
     float Health() const { return HealthValue; }
     void SetHealth(float value);
@@ -187,8 +188,6 @@ public:
     void AnimateNote(int type, const std::string& animName);
     // Takes the note out of its side's lane and gives it back to its pool.
     void RemoveAndRelease(NoteObject& note);
-    // A press in an empty lane with ghost tapping off: the sound of a miss, nothing else.
-    void EmptyLaneMiss();
 
     void BoyfriendPlayAnimation(const std::string& animationName);
     void EnemyPlayAnimation(const std::string& animationName);

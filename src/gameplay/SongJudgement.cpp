@@ -123,20 +123,17 @@ void Song::NoteHit(NoteObject* note) {
     RemoveAndRelease(*note);
 }
 
-void Song::EmptyLaneMiss() {
+void Song::NoteMiss(NoteObject* note) {
+    ++tally_.misses;
     if (vocalSource) vocalSource->mute = true;
     if (oopsSource && !noteMissClip.empty()) {
         const int pick = platform::Random::Range(0, static_cast<int>(noteMissClip.size()));
         oopsSource->clip = noteMissClip[static_cast<std::size_t>(pick)];
         oopsSource->Play();
     }
-}
-
-void Song::NoteMiss(NoteObject* note) {
-    EmptyLaneMiss();
+    // A press in an empty lane (ghost tapping off) has no note: the sound of a miss, no cost.
     if (!note) return;
     BoyfriendPlayAnimation(kMiss[static_cast<std::size_t>(note->type) & 3u]);
-    ++tally_.misses;
     if (onNoteResolved) {
         const float errorMs = static_cast<float>(stopwatch.ElapsedMilliseconds()) - note->strumTime;
         onNoteResolved(*note, Resolution::Miss, Rating::Shit, errorMs);

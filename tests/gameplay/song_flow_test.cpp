@@ -222,8 +222,8 @@ TEST(SongFlow, GhostTappingDecidesWhetherAStrayPressCosts) {
             EXPECT_EQ(song.GetTally().misses, 0);
             EXPECT_FLOAT_EQ(song.HealthValue, 100);
         } else {
-            EXPECT_EQ(song.GetTally().misses, 1) << "only the press with a note in its lane counts as a miss";
-            EXPECT_FLOAT_EQ(song.HealthValue, 96);
+            EXPECT_EQ(song.GetTally().misses, 2) << "both presses reach NoteMiss";
+            EXPECT_FLOAT_EQ(song.HealthValue, 96) << "only the press with a note in its lane costs";
             EXPECT_EQ(song.playerOneStats.currentScore, -5);
         }
         menu::OptionsV2::SetGhostTapping(false);
@@ -384,4 +384,21 @@ TEST(SongFlow, RetryAfterDeathReloadsTheSongAfterTwoSeconds) {
     ASSERT_TRUE(session.Game().RunUntil([&] { return session.Song() && session.Song()->songSetupDone; }, 60));
     EXPECT_FALSE(session.Song()->isDead);
     EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
+}
+
+TEST(SongFlow, AnEmptyLanePressOnlySoundsAMissAndTheOtherLanesGoOn) {
+    SongSession session({OneSong({{true, {{2000, 3, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    ASSERT_TRUE(session.RunUntilClock(1999));
+    session.Player()->Btn_Control_Down(0);  // empty lane, handled before lane 3 in the same frame
+    session.Player()->Btn_Control_Down(3);
+    session.Game().StepFrames(1);
+    EXPECT_FALSE(song.vocalSource->mute) << "the hit after it unmuted the vocals again";
+    EXPECT_EQ(song.GetTally().misses, 1);
+    EXPECT_EQ(song.GetTally().grades[0], 1) << "lane 3 was still handled";
+    EXPECT_FLOAT_EQ(song.HealthValue, 105) << "the empty press cost nothing";
+    EXPECT_EQ(song.playerOneStats.currentScore, 10);
+    EXPECT_EQ(song.playerOneStats.currentCombo, 1);
 }
