@@ -4,6 +4,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="${BUILD_DIR:-$root/build}"
-BUILD_DIR="$build" "$root/scripts/build.sh" -DBEATDUEL_WERROR=ON "$@"
+BUILD_DIR="$build" "$root/scripts/build.sh" -DBEATDUEL_WERROR=ON -DBEATDUEL_TESTS=ON "$@"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
