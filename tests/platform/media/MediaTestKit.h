@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/world/SpriteRenderer.h"
+#include "platform/render/RenderFixtures.h"
 #include "support/HeadlessGame.h"
 
 namespace media_test {
@@ -29,36 +30,18 @@ using platform::Vector2;
 using platform::render::DecodedImage;
 using platform::render::Rgba8;
 
-inline constexpr Rgba8 kRed{255, 0, 0, 255};
-inline constexpr Rgba8 kGreen{0, 255, 0, 255};
-inline constexpr Rgba8 kBlue{0, 0, 255, 255};
-inline constexpr Rgba8 kWhite{255, 255, 255, 255};
-inline constexpr Rgba8 kBlack{0, 0, 0, 255};
-inline constexpr Rgba8 kYellow{255, 255, 0, 255};
+// The palette, Describe, PixelNear and QuadrantImage of the drawing layer's tests.
+using render_test::Describe;
+using render_test::kBlack;
+using render_test::kBlue;
+using render_test::kGreen;
+using render_test::kRed;
+using render_test::kWhite;
+using render_test::kYellow;
+using render_test::PixelNear;
+using render_test::QuadrantImage;
 
 inline Color ToColor(Rgba8 p) { return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f}; }
-
-inline std::string Describe(Rgba8 p) {
-    char text[32];
-    std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", p.r, p.g, p.b, p.a);
-    return text;
-}
-
-// Blending in the software renderer can be a rounding step off the exact value.
-inline ::testing::AssertionResult PixelNear(const DecodedImage& image, int x, int y, Rgba8 expected,
-                                            int tolerance = 2) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is outside the frame";
-    }
-    const Rgba8 actual = image.At(x, y);
-    const auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    if (near(actual.r, expected.r) && near(actual.g, expected.g) && near(actual.b, expected.b) &&
-        near(actual.a, expected.a)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << Describe(actual)
-                                         << ", expected " << Describe(expected);
-}
 
 // Counts the pixels of a screen rectangle that satisfy `test`.
 template <class Test>
@@ -68,17 +51,6 @@ int CountPixels(const DecodedImage& image, platform::render::RectI area, Test te
         for (int x = std::max(0, area.x); x < std::min(image.width, area.x + area.w); ++x)
             if (test(image.At(x, y))) ++count;
     return count;
-}
-
-// Four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right, so every
-// mirroring lands a different colour in each corner.
-inline DecodedImage QuadrantImage(int size) {
-    DecodedImage image(size, size, kRed);
-    const int half = size / 2;
-    image.FillRect(half, 0, size - half, half, kGreen);
-    image.FillRect(0, half, half, size - half, kBlue);
-    image.FillRect(half, half, size - half, size - half, kWhite);
-    return image;
 }
 
 // Where a UI rectangle sits in its parent (canvas units, y up): anchors, pivot, position, size.
