@@ -3,10 +3,7 @@
 // the headless game as a multiple of real time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
@@ -14,23 +11,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/audio/AudioSource.h"
 #include "support/game/SongFixture.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions (GCC warns about malloc/free in
-// them, which is exactly what a replacement must use).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -89,9 +70,9 @@ void BM_SongFrameWithDenseChart(benchmark::State& state) {
             rewind();  // music included, so no note becomes due and the song never ends
             state.ResumeTiming();
         }
-        const long long before = g_allocations.load();
+        testing_support::StartCountingAllocations();
         session.Game().StepFrames(1);
-        allocations += g_allocations.load() - before;
+        allocations += testing_support::StopCountingAllocations();
         ++frames;
     }
     state.counters["live_notes"] = static_cast<double>(LiveNotes(song));

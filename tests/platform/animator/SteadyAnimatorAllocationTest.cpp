@@ -2,31 +2,13 @@
 // and scrubbing states allocate nothing per frame once warmed up.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "platform/Engine.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/world/SpriteRenderer.h"
 #include "support/HeadlessGame.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replacement operators pair new with malloc and delete with free, which GCC cannot see.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -82,11 +64,9 @@ TEST(SteadyAnimator, PlayingRestartingAndScrubbingAllocatesNothing) {
         game.StepFrames(1);
     };
     for (int i = 0; i < 30; ++i) frame(i);
-    allocations = 0;
-    counting = true;
+    testing_support::StartCountingAllocations();
     for (int i = 0; i < 240; ++i) frame(i);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0);
 }
 
 }  // namespace

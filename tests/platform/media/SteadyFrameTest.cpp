@@ -3,35 +3,12 @@
 // SDL's own buffers come from malloc and are not counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "MediaTestKit.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/world/Camera.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replacement operators pair new with malloc and delete with free, which GCC cannot see.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -110,11 +87,9 @@ TEST(SteadyFrame, AFullFrameOfWorldAndUiAllocatesNothingOnceWarm) {
         kit.media().DrawFrame();
     };
     for (int i = 0; i < 4; ++i) frameWithInput();
-    allocations = 0;
-    counting = true;
+    testing_support::StartCountingAllocations();
     for (int i = 0; i < 4; ++i) frameWithInput();
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0);
     EXPECT_TRUE(button.IsPressed());
     EXPECT_EQ(presses, 4);
     EXPECT_EQ(releases, 4);

@@ -2,9 +2,6 @@
 // layer allocates nothing once warmed up. SDL's own buffers come from malloc and are not counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -12,26 +9,7 @@
 #include "platform/render/EventQueue.h"
 #include "platform/render/OrthoCamera.h"
 #include "platform/render/TextCache.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replacement operators pair new with malloc and delete with free, which GCC cannot see.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -79,11 +57,9 @@ TEST(SteadyFrame, DrawingAnUnchangedSceneAllocatesNothing) {
 
     frame();
     frame();
-    allocations = 0;
-    counting = true;
+    testing_support::StartCountingAllocations();
     frame();
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0);
     EXPECT_EQ(events.Events().size(), 1u);
     EXPECT_EQ(labels[0].RenderCount(), 1);
 }
