@@ -64,14 +64,6 @@ public:
     void KeepAcrossLoads(GameObject& object);
     // The first active object with this name, or nullptr.
     GameObject* FindObject(std::string_view name) const;
-    template <class T>
-    T* FindComponent() const {
-        for (Component* c : components_) {
-            if (!c->destroyRequested_ && c->IsActiveAndEnabled())
-                if (auto* found = dynamic_cast<T*>(c)) return found;
-        }
-        return nullptr;
-    }
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // --- scenes --------------------------------------------------------------------------

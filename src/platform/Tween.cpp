@@ -93,21 +93,9 @@ Sequence& Sequence::Join(Tween& tween) {
     return *this;
 }
 
-Sequence& Sequence::Insert(float atSeconds, Tween& tween) {
-    Place(atSeconds, tween);
-    return *this;
-}
-
 Sequence& Sequence::AppendInterval(float seconds) {
     lastAppendStart_ = durationSeconds_;
     Extend(durationSeconds_ + static_cast<double>(seconds));
-    return *this;
-}
-
-Sequence& Sequence::PrependInterval(float seconds) {
-    for (auto& item : items_) item.startSeconds += seconds;
-    lastAppendStart_ += seconds;
-    durationSeconds_ += seconds;
     return *this;
 }
 

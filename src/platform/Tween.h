@@ -162,9 +162,7 @@ public:
     Sequence& Append(Tween& tween);
     Sequence& Join(Tween& tween);
     Sequence& AppendInterval(float seconds);
-    Sequence& PrependInterval(float seconds);
     Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& Insert(float atSeconds, Tween& tween);
 
 protected:
     void Render(double localSeconds, float eased) override;

@@ -8,14 +8,9 @@
 namespace scenes {
 namespace {
 
-struct State {
-    std::filesystem::path root;
-    std::unique_ptr<AuthoredAssets> assets;
-};
-
-State& S() {
-    static State state;
-    return state;
+std::unique_ptr<AuthoredAssets>& Slot() {
+    static std::unique_ptr<AuthoredAssets> assets;
+    return assets;
 }
 
 platform::StaticResetRegistration g_reset([] { AuthoredAssets::Reset(); });
@@ -38,20 +33,13 @@ std::shared_ptr<T> LoadNow(const char* path) {
 AuthoredAssets::AuthoredAssets() = default;
 
 AuthoredAssets& AuthoredAssets::Get() {
-    State& state = S();
-    if (!state.assets) state.assets.reset(new AuthoredAssets());
-    if (!state.assets->loaded_) state.assets->Load();
-    return *state.assets;
+    auto& assets = Slot();
+    if (!assets) assets.reset(new AuthoredAssets());
+    if (!assets->loaded_) assets->Load();
+    return *assets;
 }
 
-void AuthoredAssets::SetContentRoot(const std::filesystem::path& root) {
-    S().root = root;
-    S().assets.reset();
-}
-
-const std::filesystem::path& AuthoredAssets::ContentRoot() { return S().root; }
-
-void AuthoredAssets::Reset() { S().assets.reset(); }
+void AuthoredAssets::Reset() { Slot().reset(); }
 
 void AuthoredAssets::Load() {
     loaded_ = true;

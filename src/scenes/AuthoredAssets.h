@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,8 +17,7 @@ namespace scenes {
 class AuthoredAssets {
 public:
     static AuthoredAssets& Get();
-    static void SetContentRoot(const std::filesystem::path& root);
-    static const std::filesystem::path& ContentRoot();
+    // Forgets what was loaded (a new content folder, a new render device).
     static void Reset();
 
     platform::SpritePtr Sprite(std::string_view key);

@@ -24,7 +24,7 @@ void UseContent(const std::filesystem::path& contentRoot) {
     auto& catalogue = platform::assets::Catalogue::Current();
     catalogue.SetDataFolder(platform::DataFolder::Path());
     content::UseContentFolder(contentRoot, catalogue);
-    AuthoredAssets::SetContentRoot(contentRoot);
+    AuthoredAssets::Reset();
     platform::Resources::SetRoot(contentRoot / "resources");
 }
 

@@ -143,3 +143,16 @@ TEST(Tweens, JoinedTweensRunTogetherAndYoyoReturns) {
     game.StepFrames(10);
     EXPECT_FLOAT_EQ(c.transform.localPosition.x, 0.0f);
 }
+
+TEST(Tweens, SequenceCallbacksFireAtTheirPlaceOncePerLoop) {
+    HeadlessGame game(10);
+    int calls = 0;
+    auto& sequence = game.engine().Tweens().NewSequence();
+    sequence.AppendInterval(0.5f).AppendCallback([&] { ++calls; }).AppendInterval(0.5f).SetLoops(3);
+    game.StepFrames(5);  // 0.4 s into the first loop
+    EXPECT_EQ(calls, 0);
+    game.StepFrames(1);
+    EXPECT_EQ(calls, 1);
+    game.StepFrames(30);
+    EXPECT_EQ(calls, 3);
+}
