@@ -1,6 +1,4 @@
 // The song controller: creation and the scene start (cameras, controls, arrow layout, popups).
-#include "gameplay/CameraMovement.h"
-#include "gameplay/NoteObject.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
 #include "content/LoadingTransition.h"
@@ -13,7 +11,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/world/Camera.h"
-#include "chart/VyxSong.h"
 
 namespace gameplay {
 namespace {
