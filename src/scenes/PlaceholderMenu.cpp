@@ -105,13 +105,12 @@ private:
             const int index = static_cast<int>(i);
             const float x = i < 7 ? -190.0f : 190.0f;
             const float y = -28.0f - 58.0f * static_cast<float>(i % 7);
-            auto& button = MakeButton(engine, "Song " + std::to_string(i), *songList, {0.5f, 1}, {x, y}, {360, 52},
+            MakeButton(engine, "Song " + std::to_string(i), *songList, {0.5f, 1}, {x, y}, {360, 52},
                                       current->songs[i].songName, [this, index] {
                                           if (auto* misc = menu::AudioMisc::Instance.Get())
                                               misc->PlayOneShot(menu::AudioList::Click);
                                           SelectSong(index);
                                       });
-            (void)button;
         }
     }
 
