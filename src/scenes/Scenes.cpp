@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "content/ContentLoader.h"
+#include "content/UserSongs.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
@@ -26,6 +27,8 @@ void UseContent(const std::filesystem::path& contentRoot) {
     content::UseContentFolder(contentRoot, catalogue);
     AuthoredAssets::Reset();
     platform::Resources::SetRoot(contentRoot / "resources");
+    // The player's own songs are found in the background while the game starts.
+    content::UserSongLibrary::Start(platform::DataFolder::Path());
 }
 
 void RegisterScenes(platform::Engine& engine) {
