@@ -197,7 +197,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     transition->packageName = scenes::PackOfSong(options.song);
     transition->curChartInt = options.difficulty;
     transition->isStoryMode = false;
-    transition->Show(false, [&engine] { engine.LoadScene(1); });
+    content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
 
     platform::Prefs& prefs = platform::Prefs::Shared();
     std::vector<std::string> stored;

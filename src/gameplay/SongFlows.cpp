@@ -68,9 +68,7 @@ void Song::RestartSong() {
     content::LoadingTransition* transition = Transition();
     if (isStoryMode && transition) transition->ResetStory();
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
-    platform::Engine& engine = gameObject().engine();
-    if (transition) transition->Show(false, [&engine] { engine.LoadScene(1); });
-    else engine.LoadScene(1);
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
 }
 
 void Song::QuitSong(bool isClick) {
@@ -79,9 +77,7 @@ void Song::QuitSong(bool isClick) {
         ads->ShowInterstitialAd();
         ads->ShowBanner();
     }
-    platform::Engine& engine = gameObject().engine();
-    if (content::LoadingTransition* transition = Transition()) transition->Show(true, [&engine] { engine.LoadScene(0); });
-    else engine.LoadScene(0);
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Menu, content::HeldSong::Release);
 }
 
 void Song::RestartNotLoading() {
@@ -96,9 +92,7 @@ void Song::RestartNotLoading() {
     }
     StoreScore(true);
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
-    platform::Engine& engine = gameObject().engine();
-    if (transition) transition->Show(true, [&engine] { engine.LoadScene(0); });
-    else engine.LoadScene(0);
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Menu, content::HeldSong::Release);
 }
 
 void Song::OnDeath() {
@@ -134,9 +128,9 @@ void Song::Btn_DeathRestart() {
     if (isStoryMode && transition) transition->ResetStory();
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
     platform::Engine& engine = gameObject().engine();
-    engine.Tweens().DelayedCall(2.0f, [transition, &engine] {
-        if (transition) transition->Show(false, [&engine] { engine.LoadScene(1); });
-        else engine.LoadScene(1);
+    // The transition is looked up when the delay ends: it may be gone by then.
+    engine.Tweens().DelayedCall(2.0f, [&engine] {
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
     }).SetTarget(gameObject());
 }
 
@@ -151,9 +145,8 @@ void Song::Btn_DeathEnd() {
         ads->ShowBanner();
     }
     platform::Engine& engine = gameObject().engine();
-    engine.Tweens().DelayedCall(2.0f, [transition = Transition(), &engine] {
-        if (transition) transition->Show(true, [&engine] { engine.LoadScene(0); });
-        else engine.LoadScene(0);
+    engine.Tweens().DelayedCall(2.0f, [&engine] {
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Menu, content::HeldSong::Release);
     }).SetTarget(gameObject());
 }
 

@@ -74,8 +74,7 @@ public:
         if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowInterstitialAd();
         gameObject().engine().Tweens().KillAll();
         transition->isStoryMode = false;
-        platform::Engine& engine = gameObject().engine();
-        transition->Show(false, [&engine] { engine.LoadScene(1); });
+        content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
     }
 
 protected:
