@@ -42,12 +42,15 @@ std::string FindAudio(const std::vector<fs::path>& files, std::initializer_list<
 
 // Easy, normal and hard first, as the demo songs have them, then the order the meta lists,
 // then by name.
+// (StepMania's names sit among them.)
 int KnownRank(const std::string& difficulty) {
     const std::string lower = Lower(difficulty);
-    if (lower == "easy") return 0;
-    if (lower == "normal") return 1;
-    if (lower == "hard") return 2;
-    return 3;
+    if (lower == "beginner") return 0;
+    if (lower == "easy") return 1;
+    if (lower == "normal" || lower == "medium") return 2;
+    if (lower == "hard") return 3;
+    if (lower == "challenge") return 4;
+    return 5;
 }
 
 std::string LabelFor(const std::string& difficulty) {
@@ -55,6 +58,9 @@ std::string LabelFor(const std::string& difficulty) {
     if (lower == "easy") return "<color=#6BFF6B>Easy</color>";
     if (lower == "normal") return "<color=yellow>Normal</color>";
     if (lower == "hard") return "<color=red>Hard</color>";
+    if (lower == "medium") return "<color=yellow>Medium</color>";
+    if (lower == "beginner") return "<color=#9EE7FF>Beginner</color>";
+    if (lower == "challenge") return "<color=#FF6BD5>Challenge</color>";
     std::string shown = difficulty.empty() ? std::string("Chart") : difficulty;
     shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
     // A difficulty is plain text; tags in a file name would change the label's look.
@@ -69,12 +75,19 @@ std::string AssetPiece(std::string text) {
     return text;
 }
 
+// Folders whose names start with a dot are the system's or an import still being written.
+bool Hidden(const fs::path& folder) { return folder.filename().string().rfind('.', 0) == 0; }
+
 struct LibraryState {
     std::mutex mutex;
     std::condition_variable ready;
     std::thread worker;
     bool started = false;
     std::shared_ptr<const UserSongScan> scan;  // set once the scan is done
+
+    ~LibraryState() {
+        if (worker.joinable()) worker.join();
+    }
 };
 
 LibraryState& Library() {
@@ -158,6 +171,7 @@ UserSongScan ScanUserSongs(const fs::path& dataFolder) {
     std::set<std::string> taken;
     try {
         for (const auto& bundle : platform::Files::ListFolders(bundles)) {
+            if (Hidden(bundle)) continue;
             std::vector<fs::path> songs;
             try {
                 songs = platform::Files::ListFolders(bundle);
@@ -166,6 +180,7 @@ UserSongScan ScanUserSongs(const fs::path& dataFolder) {
                 continue;
             }
             for (const auto& folder : songs) {
+                if (Hidden(folder)) continue;
                 const std::string where = folder.lexically_relative(dataFolder).generic_string();
                 try {
                     UserSong song = ReadUserSongFolder(folder);
