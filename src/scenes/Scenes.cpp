@@ -12,6 +12,7 @@
 #include "platform/assets/Catalogue.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
+#include "scenes/MigrationScene.h"
 #include "scenes/PlaceholderMenu.h"
 #include "scenes/SongScene.h"
 
@@ -35,6 +36,8 @@ void UseContent(const std::filesystem::path& contentRoot) {
 void RegisterScenes(platform::Engine& engine) {
     engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildPlaceholderMenu);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Migration), kMigrationSceneKey, BuildMigrationScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Title), kTitleSceneKey, BuildTitleScene);
 }
 
 std::string PackOfSong(const std::string& assetName) {
