@@ -292,22 +292,26 @@ std::shared_ptr<SongAsyncData> LoadUserSongAsyncData(LoadContext& context, const
         throw LoadError(error.what());
     }
     // The stage, singers and skins come from a demo song: the one the meta names under
-    // "Stage" if it is one, else the first demo song outside the asset packs.
-    std::optional<platform::assets::CatalogueKey> stage;
+    // "Stage" if it is one, else the first demo song outside the asset packs that loads.
+    std::vector<platform::assets::CatalogueKey> candidates;
     if (song.meta.stage) {
-        stage = catalogue.FindKey(*song.meta.stage);
-        if (stage && (stage->kind != "song" || !stage->pack.empty())) stage.reset();
+        if (auto named = catalogue.FindKey(*song.meta.stage); named && named->kind == "song" && named->pack.empty())
+            candidates.push_back(*named);
     }
-    if (!stage) {
-        for (const auto& key : catalogue.Keys()) {
-            if (key.kind == "song" && key.pack.empty()) {
-                stage = key;
-                break;
-            }
+    for (const auto& key : catalogue.Keys()) {
+        if (key.kind == "song" && key.pack.empty()) candidates.push_back(key);
+    }
+    std::shared_ptr<SongAsyncData> record;
+    std::string firstError = "the content has no song outside the asset packs to lend its stage";
+    for (const auto& candidate : candidates) {
+        try {
+            record = LoadSongStage(context, candidate.path);
+            break;
+        } catch (const LoadError& error) {
+            if (record == nullptr && &candidate == &candidates.front()) firstError = error.what();
         }
     }
-    if (!stage) throw LoadError("the content has no song outside the asset packs to lend its stage");
-    std::shared_ptr<SongAsyncData> record = LoadSongStage(context, stage->path);
+    if (!record) throw LoadError(firstError);
     for (const auto& chart : song.charts)
         record->Charts.push_back(TextAsset{chart.fileName, context.ReadText(chart.fileName, PathBase::Record)});
     record->Inst = context.Clip(song.instFile, PathBase::Record);

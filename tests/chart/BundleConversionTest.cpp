@@ -227,3 +227,31 @@ TEST(SongMetaJson, ReadsBothFormsAndTellsThemApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// What opens the conversion screen at start.
+TEST(NeedsBundleConversion, OnlyBundlesInTheOldOrTheTemporaryFolderCount) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> folders;
+        std::vector<std::string> files;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, false},
+        {"an empty old folder", {"Songs"}, {}, false},
+        {"a loose file only", {"Songs"}, {"Songs/readme.txt"}, false},
+        {"an old bundle", {"Songs/Pack"}, {}, true},
+        {"a bundle left half way", {"NewBundles/Pack"}, {}, true},
+        {"converted bundles only", {"Bundles/Pack", "NewBundles"}, {}, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (const auto& folder : c.folders) fs::create_directories(dir.Path() / folder);
+        for (const auto& file : c.files) WriteFile(dir.Path() / file, "x");
+        EXPECT_EQ(Vyxora::NeedsBundleConversion(dir.Path()), c.needed) << c.name;
+    }
+}
+
+}  // namespace
