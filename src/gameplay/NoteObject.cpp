@@ -8,6 +8,22 @@
 
 namespace gameplay {
 
+NoteObject::NoteObject(const NoteObject& other)
+    : Component(other),
+      _scrollSpeed(other._scrollSpeed),
+      _song(other._song),
+      strumTime(other.strumTime),
+      mustHit(other.mustHit),
+      susNote(other.susNote),
+      lastSusNote(other.lastSusNote),
+      type(other.type),
+      dummyNote(other.dummyNote),
+      layer(other.layer),
+      isShow(other.isShow),
+      oldPos(other.oldPos),
+      yPos(other.yPos),
+      color(other.color) {}
+
 void NoteObject::OnEnable() {
     _sprite = gameObject().GetComponentInChildren<platform::SpriteRenderer>(true);
     _song = Song::instance.Get();

@@ -22,12 +22,15 @@ platform::FloatTween& MoveY(platform::Transform& t, float y, float seconds) {
 
 }  // namespace
 
-void RatingObject::OnCreate() {
+void RatingObject::OnCreate() { Sprite(); }
+
+platform::SpriteRenderer* RatingObject::Sprite() {
     if (!sprite) sprite = gameObject().GetComponentInChildren<platform::SpriteRenderer>(true);
+    return sprite;
 }
 
 void RatingObject::DoAnim() {
-    if (!sprite) return;
+    if (!Sprite()) return;
     platform::DoFade(*sprite, 1.0f, 0.25f);
     MoveY(transform(), 1.5f, 0.5f).OnComplete([this] {
         platform::DoFade(*sprite, 0.0f, 0.4f);

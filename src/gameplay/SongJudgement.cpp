@@ -171,9 +171,9 @@ void Song::GetRatingObject(Rating rating) {
     const platform::SpritePtr& sprite = RatingSprite.at(static_cast<std::size_t>(rating));
     for (RatingObject* popup : RatingPool) {
         if (popup->gameObject().ActiveSelf()) continue;
-        if (popup->sprite) {
-            popup->sprite->sprite = sprite;
-            popup->sprite->sortingOrder = CurLayer;
+        if (platform::SpriteRenderer* renderer = popup->Sprite()) {
+            renderer->sprite = sprite;
+            renderer->sortingOrder = CurLayer;
         }
         popup->gameObject().SetActive(true);
         popup->DoAnim();
@@ -186,9 +186,9 @@ void Song::GetRatingObject(Rating rating) {
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;
     RatingPool.push_back(popup);
-    if (popup->sprite) {
-        popup->sprite->sprite = sprite;
-        popup->sprite->sortingOrder = CurLayer;
+    if (platform::SpriteRenderer* renderer = popup->Sprite()) {
+        renderer->sprite = sprite;
+        renderer->sortingOrder = CurLayer;
     }
     popup->DoAnim();
 }
