@@ -29,7 +29,7 @@ void Song::PlayButtonSound() {
 
 void Song::StoreScore(bool isStory) {
     content::LoadingTransition* transition = Transition();
-    if (!transition) return;
+    if (!transition || isDead) return;  // a run that ends in death keeps the stored score
     platform::Prefs::Shared().SetInt(transition->GetSaveName(isStory), playerOneStats.currentScore);
 }
 
@@ -76,6 +76,7 @@ void Song::QuitSong(bool isClick) {
 }
 
 void Song::RestartNotLoading() {
+    if (isDead) return;  // the week does not go on behind the death screen
     content::LoadingTransition* transition = Transition();
     if (transition && curIndex < transition->maxIndexStory()) {
         transition->ReleaseSong();

@@ -110,10 +110,12 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
     Write(root / "authored" / "art.json", "{\"sprites\":" + sprites + "},\"frames\":" + frames + "}}");
     WriteWav(root / "audio" / "countIn.wav", countInSeconds);
     WriteWav(root / "audio" / "short.wav", 0.2);
+    // Longer than the shortest test songs, as a real death theme is.
+    WriteWav(root / "audio" / "deathLoop.wav", 4.0);
     Write(root / "authored" / "sounds.json",
           "{\"clips\":{\"sfx/countIn\":\"audio/countIn.wav\",\"sfx/miss1\":\"audio/short.wav\",\"sfx/miss2\":\"audio/"
           "short.wav\",\"sfx/miss3\":\"audio/short.wav\",\"sfx/death\":\"audio/short.wav\",\"sfx/deathLoop\":\"audio/"
-          "short.wav\",\"sfx/deathConfirm\":\"audio/short.wav\",\"sfx/click\":\"audio/short.wav\"}}");
+          "deathLoop.wav\",\"sfx/deathConfirm\":\"audio/short.wav\",\"sfx/click\":\"audio/short.wav\"}}");
 
     std::string keys = "{\"keys\":{";
     std::string bundleSongs;
