@@ -99,9 +99,9 @@ void Song::NoteHit(NoteObject* note) {
             platform::Transform& t = playerOneComboText->transform();
             t.localScale = {1.3f, 1.3f, 1};
             platform::WorldText* label = playerOneComboText;
-            auto& grow = platform::DoScale(t, {1, 1, 1}, 0.25f);
-            comboTween_ = grow.Id();
-            grow.OnComplete([this, label] {
+            // Only the fade is the running combo tween: in a quick run of hits each scale-up
+            // still ends and starts its fade.
+            platform::DoScale(t, {1, 1, 1}, 0.25f).OnComplete([this, label] {
                 auto& fade = platform::DoFade(*label, 0.0f, 0.75f).From(1.0f);
                 comboTween_ = fade.Id();
             });

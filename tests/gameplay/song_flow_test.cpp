@@ -13,6 +13,7 @@
 #include "platform/Prefs.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/media/WorldText.h"
 #include "platform/ui/Text.h"
 #include "platform/world/SpriteRenderer.h"
 #include "story/AbstractStoryObject.h"
@@ -476,4 +477,21 @@ TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
         story::CutsceneFactory::Clear();
         menu::OptionsV2::SetBotPlay(false);
     }
+}
+
+TEST(SongFlow, TheComboLabelStartsFadingDuringARunOfQuickHits) {
+    // Hits 200 ms apart: each scale-up (250 ms) outlives the next hit.
+    SongSession session({OneSong({{true, {{2000, 0, 0}, {2200, 0, 0}, {2400, 0, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    PressAt(session, 0, 2000);
+    PressAt(session, 0, 2200);
+    ASSERT_TRUE(session.RunUntilClock(2390));
+    EXPECT_LT(song.playerOneComboText->GetColor().a, 0.9f) << "the first hit's fade began at 2250";
+    PressAt(session, 0, 2400);
+    EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 1.0f) << "a hit cancels the fade";
+    EXPECT_EQ(song.playerOneComboText->text, "003");
+    ASSERT_TRUE(session.RunUntilClock(3500));
+    EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 0.0f);
 }
