@@ -1,6 +1,7 @@
 #include "gameplay/NoteObject.h"
 
 #include "gameplay/CameraMovement.h"
+#include "gameplay/PlayHeight.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
@@ -63,7 +64,7 @@ void NoteObject::OnFrame() {
 
     const float clock = static_cast<float>(song.stopwatch.ElapsedMilliseconds());
     float y = yPos + (clock - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
-    if (menu::OptionsV2::Downscroll()) y = 8.9f - y;
+    y = PlayHeight(y);
     position.y = y;
     transform().SetPosition(position);
     oldPos = position;

@@ -4,6 +4,7 @@
 
 #include "gameplay/CameraMovement.h"
 #include "gameplay/NoteObject.h"
+#include "gameplay/PlayHeight.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
@@ -181,7 +182,7 @@ void Song::GetRatingObject(Rating rating) {
     }
     if (!liteRatingObjectP1) return;
     platform::GameObject& object = gameObject().engine().Instantiate(*liteRatingObjectP1);
-    object.transform.SetPosition({-1, 0.8f, 0});
+    object.transform.SetPosition({-1, PlayHeight(0.8f), 0});
     object.SetActive(true);
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;

@@ -2,6 +2,7 @@
 // its popup on screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,9 @@
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
+#include "platform/media/WorldText.h"
+#include "platform/world/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/world/SpriteRenderer.h"
 #include "scenes/SongScene.h"
@@ -110,30 +114,42 @@ TEST(SongTemplates, CopiesPointOnlyIntoThemselvesActiveOrNot) {
     session.Game().StepFrames(1);
 }
 
-TEST(SongPopups, ASickHitShowsItsPopupOnScreen) {
-    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
-    ASSERT_TRUE(session.StartFreePlay("Test_song"));
-    ASSERT_TRUE(session.RunUntilMusic());
-    Song& song = *session.Song();
-    auto popupPixels = [&session] {
-        session.Media().DrawFrame();
-        const platform::render::DecodedImage frame = session.Media().Device().ReadPixels();
-        int count = 0;
-        for (int y = 0; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x) {
-                const auto p = frame.At(x, y);
-                count += p.r > 200 && p.g < 60 && p.b > 200;
-            }
-        return count;
-    };
-    ASSERT_TRUE(session.RunUntilClock(1999));
-    EXPECT_EQ(popupPixels(), 0) << "no popup before the hit";
-    session.Player()->Btn_Control_Down(0);
-    session.Game().StepFrames(1);
-    session.Player()->Btn_Control_Up(0);
-    ASSERT_EQ(song.GetTally().grades[0], 1);
-    session.Game().StepFrames(300);  // faded in, still rising
-    EXPECT_GT(popupPixels(), 1000) << "the Sick popup is drawn";
-    session.Game().StepFrames(1200);
-    EXPECT_EQ(popupPixels(), 0) << "and gone once its animation ends";
+TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
+    for (const bool downscroll : {false, true}) {
+        SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
+        menu::OptionsV2::SetDownscroll(downscroll);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        auto popupPixels = [&session] {
+            session.Media().DrawFrame();
+            const platform::render::DecodedImage frame = session.Media().Device().ReadPixels();
+            int count = 0;
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x) {
+                    const auto p = frame.At(x, y);
+                    count += p.r > 200 && p.g < 128 && p.b > 200;  // also under a translucent lane button
+                }
+            return count;
+        };
+        ASSERT_TRUE(session.RunUntilClock(1999));
+        EXPECT_EQ(popupPixels(), 0) << "no popup before the hit; downscroll " << downscroll;
+        session.Player()->Btn_Control_Down(0);
+        session.Game().StepFrames(1);
+        session.Player()->Btn_Control_Up(0);
+        ASSERT_EQ(song.GetTally().grades[0], 1);
+        session.Game().StepFrames(300);  // faded in, still rising
+        EXPECT_GT(popupPixels(), 1000) << "the Sick popup is drawn; downscroll " << downscroll;
+
+        // The combo label sits where the interface camera looks.
+        const platform::Camera& camera = *song.uiCamera;
+        const float cameraY = camera.transform().Position().y;
+        const float comboY = song.playerOneComboText->transform().Position().y;
+        EXPECT_LT(std::abs(comboY - cameraY), camera.orthographicSize) << "combo label; downscroll " << downscroll;
+        EXPECT_EQ(song.playerOneComboText->text, "001");
+
+        session.Game().StepFrames(1200);
+        EXPECT_EQ(popupPixels(), 0) << "gone once its animation ends; downscroll " << downscroll;
+        menu::OptionsV2::SetDownscroll(false);
+    }
 }
