@@ -31,7 +31,7 @@ void Song::PlayButtonSound() {
 
 void Song::StoreScore(bool isStory) {
     content::LoadingTransition* transition = Transition();
-    if (!transition) return;
+    if (!transition || isDead) return;  // a run that ends in death keeps the stored score
     const std::string key = transition->GetSaveName(isStory);
     // A refused write is held by the store and written again later; the song goes on to the
     // menu either way, which tells the player.
@@ -81,6 +81,7 @@ void Song::QuitSong(bool isClick) {
 }
 
 void Song::RestartNotLoading() {
+    if (isDead) return;  // the week does not go on behind the death screen
     content::LoadingTransition* transition = Transition();
     if (transition && curIndex < transition->maxIndexStory()) {
         transition->ReleaseSong();
