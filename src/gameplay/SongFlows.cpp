@@ -5,6 +5,8 @@
 #include "gameplay/Song.h"
 #include "menu/AudioMisc.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Notice.h"
 #include "platform/Prefs.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
@@ -29,8 +31,15 @@ void Song::PlayButtonSound() {
 
 void Song::StoreScore(bool isStory) {
     content::LoadingTransition* transition = Transition();
-    if (!transition) return;
-    platform::Prefs::Shared().SetInt(transition->GetSaveName(isStory), playerOneStats.currentScore);
+    if (!transition || isDead) return;  // a run that ends in death keeps the stored score
+    const std::string key = transition->GetSaveName(isStory);
+    // A refused write is held by the store and written again later; the song goes on to the
+    // menu either way, which tells the player.
+    if (auto stored = platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore); !stored.ok()) {
+        platform::Log::Warning("Score " + std::to_string(playerOneStats.currentScore) + " for " + key +
+                               " is kept in memory until it can be stored: " + stored.error().Text());
+        platform::Notices::Post("score-held", "Your score could not be saved yet. The game keeps it and saves it as soon as it can.");
+    }
 }
 
 void Song::PauseSong() {
@@ -81,6 +90,7 @@ void Song::QuitSong(bool isClick) {
 }
 
 void Song::RestartNotLoading() {
+    if (isDead) return;  // the week does not go on behind the death screen
     content::LoadingTransition* transition = Transition();
     if (transition && curIndex < transition->maxIndexStory()) {
         transition->ReleaseSong();
