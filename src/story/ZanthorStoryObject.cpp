@@ -4,14 +4,19 @@
 #include "platform/TweenHelpers.h"
 #include "platform/ui/Image.h"
 #include "story/ScriptedScene.h"
-#include "story/StoryVideo.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace story {
 
 void ZanthorStoryObject::Init(int) { StartScript(Script(), "ZanthorStoryObject.Script"); }
 
 platform::Routine ZanthorStoryObject::Script() {
-    if (auto playing = StartVideo(video); playing && !playing->IsDone()) co_await platform::WaitFor(playing);
+    {
+        const auto playing = platform::video::PlayFullScreen(video);
+        co_await platform::WaitUntil([playing] { return playing->IsDone(); });
+        if (playing->Outcome() == platform::video::VideoOutcome::Failed)
+            Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
+    }
     co_await platform::WaitNextFrame();
 
     if (gameplay::Song* song = gameplay::Song::instance.Get()) {

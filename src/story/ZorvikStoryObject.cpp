@@ -6,7 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "story/StoryVideo.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace story {
 
@@ -19,7 +19,12 @@ std::size_t ZorvikStoryObject::SlotOf(CharType type) {
 }
 
 platform::Routine ZorvikStoryObject::Script() {
-    if (auto playing = StartVideo(video); playing && !playing->IsDone()) co_await platform::WaitFor(playing);
+    {
+        const auto playing = platform::video::PlayFullScreen(video);
+        co_await platform::WaitUntil([playing] { return playing->IsDone(); });
+        if (playing->Outcome() == platform::video::VideoOutcome::Failed)
+            Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
+    }
     co_await platform::WaitNextFrame();
 
     if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
