@@ -17,7 +17,8 @@ TEST(SongLoading, ATransitionThatGoesWhileTheSongLoadsEndsTheLoadingWithAWarning
     SongSession session({song}, 100);
     // The week's cutscene is made between the routine's two waits (the week record, then the
     // song record): the transition goes at the end of that frame, before the second wait ends.
-    story::CutsceneFactory::Register("Week", [&session](platform::Transform& parent) -> story::AbstractStoryObject* {
+    story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&,
+                                                                              platform::Transform& parent) -> story::AbstractStoryObject* {
         session.Engine().Destroy(session.Transition()->gameObject());
         return &session.Engine().CreateObject("Week story", &parent).AddComponent<story::AbstractStoryObject>();
     });

@@ -421,7 +421,7 @@ TEST_F(CatalogueTest, BuiltInPicturesAndFilesLoadByPath) {
 TEST_F(CatalogueTest, TheIndexReportsItsProblems) {
     EXPECT_TRUE(catalogue().IndexProblems().empty());
     EXPECT_EQ(catalogue().FindKey("packed")->pack, "lumara");
-    EXPECT_EQ(catalogue().Keys().size(), 13u);
+    EXPECT_EQ(catalogue().Keys().size(), 14u);
     content.Write("catalogue/keys.json", R"({"keys": {"up": {"kind": "song", "path": "../up.json"}, "ok": {"kind": "song",
         "path": "catalogue/songs/ok.json", "pack": "../x"}}})");
     content.Write("catalogue/labels.json", R"({"labels": {"default": ["gone"]}})");
