@@ -159,4 +159,21 @@ TEST_F(UserSongCatalogueTest, TheMenuCatalogueListsUserBundlesAfterTheDemoOnes) 
               (std::vector<std::string>{"<color=#6BFF6B>Easy</color>", "<color=red>Hard</color>"}));
 }
 
+// The menu does not wait for the scan: the user bundles join the lists once it is done, once.
+TEST(UserSongsMenu, TheMenuCatalogueTakesTheBundlesWhenTheScanIsDone) {
+    testing_support::HeadlessGame game;
+    content_test::ContentFolder folder;
+    for (int i = 0; i < 200; ++i)
+        WriteUserSong(game.DataPath() / "Bundles" / ("B" + std::to_string(i % 4)) / ("S" + std::to_string(i)), "S", {"hard"});
+    content::UseContentFolder(folder.Root());
+    content::UserSongLibrary::Start(game.DataPath());
+    auto& menu = game.MakeObject("menu data").AddComponent<content::MenuAsyncData>();
+    EXPECT_GE(menu.bundleAsyncDatas.size(), 2u);
+    content::UserSongLibrary::Wait();
+    game.StepFrames(3);
+    EXPECT_EQ(menu.listVersion, 1);
+    ASSERT_EQ(menu.bundleAsyncDatas.size(), 6u);
+    EXPECT_EQ(menu.bundleAsyncDatas[2].songs.size(), 50u);
+}
+
 }  // namespace
