@@ -76,7 +76,7 @@ platform::Routine Song::LoadSongAsyncData() {
             co_return;
         }
         platform::Transform* parent = battleCanvas ? &battleCanvas->transform() : &transform();
-        StoryObject = story::CutsceneFactory::Create(bundleName, *parent);
+        StoryObject = story::CutsceneFactory::Create(*week->Result(), *parent);
         if (!StoryObject) {
             fail("The week \"" + bundleName + "\" has no cutscene controller.");
             co_return;
