@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Layout.h"
+#include "art/AdArt.h"
 #include "platform/Sha256.h"
 #include "music/Effects.h"
 
@@ -298,6 +299,7 @@ void WriteRecords(const ContentPlan& plan, const fs::path& root) {
     labels["Menu"].push_back("Menu");
 
     WriteJson(root / layout::kMenuCatalogue, MenuCatalogue(plan, art, root));
+    art::WriteAdSetup(root);
     art.ThrowIfMissing();
 
     Json keyList = Json::object();

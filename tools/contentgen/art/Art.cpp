@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "AdArt.h"
 #include "ArtIndex.h"
 #include "Characters.h"
 #include "Interface.h"
@@ -60,6 +61,7 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
     jobs.push_back([&](ArtIndex& index) { WriteNoteArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex&) { WriteAdArt(plan, contentRoot); });
     jobs.push_back([&](ArtIndex& index) { WriteWeekArt(plan, styles, contentRoot, index); });
     for (const BundlePlan& bundle : plan.bundles)
         jobs.push_back([&](ArtIndex& index) { WriteCovers(plan, bundle, styles, contentRoot, index); });
