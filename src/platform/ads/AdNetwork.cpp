@@ -43,8 +43,8 @@ std::string_view AdFillName(AdFill fill) { return kFillNames[static_cast<int>(fi
 AdNetwork::AdNetwork() = default;
 
 AdNetwork::~AdNetwork() {
-    HoldGame(false);
     if (AdLayer* layer = layer_.Get()) {
+        HoldGame(false);
         layer->Detach();
         layer->gameObject().engine().Destroy(layer->gameObject());
     }
@@ -83,7 +83,8 @@ bool AdNetwork::Paced() const {
 
 // --- operations ------------------------------------------------------------------------------
 
-std::vector<std::string> AdNetwork::ValidateIntegration() const {
+std::vector<std::string> AdNetwork::ValidateIntegration() {
+    Note("ValidateIntegration");
     const auto problems = CheckAdIntegration(assets::Catalogue::Current().ContentRoot());
     for (const std::string& problem : problems) Log::Warning("Ads integration: " + problem);
     return problems;
@@ -335,6 +336,14 @@ void AdNetwork::HoldGame(bool held) {
 // --- the step --------------------------------------------------------------------------------
 
 void AdNetwork::PollLoads() {
+    // A headless run that waits for background work gets the same frames on every machine.
+    if (const Engine* engine = Engine::TryCurrent(); engine && engine->WaitsForBackgroundWork()) {
+        for (const assets::LoadHandleBase* handle :
+             {static_cast<const assets::LoadHandleBase*>(account_.get()), static_cast<const assets::LoadHandleBase*>(interstitialLoad_.get()),
+              static_cast<const assets::LoadHandleBase*>(rewardedLoad_.get()), static_cast<const assets::LoadHandleBase*>(bannerLoad_.get())}) {
+            if (handle) handle->Wait();
+        }
+    }
     if (account_ && account_->IsDone()) {
         if (account_->Failed()) {
             accountFailed_ = true;

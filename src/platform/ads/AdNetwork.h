@@ -85,7 +85,7 @@ public:
 
     // --- the client's operations ----------------------------------------------------------
     // What is missing from the content's ad setup; empty when the integration is complete.
-    std::vector<std::string> ValidateIntegration() const;
+    std::vector<std::string> ValidateIntegration();
     // Checks the key's form (8 hexadecimal digits) and starts reading the account (the setup
     // record) on the catalogue's worker; the key must be one of the account's. False, with a
     // warning in the log, when the key is malformed: the client then serves nothing.
