@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/GameSession.h"
+#include "content/SceneId.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
@@ -35,7 +36,7 @@ int RunPlayCommand(std::vector<std::string> args) {
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
-        engine.LoadScene(0);
+        engine.LoadScene(content::BuildIndex(content::SceneId::Menu));
         engine.Run();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "beatduel: %s\n", error.what());

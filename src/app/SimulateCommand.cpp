@@ -189,8 +189,8 @@ int RunSimulateCommand(std::vector<std::string> args) {
     menu::OptionsV2::LoadOptionsData();
     if (options.bot) menu::OptionsV2::SetBotPlay(true);
     for (const auto& [name, value] : options.settings) {
-        if (!menu::OptionsV2::SetOptionByName(name, value)) {
-            std::fprintf(stderr, "beatduel simulate: unknown setting or value \"%s=%s\"\n", name.c_str(), value.c_str());
+        if (const auto error = menu::OptionsV2::SetOption(name, value)) {
+            std::fprintf(stderr, "beatduel simulate: --option %s=%s: %s\n", name.c_str(), value.c_str(), error->message.c_str());
             return 2;
         }
     }
@@ -200,7 +200,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     transition->packageName = scenes::PackOfSong(options.song);
     transition->curChartInt = options.difficulty;
     transition->isStoryMode = false;
-    transition->Show(false, [&engine] { engine.LoadScene(1); });
+    content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
 
     platform::Prefs& prefs = platform::Prefs::Shared();
     std::vector<std::string> stored;

@@ -44,6 +44,7 @@ platform::Routine Song::LoadSongAsyncData() {
     if (!packName.empty()) {
         auto query = platform::assets::AssetPacks::GetPackStates({packName});
         if (!query->IsDone()) co_await platform::WaitFor(query);
+        if (isDead) co_return;
         if (query->States().empty()) {
             fail("The state of the asset pack \"" + packName + "\" is unknown.");
             co_return;
@@ -53,6 +54,7 @@ platform::Routine Song::LoadSongAsyncData() {
             while (!download->IsDone()) {
                 transition->ReportProgress(download->Progress());
                 co_await platform::WaitNextFrame();
+                if (isDead) co_return;
             }
             if (download->Failed()) {
                 fail("The asset pack \"" + packName + "\" could not be downloaded: " + download->Error());
@@ -68,6 +70,7 @@ platform::Routine Song::LoadSongAsyncData() {
         auto week = platform::assets::Catalogue::Current().LoadAsync<content::WeekRecord>(bundleName);
         content::LoadingTransition::bundleAsyncOperation = {week, [week] { week->Release(); }};
         if (!week->IsDone()) co_await platform::WaitFor(week);
+        if (isDead) co_return;
         if (week->Failed()) {
             fail(week->Error());
             co_return;
@@ -84,6 +87,9 @@ platform::Routine Song::LoadSongAsyncData() {
     auto handle = platform::assets::Catalogue::Current().LoadAsync<content::SongAsyncData>(assetName);
     content::LoadingTransition::songAsyncOperation = {handle, [handle] { handle->Release(); }};
     if (!handle->IsDone()) co_await platform::WaitFor(handle);
+    // A death while the next song of a week loads keeps the death screen up: nothing of the
+    // next song is set up behind it.
+    if (isDead) co_return;
     if (handle->Failed()) {
         fail(handle->Error());
         co_return;

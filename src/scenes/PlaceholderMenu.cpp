@@ -8,6 +8,7 @@
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
 #include "menu/AudioMisc.h"
+#include "menu/NoticeBanner.h"
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
 #include "platform/TweenHelpers.h"
@@ -73,8 +74,7 @@ public:
         if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowInterstitialAd();
         gameObject().engine().Tweens().KillAll();
         transition->isStoryMode = false;
-        platform::Engine& engine = gameObject().engine();
-        transition->Show(false, [&engine] { engine.LoadScene(1); });
+        content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
     }
 
 protected:
@@ -179,6 +179,10 @@ void BuildPlaceholderMenu(platform::Engine& engine) {
     menu.scoreText = &AddLabel(score, "", 28, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
                                {0.8f, 0.8f, 0.8f, 1}, true);
     MakeButton(engine, "Play", canvas, {1, 0}, {-140, 70}, {220, 80}, "Play", [&menu] { menu.Play(); });
+    platform::RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 0}, {0, 30}, {1200, 50});
+    auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
+    banner.label = &AddLabel(notice, "", 22, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
+                             {1, 0.85f, 0.4f, 1}, false);
 }
 
 }  // namespace scenes

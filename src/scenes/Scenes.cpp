@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "content/ContentLoader.h"
+#include "content/SceneId.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
@@ -29,8 +30,8 @@ void UseContent(const std::filesystem::path& contentRoot) {
 }
 
 void RegisterScenes(platform::Engine& engine) {
-    engine.RegisterScene(0, "Menu", BuildPlaceholderMenu);
-    engine.RegisterScene(1, "Song", BuildSongScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildPlaceholderMenu);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
 }
 
 std::string PackOfSong(const std::string& assetName) {

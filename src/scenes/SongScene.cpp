@@ -42,6 +42,7 @@ constexpr float kHoldBodyWorldHeight = 0.45f / (1.84f * 0.56f);
 class NotePools : public platform::Component {
 public:
     std::array<platform::ObjectPool, 5> pools;
+    std::array<platform::GameObject*, 5> templates{};
 };
 
 std::string Key(const char* prefix, const char* middle, const char* suffix = "") {
@@ -218,6 +219,7 @@ void BuildSongScene(platform::Engine& engine) {
         head.AddComponent<gameplay::NoteObject>();
         head.SetActive(false);
         pools[lane] = platform::ObjectPool(head, &poolHolder.transform, 24);
+        poolHolder.GetComponent<NotePools>()->templates[lane] = &head;
         controller.holdNoteSprite[lane] =
             WithWorldHeight(art.Sprite(Key("holdBody/", kLanes[lane])), kHoldBodyWorldHeight);
         controller.holdNoteEnd[lane] = art.Sprite(Key("holdEnd/", kLanes[lane]));
@@ -230,6 +232,7 @@ void BuildSongScene(platform::Engine& engine) {
     piece.AddComponent<gameplay::NoteObject>();
     piece.SetActive(false);
     pools[4] = platform::ObjectPool(piece, &poolHolder.transform, 96);
+    poolHolder.GetComponent<NotePools>()->templates[4] = &piece;
     controller.leftNotesPool = &pools[0];
     controller.downNotesPool = &pools[1];
     controller.upNotesPool = &pools[2];
@@ -255,6 +258,9 @@ void BuildSongScene(platform::Engine& engine) {
     comboSprite.SetColor({1, 1, 1, 0});
     auto& comboText = combo.AddComponent<platform::WorldText>();
     comboText.fontSizePx = 64;
+    // Drawn above its place, clear of the health bar's icons, which the interface draws on top
+    // of the world.
+    comboText.pivot = {0.5f, -1.5f};
     controller.playerOneComboText = &comboText;
 
     // --- the interface canvas ---
@@ -408,6 +414,20 @@ void BuildSongScene(platform::Engine& engine) {
     controller.SceneAnim = &sceneAnimTemplate;
     controller.mainCamera = &mainCamera;
     controller.uiCamera = &uiCamera;
+}
+
+std::vector<platform::GameObject*> SongSceneTemplates(platform::Engine& engine) {
+    std::vector<platform::GameObject*> templates;
+    if (platform::GameObject* holder = engine.FindObject("Note pools")) {
+        if (const NotePools* pools = holder->GetComponent<NotePools>()) {
+            templates.insert(templates.end(), pools->templates.begin(), pools->templates.end());
+        }
+    }
+    if (const gameplay::Song* song = gameplay::Song::instance.Get()) {
+        templates.push_back(song->liteRatingObjectP1);
+        templates.push_back(song->SceneAnim);
+    }
+    return templates;
 }
 
 }  // namespace scenes

@@ -11,6 +11,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
+#include "platform/Json.h"
 #include "platform/StaticReset.h"
 #include "platform/assets/DecodedAssets.h"
 #include "platform/assets/PackStore.h"
@@ -82,11 +83,8 @@ bool ParseIndexFile(const fs::path& root, const char* relative, rapidjson::Docum
         problems.push_back(std::string(relative) + ": " + error.what());
         return false;
     }
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        problems.push_back(std::string(relative) + ": not valid JSON (" +
-                           rapidjson::GetParseError_En(document.GetParseError()) + " at byte " +
-                           std::to_string(document.GetErrorOffset()) + ")");
+    if (auto problem = platform::ParseJson(text, document)) {
+        problems.push_back(std::string(relative) + ": " + *problem);
         return false;
     }
     if (!document.IsObject()) {
