@@ -14,14 +14,13 @@ platform::StaticResetRegistration g_reset([] { AdsManager::Instance.Reset(); });
 using platform::ads::AdFormat;
 }  // namespace
 
-void AdsManager::OnCreate() {
-    if (!platform::ClaimFirstInstance(*this, Instance)) return;
-    Network().SetFill(AdsOptions::Fill());
-}
+void AdsManager::OnCreate() { platform::ClaimFirstInstance(*this, Instance); }
 
 void AdsManager::OnFirstActive() {
     if (Instance.Get() != this) return;
     platform::ads::AdNetwork& network = Network();
+    // The settings are read by now (the menu reads them when it is made).
+    network.SetFill(AdsOptions::Fill());
     network.ValidateIntegration();
     network.Init(AppKey());
     network.LoadInterstitial();
@@ -29,6 +28,11 @@ void AdsManager::OnFirstActive() {
     listening_ = true;
     ShowBanner();
     network.SetClientSideCallbacks(false);
+}
+
+void AdsManager::OnFrame() {
+    // The option can change on the options panel at any time; the banner goes with it.
+    if (!AdsOptions::ShowAds() && listening_ && Network().BannerShown()) Network().DestroyBanner();
 }
 
 void AdsManager::OnDestroy() {
@@ -96,7 +100,7 @@ bool AdsManager::IsInterstitialAdsAvailable() const {
 void AdsManager::OnApplicationPause(bool paused) { Network().OnApplicationPause(paused); }
 
 void AdsManager::SetShowAds(bool show) {
-    AdsOptions::SetShowAds(show);
+    AdsOptions::showAds = show;
     if (!show) Network().DestroyBanner();
 }
 

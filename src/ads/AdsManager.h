@@ -46,8 +46,8 @@ public:
     // The key this build initialises with: `appKeyIos` on Apple systems, `appKeyAndroid`
     // everywhere else, desktop Linux included.
     const std::string& AppKey() const;
-    // The player's "Show ads" option: off hides the banner now and runs every continuation at
-    // once from then on.
+    // The player's "Show ads" option (not stored here: the options panel saves the settings):
+    // off hides the banner now and runs every continuation at once from then on.
     void SetShowAds(bool show);
     bool HasPendingContinuation() const { return _onRewardedComplete || _onInterstitialClosed; }
     platform::ads::AdNetwork& Network() const { return platform::ads::AdNetwork::Shared(); }
@@ -56,6 +56,8 @@ protected:
     void OnCreate() override;
     // The start-up: self-check, initialise, first interstitial, events, banner, callbacks off.
     void OnFirstActive() override;
+    // Per-frame phase: a banner left up when the player turns ads off is taken down.
+    void OnFrame() override;
     void OnDestroy() override;
 
 private:

@@ -6,22 +6,19 @@
 
 namespace ads {
 
-// The two ad settings: the player's "Show ads" option and the network's inventory (which
-// formats it serves, or failing shows). Both live in the preferences store; the command line's
-// --ads replaces the inventory for one run without storing it.
-// FIXME: move both into the settings table once the menu has one.
+// The two ad settings, rows of the settings table (stored with the other settings): the
+// player's "Show ads" option and the network's inventory (which formats it serves, or failing
+// shows; not on the options panel). The command line's --ads replaces the inventory for one
+// run without storing it.
 namespace AdsOptions {
 
-inline constexpr const char* kShowAdsKey = "showAds";
-inline constexpr const char* kAdsFillKey = "adsFill";
+inline bool showAds = true;
+inline int adsFill = static_cast<int>(platform::ads::AdFill::All);
 
-// The player's option; on unless the player turned it off.
-bool ShowAds();
-void SetShowAds(bool show);
+inline bool ShowAds() { return showAds; }
 
-// The command line's choice when there is one, else the stored one, else every format.
+// The command line's choice when there is one, else the setting.
 platform::ads::AdFill Fill();
-void SetFill(platform::ads::AdFill fill);
 void OverrideFill(std::optional<platform::ads::AdFill> fill);
 
 }  // namespace AdsOptions

@@ -265,6 +265,14 @@ TEST(AdsManagerTest, WithShowAdsOffNoAdShowsAndTheBannerGoes) {
     s.manager->SetShowAds(false);
     EXPECT_FALSE(s.network().BannerShown());
     EXPECT_FALSE(ads::AdsOptions::ShowAds());
+    ads::AdsOptions::showAds = true;
+    s.game.Step();
+    s.manager->ShowBanner();
+    s.game.Step();
+    ASSERT_TRUE(s.network().BannerShown());
+    ads::AdsOptions::showAds = false;  // as the options panel's toggle does
+    s.game.Step();
+    EXPECT_FALSE(s.network().BannerShown()) << "the banner goes with the option";
     s.manager->ShowBanner();
     s.manager->ShowInterstitialAd();
     s.manager->ShowRewardedAds(s.WeekStart());
@@ -276,10 +284,10 @@ TEST(AdsManagerTest, WithShowAdsOffNoAdShowsAndTheBannerGoes) {
     EXPECT_FALSE(s.manager->IsInterstitialAdsAvailable());
 }
 
-TEST(AdsManagerTest, TheInventoryComesFromTheCommandLineOrTheStoredSetting) {
+TEST(AdsManagerTest, TheInventoryComesFromTheCommandLineOrTheSetting) {
     testing_support::HeadlessGame game;
     EXPECT_EQ(ads::AdsOptions::Fill(), AdFill::All);
-    ads::AdsOptions::SetFill(AdFill::Rewarded);
+    ads::AdsOptions::adsFill = static_cast<int>(AdFill::Rewarded);
     EXPECT_EQ(ads::AdsOptions::Fill(), AdFill::Rewarded);
     ads::AdsOptions::OverrideFill(AdFill::Failing);
     EXPECT_EQ(ads::AdsOptions::Fill(), AdFill::Failing);

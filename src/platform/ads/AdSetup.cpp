@@ -99,7 +99,8 @@ std::vector<std::string> CheckAdIntegration(const std::filesystem::path& content
     key("appKeyAndroid", setup.appKeyAndroid);
     key("appKeyIos", setup.appKeyIos);
     auto positive = [&](const char* name, double value, bool zeroAllowed) {
-        if (value < 0 || (!zeroAllowed && value == 0)) problems.push_back(Field(name) + " must be above 0");
+        if (zeroAllowed && value < 0) problems.push_back(Field(name) + " must not be negative");
+        if (!zeroAllowed && value <= 0) problems.push_back(Field(name) + " must be above 0");
     };
     positive("interstitialIntervalSeconds", setup.interstitialIntervalSeconds, true);
     positive("firstInterstitialAfterSeconds", setup.firstInterstitialAfterSeconds, true);
