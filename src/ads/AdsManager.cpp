@@ -14,7 +14,11 @@ platform::StaticResetRegistration g_reset([] { AdsManager::Instance.Reset(); });
 using platform::ads::AdFormat;
 }  // namespace
 
-void AdsManager::OnCreate() { platform::ClaimFirstInstance(*this, Instance); }
+void AdsManager::OnCreate() {
+    if (!platform::ClaimFirstInstance(*this, Instance)) return;
+    // Its waits (the open backstop) run while an ad holds the game.
+    gameObject().SetProcessMode(platform::ProcessMode::Always);
+}
 
 void AdsManager::OnFirstActive() {
     if (Instance.Get() != this) return;

@@ -228,6 +228,8 @@ protected:
     void OnFirstActive() override;
     void OnFrame() override;
     void OnDestroy() override;
+    void OnPause() override;
+    void OnResume() override;
 
 private:
     platform::Routine SongStart();
@@ -246,6 +248,7 @@ private:
     platform::TweenId scoreTween_ = 0;
     platform::TweenId pulseTween_ = 0;
     Tally tally_;
+    std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused
 };
 
 }  // namespace gameplay

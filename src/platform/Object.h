@@ -22,6 +22,9 @@ public:
     std::string name;
 
     std::weak_ptr<const char> LifeToken() const { return life_; }
+    // Whether the object stands still in a pause (see ProcessMode in GameObject.h): its frame
+    // hooks, routines and the tweens aimed at it wait.
+    virtual bool PausedInHierarchy() const { return false; }
 
 private:
     std::shared_ptr<const char> life_;

@@ -60,7 +60,9 @@ void BuildAudioMisc(platform::Engine& engine) {
 
 // The keys are settings of the component, authored from the content's ad setup.
 void BuildAdsManager(platform::Engine& engine) {
-    auto& manager = engine.CreateObject("Ads Manager").AddComponent<ads::AdsManager>();
+    platform::GameObject& object = engine.CreateObject("Ads Manager");
+    object.SetProcessMode(platform::ProcessMode::Always);
+    auto& manager = object.AddComponent<ads::AdsManager>();
     if (manager.IsDestroyRequested()) return;
     try {
         const auto setup = platform::ads::ReadAdSetup(platform::assets::Catalogue::Current().ContentRoot());
@@ -74,8 +76,16 @@ void BuildAdsManager(platform::Engine& engine) {
 }  // namespace
 
 void BuildPersistentObjects(platform::Engine& engine) {
-    if (!content::LoadingTransition::instance) BuildLoadingTransition(engine);
-    if (!menu::AudioMisc::Instance) BuildAudioMisc(engine);
+    // They serve every scene, also while a scene's stage stands in a pause.
+    if (!content::LoadingTransition::instance) {
+        BuildLoadingTransition(engine);
+        if (auto* transition = content::LoadingTransition::instance.Get())
+            transition->gameObject().SetProcessMode(platform::ProcessMode::Always);
+    }
+    if (!menu::AudioMisc::Instance) {
+        BuildAudioMisc(engine);
+        if (auto* misc = menu::AudioMisc::Instance.Get()) misc->gameObject().SetProcessMode(platform::ProcessMode::Always);
+    }
     if (!ads::AdsManager::Instance) BuildAdsManager(engine);
 }
 

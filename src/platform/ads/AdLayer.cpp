@@ -38,6 +38,8 @@ const std::string kClose = "\xC3\x97";  // the multiplication sign, drawn as a c
 
 AdLayer& AdLayer::Build(Engine& engine, AdNetwork& network) {
     GameObject& root = engine.CreateObject("Ad Layer");
+    // It counts down and takes the close while the game under it stands.
+    root.SetProcessMode(ProcessMode::Always);
     auto& canvas = root.AddComponent<Canvas>();
     canvas.sortingOrder = kSortingOrder;
     root.AddComponent<RectTransform>();

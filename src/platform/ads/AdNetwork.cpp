@@ -43,6 +43,7 @@ std::string_view AdFillName(AdFill fill) { return kFillNames[static_cast<int>(fi
 AdNetwork::AdNetwork() = default;
 
 AdNetwork::~AdNetwork() {
+    if (show_) show_->SetError("the ad network closed");
     if (AdLayer* layer = layer_.Get()) {
         HoldGame(false);
         layer->Detach();
@@ -146,35 +147,49 @@ bool AdNetwork::IsInterstitialReady() const {
            !pendingShow_;
 }
 
-void AdNetwork::ShowInterstitial() {
+Operation<AdOutcome> AdNetwork::Refuse(AdFormat format, std::string reason) {
+    Post([format, reason](AdListener& l) { l.OnAdShowFailed(format, reason); });
+    CompletionSource<AdOutcome> refused;
+    refused.SetError("the " + std::string(AdFormatName(format)) + " was not shown: " + reason);
+    return refused.GetOperation();
+}
+
+Operation<AdOutcome> AdNetwork::Accept(AdFormat format) {
+    pendingShow_ = format;
+    closeRequested_ = false;
+    show_.emplace();
+    show_->OnStopRequested([this] {
+        if (pendingShow_) {
+            // Called off before it opened.
+            pendingShow_.reset();
+            if (show_) show_->SetStopped();
+            show_.reset();
+            return;
+        }
+        closeRequested_ = true;
+        if (CanClose()) Close();
+    });
+    return show_->GetOperation();
+}
+
+Operation<AdOutcome> AdNetwork::ShowInterstitial() {
     Note("ShowInterstitial");
-    if (showing_ || pendingShow_) {
-        Post([](AdListener& l) { l.OnAdShowFailed(AdFormat::Interstitial, "another ad is showing"); });
-        return;
-    }
+    if (showing_ || pendingShow_) return Refuse(AdFormat::Interstitial, "another ad is showing");
     if (!IsInterstitialReady()) {
-        const std::string reason = interstitial_ && Paced() ? "held back by pacing" : "no interstitial is ready";
-        Post([reason](AdListener& l) { l.OnAdShowFailed(AdFormat::Interstitial, reason); });
-        return;
+        return Refuse(AdFormat::Interstitial, interstitial_ && Paced() ? "held back by pacing" : "no interstitial is ready");
     }
-    pendingShow_ = AdFormat::Interstitial;
+    return Accept(AdFormat::Interstitial);
 }
 
 bool AdNetwork::IsRewardedVideoAvailable() const {
     return IsInitialized() && rewarded_ && Serves(AdFormat::Rewarded) && !showing_ && !pendingShow_;
 }
 
-void AdNetwork::ShowRewardedVideo() {
+Operation<AdOutcome> AdNetwork::ShowRewardedVideo() {
     Note("ShowRewardedVideo");
-    if (showing_ || pendingShow_) {
-        Post([](AdListener& l) { l.OnAdShowFailed(AdFormat::Rewarded, "another ad is showing"); });
-        return;
-    }
-    if (!IsRewardedVideoAvailable()) {
-        Post([](AdListener& l) { l.OnAdShowFailed(AdFormat::Rewarded, "no rewarded clip is available"); });
-        return;
-    }
-    pendingShow_ = AdFormat::Rewarded;
+    if (showing_ || pendingShow_) return Refuse(AdFormat::Rewarded, "another ad is showing");
+    if (!IsRewardedVideoAvailable()) return Refuse(AdFormat::Rewarded, "no rewarded clip is available");
+    return Accept(AdFormat::Rewarded);
 }
 
 void AdNetwork::LoadBanner(BannerSize size, BannerPosition position) {
@@ -263,6 +278,8 @@ void AdNetwork::CloseShowing() {
     showingSprite_.reset();
     if (AdLayer* layer = layer_.Get()) layer->HideFullScreen();
     HoldGame(false);
+    if (show_) show_->SetResult(format == AdFormat::Rewarded && rewardEarned_ ? AdOutcome::Rewarded : AdOutcome::Closed);
+    show_.reset();
     if (format == AdFormat::Interstitial) {
         Post([](AdListener& l) { l.OnInterstitialAdClosed(); });
     } else {
@@ -288,6 +305,8 @@ void AdNetwork::OpenPending() {
             StartRewardedLoad();
         }
         Post([format](AdListener& l) { l.OnAdShowFailed(format, "the ad could not be shown"); });
+        if (show_) show_->SetError("the " + std::string(AdFormatName(format)) + " could not be shown");
+        show_.reset();
         return;
     }
     Open(format);
@@ -319,9 +338,19 @@ void AdNetwork::HoldGame(bool held) {
         holdGame(held);
         return;
     }
-    // FIXME: hold the scene's own time stream instead of the engine's scale once the engine
-    // has one; routines waiting on seconds still run under an ad until then.
-    if (Engine* engine = Engine::TryCurrent()) engine->timeScale = held ? 0.0f : 1.0f;
+    // The scene stands under the ad (its objects, waits, tweens and sources, which hold their
+    // sound); what runs always (the ad layer, the persistent services) goes on. What still
+    // sounds is ducked.
+    if (Engine* engine = Engine::TryCurrent()) {
+        if (held) {
+            pausedBefore_ = engine->IsPaused();
+            loadsAtHold_ = engine->SceneLoadCount();
+            engine->SetPaused(true);
+        } else {
+            // A scene loaded under the ad starts unpaused, whatever stood before.
+            engine->SetPaused(pausedBefore_ && engine->SceneLoadCount() == loadsAtHold_);
+        }
+    }
     if (audio::AudioSystem* audio = audio::AudioSystem::Current()) {
         audio::Mixer& mixer = audio->GetMixer();
         if (held) {
@@ -331,6 +360,13 @@ void AdNetwork::HoldGame(bool held) {
             mixer.SetMasterVolume(duckedFrom_);
         }
     }
+}
+
+void AdNetwork::KeepGameHeld() {
+    // A scene load ends the engine's pause, and the song scene loads under the interstitial of
+    // a free-play start: the new scene must stand too until the ad closes.
+    if (!gameHeld_ || holdGame) return;
+    if (Engine* engine = Engine::TryCurrent(); engine && !engine->IsPaused()) engine->SetPaused(true);
 }
 
 // --- the step --------------------------------------------------------------------------------
@@ -405,7 +441,11 @@ void AdNetwork::Tick(double seconds) {
     }
     PollLoads();
     OpenPending();
-    if (showing_) UpdateLayer();
+    if (showing_ && closeRequested_ && CanClose()) CloseShowing();
+    if (showing_) {
+        KeepGameHeld();
+        UpdateLayer();
+    }
     if (events_.empty()) return;
     delivering_.clear();
     std::swap(delivering_, events_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Operation.h"
 #include "platform/ads/AdCreatives.h"
 #include "platform/ads/AdSetup.h"
 
@@ -38,6 +39,9 @@ struct BannerSize {
     static constexpr BannerSize Standard() { return {320, 50}; }
 };
 enum class BannerPosition { Bottom, Top };
+
+// How a full-screen ad ended: closed, or (a rewarded clip watched to its end) with its reward.
+enum class AdOutcome { Closed, Rewarded };
 
 // The network's events. They are delivered at the network's next step (the per-frame phase of
 // the same or the next frame), never inside the call that caused them, as a real network's
@@ -79,8 +83,8 @@ public:
     AdFill Fill() const { return fill_; }
     // Shows are accepted but never open: a network that hangs (tests of the backstops).
     bool stallShows = false;
-    // While an ad is up: holds or releases the game under it. The default stops the engine's
-    // scaled time and ducks the mixer's master volume.
+    // While an ad is up: holds or releases the game under it. The default pauses the engine
+    // (the scene stands, the ad layer runs on) and ducks the mixer's master volume.
     std::function<void(bool held)> holdGame;
 
     // --- the client's operations ----------------------------------------------------------
@@ -94,9 +98,12 @@ public:
     void LoadInterstitial();
     // Loaded, in inventory and not held back by pacing.
     bool IsInterstitialReady() const;
-    void ShowInterstitial();
+    // A show is also an operation a routine can await: it ends when the ad closes, fails when
+    // it cannot be shown, and a polite stop closes the ad as soon as it may be closed (a stop
+    // before it opened calls the show off). The events are raised all the same.
+    Operation<AdOutcome> ShowInterstitial();
     bool IsRewardedVideoAvailable() const;
-    void ShowRewardedVideo();
+    Operation<AdOutcome> ShowRewardedVideo();
     void LoadBanner(BannerSize size, BannerPosition position);
     void DestroyBanner();
     void OnApplicationPause(bool paused);
@@ -137,7 +144,10 @@ private:
     void UpdateLayer();
     bool Serves(AdFormat format) const;
     bool Paced() const;
+    Operation<AdOutcome> Accept(AdFormat format);
+    Operation<AdOutcome> Refuse(AdFormat format, std::string reason);
     void HoldGame(bool held);
+    void KeepGameHeld();
 
     AdFill fill_ = AdFill::All;
     bool initialised_ = false;
@@ -167,6 +177,8 @@ private:
     std::size_t nextBanner_ = 0;
 
     std::optional<AdFormat> pendingShow_;
+    std::optional<CompletionSource<AdOutcome>> show_;
+    bool closeRequested_ = false;
     std::optional<AdFormat> showing_;
     assets::SpritePtr showingSprite_;
     double countdown_ = 0;
@@ -174,6 +186,8 @@ private:
     bool rewardEarned_ = false;
     bool gameHeld_ = false;
     float duckedFrom_ = 1.0f;
+    bool pausedBefore_ = false;
+    int loadsAtHold_ = 0;
     double playSeconds_ = 0;
     std::optional<double> lastInterstitialAt_;
 

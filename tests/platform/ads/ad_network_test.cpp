@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ads/AdFixture.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(AdNetworkTest, AnInterstitialOpensHoldsTheGameAndClosesAfterItsCountdown) {
     s.game.Step();
     ASSERT_EQ(network.Showing(), AdFormat::Interstitial);
     EXPECT_EQ(s.recorder.events, std::vector<std::string>{"interstitial opened"});
-    EXPECT_EQ(s.game.Engine().timeScale, 0.0f) << "the game's time stands still under the ad";
+    EXPECT_TRUE(s.game.Engine().IsPaused()) << "the game stands under the ad";
     EXPECT_FALSE(network.IsInterstitialReady()) << "the shown creative is used up";
 
     EXPECT_FALSE(network.CanClose());
@@ -146,7 +147,7 @@ TEST(AdNetworkTest, AnInterstitialOpensHoldsTheGameAndClosesAfterItsCountdown) {
     EXPECT_FALSE(network.Showing());
     s.game.Step();
     EXPECT_EQ(s.recorder.events, (std::vector<std::string>{"interstitial opened", "interstitial closed"}));
-    EXPECT_EQ(s.game.Engine().timeScale, 1.0f);
+    EXPECT_FALSE(s.game.Engine().IsPaused());
 
     network.LoadInterstitial();
     s.game.Step(2);
@@ -293,7 +294,7 @@ TEST(AdNetworkTest, AFailingNetworkReportsAdsAvailableThenFailsEveryShowAndBanne
     EXPECT_FALSE(network.BannerShown());
     EXPECT_EQ(s.recorder.events,
               (std::vector<std::string>{"interstitial show failed", "rewarded show failed", "banner failed"}));
-    EXPECT_EQ(s.game.Engine().timeScale, 1.0f);
+    EXPECT_FALSE(s.game.Engine().IsPaused());
 }
 
 TEST(AdNetworkTest, TheBannerIsTheStandardSizeAtTheBottomUntilDestroyed) {
@@ -310,7 +311,7 @@ TEST(AdNetworkTest, TheBannerIsTheStandardSizeAtTheBottomUntilDestroyed) {
     EXPECT_FLOAT_EQ(rect.h, 100);
     EXPECT_FLOAT_EQ(rect.y + rect.h, 720) << "it sits on the bottom edge";
     EXPECT_FLOAT_EQ(rect.x + rect.w / 2, 640);
-    EXPECT_EQ(s.game.Engine().timeScale, 1.0f) << "a banner holds nothing";
+    EXPECT_FALSE(s.game.Engine().IsPaused()) << "a banner holds nothing";
 
     network.DestroyBanner();
     EXPECT_FALSE(network.BannerShown());
@@ -354,6 +355,122 @@ TEST(AdNetworkTest, AStalledNetworkNeverOpensTheShow) {
     s.network().stallShows = false;
     s.game.Step();
     EXPECT_EQ(s.network().Showing(), AdFormat::Interstitial) << "a late open still opens";
+}
+
+}  // namespace
+
+namespace {
+
+// A scene object that counts its frames and the routine steps it gets.
+struct Ticker : platform::Component {
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+};
+
+TEST(AdNetworkTest, TheSceneStandsUnderAFullScreenAdAlsoWhenAnotherSceneLoadsUnderIt) {
+    Started s;
+    s.game.Engine().RegisterScene(1, "Song", [](platform::Engine& engine) {
+        engine.CreateObject("Stage").AddComponent<Ticker>();
+    });
+    auto& before = s.game.Engine().CreateObject("Menu Stage").AddComponent<Ticker>();
+    s.game.Step(2);
+    const int running = before.frames;
+    EXPECT_GT(running, 0);
+
+    s.network().ShowInterstitial();
+    s.game.Engine().LoadScene(1);  // the free-play start: the song scene loads under the ad
+    s.game.Step(5);
+    ASSERT_EQ(s.network().Showing(), AdFormat::Interstitial);
+    Ticker* stage = s.game.Engine().FindObject("Stage")->GetComponent<Ticker>();
+    EXPECT_TRUE(s.game.Engine().IsPaused());
+    EXPECT_LE(stage->frames, 1) << "the new scene stands from its first frames";
+    s.game.StepSeconds(2.1);
+    s.network().Close();
+    s.game.Step(3);
+    EXPECT_FALSE(s.game.Engine().IsPaused()) << "the scene loaded under the ad is not left paused";
+    EXPECT_GE(stage->frames, 3);
+}
+
+TEST(AdNetworkTest, AGamePausedBeforeTheAdIsStillPausedAfterIt) {
+    Started s;
+    s.game.Engine().SetPaused(true);  // the song's pause screen
+    s.network().ShowInterstitial();
+    s.game.StepSeconds(2.5);
+    s.network().Close();
+    s.game.Step();
+    EXPECT_TRUE(s.game.Engine().IsPaused());
+}
+
+TEST(AdNetworkTest, TheSoundUnderAnAdIsDuckedAndComesBack) {
+    Started s;
+    platform::audio::AudioSystem audio;
+    audio.Open(platform::audio::AudioMode::Clock);
+    audio.GetMixer().SetMasterVolume(0.8f);
+    s.network().ShowRewardedVideo();
+    s.game.Step();
+    EXPECT_LT(audio.GetMixer().MasterVolume(), 0.2f);
+    s.network().Close();
+    EXPECT_FLOAT_EQ(audio.GetMixer().MasterVolume(), 0.8f);
+}
+
+// A routine that shows a clip and waits for it, as a cutscene could.
+struct Watcher : platform::Component {
+    platform::ads::AdNetwork* network = nullptr;
+    std::optional<platform::OperationResult<platform::ads::AdOutcome>> result;
+    platform::RoutineId id = 0;
+    void Start(bool rewarded) { id = StartRoutine(Watch(rewarded), "watch an ad"); }
+    platform::Routine Watch(bool rewarded) {
+        platform::Operation<platform::ads::AdOutcome> show =
+            rewarded ? network->ShowRewardedVideo() : network->ShowInterstitial();
+        result = co_await show;
+    }
+};
+
+TEST(AdNetworkTest, AShowIsAnOperationARoutineAwaits) {
+    Started s;
+    auto& watcher = s.game.Engine().CreateObject("Watcher").AddComponent<Watcher>();
+    watcher.network = &s.network();
+    watcher.gameObject().SetProcessMode(platform::ProcessMode::Always);
+
+    watcher.Start(true);
+    s.game.StepSeconds(3.5);
+    EXPECT_FALSE(watcher.result) << "it waits while the clip runs";
+    s.network().Close();
+    s.game.Step();
+    ASSERT_TRUE(watcher.result);
+    ASSERT_TRUE(watcher.result->Succeeded());
+    EXPECT_EQ(watcher.result->Value(), platform::ads::AdOutcome::Rewarded);
+
+    // A polite stop (a skip) closes a rewarded clip at once, without its reward.
+    s.game.Step(2);
+    watcher.result.reset();
+    watcher.Start(true);
+    s.game.Step(2);
+    ASSERT_EQ(s.network().Showing(), AdFormat::Rewarded);
+    watcher.RequestRoutineStop(watcher.id);
+    s.game.Step(2);
+    EXPECT_FALSE(s.network().Showing());
+
+    // An interstitial asked to stop closes once its countdown allows it.
+    s.network().LoadInterstitial();
+    s.game.Step(2);
+    watcher.result.reset();
+    watcher.Start(false);
+    s.game.Step();
+    ASSERT_EQ(s.network().Showing(), AdFormat::Interstitial);
+    watcher.RequestRoutineStop(watcher.id);
+    s.game.Step(5);
+    EXPECT_TRUE(s.network().Showing());
+    s.game.StepSeconds(2);
+    EXPECT_FALSE(s.network().Showing());
+}
+
+TEST(AdNetworkTest, AShowThatCannotHappenIsAFailedOperation) {
+    Started s({}, AdFill::None);
+    const auto refused = s.network().ShowRewardedVideo();
+    ASSERT_TRUE(refused.IsDone());
+    EXPECT_TRUE(refused.Result().Failed());
+    EXPECT_NE(refused.Result().Error().find("no rewarded clip"), std::string::npos);
 }
 
 }  // namespace
