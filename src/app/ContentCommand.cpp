@@ -74,12 +74,17 @@ std::optional<Parsed> Parse(const std::vector<std::string>& args, std::ostream& 
 int Check(const std::filesystem::path& folder, const std::optional<std::string>& data, std::ostream& out) {
     const auto report = content::CheckContent(folder);
     for (const auto& problem : report.problems) {
-        out << (problem.file.empty() ? std::string("content") : problem.file) << ": " << problem.message << '\n';
+        out << (problem.file.empty() ? std::string("content") : problem.file) << ": "
+            << (problem.warning ? "warning: " : "") << problem.message << '\n';
     }
+    const std::size_t errors = report.Errors();
+    const std::size_t warnings = report.problems.size() - errors;
     out << "content check: " << folder.string() << ": " << report.keysChecked << " keys, " << report.packsInstalled
-        << (report.packsInstalled == 1 ? " pack, " : " packs, ") << report.chartsRead << " charts, "
-        << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << '\n';
-    bool fine = report.problems.empty();
+        << (report.packsInstalled == 1 ? " pack, " : " packs, ") << report.chartsRead << " charts, " << errors
+        << (errors == 1 ? " problem" : " problems");
+    if (warnings > 0) out << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+    out << '\n';
+    bool fine = errors == 0;
     if (data) {
         const content::UserSongScan scan = content::ScanUserSongs(*data);
         for (const auto& problem : scan.problems) out << problem.where << ": left out: " << problem.reason << '\n';

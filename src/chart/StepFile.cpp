@@ -317,7 +317,8 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
     }
 
     const double bpm = timing.bpms.front().value;
-    const long long songBpm = std::max(1LL, static_cast<long long>(std::llround(bpm)));
+    // Within what a chart may ask; it only paces the stage's beat effects.
+    const long long songBpm = std::clamp(static_cast<long long>(std::llround(bpm)), 1LL, 1000LL);
     std::string json = "{\"song\":{\"player2\":null,\"player1\":\"bf\",\"speed\":2,\"needsVoices\":false,"
                        "\"sectionLengths\":null,\"song\":" +
                        JsonString(title) + ",\"notes\":[";

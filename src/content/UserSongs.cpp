@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "chart/BundleConversion.h"
+#include "chart/ChartLimits.h"
 #include "chart/SongMetaJson.h"
 #include "chart/VyxSong.h"
 #include "content/ContentLoader.h"
@@ -149,9 +150,10 @@ UserSong ReadUserSongFolder(const fs::path& folder, bool checkCharts) {
     if (checkCharts) {
         for (const auto& chart : song.charts) {
             try {
-                const Vyxora::VyxSong parsed(platform::Files::ReadText(folder / chart.fileName),
-                                             Vyxora::VyxSong::DataReadType::AsRawJson);
-                if (parsed.Bpm() <= 0) throw std::runtime_error("its \"bpm\" must be above 0");
+                const std::string text = platform::Files::ReadText(folder / chart.fileName);
+                const Vyxora::VyxSong parsed(text, Vyxora::VyxSong::DataReadType::AsRawJson);
+                if (const auto* error = Vyxora::FirstError(Vyxora::CheckChartLimits(text)))
+                    throw std::runtime_error(error->message);
             } catch (const std::exception& error) {
                 throw std::runtime_error(chart.fileName + ": " + error.what());
             }
