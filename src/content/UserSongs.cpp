@@ -152,8 +152,8 @@ UserSong ReadUserSongFolder(const fs::path& folder, bool checkCharts) {
             try {
                 const std::string text = platform::Files::ReadText(folder / chart.fileName);
                 const Vyxora::VyxSong parsed(text, Vyxora::VyxSong::DataReadType::AsRawJson);
-                if (const auto* error = Vyxora::FirstError(Vyxora::CheckChartLimits(text)))
-                    throw std::runtime_error(error->message);
+                const std::vector<Vyxora::ChartIssue> issues = Vyxora::CheckChartLimits(text);
+                if (const auto* error = Vyxora::FirstError(issues)) throw std::runtime_error(error->message);
             } catch (const std::exception& error) {
                 throw std::runtime_error(chart.fileName + ": " + error.what());
             }
