@@ -244,6 +244,14 @@ private:
     platform::Transform* ColumnFor(bool mustHit, int lane) const;
     Rating Grade(float errorMs) const;
 
+    // The boyfriend's look before a cutscene's SetBFSkin, for SetBFSkinDefault in songs that
+    // have no boyfriend skin of their own. Taken again for each song.
+    struct OwnBoyfriendLook {
+        bool saved = false;
+        std::vector<content::Anims> skin;
+        platform::SpritePtr portrait, deadPortrait;
+    } ownBoyfriend_;
+
     platform::TweenId comboTween_ = 0;
     platform::TweenId scoreTween_ = 0;
     platform::TweenId pulseTween_ = 0;
