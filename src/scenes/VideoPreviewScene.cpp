@@ -19,11 +19,12 @@ public:
     story::SubtitleDisplayer* subtitles = nullptr;
 
     platform::Routine Play() {
-        auto playback = platform::video::PlayFullScreen(video);
+        const auto playback = platform::video::PlayFullScreen(video);
         if (subtitles) subtitles->StartSubtitles();
-        co_await platform::WaitUntil([playback] { return playback->IsDone(); });
+        const platform::Operation<platform::video::VideoOutcome> ended = playback->Ended();
+        const platform::OperationResult<platform::video::VideoOutcome> end = co_await ended;
         if (subtitles) subtitles->StopSubtitles();
-        platform::Log::Line("Video \"" + video + "\" ended");
+        if (end.Succeeded()) platform::Log::Line("Video \"" + video + "\" ended");
         gameObject().engine().Quit();
     }
 
