@@ -9,6 +9,7 @@
 #include "app/GalleryCommand.h"
 #include "app/ImportCommand.h"
 #include "app/MigrateCommand.h"
+#include "app/VideoCommand.h"
 
 namespace app {
 namespace {
@@ -27,6 +28,7 @@ void PrintHelp() {
         "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
         "  migrate [--data DIR]   convert song bundles of the old layout (beatduel migrate --help)\n"
         "  import FILE|FOLDER     turn StepMania simfiles into a song folder (beatduel import --help)\n"
+        "  video FILE             one story video full screen with its subtitles (beatduel video --help)\n"
         "\n"
         "Options:\n"
         "  --help                 show this text\n"
@@ -46,6 +48,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "migrate") return RunMigrateCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "import") return RunImportCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "video") return RunVideoCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
         return 0;
