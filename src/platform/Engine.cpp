@@ -266,6 +266,13 @@ void Engine::RunLateUpdates() {
     }
 }
 
+bool Engine::HasDyingAncestor(const GameObject& object) {
+    for (const Transform* t = object.transform.Parent(); t; t = t->Parent()) {
+        if (t->gameObject().destroyRequested_) return true;
+    }
+    return false;
+}
+
 void Engine::RunDestroys() {
     // Hooks run first (they may ask for more destruction), then everything marked goes at once.
     std::vector<Component*> dying;
@@ -282,6 +289,8 @@ void Engine::RunDestroys() {
             dying.push_back(component);
         }
         for (GameObject* root : roots) {
+            // A child queued before its parent goes with the parent's walk, once.
+            if (HasDyingAncestor(*root)) continue;
             std::vector<GameObject*> walk{root};
             for (std::size_t i = 0; i < walk.size(); ++i) {
                 dyingObjects.push_back(walk[i]);

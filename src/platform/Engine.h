@@ -143,6 +143,7 @@ private:
     void RunDestroys();
     void RunPendingSceneLoad();
     void DestroyNow(GameObject& object);
+    static bool HasDyingAncestor(const GameObject& object);
     GameObject& CloneTree(const GameObject& original, Transform* parent,
                           std::vector<Component*>& created);
 

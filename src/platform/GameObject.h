@@ -1,17 +1,14 @@
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Transform.h"
+#include "platform/TypeName.h"
 
 namespace platform {
 
@@ -27,18 +24,6 @@ enum class ProcessMode {
 };
 
 namespace detail {
-
-template <class T>
-std::string_view TypeNameOf() {
-    static const std::string name = [] {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-        std::string result = status == 0 && demangled ? demangled : typeid(T).name();
-        std::free(demangled);
-        return result;
-    }();
-    return name;
-}
 
 using ComponentCloner = std::unique_ptr<Component> (*)(const Component&);
 

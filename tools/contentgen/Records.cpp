@@ -14,6 +14,7 @@
 
 #include "Layout.h"
 #include "WeekRecords.h"
+#include "art/AdArt.h"
 #include "platform/Sha256.h"
 #include "music/Effects.h"
 
@@ -300,6 +301,7 @@ void WriteRecords(const ContentPlan& plan, const fs::path& root) {
     labels["Menu"].push_back("Menu");
 
     WriteJson(root / layout::kMenuCatalogue, MenuCatalogue(plan, art, root));
+    art::WriteAdSetup(root);
     art.ThrowIfMissing();
 
     Json keyList = Json::object();
