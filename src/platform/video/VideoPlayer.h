@@ -27,7 +27,7 @@ struct VideoOptions {
 
 // One full-screen playback, polled once per frame. Done when the video has ended, when it could
 // not be played, or when its scene was unloaded; a routine waits for it with
-//     co_await platform::WaitUntil([video] { return video->IsDone(); });
+//     co_await platform::WaitUntil([v = video.get()] { return v->IsDone(); });
 // (not WaitFor: a headless engine holds its frame for background work awaited that way, and a
 // video needs frames to go on).
 class VideoPlayback final : public AsyncOperation {

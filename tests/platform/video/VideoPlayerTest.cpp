@@ -139,7 +139,7 @@ public:
     platform::Routine Watch(std::string file) {
         auto video = PlayFullScreen(file);
         playback = video;
-        co_await platform::WaitUntil([video] { return video->IsDone(); });
+        co_await platform::WaitUntil([v = video.get()] { return v->IsDone(); });
         resumedOnFrame = gameObject().engine().FrameCount();
     }
 };
