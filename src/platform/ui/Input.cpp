@@ -12,6 +12,8 @@ struct State {
     std::array<bool, 16> held{};
     Vector2 pointer{};
     std::array<bool, 16> pointerHeld{};
+    bool background = false;
+    bool backgroundChanged = false;
 };
 
 State& S() {
@@ -34,6 +36,9 @@ bool Input::PointerHeld(int pointerId) {
     return pointerId >= 0 && pointerId < 16 && S().pointerHeld[static_cast<std::size_t>(pointerId)];
 }
 
+bool Input::AppInBackground() { return S().background; }
+bool Input::AppPauseChanged() { return S().backgroundChanged; }
+
 void Input::Reset() {
     S() = State{};
     UiSystem::Reset();
@@ -43,6 +48,7 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
     State& s = S();
     s.down.fill(false);
     s.up.fill(false);
+    s.backgroundChanged = false;
     for (const render::InputEvent& event : events) {
         switch (event.type) {
             case render::InputEventType::KeyDown:
@@ -67,6 +73,13 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
                 }
                 UiSystem::DispatchPointer(event);
                 break;
+            case render::InputEventType::AppPaused:
+            case render::InputEventType::AppResumed: {
+                const bool background = event.type == render::InputEventType::AppPaused;
+                if (background != s.background) s.backgroundChanged = !s.backgroundChanged;
+                s.background = background;
+                break;
+            }
             default: break;
         }
     }
