@@ -36,7 +36,10 @@ void AdsManager::OnFirstActive() {
 }
 
 void AdsManager::OnFrame() {
-    if (platform::Input::AppPauseChanged()) OnApplicationPause(platform::Input::AppInBackground());
+    if (platform::Input::AppInBackground() != appInBackground_) {
+        appInBackground_ = platform::Input::AppInBackground();
+        OnApplicationPause(appInBackground_);
+    }
     // The option can change on the options panel at any time; the banner goes with it.
     if (!AdsOptions::ShowAds() && listening_ && Network().BannerShown()) Network().DestroyBanner();
 }

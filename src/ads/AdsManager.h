@@ -82,6 +82,7 @@ private:
     std::uint64_t request_ = 0;
     bool opened_ = false;
     bool listening_ = false;
+    bool appInBackground_ = false;
     platform::RoutineId backstop_ = 0;
 };
 

@@ -13,7 +13,6 @@ struct State {
     Vector2 pointer{};
     std::array<bool, 16> pointerHeld{};
     bool background = false;
-    bool backgroundChanged = false;
 };
 
 State& S() {
@@ -37,7 +36,6 @@ bool Input::PointerHeld(int pointerId) {
 }
 
 bool Input::AppInBackground() { return S().background; }
-bool Input::AppPauseChanged() { return S().backgroundChanged; }
 
 void Input::Reset() {
     S() = State{};
@@ -48,7 +46,6 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
     State& s = S();
     s.down.fill(false);
     s.up.fill(false);
-    s.backgroundChanged = false;
     for (const render::InputEvent& event : events) {
         switch (event.type) {
             case render::InputEventType::KeyDown:
@@ -74,12 +71,9 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
                 UiSystem::DispatchPointer(event);
                 break;
             case render::InputEventType::AppPaused:
-            case render::InputEventType::AppResumed: {
-                const bool background = event.type == render::InputEventType::AppPaused;
-                if (background != s.background) s.backgroundChanged = !s.backgroundChanged;
-                s.background = background;
+            case render::InputEventType::AppResumed:
+                s.background = event.type == render::InputEventType::AppPaused;
                 break;
-            }
             default: break;
         }
     }
