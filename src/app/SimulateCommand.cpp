@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/GameSession.h"
+#include "app/InputScript.h"
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
@@ -30,11 +31,7 @@ constexpr const char* kUsage =
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
     "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
 
-struct ScriptEvent {
-    long long timeMs = 0;
-    enum class Kind { Down, Up, Pause, Resume } kind = Kind::Down;
-    int lane = 0;
-};
+using ScriptEvent = app::ScriptEvent;
 
 struct Options {
     std::string song;
@@ -66,28 +63,12 @@ std::string Escape(const std::string& text) {
 }
 
 std::string ParseScript(const std::string& path, std::vector<ScriptEvent>& out) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot read the inputs file \"" + path + "\"";
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        ScriptEvent event;
-        std::string first, second;
-        if (!(words >> event.timeMs >> first)) return path + ":" + std::to_string(number) + ": expected \"T LANE down|up\" or \"T pause|resume\"";
-        if (first == "pause") event.kind = ScriptEvent::Kind::Pause;
-        else if (first == "resume") event.kind = ScriptEvent::Kind::Resume;
-        else {
-            if (first.size() != 1 || first[0] < '0' || first[0] > '3' || !(words >> second) || (second != "down" && second != "up"))
-                return path + ":" + std::to_string(number) + ": expected a lane 0-3 and down or up";
-            event.lane = first[0] - '0';
-            event.kind = second == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up;
-        }
-        out.push_back(event);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.timeMs < b.timeMs; });
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto parsed = ParseInputScript(text, path);
+    if (!parsed.ok()) return parsed.error().Text();
+    out = std::move(parsed.value());
     return {};
 }
 
