@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
 #include "platform/ui/Text.h"
+#include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
 #include "story/AbstractStoryObject.h"
 #include "story/CutsceneFactory.h"
@@ -345,13 +346,21 @@ TEST(SongFlow, AFailedLoadSaysWhyAndOffersTheWayBack) {
         {"unreadable chart", "Broken_chart", "", 0, "could not be read"},
         {"negative difficulty", "Test_song", "", -1, "difficulty index -1"},
         {"unknown pack", "Test_song", "nopack", 0, "nopack"},
+        {"short opponent skin", "Short_skin", "", 0, "The song record \"Short_skin\" lists 3 entries in \"Animations\"; the opponent needs 5."},
+        {"short boyfriend skin", "Short_bfskin", "", 0, "The song record \"Short_bfskin\" lists 4 entries in \"BFAnimations\"; the boyfriend needs 9."},
     };
     for (const Case& c : cases) {
         FixtureSong good = OneSong({{true, {{2000, 0, 0}}}});
         FixtureSong broken;
         broken.assetName = "Broken_chart";
         broken.charts = {"{\"song\": {\"notes\": [ {\"sectionNotes\": [[1, \"x\", 0]]} ]}}"};
-        SongSession session({good, broken}, 60);
+        FixtureSong shortSkin = OneSong({{true, {{2000, 0, 0}}}});
+        shortSkin.assetName = "Short_skin";
+        shortSkin.opponentAnimations = 3;
+        FixtureSong shortBoyfriend = OneSong({{true, {{2000, 0, 0}}}});
+        shortBoyfriend.assetName = "Short_bfskin";
+        shortBoyfriend.boyfriendAnimations = 4;
+        SongSession session({good, broken, shortSkin, shortBoyfriend}, 60);
         content::LoadingTransition* transition = session.Transition();
         transition->assetName = c.asset;
         transition->packageName = c.pack;
@@ -494,4 +503,24 @@ TEST(SongFlow, TheComboLabelStartsFadingDuringARunOfQuickHits) {
     EXPECT_EQ(song.playerOneComboText->text, "003");
     ASSERT_TRUE(session.RunUntilClock(3500));
     EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 0.0f);
+}
+
+TEST(SongFlow, AResizeMidSongReLaysTheCamerasAtOnce) {
+    for (const bool downscroll : {false, true}) {
+        SongSession session({OneSong({{true, {{3000, 0, 0}}}})}, 100);
+        menu::OptionsV2::SetDownscroll(downscroll);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 5.0f);
+        session.Engine().SetScreenSize(1280, 960);  // 4:3
+        session.Game().StepFrames(1);
+        const float a = (1280.0f / 960.0f) / 1.7777778f;
+        EXPECT_FLOAT_EQ(song.defaultGameZoom, 10 - 5 * a) << downscroll;
+        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 10 - 5 * a) << downscroll;
+        EXPECT_FLOAT_EQ(song.uiCamera->orthographicSize, 7 - 3.5f * a) << downscroll;
+        const float c = 4 - 0.5714286f * (7 - 3.5f * a) + (downscroll ? 1.5f * (7 - 3.5f * a) : 0.0f);
+        EXPECT_NEAR(song.uiCamera->transform().Position().y, c, 1e-4) << downscroll;
+        menu::OptionsV2::SetDownscroll(false);
+    }
 }
