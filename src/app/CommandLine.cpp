@@ -15,6 +15,7 @@ void PrintHelp() {
     std::puts(
         "Usage: beatduel [--content DIR] [--data DIR] [--fullscreen]\n"
         "                [--screenshot FILE --screenshot-at SECONDS]   play the game in a window\n"
+        "                [--ads none|banner|interstitial|rewarded|all|failing]\n"
         "       beatduel <command> [args...]\n"
         "\n"
         "Commands:\n"

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ads/AdsOptions.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "scenes/Scenes.h"
@@ -38,6 +39,10 @@ platform::Result<CommonOptions> ParseCommonOptions(std::vector<std::string>& arg
             } catch (const std::exception&) {
                 return platform::Error{"--screenshot-at needs a number of seconds, not \"" + text + "\"", {}};
             }
+        } else if (arg == "--ads") {
+            if (!value(text) || !platform::ads::ParseAdFill(text))
+                return platform::Error{"--ads needs one of none, banner, interstitial, rewarded, all, failing", {}};
+            options.ads = platform::ads::ParseAdFill(text);
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else {
@@ -63,6 +68,7 @@ platform::Result<void> PrepareSession(const CommonOptions& options) {
         platform::Log::Line("Data folder: " + platform::DataFolder::Path().string());
         platform::Log::Line("Content folder: " + options.content.string());
         scenes::UseContent(options.content);
+        ads::AdsOptions::OverrideFill(options.ads);
     } catch (const std::exception& error) {
         return platform::Error{error.what(), {}};
     }

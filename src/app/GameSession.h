@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Result.h"
+#include "platform/ads/AdNetwork.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ struct CommonOptions {
     std::optional<std::filesystem::path> screenshot;  // --screenshot FILE
     double screenshotAtSeconds = 0.0;                 // --screenshot-at SECONDS
     bool fullscreen = false;                          // --fullscreen
+    std::optional<platform::ads::AdFill> ads;         // --ads none|banner|interstitial|rewarded|all|failing
 };
 
 // Takes the common options out of `args`, leaving the rest. A screenshot into a folder that

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include <rapidjson/writer.h>
 
 #include "app/GameSession.h"
+#include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
@@ -28,8 +30,10 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: beatduel simulate --song ASSET [--difficulty N] [--bot] [--inputs FILE] [--fps N]\n"
+    "       beatduel simulate --week NAME [--difficulty N] [--bot] [--inputs FILE] [--skip-every MS] ...\n"
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
-    "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n";
+    "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
+    "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
 
 // A song that has not been set up after this much play time will not be: the report ends.
 constexpr double kLoadLimitSeconds = 120.0;
@@ -42,6 +46,8 @@ struct ScriptEvent {
 
 struct Options {
     std::string song;
+    std::string week;
+    int skipEveryMs = 250;
     int difficulty = 0;
     bool bot = false;
     std::optional<std::string> inputs;
@@ -104,7 +110,16 @@ platform::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             return args[++i];
         };
         auto fail = [](std::string message) { return platform::Error{std::move(message), {}}; };
-        if (arg == "--song") {
+        if (arg == "--week") {
+            auto v = next();
+            if (!v || v->empty()) return fail("--week needs a week name");
+            options.week = *v;
+        } else if (arg == "--skip-every") {
+            auto v = next();
+            const auto n = v ? Number<int>(*v) : std::nullopt;
+            if (!n || *n < 1) return fail("--skip-every needs a whole number of milliseconds, at least 1");
+            options.skipEveryMs = *n;
+        } else if (arg == "--song") {
             auto v = next();
             if (!v || v->empty()) return fail("--song needs an asset name");
             options.song = *v;
@@ -143,7 +158,7 @@ platform::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option \"" + arg + "\"");
         }
     }
-    if (options.song.empty()) return platform::Error{"--song is required", {}};
+    if (options.song.empty() == options.week.empty()) return platform::Error{"give either --song or --week", {}};
     return options;
 }
 
@@ -161,7 +176,8 @@ struct RunOutcome {
     std::vector<std::pair<std::string, int>> storedScores;
 };
 
-std::string ReportJson(const Options& options, const RunOutcome& run) {
+std::string ReportJson(const Options& options, const RunOutcome& run,
+                       const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& extraFields) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> json(buffer);
     auto key = [&json](const char* name) { json.Key(name); };
@@ -227,6 +243,7 @@ std::string ReportJson(const Options& options, const RunOutcome& run) {
     json.StartArray();
     for (const std::string& warning : run.warnings) text(warning);
     json.EndArray();
+    if (extraFields) extraFields(json);
     if (!run.error.empty()) {
         key("error");
         text(run.error);
@@ -270,7 +287,9 @@ int RunSimulateCommand(std::vector<std::string> args) {
         std::fprintf(stderr, "beatduel simulate: %s\n%s", parsed.error().Text().c_str(), kUsage);
         return 2;
     }
-    const Options& options = parsed.value();
+    Options& options = parsed.value();
+    // Reports stay the same whatever ads would have done.
+    if (!common.value().ads) common.value().ads = platform::ads::AdFill::None;
     std::vector<ScriptEvent> script;
     if (options.inputs) {
         platform::Result<std::vector<ScriptEvent>> read = ParseScript(*options.inputs);
@@ -312,11 +331,25 @@ int RunSimulateCommand(std::vector<std::string> args) {
     }
     scenes::BuildPersistentObjects(engine);
     content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
-    transition->assetName = options.song;
-    transition->packageName = scenes::PackOfSong(options.song);
-    transition->curChartInt = options.difficulty;
-    transition->isStoryMode = false;
-    content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
+    std::optional<WeekWatch> weekWatch;
+    std::optional<SkipPresser> skipPresser;
+    if (!options.week.empty()) {
+        WeekChoice week;
+        if (std::string problem = FindWeek(options.week, week); !problem.empty()) {
+            std::fprintf(stderr, "beatduel simulate: %s\n", problem.c_str());
+            return 2;
+        }
+        weekWatch.emplace(week);
+        skipPresser.emplace(options.skipEveryMs);
+        options.song = week.assetNames.front();
+        StartWeek(*transition, week, options.difficulty);
+    } else {
+        transition->assetName = options.song;
+        transition->packageName = scenes::PackOfSong(options.song);
+        transition->curChartInt = options.difficulty;
+        transition->isStoryMode = false;
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
+    }
 
     platform::Prefs& prefs = platform::Prefs::Shared();
     std::vector<std::string> stored;
@@ -370,6 +403,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
                                        std::to_string(options.difficulty));
             }
         }
+        if (weekWatch) weekWatch->Observe(*song);
         run.stats = song->playerOneStats;
         run.tally = song->GetTally();
         run.health = song->HealthValue;
@@ -411,6 +445,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
             // time both happen.
             if (toggle) break;
         }
+        if (skipPresser) skipPresser->Frame(engine.TimeSinceStart(), media);
         if (originalInput) originalInput();
     };
 
@@ -450,12 +485,22 @@ int RunSimulateCommand(std::vector<std::string> args) {
         run.ended = "error";
         run.error = stuck;
     }
+    if (weekWatch) weekWatch->Close(run.ended == "finished" ? "quit" : run.ended);
     prefs.onSet = nullptr;
     for (const std::string& key : stored) run.storedScores.emplace_back(key, prefs.GetInt(key, 0));
     for (const std::string& warning : run.warnings) std::fprintf(stderr, "beatduel simulate: warning: %s\n", warning.c_str());
     if (!run.error.empty()) platform::Log::Warning("simulate: " + run.error);
 
-    if (const platform::Result<void> written = WriteReport(options.report, ReportJson(options, run)); !written) {
+    std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)> weekFields;
+    if (weekWatch) {
+        const std::string weekKey = (transition ? transition->saveName : std::string()) + std::to_string(options.difficulty);
+        const int storedWeek = prefs.GetInt(weekKey, 0);
+        const bool weekStored = prefs.HasKey(weekKey);
+        weekFields = [&](rapidjson::Writer<rapidjson::StringBuffer>& json) {
+            weekWatch->WriteJson(json, options.difficulty, storedWeek, weekStored);
+        };
+    }
+    if (const platform::Result<void> written = WriteReport(options.report, ReportJson(options, run, weekFields)); !written) {
         std::fprintf(stderr, "beatduel simulate: %s\n", written.error().Text().c_str());
         return 1;
     }

@@ -9,6 +9,8 @@
 #include "chart/ChartError.h"
 #include "chart/VyxSong.h"
 #include "content/ContentLoader.h"
+#include "platform/DataFolder.h"
+#include "platform/ads/AdSetup.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/assets/PackStore.h"
 
@@ -87,10 +89,21 @@ public:
         for (const auto& key : catalogue_.Keys()) keys_[key.key] = key;
         CheckKeys();
         CheckAuthored();
+        CheckAds();
         return std::move(report_);
     }
 
 private:
+    // A folder without an ad setup is a game without ads; one with a setup must be complete.
+    void CheckAds() {
+        if (!platform::Files::IsFile(catalogue_.ContentRoot() / platform::ads::kAdSetupFile)) return;
+        const std::string prefix = std::string(platform::ads::kAdSetupFile) + ": ";
+        for (std::string problem : platform::ads::CheckAdIntegration(catalogue_.ContentRoot())) {
+            if (problem.rfind(prefix, 0) == 0) problem.erase(0, prefix.size());
+            Add(platform::ads::kAdSetupFile, std::move(problem));
+        }
+    }
+
     void Add(std::string file, std::string message) { report_.problems.push_back({std::move(file), std::move(message)}); }
 
     void InstallPacks() {
@@ -262,7 +275,20 @@ private:
                     Add(file, at + " \"" + week.AssetNames[s] + "\" lives in asset pack \"" + song->second.pack +
                                   "\"; a week never installs packs");
             }
+            if (key != keys_.end() && key->second.kind == kWeekKind) CheckWeekGaps(key->second, week);
         }
+    }
+
+    // What the week's script indexes but its record lacks, for the week's songs in menu order.
+    void CheckWeekGaps(const CatalogueKey& key, const StoryMenu& week) {
+        auto handle = catalogue_.LoadAsync<WeekRecord>(key.key);
+        handle->Wait();
+        const auto record = handle->Result();
+        handle->Release();
+        if (!record) return;  // the key's own check reports the load error
+        const fs::path videos = catalogue_.ContentRoot() / "videos";
+        auto exists = [&videos](const std::string& name) { return fs::is_regular_file(videos / name); };
+        for (const std::string& gap : WeekGaps(*record, week.AssetNames, exists)) Add(FileOf(key, key.path), gap);
     }
 
     void CheckSongKey(const std::string& file, const std::string& where, const std::string& assetName) {

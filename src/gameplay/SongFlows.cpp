@@ -46,21 +46,30 @@ void Song::PauseSong() {
     if (!songStarted) return;
     PlayButtonSound();
     if (Player* player = Player::instance.Get()) player->GameReady = false;
-    stopwatch.Stop();
-    beatStopwatch.Stop();
-    if (musicSources) musicSources->Pause();
-    if (vocalSource) vocalSource->Pause();
+    // The stage stands: the clocks (OnPause), music and vocals, notes, singers and tweens.
+    gameObject().engine().SetPaused(true);
     if (PauseScreen) PauseScreen->SetActive(true);
 }
 
 void Song::ContinueSong() {
     PlayButtonSound();
     if (Player* player = Player::instance.Get()) player->GameReady = true;
-    stopwatch.Start();
-    beatStopwatch.Start();
-    if (musicSources) musicSources->UnPause();
-    if (vocalSource) vocalSource->UnPause();
+    gameObject().engine().SetPaused(false);
     if (PauseScreen) PauseScreen->SetActive(false);
+}
+
+void Song::OnPause() {
+    // Whatever pauses the stage (the pause screen, a cutscene, an ad), the song's clocks stand
+    // with it and run on from the same readings after it, so notes neither move nor jump.
+    clocksHeld_ = {stopwatch.IsRunning(), beatStopwatch.IsRunning()};
+    stopwatch.Stop();
+    beatStopwatch.Stop();
+}
+
+void Song::OnResume() {
+    if (clocksHeld_[0]) stopwatch.Start();
+    if (clocksHeld_[1]) beatStopwatch.Start();
+    clocksHeld_ = {false, false};
 }
 
 void Song::RestartSong() {

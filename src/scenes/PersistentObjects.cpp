@@ -3,6 +3,9 @@
 #include "ads/AdsManager.h"
 #include "content/LoadingTransition.h"
 #include "menu/AudioMisc.h"
+#include "platform/Log.h"
+#include "platform/ads/AdSetup.h"
+#include "platform/assets/Catalogue.h"
 #include "platform/audio/AudioSource.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
@@ -55,12 +58,35 @@ void BuildAudioMisc(platform::Engine& engine) {
                        {menu::AudioList::TextClick, art.Clip("sfx/textClick")}};
 }
 
+// The keys are settings of the component, authored from the content's ad setup.
+void BuildAdsManager(platform::Engine& engine) {
+    platform::GameObject& object = engine.CreateObject("Ads Manager");
+    object.SetProcessMode(platform::ProcessMode::Always);
+    auto& manager = object.AddComponent<ads::AdsManager>();
+    if (manager.IsDestroyRequested()) return;
+    try {
+        const auto setup = platform::ads::ReadAdSetup(platform::assets::Catalogue::Current().ContentRoot());
+        manager.appKeyAndroid = setup.appKeyAndroid;
+        manager.appKeyIos = setup.appKeyIos;
+    } catch (const std::exception& error) {
+        platform::Log::Warning(std::string("Ads: ") + error.what() + "; the game runs without ads");
+    }
+}
+
 }  // namespace
 
 void BuildPersistentObjects(platform::Engine& engine) {
-    if (!content::LoadingTransition::instance) BuildLoadingTransition(engine);
-    if (!menu::AudioMisc::Instance) BuildAudioMisc(engine);
-    if (!ads::AdsManager::Instance) engine.CreateObject("Ads Manager").AddComponent<ads::AdsManager>();
+    // They serve every scene, also while a scene's stage stands in a pause.
+    if (!content::LoadingTransition::instance) {
+        BuildLoadingTransition(engine);
+        if (auto* transition = content::LoadingTransition::instance.Get())
+            transition->gameObject().SetProcessMode(platform::ProcessMode::Always);
+    }
+    if (!menu::AudioMisc::Instance) {
+        BuildAudioMisc(engine);
+        if (auto* misc = menu::AudioMisc::Instance.Get()) misc->gameObject().SetProcessMode(platform::ProcessMode::Always);
+    }
+    if (!ads::AdsManager::Instance) BuildAdsManager(engine);
 }
 
 }  // namespace scenes

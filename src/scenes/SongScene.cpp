@@ -161,7 +161,10 @@ void BuildSongScene(platform::Engine& engine) {
     auto& controller = song.AddComponent<gameplay::Song>();
     auto& player = song.AddComponent<gameplay::Player>();
     player.song = &controller;
-    song.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+    // Escape also ends the pause, so the shortcuts run while the stage stands.
+    platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
+    shortcuts.SetProcessMode(platform::ProcessMode::Always);
+    shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
 
     auto makeSide = [&](const char* name, float x, bool isPlayer) -> platform::Transform& {
         platform::GameObject& group = engine.CreateObject(name);
@@ -368,6 +371,7 @@ void BuildSongScene(platform::Engine& engine) {
     MakeButton(engine, "Quit", pause.transform(), {0.5f, 0.5f}, {0, -160}, {320, 80}, "Quit",
                [&controller] { controller.QuitSong(true); });
     pause.gameObject().SetActive(false);
+    pause.gameObject().SetProcessMode(platform::ProcessMode::Always);  // runs while the stage stands
     controller.PauseScreen = &pause.gameObject();
 
     // The death screen.

@@ -315,7 +315,7 @@ TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
     b.assetName = "Week_two";
     SongSession session({a, b}, 100);
     InstantStory::indices.clear();
-    story::CutsceneFactory::Register("Week", [&session](platform::Transform& parent) -> story::AbstractStoryObject* {
+    story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
         auto& object = session.Engine().CreateObject("Week story", &parent);
         return &object.AddComponent<InstantStory>();
     });
@@ -467,7 +467,7 @@ TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
         b.assetName = "Week_two";
         SongSession session({a, b}, 100);
         InstantStory::indices.clear();
-        story::CutsceneFactory::Register("Week", [&session](platform::Transform& parent) -> story::AbstractStoryObject* {
+        story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
             auto& object = session.Engine().CreateObject("Week story", &parent);
             return &object.AddComponent<InstantStory>();
         });

@@ -153,7 +153,7 @@ TEST(Simulate, BadArgumentsAndUnwritableFilesFailWithTheirReason) {
          "the folder /no/such/folder does not exist"},
         {"difficulty not a number", "--song Kaldor_bramble --difficulty 2x", 2, "--difficulty needs a whole number"},
         {"fps out of range", "--song Kaldor_bramble --fps 0", 2, "--fps needs a whole number between 1 and 10000"},
-        {"no song", "--bot", 2, "--song is required"},
+        {"no song", "--bot", 2, "give either --song or --week"},
         {"unknown option", "--song Kaldor_bramble --shuffle", 2, "unknown option \"--shuffle\""},
     };
     for (const Case& c : cases) {

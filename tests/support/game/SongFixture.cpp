@@ -151,7 +151,7 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
     }
     keys += ",\"Week\":{\"kind\":\"week\",\"path\":\"catalogue/weeks/Week.json\"}}}";
     Write(root / "catalogue" / "keys.json", keys);
-    Write(root / "catalogue" / "weeks" / "Week.json", "{}");
+    Write(root / "catalogue" / "weeks" / "Week.json", "{\"kind\":\"vondra\"}");
     Write(root / "catalogue" / "menu.json",
           "{\"bundleAsyncDatas\":[{\"BundleName\":\"<color=red>Test</color>\",\"description\":\"\",\"songs\":[" +
               bundleSongs + "]}],\"storyMenus\":[]}");

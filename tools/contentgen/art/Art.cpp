@@ -7,12 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "AdArt.h"
 #include "ArtIndex.h"
 #include "Characters.h"
 #include "Interface.h"
 #include "MenuArt.h"
 #include "Notes.h"
 #include "Stages.h"
+#include "StoryArt.h"
 
 namespace contentgen::art {
 
@@ -60,7 +62,9 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
     jobs.push_back([&](ArtIndex& index) { WriteNoteArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex&) { WriteAdArt(plan, contentRoot); });
     jobs.push_back([&](ArtIndex& index) { WriteWeekArt(plan, styles, contentRoot, index); });
+    jobs.push_back([&](ArtIndex& index) { WriteStoryArt(plan, styles, contentRoot, index); });
     for (const BundlePlan& bundle : plan.bundles)
         jobs.push_back([&](ArtIndex& index) { WriteCovers(plan, bundle, styles, contentRoot, index); });
     const StageList stages = ListStages(plan);
