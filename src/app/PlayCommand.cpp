@@ -4,6 +4,7 @@
 
 #include "app/GameSession.h"
 #include "content/SceneId.h"
+#include "content/StartScene.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
@@ -38,7 +39,7 @@ int RunPlayCommand(std::vector<std::string> args) {
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
-        engine.LoadScene(content::BuildIndex(content::SceneId::Menu));
+        engine.LoadScene(content::FirstSceneKey());
         engine.Run();
         if (!backend.ScreenshotError().empty()) {
             std::fprintf(stderr, "beatduel: %s\n", backend.ScreenshotError().c_str());
