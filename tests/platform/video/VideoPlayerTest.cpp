@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/media/MediaTestKit.h"
+#include "support/AllocationCounter.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -113,6 +114,24 @@ TEST_F(VideoPlayerTest, FitsThePictureIntoTheScreenOnBlack) {
     const auto sky = frame.At(600, 80), grass = frame.At(600, 400);
     EXPECT_GT(sky.b, sky.g) << media_test::Describe(sky);
     EXPECT_GT(grass.g, grass.r) << media_test::Describe(grass);
+}
+
+TEST_F(VideoPlayerTest, SteadyPlaybackAllocatesNothing) {
+    VideoKit kit({640, 360});
+    auto playback = PlayFullScreen("rushcut.mp4");
+    for (int i = 0; i < 30; ++i) {  // open, first pictures, textures made, drawing lists grown
+        kit.Step();
+        kit.media().DrawFrame();
+    }
+    const std::uint64_t before = playback->PicturesShown();
+    testing_support::StartCountingAllocations();
+    for (int i = 0; i < 60; ++i) {
+        kit.Step();
+        kit.media().DrawFrame();
+    }
+    const long allocations = testing_support::StopCountingAllocations();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GE(playback->PicturesShown() - before, 23u);  // a second of pictures went by
 }
 
 TEST_F(VideoPlayerTest, TwoRunsShowTheSamePicturesOnTheSameFrames) {
