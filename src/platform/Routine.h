@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,11 +89,13 @@ public:
 
     Routine() = default;
     explicit Routine(Handle handle) : handle_(handle) {}
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine(Routine&& other) noexcept
+        : handle_(std::exchange(other.handle_, {})), callerChild_(std::exchange(other.callerChild_, nullptr)) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
             Destroy();
             handle_ = std::exchange(other.handle_, {});
+            callerChild_ = std::exchange(other.callerChild_, nullptr);
         }
         return *this;
     }
@@ -111,9 +114,14 @@ public:
         handle_.promise().continuation = caller;
         handle_.promise().stopRequested = caller.promise().stopRequested;
         caller.promise().child = &handle_.promise();
+        callerChild_ = &caller.promise().child;
         return handle_;
     }
     void await_resume() {
+        // The caller goes on; this routine's frame may go before the caller's next wait, so the
+        // caller must no longer point at it.
+        if (callerChild_) *callerChild_ = nullptr;
+        callerChild_ = nullptr;
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
 
@@ -123,6 +131,7 @@ private:
         handle_ = {};
     }
     Handle handle_;
+    promise_type** callerChild_ = nullptr;  // the awaiting routine's `child`, while it awaits
 };
 
 namespace detail {
@@ -159,9 +168,21 @@ struct WaitNextFrame : detail::WaitAwaiterBase {
 };
 
 // Resumes in the first routines phase (from the next frame on) in which the predicate holds.
+//
+// GCC 12 destroys a lambda written inside a co_await expression twice (a bitwise copy of it
+// is kept in the routine's frame), so whatever such a lambda owns by copy is released once too
+// often: `co_await WaitUntil([video] { ... })` with a shared_ptr `video` corrupts its count.
+// The constructor refuses those: capture pointers, references and plain values, name the
+// lambda first (`auto ended = [video] {...}; co_await WaitUntil(ended);`), or await an
+// Operation or WaitFor instead.
 template <class Predicate>
 struct WaitUntil : detail::WaitAwaiterBase {
-    explicit WaitUntil(Predicate p) : predicate(std::move(p)) {}
+    template <class P>
+    explicit WaitUntil(P&& p) : predicate(std::forward<P>(p)) {
+        static_assert(std::is_lvalue_reference_v<P> || std::is_trivially_destructible_v<std::remove_cvref_t<P>>,
+                      "A temporary predicate must own nothing (GCC 12 destroys it twice): capture pointers or "
+                      "plain values, or name the lambda before the co_await");
+    }
     Predicate predicate;
     void await_suspend(Routine::Handle h) {
         auto& wait = h.promise().wait;
@@ -169,6 +190,9 @@ struct WaitUntil : detail::WaitAwaiterBase {
         wait.condition = std::move(predicate);
     }
 };
+
+template <class P>
+WaitUntil(P&&) -> WaitUntil<std::remove_cvref_t<P>>;
 
 // Resumes once the operation reports done (polled from the next frame on). An engine set to
 // wait for background work holds the frame until background work is done instead.
