@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/GameSession.h"
+#include "app/SimulateWeek.h"
+#include "content/LoadingTransition.h"
 #include "content/SceneId.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -14,6 +16,25 @@ namespace app {
 int RunPlayCommand(std::vector<std::string> args) {
     CommonOptions common;
     std::string error = ParseCommonOptions(args, common);
+    // --week NAME [--difficulty N]: start a story week as the story list would.
+    std::string weekName;
+    int difficulty = 0;
+    for (std::size_t i = 0; error.empty() && i < args.size();) {
+        if ((args[i] == "--week" || args[i] == "--difficulty") && i + 1 < args.size()) {
+            if (args[i] == "--week") {
+                weekName = args[i + 1];
+            } else {
+                try {
+                    difficulty = std::stoi(args[i + 1]);
+                } catch (const std::exception&) {
+                    error = "--difficulty needs a number";
+                }
+            }
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        } else {
+            ++i;
+        }
+    }
     if (error.empty() && !args.empty()) error = "unknown option \"" + args.front() + "\"";
     if (!error.empty()) {
         std::fprintf(stderr, "beatduel: %s (see beatduel --help)\n", error.c_str());
@@ -37,6 +58,23 @@ int RunPlayCommand(std::vector<std::string> args) {
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
         engine.LoadScene(content::BuildIndex(content::SceneId::Menu));
+        WeekChoice week;
+        if (!weekName.empty()) {
+            if (std::string problem = FindWeek(weekName, week); !problem.empty()) {
+                std::fprintf(stderr, "beatduel: %s\n", problem.c_str());
+                return 2;
+            }
+            // Once the menu is up (the loading transition lives by then), start the week.
+            auto input = engine.Hooks().input;
+            bool started = false;
+            engine.Hooks().input = [&engine, &week, &started, difficulty, input] {
+                if (input) input();
+                content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
+                if (started || !transition || engine.ActiveSceneIndex() != content::BuildIndex(content::SceneId::Menu)) return;
+                started = true;
+                StartWeek(*transition, week, difficulty);
+            };
+        }
         engine.Run();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "beatduel: %s\n", error.what());

@@ -5,6 +5,8 @@
 #include "ads/AdsManager.h"
 #include "content/ContentLoader.h"
 #include "content/LoadingTransition.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/media/MediaBackend.h"
 
@@ -51,6 +53,7 @@ void WeekWatch::Observe(const gameplay::Song& song) {
         entry.assetName = entries_.size() < week_.assetNames.size() ? week_.assetNames[entries_.size()] : "";
         entry.scoreAtStart = song.playerOneStats.currentScore;
         entry.tallyAtStart = song.GetTally();
+        entry.cutsceneAtSeconds = song.gameObject().engine().TimeSinceStart();
         // The next song is set up only after the one before has reached its end.
         if (!entries_.empty() && entries_.back().ended == "timeout") entries_.back().ended = "finished";
         entries_.push_back(entry);
@@ -84,7 +87,8 @@ std::string WeekWatch::JsonFields(int difficulty, int storedWeekScore, bool week
             << ",\"Good\":" << delta(e.tally.grades[1], e.tallyAtStart.grades[1])
             << ",\"Bad\":" << delta(e.tally.grades[2], e.tallyAtStart.grades[2])
             << ",\"Shit\":" << delta(e.tally.grades[3], e.tallyAtStart.grades[3])
-            << "},\"misses\":" << delta(e.tally.misses, e.tallyAtStart.misses) << ",\"ended\":\"" << e.ended << "\"}";
+            << "},\"misses\":" << delta(e.tally.misses, e.tallyAtStart.misses) << ",\"ended\":\"" << e.ended
+            << "\",\"cutsceneAtSeconds\":" << e.cutsceneAtSeconds << "}";
     }
     out << "],\"weekScoreKey\":\"" << week_.saveName << difficulty << "\",\"weekScoreValue\":";
     if (weekStored) out << storedWeekScore;
