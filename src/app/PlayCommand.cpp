@@ -6,6 +6,7 @@
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "content/SceneId.h"
+#include "content/StartScene.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
@@ -57,7 +58,7 @@ int RunPlayCommand(std::vector<std::string> args) {
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
-        engine.LoadScene(content::BuildIndex(content::SceneId::Menu));
+        engine.LoadScene(content::FirstSceneKey());
         WeekChoice week;
         if (!weekName.empty()) {
             if (std::string problem = FindWeek(weekName, week); !problem.empty()) {
