@@ -15,12 +15,11 @@
 namespace app {
 
 int RunPlayCommand(std::vector<std::string> args) {
-    CommonOptions common;
-    std::string error = ParseCommonOptions(args, common);
     // --week NAME [--difficulty N]: start a story week as the story list would.
     std::string weekName;
     int difficulty = 0;
-    for (std::size_t i = 0; error.empty() && i < args.size();) {
+    std::string weekError;
+    for (std::size_t i = 0; i < args.size();) {
         if ((args[i] == "--week" || args[i] == "--difficulty") && i + 1 < args.size()) {
             if (args[i] == "--week") {
                 weekName = args[i + 1];
@@ -28,7 +27,7 @@ int RunPlayCommand(std::vector<std::string> args) {
                 try {
                     difficulty = std::stoi(args[i + 1]);
                 } catch (const std::exception&) {
-                    error = "--difficulty needs a number";
+                    weekError = "--difficulty needs a number";
                 }
             }
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
@@ -36,17 +35,22 @@ int RunPlayCommand(std::vector<std::string> args) {
             ++i;
         }
     }
-    if (error.empty() && !args.empty()) error = "unknown option \"" + args.front() + "\"";
-    if (!error.empty()) {
-        std::fprintf(stderr, "beatduel: %s (see beatduel --help)\n", error.c_str());
-        return 2;
+    platform::Result<CommonOptions> parsed = ParseCommonOptions(args);
+    if (parsed && !weekError.empty()) parsed = platform::Error{weekError, {}};
+    if (parsed && !args.empty()) parsed = platform::Error{"unknown option \"" + args.front() + "\"", {}};
+    if (!parsed) {
+        // A file that cannot be used is a failure of the run; anything else is a usage mistake.
+        const bool usage = parsed.error().file.empty();
+        std::fprintf(stderr, "beatduel: %s%s\n", parsed.error().Text().c_str(), usage ? " (see beatduel --help)" : "");
+        return usage ? 2 : 1;
     }
+    const CommonOptions& common = parsed.value();
     if (std::string problem = platform::media::DisplayProblem(); !problem.empty()) {
         std::fprintf(stderr, "beatduel: %s\n", problem.c_str());
         return 1;
     }
-    if (std::string problem = PrepareSession(common); !problem.empty()) {
-        std::fprintf(stderr, "beatduel: %s\n", problem.c_str());
+    if (const platform::Result<void> prepared = PrepareSession(common); !prepared) {
+        std::fprintf(stderr, "beatduel: %s\n", prepared.error().Text().c_str());
         return 1;
     }
     try {
@@ -77,6 +81,10 @@ int RunPlayCommand(std::vector<std::string> args) {
             };
         }
         engine.Run();
+        if (!backend.ScreenshotError().empty()) {
+            std::fprintf(stderr, "beatduel: %s\n", backend.ScreenshotError().c_str());
+            return 1;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "beatduel: %s\n", error.what());
         return 1;
