@@ -65,10 +65,12 @@ int RunPlayCommand(std::vector<std::string> args) {
         engine.LoadScene(content::FirstSceneKey());
         WeekChoice week;
         if (!weekName.empty()) {
-            if (std::string problem = FindWeek(weekName, week); !problem.empty()) {
-                std::fprintf(stderr, "beatduel: %s\n", problem.c_str());
+            platform::Result<WeekChoice> found = FindWeek(weekName);
+            if (!found) {
+                std::fprintf(stderr, "beatduel: %s\n", found.error().Text().c_str());
                 return 2;
             }
+            week = found.value();
             // Once the menu is up (the loading transition lives by then), start the week.
             auto input = engine.Hooks().input;
             bool started = false;
