@@ -10,22 +10,21 @@
 
 namespace app {
 
-std::string FindWeek(const std::string& bundleName, WeekChoice& week) {
+platform::Result<WeekChoice> FindWeek(const std::string& bundleName) {
     auto handle = platform::assets::Catalogue::Current().LoadAsync<content::MenuCatalogue>("Menu");
     handle->Wait();
     const auto menu = handle->Result();
     const std::string error = handle->Error();
     handle->Release();
-    if (!menu) return "the menu catalogue does not load: " + error;
+    if (!menu) return platform::Error{"the menu catalogue does not load: " + error, {}};
     for (const content::StoryMenu& story : menu->storyMenus) {
         if (story.BundleName != bundleName) continue;
-        if (story.AssetNames.empty()) return "the week \"" + bundleName + "\" has no songs";
-        week = {story.BundleName, story.SaveName, story.AssetNames};
-        return {};
+        if (story.AssetNames.empty()) return platform::Error{"the week \"" + bundleName + "\" has no songs", {}};
+        return WeekChoice{story.BundleName, story.SaveName, story.AssetNames};
     }
     std::string names;
     for (const content::StoryMenu& story : menu->storyMenus) names += (names.empty() ? "" : ", ") + story.BundleName;
-    return "no week \"" + bundleName + "\" in the menu catalogue (weeks: " + names + ")";
+    return platform::Error{"no week \"" + bundleName + "\" in the menu catalogue (weeks: " + names + ")", {}};
 }
 
 void StartWeek(content::LoadingTransition& transition, const WeekChoice& week, int difficulty) {
