@@ -5,6 +5,8 @@
 #include "ads/AdsManager.h"
 #include "content/ContentLoader.h"
 #include "content/LoadingTransition.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/media/MediaBackend.h"
 
@@ -50,6 +52,7 @@ void WeekWatch::Observe(const gameplay::Song& song) {
         entry.assetName = entries_.size() < week_.assetNames.size() ? week_.assetNames[entries_.size()] : "";
         entry.scoreAtStart = song.playerOneStats.currentScore;
         entry.tallyAtStart = song.GetTally();
+        entry.cutsceneAtSeconds = song.gameObject().engine().TimeSinceStart();
         // The next song is set up only after the one before has reached its end.
         if (!entries_.empty() && entries_.back().ended == "timeout") entries_.back().ended = "finished";
         entries_.push_back(entry);
@@ -99,6 +102,8 @@ void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int 
         json.Int(e.tally.misses - e.tallyAtStart.misses);
         json.Key("ended");
         text(e.ended);
+        json.Key("cutsceneAtSeconds");
+        json.Double(e.cutsceneAtSeconds);
         json.EndObject();
     }
     json.EndArray();

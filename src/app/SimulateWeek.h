@@ -57,6 +57,7 @@ private:
         gameplay::Song::Tally tallyAtStart;
         gameplay::Song::Tally tally;
         std::string ended = "timeout";
+        double cutsceneAtSeconds = 0;  // game time of the song's Init
     };
     WeekChoice week_;
     std::vector<Entry> entries_;
