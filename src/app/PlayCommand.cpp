@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
+#include "menu/OptionsV2.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -35,8 +36,10 @@ int RunPlayCommand(std::vector<std::string> args) {
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
-        engine.LoadScene(0);
+        engine.LoadScene("Bootstrap");
         engine.Run();
+        // Whatever the player changed and did not save yet is kept for the next start.
+        if (menu::OptionsV2::Loaded()) menu::OptionsV2::SaveCurrentOptions();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "beatduel: %s\n", error.what());
         return 1;

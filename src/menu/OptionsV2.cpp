@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "menu/AudioMisc.h"
+#include "menu/MenuV2.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
@@ -67,6 +69,7 @@ platform::StaticResetRegistration g_reset([] {
     OptionsV2::SetGhostTapping(false);
     OptionsV2::SetBotPlay(false);
     OptionsV2::instance.Reset();
+    OptionsV2::ResetLoaded();
 });
 
 }  // namespace
@@ -149,6 +152,10 @@ void OptionsV2::LoadOptionsData() {
         platform::Log::Warning(std::string("Settings could not be read (") + error.what() + "); using the defaults.");
         Apply(OptionsData{});
     }
+    loaded_ = true;
+    // The UI sound player may have taken its volume before any settings were read (a start
+    // through the bootstrap scene): give it the loaded one.
+    if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
 }
 
 void OptionsV2::SaveCurrentOptions() { platform::Prefs::Shared().SetString(kKey, Current().ToJson()); }
@@ -217,7 +224,7 @@ void OptionsV2::OnInstSliderChange(float value) { instVolume = value; }
 void OptionsV2::OnVoicesSliderChange(float value) { voicesVolume = value; }
 void OptionsV2::OnMenuSliderChange(float value) {
     menuVolume = value;
-    // The menu's music source follows once the menu exists.
+    if (MenuV2* menu = MenuV2::Instance.Get(); menu && menu->musicSource) menu->musicSource->volume = value;
 }
 void OptionsV2::OnMiscSliderChange(float value) {
     miscVolume = value;

@@ -80,6 +80,10 @@ public:
     static void LoadOptionsData();
     void SaveOptionsData();
     static void SaveCurrentOptions();
+    // Whether the settings have been read from the store in this run (so saving them keeps
+    // what the player chose, not the zeros the statics start at).
+    static bool Loaded() { return loaded_; }
+    static void ResetLoaded() { loaded_ = false; }
     // Sets one setting by its stored name ("enableBotPlay", "arrowPos", "instVol", ...) from
     // text; false when the name or the value is not understood.
     static bool SetOptionByName(std::string_view name, std::string_view value);
@@ -108,6 +112,7 @@ private:
     static inline bool hitbox_ = false;
     static inline bool ghostTapping_ = false;
     static inline bool botPlay_ = false;
+    static inline bool loaded_ = false;
 };
 
 }  // namespace menu

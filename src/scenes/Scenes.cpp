@@ -10,7 +10,9 @@
 #include "platform/assets/Catalogue.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
-#include "scenes/PlaceholderMenu.h"
+#include "scenes/BootstrapScene.h"
+#include "scenes/ExtrasScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SongScene.h"
 
 namespace scenes {
@@ -29,8 +31,10 @@ void UseContent(const std::filesystem::path& contentRoot) {
 }
 
 void RegisterScenes(platform::Engine& engine) {
-    engine.RegisterScene(0, "Menu", BuildPlaceholderMenu);
+    engine.RegisterScene(0, "Menu", BuildMenuScene);
     engine.RegisterScene(1, "Song", BuildSongScene);
+    engine.RegisterScene(2, "Bootstrap", BuildBootstrapScene);
+    engine.RegisterScene(3, kExtrasSceneKey, BuildExtrasScene);
 }
 
 std::string PackOfSong(const std::string& assetName) {

@@ -11,6 +11,7 @@
 #include "Characters.h"
 #include "Interface.h"
 #include "MenuArt.h"
+#include "MenuPanelArt.h"
 #include "Notes.h"
 #include "Stages.h"
 
@@ -60,6 +61,7 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
     jobs.push_back([&](ArtIndex& index) { WriteNoteArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex& index) { WriteMenuPanelArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteWeekArt(plan, styles, contentRoot, index); });
     for (const BundlePlan& bundle : plan.bundles)
         jobs.push_back([&](ArtIndex& index) { WriteCovers(plan, bundle, styles, contentRoot, index); });
