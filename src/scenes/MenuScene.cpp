@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ads/AdsManager.h"
 #include "content/MenuAsyncData.h"
@@ -350,6 +351,19 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                        {104, 61}, art.Sprite("menu/arrowLayout/" + std::to_string(i)),
                        art.Sprite("menu/difficultyMarker"), Image::Type::Sliced);
         options.togglePos.push_back(&toggle);
+    }
+    // The layout toggles act as one group: one is on, and pressing it again keeps it on.
+    for (std::size_t i = 0; i < options.togglePos.size(); ++i) {
+        std::vector<platform::Toggle*> group = options.togglePos;
+        options.togglePos[i]->onValueChanged.AddListener([group, i](bool on) {
+            if (!on) {
+                if (menu::OptionsV2::arrowPosition == static_cast<int>(i)) group[i]->SetIsOnWithoutNotify(true);
+                return;
+            }
+            for (std::size_t other = 0; other < group.size(); ++other) {
+                if (other != i) group[other]->SetIsOnWithoutNotify(false);
+            }
+        });
     }
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
