@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/GameSession.h"
+#include "content/SceneId.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
@@ -36,7 +37,7 @@ int RunPlayCommand(std::vector<std::string> args) {
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
-        engine.LoadScene("Bootstrap");
+        engine.LoadScene(content::BuildIndex(content::SceneId::Bootstrap));
         engine.Run();
         // Whatever the player changed and did not save yet is kept for the next start.
         if (menu::OptionsV2::Loaded()) menu::OptionsV2::SaveCurrentOptions();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/GameSession.h"
+#include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: beatduel simulate --song ASSET [--difficulty N] [--bot] [--inputs FILE] [--fps N]\n"
+    "       beatduel simulate --week NAME [--difficulty N] [--bot] [--inputs FILE] [--skip-every MS] ...\n"
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n";
 
@@ -35,6 +37,8 @@ struct ScriptEvent {
 
 struct Options {
     std::string song;
+    std::string week;
+    int skipEveryMs = 250;
     int difficulty = 0;
     bool bot = false;
     std::optional<std::string> inputs;
@@ -94,7 +98,16 @@ std::string ParseOptions(std::vector<std::string> args, Options& options) {
             return args[++i];
         };
         try {
-            if (arg == "--song") {
+            if (arg == "--week") {
+                auto v = next();
+                if (!v) return "--week needs a week name";
+                options.week = *v;
+            } else if (arg == "--skip-every") {
+                auto v = next();
+                if (!v) return "--skip-every needs milliseconds";
+                options.skipEveryMs = std::stoi(*v);
+                if (options.skipEveryMs < 1) return "--skip-every must be at least 1";
+            } else if (arg == "--song") {
                 auto v = next();
                 if (!v) return "--song needs an asset name";
                 options.song = *v;
@@ -134,7 +147,7 @@ std::string ParseOptions(std::vector<std::string> args, Options& options) {
             return "\"" + arg + "\" needs a number";
         }
     }
-    if (options.song.empty()) return "--song is required";
+    if (options.song.empty() == options.week.empty()) return "give either --song or --week";
     return {};
 }
 
@@ -186,18 +199,32 @@ int RunSimulateCommand(std::vector<std::string> args) {
     menu::OptionsV2::LoadOptionsData();
     if (options.bot) menu::OptionsV2::SetBotPlay(true);
     for (const auto& [name, value] : options.settings) {
-        if (!menu::OptionsV2::SetOptionByName(name, value)) {
-            std::fprintf(stderr, "beatduel simulate: unknown setting or value \"%s=%s\"\n", name.c_str(), value.c_str());
+        if (const auto error = menu::OptionsV2::SetOption(name, value)) {
+            std::fprintf(stderr, "beatduel simulate: --option %s=%s: %s\n", name.c_str(), value.c_str(), error->message.c_str());
             return 2;
         }
     }
     scenes::BuildPersistentObjects(engine);
     content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
-    transition->assetName = options.song;
-    transition->packageName = scenes::PackOfSong(options.song);
-    transition->curChartInt = options.difficulty;
-    transition->isStoryMode = false;
-    transition->Show(false, [&engine] { engine.LoadScene(1); });
+    std::optional<WeekWatch> weekWatch;
+    std::optional<SkipPresser> skipPresser;
+    if (!options.week.empty()) {
+        WeekChoice week;
+        if (std::string problem = FindWeek(options.week, week); !problem.empty()) {
+            std::fprintf(stderr, "beatduel simulate: %s\n", problem.c_str());
+            return 2;
+        }
+        weekWatch.emplace(week);
+        skipPresser.emplace(options.skipEveryMs);
+        options.song = week.assetNames.front();
+        StartWeek(*transition, week, options.difficulty);
+    } else {
+        transition->assetName = options.song;
+        transition->packageName = scenes::PackOfSong(options.song);
+        transition->curChartInt = options.difficulty;
+        transition->isStoryMode = false;
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
+    }
 
     platform::Prefs& prefs = platform::Prefs::Shared();
     std::vector<std::string> stored;
@@ -232,6 +259,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
                        << "}\n";
             };
         }
+        if (weekWatch) weekWatch->Observe(*song);
         stats = song->playerOneStats;
         tally = song->GetTally();
         health = song->HealthValue;
@@ -273,6 +301,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
             // time both happen.
             if (toggle) break;
         }
+        if (skipPresser) skipPresser->Frame(engine.TimeSinceStart(), media);
         if (originalInput) originalInput();
     };
 
@@ -295,6 +324,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     if (leftSong) how = ended ? "finished" : "quit";
     else if (dead) how = "dead";
     else if (transition && transition->ShowingError()) how = "error";
+    if (weekWatch) weekWatch->Close(how == "finished" ? "quit" : how);
 
     std::ostringstream report;
     report << "{\"song\":\"" << Escape(options.song) << "\",\"difficulty\":" << options.difficulty
@@ -313,6 +343,10 @@ int RunSimulateCommand(std::vector<std::string> args) {
         first = false;
     }
     report << "}";
+    if (weekWatch) {
+        const std::string weekKey = (transition ? transition->saveName : std::string()) + std::to_string(options.difficulty);
+        report << weekWatch->JsonFields(options.difficulty, prefs.GetInt(weekKey, 0), prefs.HasKey(weekKey));
+    }
     if (transition && transition->ShowingError()) report << ",\"error\":\"" << Escape(transition->LastError()) << "\"";
     report << "}\n";
     if (options.report) {

@@ -262,7 +262,20 @@ private:
                     Add(file, at + " \"" + week.AssetNames[s] + "\" lives in asset pack \"" + song->second.pack +
                                   "\"; a week never installs packs");
             }
+            if (key != keys_.end() && key->second.kind == kWeekKind) CheckWeekGaps(key->second, week);
         }
+    }
+
+    // What the week's script indexes but its record lacks, for the week's songs in menu order.
+    void CheckWeekGaps(const CatalogueKey& key, const StoryMenu& week) {
+        auto handle = catalogue_.LoadAsync<WeekRecord>(key.key);
+        handle->Wait();
+        const auto record = handle->Result();
+        handle->Release();
+        if (!record) return;  // the key's own check reports the load error
+        const fs::path videos = catalogue_.ContentRoot() / "videos";
+        auto exists = [&videos](const std::string& name) { return fs::is_regular_file(videos / name); };
+        for (const std::string& gap : WeekGaps(*record, week.AssetNames, exists)) Add(FileOf(key, key.path), gap);
     }
 
     void CheckSongKey(const std::string& file, const std::string& where, const std::string& assetName) {

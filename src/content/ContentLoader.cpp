@@ -169,14 +169,6 @@ std::shared_ptr<MenuCatalogue> LoadMenuCatalogue(LoadContext& context) {
     });
 }
 
-std::shared_ptr<WeekRecord> LoadWeekRecord(LoadContext& context) {
-    auto week = std::make_shared<WeekRecord>();
-    week->json = context.ReadRecord();
-    ParseRecord(week->json, context.RecordPath());
-    week->BundleName = context.Key();
-    return week;
-}
-
 std::shared_ptr<AuthoredArt> LoadAuthoredArt(LoadContext& context) {
     const rapidjson::Document document = ParseRecord(context.ReadRecord(), context.RecordPath());
     const RecordFields top(document, "");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/CatalogueRecords.h"
+#include "content/WeekRecord.h"
 #include "platform/assets/Catalogue.h"
 
 namespace content {
@@ -29,13 +30,6 @@ struct SceneRecord {
 struct MenuCatalogue {
     std::vector<BundleAsyncData> bundleAsyncDatas;
     std::vector<StoryMenu> storyMenus;
-};
-
-// A week's cutscene record, loaded by the week's BundleName. Its fields belong to the story
-// cutscenes; until they exist the record is kept as its JSON text.
-struct WeekRecord {
-    std::string BundleName;
-    std::string json;
 };
 
 // authored/art.json and authored/sounds.json: the pictures and sounds scene code finds by key.

@@ -45,6 +45,12 @@ void LoadingTransition::Show(bool release, const std::function<void()>& action) 
     if (action) action();
 }
 
+void LoadingTransition::LoadScene(platform::Engine& engine, SceneId scene, HeldSong held) {
+    auto load = [&engine, scene] { engine.LoadScene(BuildIndex(scene)); };
+    if (LoadingTransition* transition = instance.Get()) transition->Show(held == HeldSong::Release, load);
+    else load();
+}
+
 void LoadingTransition::Hide() {
     if (CanvasLoading) CanvasLoading->SetActive(false);
 }
@@ -52,7 +58,7 @@ void LoadingTransition::Hide() {
 void LoadingTransition::PlayStory() {
     assetName = ListStoryAssetName.at(0);
     isStoryMode = true;
-    Show(false, [this] { gameObject().engine().LoadScene(1); });
+    LoadScene(gameObject().engine(), SceneId::Song, HeldSong::Keep);
 }
 
 void LoadingTransition::NextSongStory(int index) { assetName = ListStoryAssetName.at(static_cast<std::size_t>(index)); }
@@ -87,7 +93,7 @@ void LoadingTransition::ShowLoadError(const std::string& message) {
 }
 
 void LoadingTransition::Btn_BackToMenu() {
-    Show(true, [this] { gameObject().engine().LoadScene(0); });
+    LoadScene(gameObject().engine(), SceneId::Menu, HeldSong::Release);
 }
 
 }  // namespace content

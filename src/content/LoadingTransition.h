@@ -7,14 +7,19 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "content/SceneId.h"
 
 namespace platform {
+class Engine;
 class GameObject;
 class Text;
 class Transform;
 }  // namespace platform
 
 namespace content {
+
+// Whether leaving a scene lets go of the song (and week) that is held for the song scene.
+enum class HeldSong { Keep, Release };
 
 // A loaded asset held until the song scene is left: the handle and how to let it go.
 struct HeldAsset {
@@ -59,6 +64,10 @@ public:
     static inline HeldAsset bundleAsyncOperation;
 
     void Show(bool release, const std::function<void()>& action);
+    // Every way out of a scene: shows the loading screen, releases what is held when asked,
+    // then loads the scene at the end of the frame. Without a transition (a bare test scene)
+    // it only loads the scene.
+    static void LoadScene(platform::Engine& engine, SceneId scene, HeldSong held);
     void Hide();
     void PlayStory();
     void NextSongStory(int index);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/Json.h"
 #include "platform/assets/Catalogue.h"
 
 namespace content {
@@ -12,11 +13,7 @@ using platform::assets::LoadError;
 
 rapidjson::Document ParseRecord(std::string_view text, std::string_view file) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        throw LoadError(std::string(file) + ": not valid JSON (" + rapidjson::GetParseError_En(document.GetParseError()) +
-                        " at byte " + std::to_string(document.GetErrorOffset()) + ")");
-    }
+    if (auto problem = platform::ParseJson(text, document)) throw LoadError(std::string(file) + ": " + *problem);
     if (!document.IsObject()) throw LoadError(std::string(file) + ": a record must be a JSON object");
     return document;
 }

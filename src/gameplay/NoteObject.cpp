@@ -1,6 +1,7 @@
 #include "gameplay/NoteObject.h"
 
 #include "gameplay/CameraMovement.h"
+#include "gameplay/PlayHeight.h"
 #include "gameplay/Song.h"
 #include "menu/ButtonLayout.h"
 #include "menu/OptionsV2.h"
@@ -8,6 +9,22 @@
 #include "platform/audio/AudioSource.h"
 
 namespace gameplay {
+
+NoteObject::NoteObject(const NoteObject& other)
+    : Component(other),
+      _scrollSpeed(other._scrollSpeed),
+      _song(other._song),
+      strumTime(other.strumTime),
+      mustHit(other.mustHit),
+      susNote(other.susNote),
+      lastSusNote(other.lastSusNote),
+      type(other.type),
+      dummyNote(other.dummyNote),
+      layer(other.layer),
+      isShow(other.isShow),
+      oldPos(other.oldPos),
+      yPos(other.yPos),
+      color(other.color) {}
 
 void NoteObject::OnEnable() {
     _sprite = gameObject().GetComponentInChildren<platform::SpriteRenderer>(true);
@@ -48,7 +65,7 @@ void NoteObject::OnFrame() {
 
     const float clock = static_cast<float>(song.stopwatch.ElapsedMilliseconds());
     float y = yPos + (clock - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
-    if (menu::OptionsV2::Downscroll()) y = 8.9f - y;
+    y = PlayHeight(y);
     position.y = y;
     transform().SetPosition(position);
     oldPos = position;

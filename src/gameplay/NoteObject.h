@@ -14,7 +14,8 @@ class Song;
 class NoteObject : public platform::Component {
 public:
     NoteObject() = default;
-    NoteObject(const NoteObject&) = default;
+    // Everything but the renderer, which a copy finds on its own object when created.
+    NoteObject(const NoteObject& other);
 
     float ScrollSpeed() const { return _scrollSpeed * 100.0f; }
     void SetScrollSpeed(float value) { _scrollSpeed = value / 100.0f; }

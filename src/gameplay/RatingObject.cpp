@@ -1,5 +1,6 @@
 #include "gameplay/RatingObject.h"
 
+#include "gameplay/PlayHeight.h"
 #include "platform/GameObject.h"
 #include "platform/TweenHelpers.h"
 #include "platform/ui/Image.h"
@@ -22,16 +23,19 @@ platform::FloatTween& MoveY(platform::Transform& t, float y, float seconds) {
 
 }  // namespace
 
-void RatingObject::OnCreate() {
+void RatingObject::OnCreate() { Sprite(); }
+
+platform::SpriteRenderer* RatingObject::Sprite() {
     if (!sprite) sprite = gameObject().GetComponentInChildren<platform::SpriteRenderer>(true);
+    return sprite;
 }
 
 void RatingObject::DoAnim() {
-    if (!sprite) return;
+    if (!Sprite()) return;
     platform::DoFade(*sprite, 1.0f, 0.25f);
-    MoveY(transform(), 1.5f, 0.5f).OnComplete([this] {
+    MoveY(transform(), PlayHeight(1.5f), 0.5f).OnComplete([this] {
         platform::DoFade(*sprite, 0.0f, 0.4f);
-        MoveY(transform(), 0.2f, 0.7f).OnComplete([this] { gameObject().SetActive(false); });
+        MoveY(transform(), PlayHeight(0.2f), 0.7f).OnComplete([this] { gameObject().SetActive(false); });
     });
 }
 

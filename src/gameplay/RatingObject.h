@@ -17,10 +17,15 @@ namespace gameplay {
 class RatingObject : public platform::Component {
 public:
     RatingObject() = default;
-    RatingObject(const RatingObject&) = default;
+    // A copy finds its own renderer: the template's pointer would make every copy draw on the
+    // hidden template.
+    RatingObject(const RatingObject& other) : Component(other) {}
 
     platform::SpriteRenderer* sprite = nullptr;
 
+    // The renderer on this popup's own object, found on first use (a copy may not have been
+    // created yet when the pool hands it out).
+    platform::SpriteRenderer* Sprite();
     void DoAnim();
 
 protected:

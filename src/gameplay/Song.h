@@ -228,6 +228,8 @@ protected:
     void OnFirstActive() override;
     void OnFrame() override;
     void OnDestroy() override;
+    void OnPause() override;
+    void OnResume() override;
 
 private:
     platform::Routine SongStart();
@@ -242,10 +244,19 @@ private:
     platform::Transform* ColumnFor(bool mustHit, int lane) const;
     Rating Grade(float errorMs) const;
 
+    // The boyfriend's look before a cutscene's SetBFSkin, for SetBFSkinDefault in songs that
+    // have no boyfriend skin of their own. Taken again for each song.
+    struct OwnBoyfriendLook {
+        bool saved = false;
+        std::vector<content::Anims> skin;
+        platform::SpritePtr portrait, deadPortrait;
+    } ownBoyfriend_;
+
     platform::TweenId comboTween_ = 0;
     platform::TweenId scoreTween_ = 0;
     platform::TweenId pulseTween_ = 0;
     Tally tally_;
+    std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused
 };
 
 }  // namespace gameplay

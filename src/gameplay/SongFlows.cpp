@@ -5,6 +5,8 @@
 #include "gameplay/Song.h"
 #include "menu/AudioMisc.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Notice.h"
 #include "platform/Prefs.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
@@ -29,29 +31,45 @@ void Song::PlayButtonSound() {
 
 void Song::StoreScore(bool isStory) {
     content::LoadingTransition* transition = Transition();
-    if (!transition) return;
-    platform::Prefs::Shared().SetInt(transition->GetSaveName(isStory), playerOneStats.currentScore);
+    if (!transition || isDead) return;  // a run that ends in death keeps the stored score
+    const std::string key = transition->GetSaveName(isStory);
+    // A refused write is held by the store and written again later; the song goes on to the
+    // menu either way, which tells the player.
+    if (auto stored = platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore); !stored.ok()) {
+        platform::Log::Warning("Score " + std::to_string(playerOneStats.currentScore) + " for " + key +
+                               " is kept in memory until it can be stored: " + stored.error().Text());
+        platform::Notices::Post("score-held", "Your score could not be saved yet. The game keeps it and saves it as soon as it can.");
+    }
 }
 
 void Song::PauseSong() {
     if (!songStarted) return;
     PlayButtonSound();
     if (Player* player = Player::instance.Get()) player->GameReady = false;
-    stopwatch.Stop();
-    beatStopwatch.Stop();
-    if (musicSources) musicSources->Pause();
-    if (vocalSource) vocalSource->Pause();
+    // The stage stands: the clocks (OnPause), music and vocals, notes, singers and tweens.
+    gameObject().engine().SetPaused(true);
     if (PauseScreen) PauseScreen->SetActive(true);
 }
 
 void Song::ContinueSong() {
     PlayButtonSound();
     if (Player* player = Player::instance.Get()) player->GameReady = true;
-    stopwatch.Start();
-    beatStopwatch.Start();
-    if (musicSources) musicSources->UnPause();
-    if (vocalSource) vocalSource->UnPause();
+    gameObject().engine().SetPaused(false);
     if (PauseScreen) PauseScreen->SetActive(false);
+}
+
+void Song::OnPause() {
+    // Whatever pauses the stage (the pause screen, a cutscene, an ad), the song's clocks stand
+    // with it and run on from the same readings after it, so notes neither move nor jump.
+    clocksHeld_ = {stopwatch.IsRunning(), beatStopwatch.IsRunning()};
+    stopwatch.Stop();
+    beatStopwatch.Stop();
+}
+
+void Song::OnResume() {
+    if (clocksHeld_[0]) stopwatch.Start();
+    if (clocksHeld_[1]) beatStopwatch.Start();
+    clocksHeld_ = {false, false};
 }
 
 void Song::RestartSong() {
@@ -59,9 +77,7 @@ void Song::RestartSong() {
     content::LoadingTransition* transition = Transition();
     if (isStoryMode && transition) transition->ResetStory();
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
-    platform::Engine& engine = gameObject().engine();
-    if (transition) transition->Show(false, [&engine] { engine.LoadScene(1); });
-    else engine.LoadScene(1);
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
 }
 
 void Song::QuitSong(bool isClick) {
@@ -70,12 +86,11 @@ void Song::QuitSong(bool isClick) {
         ads->ShowInterstitialAd();
         ads->ShowBanner();
     }
-    platform::Engine& engine = gameObject().engine();
-    if (content::LoadingTransition* transition = Transition()) transition->Show(true, [&engine] { engine.LoadScene(0); });
-    else engine.LoadScene(0);
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Menu, content::HeldSong::Release);
 }
 
 void Song::RestartNotLoading() {
+    if (isDead) return;  // the week does not go on behind the death screen
     content::LoadingTransition* transition = Transition();
     if (transition && curIndex < transition->maxIndexStory()) {
         transition->ReleaseSong();
@@ -87,9 +102,7 @@ void Song::RestartNotLoading() {
     }
     StoreScore(true);
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
-    platform::Engine& engine = gameObject().engine();
-    if (transition) transition->Show(true, [&engine] { engine.LoadScene(0); });
-    else engine.LoadScene(0);
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Menu, content::HeldSong::Release);
 }
 
 void Song::OnDeath() {
@@ -125,9 +138,9 @@ void Song::Btn_DeathRestart() {
     if (isStoryMode && transition) transition->ResetStory();
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
     platform::Engine& engine = gameObject().engine();
-    engine.Tweens().DelayedCall(2.0f, [transition, &engine] {
-        if (transition) transition->Show(false, [&engine] { engine.LoadScene(1); });
-        else engine.LoadScene(1);
+    // The transition is looked up when the delay ends: it may be gone by then.
+    engine.Tweens().DelayedCall(2.0f, [&engine] {
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
     }).SetTarget(gameObject());
 }
 
@@ -142,9 +155,8 @@ void Song::Btn_DeathEnd() {
         ads->ShowBanner();
     }
     platform::Engine& engine = gameObject().engine();
-    engine.Tweens().DelayedCall(2.0f, [transition = Transition(), &engine] {
-        if (transition) transition->Show(true, [&engine] { engine.LoadScene(0); });
-        else engine.LoadScene(0);
+    engine.Tweens().DelayedCall(2.0f, [&engine] {
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Menu, content::HeldSong::Release);
     }).SetTarget(gameObject());
 }
 

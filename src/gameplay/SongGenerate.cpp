@@ -117,6 +117,7 @@ void Song::GenerateSong() {
         }
     }
 
+    ownBoyfriend_ = {};
     if (boyfriendAnimator) {
         platform::Transform& t = boyfriendAnimator->transform();
         t.localScale = {record.scale1, record.scale1, t.localScale.z};

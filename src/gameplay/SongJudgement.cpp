@@ -4,6 +4,7 @@
 
 #include "gameplay/CameraMovement.h"
 #include "gameplay/NoteObject.h"
+#include "gameplay/PlayHeight.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
@@ -99,9 +100,9 @@ void Song::NoteHit(NoteObject* note) {
             platform::Transform& t = playerOneComboText->transform();
             t.localScale = {1.3f, 1.3f, 1};
             platform::WorldText* label = playerOneComboText;
-            auto& grow = platform::DoScale(t, {1, 1, 1}, 0.25f);
-            comboTween_ = grow.Id();
-            grow.OnComplete([this, label] {
+            // Only the fade is the running combo tween: in a quick run of hits each scale-up
+            // still ends and starts its fade.
+            platform::DoScale(t, {1, 1, 1}, 0.25f).OnComplete([this, label] {
                 auto& fade = platform::DoFade(*label, 0.0f, 0.75f).From(1.0f);
                 comboTween_ = fade.Id();
             });
@@ -171,9 +172,9 @@ void Song::GetRatingObject(Rating rating) {
     const platform::SpritePtr& sprite = RatingSprite.at(static_cast<std::size_t>(rating));
     for (RatingObject* popup : RatingPool) {
         if (popup->gameObject().ActiveSelf()) continue;
-        if (popup->sprite) {
-            popup->sprite->sprite = sprite;
-            popup->sprite->sortingOrder = CurLayer;
+        if (platform::SpriteRenderer* renderer = popup->Sprite()) {
+            renderer->sprite = sprite;
+            renderer->sortingOrder = CurLayer;
         }
         popup->gameObject().SetActive(true);
         popup->DoAnim();
@@ -181,14 +182,14 @@ void Song::GetRatingObject(Rating rating) {
     }
     if (!liteRatingObjectP1) return;
     platform::GameObject& object = gameObject().engine().Instantiate(*liteRatingObjectP1);
-    object.transform.SetPosition({-1, 0.8f, 0});
+    object.transform.SetPosition({-1, PlayHeight(0.8f), 0});
     object.SetActive(true);
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;
     RatingPool.push_back(popup);
-    if (popup->sprite) {
-        popup->sprite->sprite = sprite;
-        popup->sprite->sortingOrder = CurLayer;
+    if (platform::SpriteRenderer* renderer = popup->Sprite()) {
+        renderer->sprite = sprite;
+        renderer->sortingOrder = CurLayer;
     }
     popup->DoAnim();
 }

@@ -30,13 +30,20 @@ std::string TitleOf(const std::string& assetName) {
 void Song::StartLoading() { StartRoutine(LoadSongAsyncData(), "LoadSongAsyncData"); }
 
 platform::Routine Song::LoadSongAsyncData() {
-    content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
+    // The transition outlives the scene as a rule, but this routine waits: it holds a weak
+    // reference and checks it after every wait (a dead one throws when used).
+    platform::Ref<content::LoadingTransition> transition = content::LoadingTransition::instance;
     if (!transition) {
         platform::Log::Warning("The song scene started without a loading transition; nothing to load");
         co_return;
     }
+    auto gone = [&transition] {
+        if (transition) return false;
+        platform::Log::Warning("The loading transition went away while the song loaded; loading stops");
+        return true;
+    };
     // Every way this can fail ends on the loading screen with the reason and a way back.
-    auto fail = [transition](const std::string& message) { transition->ShowLoadError(message); };
+    auto fail = [&transition](const std::string& message) { transition->ShowLoadError(message); };
 
     const std::string assetName = transition->assetName;
     const std::string packName = transition->packageName;
@@ -44,6 +51,7 @@ platform::Routine Song::LoadSongAsyncData() {
     if (!packName.empty()) {
         auto query = platform::assets::AssetPacks::GetPackStates({packName});
         if (!query->IsDone()) co_await platform::WaitFor(query);
+        if (isDead || gone()) co_return;
         if (query->States().empty()) {
             fail("The state of the asset pack \"" + packName + "\" is unknown.");
             co_return;
@@ -53,6 +61,7 @@ platform::Routine Song::LoadSongAsyncData() {
             while (!download->IsDone()) {
                 transition->ReportProgress(download->Progress());
                 co_await platform::WaitNextFrame();
+                if (isDead || gone()) co_return;
             }
             if (download->Failed()) {
                 fail("The asset pack \"" + packName + "\" could not be downloaded: " + download->Error());
@@ -68,12 +77,13 @@ platform::Routine Song::LoadSongAsyncData() {
         auto week = platform::assets::Catalogue::Current().LoadAsync<content::WeekRecord>(bundleName);
         content::LoadingTransition::bundleAsyncOperation = {week, [week] { week->Release(); }};
         if (!week->IsDone()) co_await platform::WaitFor(week);
+        if (isDead || gone()) co_return;
         if (week->Failed()) {
             fail(week->Error());
             co_return;
         }
         platform::Transform* parent = battleCanvas ? &battleCanvas->transform() : &transform();
-        StoryObject = story::CutsceneFactory::Create(bundleName, *parent);
+        StoryObject = story::CutsceneFactory::Create(*week->Result(), *parent);
         if (!StoryObject) {
             fail("The week \"" + bundleName + "\" has no cutscene controller.");
             co_return;
@@ -84,6 +94,9 @@ platform::Routine Song::LoadSongAsyncData() {
     auto handle = platform::assets::Catalogue::Current().LoadAsync<content::SongAsyncData>(assetName);
     content::LoadingTransition::songAsyncOperation = {handle, [handle] { handle->Release(); }};
     if (!handle->IsDone()) co_await platform::WaitFor(handle);
+    // A death while the next song of a week loads keeps the death screen up: nothing of the
+    // next song is set up behind it.
+    if (isDead || gone()) co_return;
     if (handle->Failed()) {
         fail(handle->Error());
         co_return;

@@ -1,4 +1,5 @@
 // The song controller: creation and the scene start (cameras, controls, arrow layout, popups).
+#include "gameplay/PlayHeight.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
 #include "content/LoadingTransition.h"
@@ -104,12 +105,16 @@ void Song::OnFirstActive() {
     if (liteRatingObjectP1) {
         for (int i = 0; i < 25; ++i) {
             platform::GameObject& popup = engine.Instantiate(*liteRatingObjectP1);
-            popup.transform.SetPosition({d, 0.2f, 0});
+            popup.transform.SetPosition({d, PlayHeight(0.2f), 0});
             popup.SetActive(false);
             if (auto* rating = popup.GetComponent<RatingObject>()) RatingPool.push_back(rating);
         }
     }
-    if (playerOneComboText) playerOneComboText->transform().SetPosition({d, -1, 0});
+    if (playerOneComboText) {
+        playerOneComboText->transform().SetPosition({d, PlayHeight(-1), 0});
+        // The label stands off its place towards the receptors, so with downscroll it hangs.
+        if (menu::OptionsV2::Downscroll()) playerOneComboText->pivot.y = 1 - playerOneComboText->pivot.y;
+    }
 
     StartLoading();
 }

@@ -68,6 +68,16 @@ void Song::SetBFIdleAnim(const content::Anims& anim) {
 
 void Song::SetBFSkin(const std::vector<content::Anims>& skins, platform::SpritePtr portrait,
                      platform::SpritePtr deadportrait) {
+    if (!ownBoyfriend_.saved) {
+        ownBoyfriend_.saved = true;
+        ownBoyfriend_.portrait = boyfriendPortraitNormal;
+        ownBoyfriend_.deadPortrait = boyfriendPortraitDead;
+        ownBoyfriend_.skin.clear();
+        if (boyfriendAnimator) {
+            for (const auto& animation : boyfriendAnimator->spriteAnimations)
+                ownBoyfriend_.skin.push_back(content::Anims{animation->Offset, animation->Frames});
+        }
+    }
     boyfriendPortraitNormal = std::move(portrait);
     boyfriendPortraitDead = std::move(deadportrait);
     SetHealth(HealthValue);
@@ -76,11 +86,15 @@ void Song::SetBFSkin(const std::vector<content::Anims>& skins, platform::SpriteP
 
 void Song::SetBFSkinDefault() {
     if (!songAsyncData) return;
-    boyfriendPortraitNormal = songAsyncData->BF_Portrait;
-    boyfriendPortraitDead = songAsyncData->BF_DeadPortrait;
+    // A song without a boyfriend skin of its own goes back to the look it had before the skin.
+    const bool ownSkin = songAsyncData->bfAnim && !songAsyncData->BFAnimations.empty();
+    if (!ownSkin && !ownBoyfriend_.saved) return;
+    boyfriendPortraitNormal = ownSkin ? songAsyncData->BF_Portrait : ownBoyfriend_.portrait;
+    boyfriendPortraitDead = ownSkin ? songAsyncData->BF_DeadPortrait : ownBoyfriend_.deadPortrait;
     SetHealth(HealthValue);
     if (!boyfriendAnimator) return;
-    ApplySkin(*boyfriendAnimator, songAsyncData->BFAnimations, 9);
+    const auto& skin = ownSkin ? songAsyncData->BFAnimations : ownBoyfriend_.skin;
+    ApplySkin(*boyfriendAnimator, skin, std::min<std::size_t>(9, skin.size()));
     boyfriendAnimator->spriteAnimations.at(0)->SpriteAnimationType = Kinetto::SpriteAnimationType::Looping;
     boyfriendAnimator->Play("Idle Loop");
 }

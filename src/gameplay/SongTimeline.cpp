@@ -44,11 +44,13 @@ void Song::OnFrame() {
             }
         }
 
-        if (musicClip && musicSources) {
+        // Once dead the music source plays the death sounds, whose position says nothing about
+        // the song: the run only leaves through the death screen's buttons.
+        if (musicClip && musicSources && !isDead) {
             const double left = musicClip->LengthSeconds() - musicSources->Time();
             Checktime = static_cast<float>(std::nearbyint(left));  // halves go to the even neighbour
         }
-        if (Checktime == 0 && !endSong) {
+        if (Checktime == 0 && !endSong && !isDead) {
             endSong = true;
             if (isStoryMode) {
                 RestartNotLoading();

@@ -169,8 +169,7 @@ void MenuV2::Btn_FreePlay() {
     }
     transition->isStoryMode = false;
     transition->forcedArrowPosition = -1;
-    platform::Engine& engine = gameObject().engine();
-    transition->Show(false, [&engine] { engine.LoadScene(1); });
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
 }
 
 void MenuV2::StopEveryTween() {

@@ -1,13 +1,17 @@
 #include "menu/OptionsV2.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <charconv>
-#include <stdexcept>
+#include <limits>
+#include <optional>
 
 #include "menu/AudioMisc.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
@@ -19,40 +23,81 @@ namespace {
 constexpr const char* kKey = "optionsdata";
 
 // Floats as a C# JSON serializer writes them: shortest text that reads back, whole numbers
-// with ".0".
+// with ".0". Only finite values get here.
 std::string Number(float value) {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, end);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
     return text;
 }
 
-std::string Vector(const platform::Vector3& v) {
-    return "{\"x\":" + Number(v.x) + ",\"y\":" + Number(v.y) + ",\"z\":" + Number(v.z) + "}";
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void WriteFloat(Writer& writer, float value) {
+    const std::string text = Number(value);
+    writer.RawValue(text.data(), text.size(), rapidjson::kNumberType);
 }
 
-void ReadFloat(const rapidjson::Value& object, const char* name, float& out) {
-    auto it = object.FindMember(name);
-    if (it != object.MemberEnd() && it->value.IsNumber()) out = it->value.GetFloat();
+void WriteValue(Writer& writer, const SettingValue& value) {
+    if (const float* f = std::get_if<float>(&value)) return WriteFloat(writer, *f);
+    if (const int* i = std::get_if<int>(&value)) {
+        writer.Int(*i);
+        return;
+    }
+    if (const bool* b = std::get_if<bool>(&value)) {
+        writer.Bool(*b);
+        return;
+    }
+    const auto& v = std::get<platform::Vector3>(value);
+    writer.StartObject();
+    writer.Key("x");
+    WriteFloat(writer, v.x);
+    writer.Key("y");
+    WriteFloat(writer, v.y);
+    writer.Key("z");
+    WriteFloat(writer, v.z);
+    writer.EndObject();
 }
 
-void ReadBool(const rapidjson::Value& object, const char* name, bool& out) {
-    auto it = object.FindMember(name);
-    if (it != object.MemberEnd() && it->value.IsBool()) out = it->value.GetBool();
+// A number of the record; a number that does not fit a float comes back as infinity and is
+// clamped by the table.
+std::optional<float> AsFloat(const rapidjson::Value& value) {
+    if (!value.IsNumber()) return std::nullopt;
+    const double d = value.GetDouble();
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
-void ReadInt(const rapidjson::Value& object, const char* name, int& out) {
-    auto it = object.FindMember(name);
-    if (it != object.MemberEnd() && it->value.IsInt()) out = it->value.GetInt();
-}
-
-void ReadVector(const rapidjson::Value& object, const char* name, platform::Vector3& out) {
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsObject()) return;
-    ReadFloat(it->value, "x", out.x);
-    ReadFloat(it->value, "y", out.y);
-    ReadFloat(it->value, "z", out.z);
+// Reads one member over the default it already holds. A whole number that does not fit an
+// int is taken at the nearest end of the range (the clamp then brings it into the table's).
+std::optional<SettingValue> ReadMember(const rapidjson::Value& member, const SettingValue& fallback) {
+    return std::visit(
+        [&](const auto& d) -> std::optional<SettingValue> {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                if (member.IsBool()) return SettingValue{member.GetBool()};
+            } else if constexpr (std::is_same_v<T, int>) {
+                if (member.IsInt()) return SettingValue{member.GetInt()};
+                if (member.IsInt64() || member.IsUint64())
+                    return SettingValue{member.IsInt64() && member.GetInt64() < 0 ? std::numeric_limits<int>::min()
+                                                                                 : std::numeric_limits<int>::max()};
+            } else if constexpr (std::is_same_v<T, float>) {
+                if (auto f = AsFloat(member)) return SettingValue{*f};
+            } else {
+                if (!member.IsObject()) return std::nullopt;
+                platform::Vector3 v = d;
+                for (auto [name, out] : {std::pair{"x", &v.x}, std::pair{"y", &v.y}, std::pair{"z", &v.z}}) {
+                    const auto it = member.FindMember(name);
+                    if (it == member.MemberEnd()) continue;
+                    if (auto f = AsFloat(it->value)) *out = *f;
+                }
+                return SettingValue{v};
+            }
+            return std::nullopt;
+        },
+        fallback);
 }
 
 void PlayClick() {
@@ -60,133 +105,115 @@ void PlayClick() {
 }
 
 platform::StaticResetRegistration g_reset([] {
-    OptionsV2::instVolume = OptionsV2::voicesVolume = OptionsV2::menuVolume = OptionsV2::miscVolume = 0;
-    OptionsV2::arrowPosition = 0;
-    OptionsV2::LeftPos = OptionsV2::DownPos = OptionsV2::UpPos = OptionsV2::RightPos = {};
-    OptionsV2::ButtonSize = 0;
-    OptionsV2::SetDownscroll(false);
-    OptionsV2::SetHitbox(false);
-    OptionsV2::SetGhostTapping(false);
-    OptionsV2::SetBotPlay(false);
+    ResetSettingsToDefaults();
     OptionsV2::instance.Reset();
     OptionsV2::ResetLoaded();
 });
 
 }  // namespace
 
-std::string OptionsData::ToJson() const {
-    auto flag = [](bool b) { return b ? "true" : "false"; };
-    return std::string("{\"instVol\":") + Number(instVol) + ",\"voicesVol\":" + Number(voicesVol) +
-           ",\"menuVol\":" + Number(menuVol) + ",\"miscVol\":" + Number(miscVol) +
-           ",\"arrowPos\":" + std::to_string(arrowPos) + ",\"enableDownscroll\":" + flag(enableDownscroll) +
-           ",\"enableHitbox\":" + flag(enableHitbox) + ",\"enableGhostTapping\":" + flag(enableGhostTapping) +
-           ",\"enableBotPlay\":" + flag(enableBotPlay) + ",\"Left\":" + Vector(Left) + ",\"Down\":" + Vector(Down) +
-           ",\"Up\":" + Vector(Up) + ",\"Right\":" + Vector(Right) + ",\"buttonSize\":" + Number(buttonSize) + "}";
+OptionsData::OptionsData() {
+    for (const SettingDescriptor& setting : Settings()) WriteField(*this, setting, setting.defaultValue);
 }
 
-OptionsData OptionsData::FromJson(std::string_view text) {
+std::string OptionsData::ToJson() const {
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    for (const SettingDescriptor& setting : Settings()) {
+        writer.Key(setting.name.data(), static_cast<rapidjson::SizeType>(setting.name.size()));
+        WriteValue(writer, ClampSetting(setting, ReadField(*this, setting)));
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::variant<OptionsData::Read, OptionsData::ReadError> OptionsData::FromJson(std::string_view text) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) throw std::runtime_error("the settings record is not a JSON object");
-    OptionsData data;
-    ReadFloat(document, "instVol", data.instVol);
-    ReadFloat(document, "voicesVol", data.voicesVol);
-    ReadFloat(document, "menuVol", data.menuVol);
-    ReadFloat(document, "miscVol", data.miscVol);
-    ReadInt(document, "arrowPos", data.arrowPos);
-    ReadBool(document, "enableDownscroll", data.enableDownscroll);
-    ReadBool(document, "enableHitbox", data.enableHitbox);
-    ReadBool(document, "enableGhostTapping", data.enableGhostTapping);
-    ReadBool(document, "enableBotPlay", data.enableBotPlay);
-    ReadVector(document, "Left", data.Left);
-    ReadVector(document, "Down", data.Down);
-    ReadVector(document, "Up", data.Up);
-    ReadVector(document, "Right", data.Right);
-    ReadFloat(document, "buttonSize", data.buttonSize);
-    return data;
+    if (auto problem = platform::ParseJson(text, document)) return ReadError{"the settings record is " + *problem};
+    if (!document.IsObject()) return ReadError{"the settings record is not a JSON object"};
+    Read read;
+    for (const SettingDescriptor& setting : Settings()) {
+        const std::string name(setting.name);
+        const auto member = document.FindMember(name.c_str());
+        if (member == document.MemberEnd()) continue;
+        const auto value = ReadMember(member->value, ReadField(read.data, setting));
+        if (!value) continue;
+        bool changed = false;
+        const SettingValue clamped = ClampSetting(setting, *value, &changed);
+        if (changed) {
+            // As stored, not as the float it became (1e39 would read "inf").
+            rapidjson::StringBuffer was;
+            Writer writer(was);
+            member->value.Accept(writer);
+            read.clamped.push_back(name + " " + std::string(was.GetString(), was.GetSize()) + " -> " + SettingText(clamped));
+        }
+        WriteField(read.data, setting, clamped);
+    }
+    return read;
 }
 
 OptionsData OptionsV2::Current() {
     OptionsData data;
-    data.instVol = instVolume;
-    data.voicesVol = voicesVolume;
-    data.menuVol = menuVolume;
-    data.miscVol = miscVolume;
-    data.arrowPos = arrowPosition;
-    data.enableDownscroll = downscroll_;
-    data.enableHitbox = hitbox_;
-    data.enableGhostTapping = ghostTapping_;
-    data.enableBotPlay = botPlay_;
-    data.Left = LeftPos;
-    data.Down = DownPos;
-    data.Up = UpPos;
-    data.Right = RightPos;
-    data.buttonSize = ButtonSize;
+    for (const SettingDescriptor& setting : Settings()) WriteField(data, setting, ReadStatic(setting));
     return data;
 }
 
 void OptionsV2::Apply(const OptionsData& data) {
-    instVolume = data.instVol;
-    voicesVolume = data.voicesVol;
-    menuVolume = data.menuVol;
-    miscVolume = data.miscVol;
-    arrowPosition = data.arrowPos;
-    downscroll_ = data.enableDownscroll;
-    hitbox_ = data.enableHitbox;
-    ghostTapping_ = data.enableGhostTapping;
-    botPlay_ = data.enableBotPlay;
-    LeftPos = data.Left;
-    DownPos = data.Down;
-    UpPos = data.Up;
-    RightPos = data.Right;
-    ButtonSize = data.buttonSize;
+    for (const SettingDescriptor& setting : Settings()) WriteStatic(setting, ReadField(data, setting));
 }
 
 void OptionsV2::LoadOptionsData() {
-    const std::string defaults = OptionsData{}.ToJson();
-    const std::string stored = platform::Prefs::Shared().GetString(kKey, defaults);
-    try {
-        Apply(OptionsData::FromJson(stored));
-    } catch (const std::exception& error) {
-        // Keep the stored text as it is: a later save replaces it, nothing else touches it.
-        platform::Log::Warning(std::string("Settings could not be read (") + error.what() + "); using the defaults.");
-        Apply(OptionsData{});
-    }
-    loaded_ = true;
+    loaded_ = ReadOptionsData();
     // The UI sound player may have taken its volume before any settings were read (a start
     // through the bootstrap scene): give it the loaded one.
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
 }
 
-void OptionsV2::SaveCurrentOptions() { platform::Prefs::Shared().SetString(kKey, Current().ToJson()); }
+bool OptionsV2::ReadOptionsData() {
+    platform::Prefs& prefs = platform::Prefs::Shared();
+    // Entering the menu is a good moment to store what an earlier failure held back.
+    (void)prefs.RetryPendingWrites();
+    const auto stored = prefs.ReadString(kKey);
+    if (!stored.ok()) {
+        // The store could not be read: keep the defaults, leave the record alone.
+        platform::Log::Warning("Settings could not be read (" + stored.error().message + "); using the defaults.");
+        Apply(OptionsData{});
+        return false;
+    }
+    if (!stored.value()) {
+        Apply(OptionsData{});
+        return true;
+    }
+    auto read = OptionsData::FromJson(*stored.value());
+    if (const auto* error = std::get_if<OptionsData::ReadError>(&read)) {
+        // Keep the stored text as it is: a later save replaces it, nothing else touches it.
+        platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults.");
+        Apply(OptionsData{});
+        return true;
+    }
+    const auto& record = std::get<OptionsData::Read>(read);
+    for (const std::string& note : record.clamped)
+        platform::Log::Warning("Stored setting out of range, using the nearest allowed value: " + note);
+    Apply(record.data);
+    return true;
+}
+
+bool OptionsV2::SaveCurrentOptions() {
+    const auto result = platform::Prefs::Shared().WriteString(kKey, Current().ToJson());
+    if (!result.ok()) platform::Log::Warning("Settings were not saved: " + result.error().message);
+    return result.ok();
+}
+
 void OptionsV2::SaveOptionsData() { SaveCurrentOptions(); }
 
-bool OptionsV2::SetOptionByName(std::string_view name, std::string_view value) {
-    OptionsData data = Current();
-    auto asFloat = [&](float& out) {
-        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-        return ec == std::errc() && p == value.data() + value.size();
-    };
-    auto asBool = [&](bool& out) {
-        if (value == "true" || value == "1") return out = true, true;
-        if (value == "false" || value == "0") return out = false, true;
-        return false;
-    };
-    bool ok = false;
-    if (name == "instVol") ok = asFloat(data.instVol);
-    else if (name == "voicesVol") ok = asFloat(data.voicesVol);
-    else if (name == "menuVol") ok = asFloat(data.menuVol);
-    else if (name == "miscVol") ok = asFloat(data.miscVol);
-    else if (name == "buttonSize") ok = asFloat(data.buttonSize);
-    else if (name == "arrowPos") {
-        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), data.arrowPos);
-        ok = ec == std::errc() && p == value.data() + value.size();
-    } else if (name == "enableDownscroll") ok = asBool(data.enableDownscroll);
-    else if (name == "enableHitbox") ok = asBool(data.enableHitbox);
-    else if (name == "enableGhostTapping") ok = asBool(data.enableGhostTapping);
-    else if (name == "enableBotPlay") ok = asBool(data.enableBotPlay);
-    if (ok) Apply(data);
-    return ok;
+std::optional<SettingError> OptionsV2::SetOption(std::string_view name, std::string_view value) {
+    const SettingDescriptor* setting = FindSetting(name);
+    if (!setting) return SettingError{"there is no setting \"" + std::string(name) + "\""};
+    auto parsed = ParseSetting(*setting, value);
+    if (auto* error = std::get_if<SettingError>(&parsed)) return *error;
+    WriteStatic(*setting, std::get<SettingValue>(parsed));
+    return std::nullopt;
 }
 
 void OptionsV2::OnCreate() {

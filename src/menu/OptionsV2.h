@@ -1,11 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "menu/SettingsTable.h"
 
 namespace platform {
 class Slider;
@@ -14,27 +18,44 @@ class Toggle;
 
 namespace menu {
 
-// The settings record as stored under "optionsdata", with its defaults.
+// The settings record as stored under "optionsdata". Its defaults, ranges and JSON names come
+// from the settings table (SettingsTable.h).
 struct OptionsData {
-    float instVol = 0.75f;
-    float voicesVol = 0.75f;
-    float menuVol = 0.75f;
-    float miscVol = 0.75f;
-    int arrowPos = 0;
-    bool enableDownscroll = false;
-    bool enableHitbox = false;
-    bool enableGhostTapping = false;
-    bool enableBotPlay = false;
-    platform::Vector3 Left{168, 406, 0};
-    platform::Vector3 Down{325, 243, 0};
-    platform::Vector3 Up{325, 566, 0};
-    platform::Vector3 Right{484, 406, 0};
-    float buttonSize = 175;
+    float instVol;
+    float voicesVol;
+    float menuVol;
+    float miscVol;
+    int arrowPos;
+    bool enableDownscroll;
+    bool enableHitbox;
+    bool enableGhostTapping;
+    bool enableBotPlay;
+    platform::Vector3 Left;
+    platform::Vector3 Down;
+    platform::Vector3 Up;
+    platform::Vector3 Right;
+    float buttonSize;
 
+    // Every field at its default.
+    OptionsData();
+
+    // Compact JSON through the JSON library; values are clamped first, so nothing non-finite
+    // or out of range is ever written.
     std::string ToJson() const;
-    // Fills from JSON text over the defaults; members missing or of the wrong kind keep their
-    // default. Throws std::runtime_error when the text is not a JSON object.
-    static OptionsData FromJson(std::string_view text);
+
+    // A record read from stored text: members missing or of the wrong kind keep their
+    // default; values out of range are clamped and listed in `clamped`.
+    struct Read;
+    // The error of text that is not a JSON object (or nests too deeply).
+    struct ReadError {
+        std::string message;
+    };
+    static std::variant<Read, ReadError> FromJson(std::string_view text);
+};
+
+struct OptionsData::Read {
+    OptionsData data;
+    std::vector<std::string> clamped;  // "buttonSize 1e+39 -> 400", one per altered member
 };
 
 // Every setting the player can change, as process-wide statics read directly by gameplay and
@@ -44,16 +65,17 @@ public:
     OptionsV2() = default;
     OptionsV2(const OptionsV2&) = default;
 
-    static inline float instVolume = 0;
-    static inline float voicesVolume = 0;
-    static inline float menuVolume = 0;
-    static inline float miscVolume = 0;
+    // They hold the defaults of the settings table until the store is read.
+    static inline float instVolume = 0.75f;
+    static inline float voicesVolume = 0.75f;
+    static inline float menuVolume = 0.75f;
+    static inline float miscVolume = 0.75f;
     static inline int arrowPosition = 0;
-    static inline platform::Vector3 LeftPos{};
-    static inline platform::Vector3 DownPos{};
-    static inline platform::Vector3 UpPos{};
-    static inline platform::Vector3 RightPos{};
-    static inline float ButtonSize = 0;
+    static inline platform::Vector3 LeftPos{168, 406, 0};
+    static inline platform::Vector3 DownPos{325, 243, 0};
+    static inline platform::Vector3 UpPos{325, 566, 0};
+    static inline platform::Vector3 RightPos{484, 406, 0};
+    static inline float ButtonSize = 175;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }
@@ -76,17 +98,21 @@ public:
     platform::Toggle* BotPlayToggle = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
-    // the stored record is unreadable; then nothing is written back).
+    // the stored record is unreadable; values out of range are clamped and logged; nothing is
+    // written back).
     static void LoadOptionsData();
     void SaveOptionsData();
-    static void SaveCurrentOptions();
-    // Whether the settings have been read from the store in this run (so saving them keeps
-    // what the player chose, not the zeros the statics start at).
+    // Writes the statics as the stored record; false (logged, with a notice for the player)
+    // when the store refused it.
+    static bool SaveCurrentOptions();
+    // Whether the settings have been read from the store in this run, so a save at quit keeps
+    // what the player chose and never overwrites a record that could not be read.
     static bool Loaded() { return loaded_; }
     static void ResetLoaded() { loaded_ = false; }
     // Sets one setting by its stored name ("enableBotPlay", "arrowPos", "instVol", ...) from
-    // text; false when the name or the value is not understood.
-    static bool SetOptionByName(std::string_view name, std::string_view value);
+    // text; the error says what is wrong with the name or the value.
+    static std::optional<SettingError> SetOption(std::string_view name, std::string_view value);
+    static bool SetOptionByName(std::string_view name, std::string_view value) { return !SetOption(name, value); }
 
     void OnInstSliderChange(float value);
     void OnVoicesSliderChange(float value);
@@ -105,6 +131,9 @@ protected:
     void OnFirstActive() override;
 
 private:
+    friend std::span<const SettingDescriptor> Settings();
+    // False when the store itself could not be read.
+    static bool ReadOptionsData();
     void LoadOptionsUI();
     void TogglePosition(bool isOn, int index);
 

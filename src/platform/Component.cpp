@@ -8,6 +8,8 @@ namespace platform {
 
 Transform& Component::transform() const { return gameObject_->transform; }
 
+bool Component::PausedInHierarchy() const { return gameObject_ && gameObject_->PausedInHierarchy(); }
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
 }
@@ -34,5 +36,7 @@ RoutineId Component::StartRoutine(Routine routine, std::string_view debugName) {
 void Component::StopRoutine(RoutineId id) { gameObject_->engine().Routines().Stop(id); }
 
 void Component::StopAllRoutines() { gameObject_->engine().Routines().StopAllOf(*this); }
+
+void Component::RequestRoutineStop(RoutineId id) { gameObject_->engine().Routines().RequestStop(id); }
 
 }  // namespace platform

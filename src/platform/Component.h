@@ -34,6 +34,7 @@ public:
     // Enabled and on an object that is active with all its parents.
     bool IsActiveAndEnabled() const;
     bool IsDestroyRequested() const { return destroyRequested_; }
+    bool PausedInHierarchy() const override;
 
     // Type name for logs, e.g. "gameplay::Song".
     std::string_view TypeName() const { return typeName_; }
@@ -41,8 +42,13 @@ public:
     // Routines owned by this component; they stop when it is destroyed. The routine runs at
     // once up to its first wait; later steps run in the routines phase of each frame.
     RoutineId StartRoutine(Routine routine, std::string_view debugName = "routine");
+    // Kills the routine where it stands: none of its code runs any more.
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
+    // A polite stop (a skip): the routine's wait in progress ends at the next routines phase
+    // (an awaited operation is asked to stop instead and still awaited), and from then on
+    // `co_await StopRequested()` inside it reads true. The routine decides how to finish.
+    void RequestRoutineStop(RoutineId id);
 
 protected:
     // Once, when the component is added to an object that is active in the hierarchy, or
@@ -63,6 +69,12 @@ protected:
     // In the destroy phase at the end of the frame in which Destroy was asked (or when its
     // scene is unloaded), if OnCreate ran.
     virtual void OnDestroy() {}
+    // At once, when the object starts standing still in a pause (the engine's, or a paused
+    // ancestor's) and when it runs again. Frame hooks, routines and targeted tweens stop by
+    // themselves; this is for what runs on its own clock (sound, stopwatches). Only after
+    // OnCreate has run.
+    virtual void OnPause() {}
+    virtual void OnResume() {}
 
 private:
     friend class Engine;

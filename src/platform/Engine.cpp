@@ -80,12 +80,14 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent,
     GameObject& copy = *objects_.back();
     copy.attaching_ = true;
     copy.layer = original.layer;
+    copy.processMode_ = original.processMode_;
     copy.activeSelf_ = original.activeSelf_;
     copy.activeInHierarchy_ = original.activeSelf_;
     copy.transform.localPosition = original.transform.localPosition;
     copy.transform.localScale = original.transform.localScale;
     copy.transform.localRotationDegrees = original.transform.localRotationDegrees;
     if (parent) copy.transform.SetParent(parent, Transform::Keep::Local);
+    copy.RefreshPausedInHierarchy(false);
     for (const auto& entry : original.components_) {
         if (entry.component->destroyRequested_) continue;
         std::unique_ptr<Component> component = entry.cloner(*entry.component);
@@ -150,6 +152,18 @@ GameObject* Engine::FindObject(std::string_view name) const {
     return nullptr;
 }
 
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    // Index loop over the roots as they are now: hooks may create objects, which read the
+    // new state when they are made.
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& object = *objects_[i];
+        if (!object.transform.Parent()) object.RefreshPausedInHierarchy(true);
+    }
+}
+
 void Engine::RegisterComponent(Component& component) { components_.push_back(&component); }
 
 void Engine::QueueStart(Component& component) {
@@ -197,6 +211,7 @@ void Engine::RunPendingSceneLoad() {
         if (!object->transform.Parent() && !object->keptAcrossLoads_) Destroy(*object);
     }
     RunDestroys();
+    SetPaused(false);  // a pause belongs to the scene that asked for it
     activeSceneIndex_ = scene->buildIndex;
     activeSceneKey_ = scene->key;
     ++sceneLoads_;
@@ -220,6 +235,10 @@ void Engine::RunFirstActivations() {
     for (Component* component : startWalk_) {
         component->queuedForStart_ = false;
         if (component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled()) continue;
+        if (component->gameObject_->pausedInHierarchy_) {  // starts once its object runs
+            QueueStart(*component);
+            continue;
+        }
         component->started_ = true;
         Guard(component, "OnFirstActive", [component] { component->OnFirstActive(); });
     }
@@ -229,7 +248,9 @@ void Engine::RunUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled()) continue;
+        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled() ||
+            component->gameObject_->pausedInHierarchy_)
+            continue;
         Guard(component, "OnFrame", [component] { component->OnFrame(); });
     }
 }
@@ -238,9 +259,18 @@ void Engine::RunLateUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled()) continue;
+        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled() ||
+            component->gameObject_->pausedInHierarchy_)
+            continue;
         Guard(component, "OnLateFrame", [component] { component->OnLateFrame(); });
     }
+}
+
+bool Engine::HasDyingAncestor(const GameObject& object) {
+    for (const Transform* t = object.transform.Parent(); t; t = t->Parent()) {
+        if (t->gameObject().destroyRequested_) return true;
+    }
+    return false;
 }
 
 void Engine::RunDestroys() {
@@ -259,6 +289,8 @@ void Engine::RunDestroys() {
             dying.push_back(component);
         }
         for (GameObject* root : roots) {
+            // A child queued before its parent goes with the parent's walk, once.
+            if (HasDyingAncestor(*root)) continue;
             std::vector<GameObject*> walk{root};
             for (std::size_t i = 0; i < walk.size(); ++i) {
                 dyingObjects.push_back(walk[i]);
@@ -301,18 +333,25 @@ void Engine::RunFrame() {
     //  2. first activations - OnFirstActive of components that became active and enabled
     //  3. per-frame       - OnFrame of every started, active, enabled component, creation order
     //  4. routines        - resume routines whose waits are met, in start order
-    //  5. tweens          - advance every tween by the frame time
+    //  5. tweens          - advance every tween by the scaled frame time
     //  6. after-update    - OnLateFrame, creation order
     //  7. drawing         - (hook)
     //  8. destroys        - deferred destroys: OnDisable, OnDestroy, then deletion
-    //  9. scene load      - a pending single-mode scene load
+    //  9. scene load      - a pending single-mode scene load (it ends the engine's pause)
     // 10. end of frame    - (hook) audio, present, screenshots
-    // Components made during a phase join the walks from the next frame on.
+    // Components made during a phase join the walks from the next frame on. Objects standing in
+    // a pause (ProcessMode) are skipped by phases 2 to 6: their first activation waits, their
+    // routines' waits and their tweens lose no time. Waits and tweens both count the frame time
+    // times timeScale, so they run on one time. Pause changes take effect at once, inside any
+    // phase, with OnPause/OnResume.
     clock_->BeginFrame();
     const double now = clock_->NowSeconds();
     unscaledDeltaTime_ = std::max(static_cast<float>(now - lastFrameStart_), 0.0f);
     if (options_.clock == ClockMode::Real) unscaledDeltaTime_ = std::min(unscaledDeltaTime_, kMaxRealDeltaSeconds);
     deltaTime_ = unscaledDeltaTime_ * timeScale;
+    double unscaled = std::max(now - lastFrameStart_, 0.0);
+    if (options_.clock == ClockMode::Real) unscaled = std::min(unscaled, static_cast<double>(kMaxRealDeltaSeconds));
+    scaledDeltaSeconds_ = unscaled * timeScale;
     lastFrameStart_ = now;
     frameTime_ = now;
     ++frameCount_;
@@ -321,7 +360,7 @@ void Engine::RunFrame() {
     RunFirstActivations();
     RunUpdates();
     routines_->ResumeReady();
-    tweens_->Advance(deltaTime_);
+    tweens_->Advance(scaledDeltaSeconds_, paused_);
     RunLateUpdates();
     if (hooks_.draw) hooks_.draw();
     RunDestroys();

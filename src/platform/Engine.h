@@ -110,6 +110,18 @@ public:
     enum class ScreenSleep { SystemSetting, NeverSleep };
     ScreenSleep screenSleep = ScreenSleep::SystemSetting;
 
+    // --- pause -----------------------------------------------------------------------------
+    // The engine's pause: every object whose ProcessMode resolves to Pausable stands still
+    // (no frame hooks, routines or tweens aimed at it, OnPause/OnResume at once), while objects
+    // set to Always run on. Tweens without a target stand too. Clocks keep running; the pause
+    // only stops time for what stands. A scene load ends the pause.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused_; }
+
+    // The frame time as routines' waits and tweens see it: seconds since the last frame, times
+    // the time scale, in double precision (waits land on exact frames).
+    double ScaledDeltaSeconds() const { return scaledDeltaSeconds_; }
+
     RoutineScheduler& Routines() { return *routines_; }
     TweenManager& Tweens() { return *tweens_; }
 
@@ -131,6 +143,7 @@ private:
     void RunDestroys();
     void RunPendingSceneLoad();
     void DestroyNow(GameObject& object);
+    static bool HasDyingAncestor(const GameObject& object);
     GameObject& CloneTree(const GameObject& original, Transform* parent,
                           std::vector<Component*>& created);
 
@@ -165,6 +178,8 @@ private:
     double frameTime_ = 0.0;
     double lastFrameStart_ = 0.0;
     float deltaTime_ = 0.0f;
+    double scaledDeltaSeconds_ = 0.0;
+    bool paused_ = false;
     float unscaledDeltaTime_ = 0.0f;
     std::uint64_t frameCount_ = 0;
     bool quitRequested_ = false;

@@ -6,6 +6,7 @@ namespace platform {
 
 GameObject::GameObject(Engine& engine, std::string objectName) : engine_(&engine) {
     name = std::move(objectName);
+    pausedInHierarchy_ = engine.IsPaused();
 }
 
 GameObject::~GameObject() = default;
@@ -63,6 +64,43 @@ void GameObject::ApplyActiveChange(bool nowActive) {
             engine_->Guard(c, "OnDisable", [c] { c->OnDisable(); });
         }
     }
+}
+
+void GameObject::SetProcessMode(ProcessMode mode) {
+    if (processMode_ == mode) return;
+    processMode_ = mode;
+    RefreshPausedInHierarchy(false);
+}
+
+void GameObject::RefreshPausedInHierarchy(bool walkAll) {
+    bool now = false;
+    switch (processMode_) {
+        case ProcessMode::Inherit: {
+            const Transform* parent = transform.Parent();
+            now = parent ? parent->gameObject().pausedInHierarchy_ : engine_->IsPaused();
+            break;
+        }
+        case ProcessMode::Pausable: now = engine_->IsPaused(); break;
+        case ProcessMode::Paused: now = true; break;
+        case ProcessMode::Always: now = false; break;
+    }
+    const bool changed = now != pausedInHierarchy_;
+    if (changed) {
+        pausedInHierarchy_ = now;
+        if (!attaching_) {
+            // Index loop: a hook may add components to this object.
+            for (std::size_t i = 0; i < components_.size(); ++i) {
+                Component* c = components_[i].component.get();
+                if (!c->created_ || c->destroyRequested_) continue;
+                if (now) engine_->Guard(c, "OnPause", [c] { c->OnPause(); });
+                else engine_->Guard(c, "OnResume", [c] { c->OnResume(); });
+            }
+        }
+    }
+    // Children that inherit follow a change; only a change of the engine's pause can reach
+    // below an unchanged object.
+    if (!changed && !walkAll) return;
+    for (Transform* child : transform.Children()) child->gameObject().RefreshPausedInHierarchy(walkAll);
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

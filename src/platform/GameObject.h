@@ -1,35 +1,29 @@
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Transform.h"
+#include "platform/TypeName.h"
 
 namespace platform {
 
 class Engine;
 
-namespace detail {
+// How an object takes part in a pause, like the process mode of a scene-tree engine. Children
+// inherit their parent's state unless their own mode says otherwise.
+enum class ProcessMode {
+    Inherit,   // as the parent; a root object is Pausable
+    Pausable,  // stands while the engine is paused (Engine::SetPaused)
+    Paused,    // stands, with its subtree, whatever the engine says: a subtree pause
+    Always,    // runs even while the engine or an ancestor is paused (a pause screen, an ad)
+};
 
-template <class T>
-std::string_view TypeNameOf() {
-    static const std::string name = [] {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-        std::string result = status == 0 && demangled ? demangled : typeid(T).name();
-        std::free(demangled);
-        return result;
-    }();
-    return name;
-}
+namespace detail {
 
 using ComponentCloner = std::unique_ptr<Component> (*)(const Component&);
 
@@ -61,6 +55,12 @@ public:
     // Shows or hides the object and its children. Components get OnEnable/OnDisable at once.
     void SetActive(bool active);
     bool IsDestroyRequested() const { return destroyRequested_; }
+
+    ProcessMode GetProcessMode() const { return processMode_; }
+    // Takes effect at once: components whose state changes get OnPause or OnResume.
+    void SetProcessMode(ProcessMode mode);
+    // Standing still in a pause: no frame hooks, routines or targeted tweens run.
+    bool PausedInHierarchy() const override { return pausedInHierarchy_; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -126,6 +126,9 @@ private:
     void Attach(std::unique_ptr<Component> component, std::string_view typeName,
                 detail::ComponentCloner cloner);
     void RefreshActiveInHierarchy();
+    // Recomputes the pause state from the parent and the engine; `walkAll` goes through the
+    // whole subtree even where this object's state is unchanged (the engine's pause changed).
+    void RefreshPausedInHierarchy(bool walkAll);
     void ApplyActiveChange(bool nowActive);
 
     Engine* engine_;
@@ -135,6 +138,8 @@ private:
     bool destroyRequested_ = false;
     bool keptAcrossLoads_ = false;
     bool attaching_ = false;  // true while a clone is being assembled: hooks wait
+    ProcessMode processMode_ = ProcessMode::Inherit;
+    bool pausedInHierarchy_ = false;
 };
 
 // Keeps the first live instance of a persistent component and destroys later copies.

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
+
+#include "platform/TypeName.h"
 
 namespace platform {
 
@@ -22,13 +26,29 @@ public:
     std::string name;
 
     std::weak_ptr<const char> LifeToken() const { return life_; }
+    // Whether the object stands still in a pause (see ProcessMode in GameObject.h): its frame
+    // hooks, routines and the tweens aimed at it wait.
+    virtual bool PausedInHierarchy() const { return false; }
 
 private:
     std::shared_ptr<const char> life_;
 };
 
+// Thrown by `->` and `*` of a Ref whose target is gone (or that never had one). The frame loop
+// contains it like any error of a hook: logged with the component, that work ends.
+class DeadReferenceError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+namespace detail {
+[[noreturn]] void ThrowDeadReference(std::string_view typeName, bool hadTarget);
+}
+
 // A weak reference to an engine object. Reads as empty once the object is destroyed (at the
-// end of the frame in which Destroy was asked). Cheap to copy and to test.
+// end of the frame in which Destroy was asked). Cheap to copy and to test. Get() and the bool
+// test are the way to ask; `->` and `*` are for code that knows the target lives, and throw
+// DeadReferenceError naming the type when it does not.
 template <class T>
 class Ref {
 public:
@@ -42,8 +62,8 @@ public:
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return (object_ && !life_.expired()) ? object_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return &Checked(); }
+    T& operator*() const { return Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsEmpty() const { return Get() == nullptr; }
     void Reset() {
@@ -54,6 +74,12 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
 private:
+    T& Checked() const {
+        T* live = Get();
+        if (!live) detail::ThrowDeadReference(detail::TypeNameOf<std::remove_cv_t<T>>(), object_ != nullptr);
+        return *live;
+    }
+
     T* object_ = nullptr;
     std::weak_ptr<const char> life_;
 };

@@ -2,10 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
+#include <algorithm>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/Notice.h"
 
 namespace platform {
 namespace {
@@ -19,12 +20,13 @@ std::unique_ptr<Prefs>& SharedSlot() {
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("Preferences query failed: ") + sqlite3_errmsg(db));
+        if (db) rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
+    bool ok() const { return stmt_ != nullptr; }
+    int prepareCode() const { return rc_; }
     sqlite3_stmt* get() { return stmt_; }
     void BindText(int index, std::string_view text) {
         sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -32,23 +34,31 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_MISUSE;
 };
 
-bool Healthy(sqlite3* db) {
+// What PRAGMA quick_check says: SQLITE_OK with "ok", SQLITE_CORRUPT with the first problem it
+// found, or the error that kept it from running (busy, not a database, ...).
+int QuickCheck(sqlite3* db, std::string& detail) {
     sqlite3_stmt* stmt = nullptr;
-    bool ok = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        ok = text && std::string_view(text) == "ok";
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            detail = text ? text : "";
+            rc = detail == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        }
     }
+    if (rc != SQLITE_OK && detail.empty()) detail = sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
-    return ok;
+    return rc & 0xff;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+constexpr const char* kNotice =
+    "Your scores and settings cannot be saved right now. The game keeps them and will try again.";
 
 }  // namespace
 
@@ -60,26 +70,109 @@ Prefs& Prefs::Shared() {
 
 void Prefs::CloseShared() { SharedSlot().reset(); }
 
-Prefs::Prefs(const std::filesystem::path& databaseFile) : file_(databaseFile) { Open(); }
+Prefs::Prefs(const std::filesystem::path& databaseFile, int busyTimeoutMs)
+    : file_(databaseFile), busyTimeoutMs_(busyTimeoutMs) {
+    Open();
+}
 
-Prefs::~Prefs() { sqlite3_close(db_); }
+Prefs::~Prefs() {
+    if (!pending_.empty()) (void)RetryPendingWrites();
+    if (!pending_.empty())
+        Log::Warning("Preferences not stored when the game closed: " + std::to_string(pending_.size()) + " value(s)");
+    CloseDb();
+}
 
-void Prefs::Open() {
-    auto tryOpen = [this]() -> bool {
-        if (sqlite3_open(file_.string().c_str(), &db_) != SQLITE_OK) return false;
-        sqlite3_busy_timeout(db_, 2000);
-        return Healthy(db_) && Exec(db_, "PRAGMA journal_mode=WAL") &&
-               Exec(db_, "PRAGMA synchronous=FULL") &&
-               Exec(db_,
-                    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                    "text_value TEXT, int_value INTEGER, is_int INTEGER NOT NULL DEFAULT 0)");
-    };
-    if (tryOpen()) return;
-
-    const std::string reason = db_ ? sqlite3_errmsg(db_) : "cannot open";
+void Prefs::CloseDb() {
     sqlite3_close(db_);
     db_ = nullptr;
-    // Keep the unreadable file (and its journal) for inspection instead of wiping it.
+}
+
+Error Prefs::Fail(std::string what) const {
+    std::string message = std::move(what);
+    if (db_) message += std::string(" (") + sqlite3_errmsg(db_) + ")";
+    return Error{message, file_.string()};
+}
+
+void Prefs::ReportTrouble(const Error& error) const {
+    if (!trouble_ || trouble_->message != error.message) Log::Warning("Preferences: " + error.Text());
+    trouble_ = error;
+    Notices::Post("prefs", kNotice);
+}
+
+void Prefs::Open() {
+    const std::string path = file_.string();
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Error error = Fail("cannot open the preferences database");
+        CloseDb();
+        // A read-only folder may still hold a readable database.
+        if (!Files::Exists(file_) || sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            CloseDb();
+            ReportTrouble(error);
+            return;
+        }
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    sqlite3_extended_result_codes(db_, 1);
+
+    std::string detail;
+    int check = QuickCheck(db_, detail);
+    if (check == SQLITE_CANTOPEN && OpenImmutable()) {
+        // A database of write-ahead mode on a read-only disk: read it as it lies.
+        detail.clear();
+        check = QuickCheck(db_, detail);
+    }
+    if (check == SQLITE_NOTADB || check == SQLITE_CORRUPT) {
+        SetAside(detail);
+        return;
+    }
+    if (!db_) {
+        ReportTrouble(Error{"cannot be opened (" + detail + ")", path});
+        return;
+    }
+    if (check != SQLITE_OK) {
+        // Locked, busy, unreadable for now: keep the file and the connection, try again later.
+        ReportTrouble(Error{"cannot be read now (" + detail + ")", path});
+        return;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        ReportTrouble(Error{"is read-only", path});
+    } else {
+        Exec(db_, "PRAGMA journal_mode=WAL");
+        Exec(db_, "PRAGMA synchronous=FULL");
+        if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                       "text_value TEXT, int_value INTEGER, is_int INTEGER NOT NULL DEFAULT 0)")) {
+            ReportTrouble(Fail("cannot prepare the preferences table"));
+            return;
+        }
+    }
+    Statement probe(db_, "SELECT key, text_value, int_value, is_int FROM prefs LIMIT 0");
+    if (!probe.ok()) ReportTrouble(Fail("holds a preferences table of another layout"));
+}
+
+bool Prefs::OpenImmutable() {
+    CloseDb();
+    std::string uri = "file:";
+    for (char c : file_.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += hex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?mode=ro&immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        CloseDb();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    return true;
+}
+
+void Prefs::SetAside(const std::string& reason) {
+    CloseDb();
     std::filesystem::path aside;
     for (int n = 1;; ++n) {
         aside = file_;
@@ -88,81 +181,171 @@ void Prefs::Open() {
     }
     std::error_code error;
     std::filesystem::rename(file_, aside, error);
-    for (const char* suffix : {"-wal", "-shm"}) {
+    if (error) {
+        // Never start over on top of a file that is still there.
+        ReportTrouble(Error{"is not a readable database (" + reason + ") and could not be moved aside (" +
+                                error.message() + "); nothing will be stored",
+                            file_.string()});
+        return;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         auto side = file_;
         side += suffix;
+        if (!Files::Exists(side)) continue;
         auto sideAside = aside;
         sideAside += suffix;
-        std::filesystem::rename(side, sideAside, error);
+        std::error_code sideError;
+        std::filesystem::rename(side, sideAside, sideError);
+        if (sideError) Log::Warning("Could not move " + side.string() + " aside: " + sideError.message());
     }
-    Log::Warning("Preferences database " + file_.string() + " could not be read (" + reason +
+    Log::Warning("Preferences database " + file_.string() + " is not a readable database (" + reason +
                  "); kept it as " + aside.string() + " and started a new one.");
-    if (!tryOpen()) {
-        throw std::runtime_error("Cannot open preferences database " + file_.string() + ": " +
-                                 (db_ ? sqlite3_errmsg(db_) : "cannot open"));
-    }
+    Notices::Post("prefs-aside", "Your stored scores and settings were damaged. The damaged file was kept as " +
+                                     aside.filename().string() + " and a new one was started.");
+    Open();
+}
+
+bool Prefs::Reopen() {
+    CloseDb();
+    trouble_.reset();
+    Open();
+    return db_ != nullptr;
+}
+
+Result<std::optional<Prefs::Value>> Prefs::Read(std::string_view key) const {
+    if (const auto held = pending_.find(key); held != pending_.end()) return std::optional<Value>(held->second);
+    if (!db_) return trouble_ ? *trouble_ : Error{"the preferences database is not open", file_.string()};
+    Statement stmt(db_, "SELECT text_value, int_value, is_int FROM prefs WHERE key = ?1");
+    if (!stmt.ok()) return Fail("cannot read \"" + std::string(key) + "\"");
+    stmt.BindText(1, key);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE) return std::optional<Value>();
+    if (rc != SQLITE_ROW) return Fail("cannot read \"" + std::string(key) + "\"");
+    if (sqlite3_column_int(stmt.get(), 2) != 0) return std::optional<Value>(Value{sqlite3_column_int64(stmt.get(), 1)});
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    const int size = sqlite3_column_bytes(stmt.get(), 0);
+    return std::optional<Value>(Value{text ? std::string(text, static_cast<std::size_t>(size)) : std::string()});
+}
+
+Result<std::optional<std::string>> Prefs::ReadString(std::string_view key) const {
+    auto read = Read(key);
+    if (!read.ok()) return read.error();
+    const auto& value = read.value();
+    if (!value) return std::optional<std::string>();
+    if (const auto* text = std::get_if<std::string>(&*value)) return std::optional<std::string>(*text);
+    return std::optional<std::string>();
+}
+
+Result<std::optional<std::int64_t>> Prefs::ReadInt(std::string_view key) const {
+    auto read = Read(key);
+    if (!read.ok()) return read.error();
+    const auto& value = read.value();
+    if (!value) return std::optional<std::int64_t>();
+    if (const auto* number = std::get_if<std::int64_t>(&*value)) return std::optional<std::int64_t>(*number);
+    return std::optional<std::int64_t>();
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
-    Statement stmt(db_, "SELECT text_value, int_value, is_int FROM prefs WHERE key = ?1");
-    stmt.BindText(1, key);
-    if (sqlite3_step(stmt.get()) != SQLITE_ROW) return std::string(defaultValue);
-    if (sqlite3_column_int(stmt.get(), 2) != 0) return std::string(defaultValue);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-    const int size = sqlite3_column_bytes(stmt.get(), 0);
-    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    auto read = ReadString(key);
+    if (!read.ok()) {
+        ReportTrouble(read.error());
+        return std::string(defaultValue);
+    }
+    return read.value().value_or(std::string(defaultValue));
 }
 
 std::int64_t Prefs::GetInt(std::string_view key, std::int64_t defaultValue) const {
-    Statement stmt(db_, "SELECT int_value, is_int FROM prefs WHERE key = ?1");
-    stmt.BindText(1, key);
-    if (sqlite3_step(stmt.get()) != SQLITE_ROW) return defaultValue;
-    if (sqlite3_column_int(stmt.get(), 1) == 0) return defaultValue;
-    return sqlite3_column_int64(stmt.get(), 0);
+    auto read = ReadInt(key);
+    if (!read.ok()) {
+        ReportTrouble(read.error());
+        return defaultValue;
+    }
+    return read.value().value_or(defaultValue);
 }
 
 bool Prefs::HasKey(std::string_view key) const {
-    Statement stmt(db_, "SELECT 1 FROM prefs WHERE key = ?1");
-    stmt.BindText(1, key);
-    return sqlite3_step(stmt.get()) == SQLITE_ROW;
+    auto read = Read(key);
+    if (!read.ok()) return false;
+    const auto& value = read.value();
+    return value && !std::holds_alternative<std::monostate>(*value);
 }
 
-void Prefs::Set(std::string_view key, std::string_view text, std::int64_t number, bool isNumber) {
+Result<void> Prefs::Commit(const std::string& key, const Value& value) {
+    if (std::holds_alternative<std::monostate>(value)) {
+        Statement stmt(db_, "DELETE FROM prefs WHERE key = ?1");
+        if (!stmt.ok()) return Fail("cannot delete \"" + key + "\"");
+        stmt.BindText(1, key);
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot delete \"" + key + "\"");
+        return {};
+    }
     Statement stmt(db_,
                    "INSERT INTO prefs (key, text_value, int_value, is_int) VALUES (?1, ?2, ?3, ?4) "
                    "ON CONFLICT(key) DO UPDATE SET text_value = excluded.text_value, "
                    "int_value = excluded.int_value, is_int = excluded.is_int");
+    if (!stmt.ok()) return Fail("cannot store \"" + key + "\"");
     stmt.BindText(1, key);
-    if (isNumber) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
         sqlite3_bind_null(stmt.get(), 2);
-        sqlite3_bind_int64(stmt.get(), 3, number);
+        sqlite3_bind_int64(stmt.get(), 3, *number);
+        sqlite3_bind_int(stmt.get(), 4, 1);
     } else {
-        stmt.BindText(2, text);
+        stmt.BindText(2, std::get<std::string>(value));
         sqlite3_bind_null(stmt.get(), 3);
+        sqlite3_bind_int(stmt.get(), 4, 0);
     }
-    sqlite3_bind_int(stmt.get(), 4, isNumber ? 1 : 0);
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE)
-        throw std::runtime_error(std::string("Cannot store preference: ") + sqlite3_errmsg(db_));
-    if (onSet) onSet(key);
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot store \"" + key + "\"");
+    return {};
 }
 
-void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, value, 0, false); }
-void Prefs::SetInt(std::string_view key, std::int64_t value) { Set(key, {}, value, true); }
+Result<void> Prefs::RetryPendingWrites() {
+    if (pending_.empty()) return {};
+    // A store in trouble is opened afresh: the lock may be gone, the disk freed, the folder
+    // writable again.
+    if ((trouble_ || !db_) && !Reopen()) return *trouble_;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (auto committed = Commit(it->first, it->second); !committed.ok()) {
+            ReportTrouble(committed.error());
+            return committed.error();
+        }
+        const std::string key = it->first;
+        const bool deleted = std::holds_alternative<std::monostate>(it->second);
+        it = pending_.erase(it);
+        if (!deleted && onSet) onSet(key);
+    }
+    if (trouble_) Log::Line("Preferences: every held value is stored now");
+    trouble_.reset();
+    return {};
+}
+
+Result<void> Prefs::Write(std::string_view key, Value value) {
+    pending_.insert_or_assign(std::string(key), std::move(value));
+    return RetryPendingWrites();
+}
+
+Result<void> Prefs::WriteString(std::string_view key, std::string_view value) { return Write(key, std::string(value)); }
+Result<void> Prefs::WriteInt(std::string_view key, std::int64_t value) { return Write(key, value); }
+Result<void> Prefs::Delete(std::string_view key) { return Write(key, std::monostate{}); }
 
 std::vector<std::string> Prefs::Keys() const {
-    Statement stmt(db_, "SELECT key FROM prefs ORDER BY key");
     std::vector<std::string> keys;
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-        keys.emplace_back(text ? text : "");
+    Statement stmt(db_, "SELECT key FROM prefs ORDER BY key");
+    if (stmt.ok()) {
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+            std::string key = text ? text : "";
+            if (!pending_.contains(key)) keys.push_back(std::move(key));
+        }
     }
+    for (const auto& [key, value] : pending_)
+        if (!std::holds_alternative<std::monostate>(value)) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
     return keys;
 }
 
-void Prefs::DeleteKey(std::string_view key) {
-    Statement stmt(db_, "DELETE FROM prefs WHERE key = ?1");
-    stmt.BindText(1, key);
-    sqlite3_step(stmt.get());
+std::vector<std::string> Prefs::PendingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : pending_) keys.push_back(key);
+    return keys;
 }
 
 }  // namespace platform

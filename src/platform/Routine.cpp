@@ -12,11 +12,6 @@ namespace platform {
 
 namespace detail {
 
-double RoutineNowSeconds() {
-    Engine* engine = Engine::TryCurrent();
-    return engine ? engine->TimeSinceStart() : 0.0;
-}
-
 std::uint64_t RoutineFrameNumber() {
     Engine* engine = Engine::TryCurrent();
     return engine ? engine->FrameCount() : 0;
@@ -31,18 +26,20 @@ Routine::promise_type* Innermost(Routine::promise_type* promise) {
     return promise;
 }
 
-bool WaitMet(const detail::WaitState& wait) {
+// Called once per routines phase for each routine whose owner runs.
+bool WaitMet(detail::WaitState& wait, const Engine& engine) {
     switch (wait.kind) {
         case detail::WaitKind::None: return true;
-        case detail::WaitKind::NextFrame: return detail::RoutineFrameNumber() > wait.setOnFrame;
+        case detail::WaitKind::NextFrame: return engine.FrameCount() > wait.setOnFrame;
         case detail::WaitKind::Seconds:
+            // The frame that waited does not count; every later running frame does.
+            if (engine.FrameCount() > wait.setOnFrame) wait.remainingSeconds -= engine.ScaledDeltaSeconds();
             // A hair of tolerance so waits that land on a frame boundary take that frame.
-            return detail::RoutineNowSeconds() + 1e-9 >= wait.resumeAtSeconds;
+            return wait.remainingSeconds <= 1e-9;
         case detail::WaitKind::Condition: return !wait.condition || wait.condition();
         case detail::WaitKind::Operation: {
             if (!wait.operation || wait.operation->IsDone()) return true;
-            const Engine* engine = Engine::TryCurrent();
-            if (engine && engine->WaitsForBackgroundWork()) {
+            if (engine.WaitsForBackgroundWork() && wait.operation->IsBackgroundWork()) {
                 const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
                 while (!wait.operation->IsDone() && std::chrono::steady_clock::now() < giveUp) {
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -64,6 +61,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, std::string
         Entry{nextId_++, std::move(routine), &owner, Ref<Component>(&owner), std::string(debugName)});
     const RoutineId id = entry->id;
     Entry& ref = *entry;
+    ref.routine.GetHandle().promise().stopRequested = &ref.stopRequested;
     entries_.push_back(std::move(entry));
     // The first step runs now, as part of the caller's work.
     if (!Step(ref)) {
@@ -95,6 +93,7 @@ bool RoutineScheduler::Step(Entry& entry) {
 }
 
 void RoutineScheduler::ResumeReady() {
+    Engine& engine = Engine::Current();
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = *entries_[i];
@@ -104,10 +103,10 @@ void RoutineScheduler::ResumeReady() {
             needsCompact_ = true;
             continue;
         }
+        if (entry.owner->PausedInHierarchy()) continue;
         Routine::promise_type* inner = Innermost(&entry.routine.GetHandle().promise());
         bool met = false;
-        Engine::Current().Guard(entry.owner, "wait of routine '" + entry.name + "'",
-                                [&] { met = WaitMet(inner->wait); });
+        engine.Guard(entry.owner, "wait of routine '" + entry.name + "'", [&] { met = WaitMet(inner->wait, engine); });
         if (!met) continue;
         if (!Step(entry)) {
             entry.stopped = true;
@@ -132,6 +131,26 @@ void RoutineScheduler::Stop(RoutineId id) {
             needsCompact_ = true;
         }
     }
+}
+
+void RoutineScheduler::RequestStop(RoutineId id) {
+    for (auto& entry : entries_) {
+        if (entry->id != id || entry->stopped || entry->stopRequested) continue;
+        entry->stopRequested = true;
+        if (entry->running) return;  // it asked for its own stop: it reads the flag
+        detail::WaitState& wait = Innermost(&entry->routine.GetHandle().promise())->wait;
+        if (wait.kind == detail::WaitKind::Operation) {
+            // The operation ends early if it can; its ending resumes the routine.
+            if (wait.operation) wait.operation->RequestStop();
+        } else {
+            wait.kind = detail::WaitKind::None;  // the wait in progress ends
+        }
+    }
+}
+
+bool RoutineScheduler::IsStopRequested(RoutineId id) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [id](const std::unique_ptr<Entry>& e) { return e->id == id && e->stopRequested; });
 }
 
 void RoutineScheduler::StopAllOf(const Component& owner) {

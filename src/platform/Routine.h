@@ -16,14 +16,20 @@ namespace platform {
 class Component;
 using RoutineId = std::uint64_t;
 
-// Something that finishes in the background and is polled once per frame (an asset load,
-// a pack download).
+// Something that finishes later and is polled once per frame (an asset load, a pack
+// download; Operation<T> in Operation.h for operations that end with a result or an error).
 class AsyncOperation {
 public:
     virtual ~AsyncOperation() = default;
     virtual bool IsDone() const = 0;
     // 0 to 1.
     virtual float Progress() const { return IsDone() ? 1.0f : 0.0f; }
+    // Work on another thread, which a headless engine set to wait for background work may
+    // block the frame for. Work that ends through the frame loop says false.
+    virtual bool IsBackgroundWork() const { return true; }
+    // A routine awaiting it was asked to stop politely: end early if you can. A message to
+    // the worker rather than a change the waiter makes, hence const. Frame loop.
+    virtual void RequestStop() const {}
 };
 
 namespace detail {
@@ -34,15 +40,15 @@ struct RoutinePromise;
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double resumeAtSeconds = 0.0;
+    // Seconds still to wait, counted down by the owner's scaled, unpaused frame time.
+    double remainingSeconds = 0.0;
     std::uint64_t setOnFrame = 0;
     std::function<bool()> condition;
     std::shared_ptr<const AsyncOperation> operation;
 };
 
-// Engine time and frame number, read when a wait is set (kept out of the header's include
-// chain of Engine.h).
-double RoutineNowSeconds();
+// The frame number, read when a wait is set (kept out of the header's include chain of
+// Engine.h).
 std::uint64_t RoutineFrameNumber();
 
 }  // namespace detail
@@ -58,6 +64,7 @@ public:
 
     struct promise_type {
         detail::WaitState wait;
+        const bool* stopRequested = nullptr;  // the scheduler's flag, shared by awaited routines
         promise_type* child = nullptr;       // the routine this one is awaiting, if any
         std::coroutine_handle<> continuation;  // who awaits this one
         std::exception_ptr error;
@@ -102,6 +109,7 @@ public:
     template <class P>
     std::coroutine_handle<> await_suspend(std::coroutine_handle<P> caller) noexcept {
         handle_.promise().continuation = caller;
+        handle_.promise().stopRequested = caller.promise().stopRequested;
         caller.promise().child = &handle_.promise();
         return handle_;
     }
@@ -127,14 +135,17 @@ struct WaitAwaiterBase {
 
 }  // namespace detail
 
-// Resumes in the first frame whose time is at least `seconds` after the frame that waited.
+// Resumes in the first frame by which `seconds` of the owner's time have passed since the
+// frame that waited. The owner's time is the engine's frame time times the time scale (the
+// time tweens run on), and it stands while the owner stands in a pause.
 struct WaitSeconds : detail::WaitAwaiterBase {
     explicit WaitSeconds(double s) : seconds(s) {}
     double seconds;
     void await_suspend(Routine::Handle h) const {
         auto& wait = h.promise().wait;
         wait.kind = detail::WaitKind::Seconds;
-        wait.resumeAtSeconds = detail::RoutineNowSeconds() + seconds;
+        wait.remainingSeconds = seconds;
+        wait.setOnFrame = detail::RoutineFrameNumber();
     }
 };
 
@@ -160,7 +171,7 @@ struct WaitUntil : detail::WaitAwaiterBase {
 };
 
 // Resumes once the operation reports done (polled from the next frame on). An engine set to
-// wait for background work holds the frame until it is done instead.
+// wait for background work holds the frame until background work is done instead.
 struct WaitFor : detail::WaitAwaiterBase {
     explicit WaitFor(std::shared_ptr<const AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<const AsyncOperation> operation;
@@ -169,6 +180,18 @@ struct WaitFor : detail::WaitAwaiterBase {
         wait.kind = detail::WaitKind::Operation;
         wait.operation = std::move(operation);
     }
+};
+
+// `if (co_await StopRequested()) ...` reads, without waiting, whether the routine was asked
+// to stop politely (Component::RequestRoutineStop).
+struct StopRequested {
+    bool requested = false;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) noexcept {
+        requested = h.promise().stopRequested && *h.promise().stopRequested;
+        return false;  // go on at once
+    }
+    bool await_resume() const noexcept { return requested; }
 };
 
 // Runs every started routine. Owned by the Engine; components reach it through
@@ -181,14 +204,19 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     RoutineId Start(Component& owner, Routine routine, std::string_view debugName);
+    // Kills the routine: its frames go, none of its code runs any more.
     void Stop(RoutineId id);
+    // The polite stop of Component::RequestRoutineStop.
+    void RequestStop(RoutineId id);
+    bool IsStopRequested(RoutineId id) const;
     void StopAllOf(const Component& owner);
     void StopAll();
     bool IsRunning(RoutineId id) const;
     std::size_t RunningCount() const;
 
     // The routines phase: resumes every routine whose wait is met, in start order. Routines
-    // started during the walk are first checked in the next frame.
+    // of owners standing in a pause are neither checked nor do their waits' seconds pass.
+    // Routines started during the walk are first checked in the next frame.
     void ResumeReady();
 
 private:
@@ -200,6 +228,7 @@ private:
         std::string name;
         bool stopped = false;
         bool running = false;
+        bool stopRequested = false;  // a polite stop
     };
     // Resumes the innermost awaited routine; returns false when the routine has ended.
     bool Step(Entry& entry);

@@ -72,6 +72,7 @@ void Transform::SetParent(Transform* parent, Keep keep) {
     if (parent_) parent_->children_.push_back(this);
     if (keep == Keep::World) SetPosition(world);
     owner_->RefreshActiveInHierarchy();
+    owner_->RefreshPausedInHierarchy(false);
 }
 
 int Transform::SiblingIndex() const {

@@ -29,10 +29,16 @@ double Tween::TotalSeconds() const {
     return delaySeconds_ + static_cast<double>(durationSeconds_) * loops_;
 }
 
+namespace {
+// Frame times are sums of per-frame steps; a hair of tolerance lets an end that lands on a
+// frame boundary take that frame, as routine waits do.
+constexpr double kBoundarySeconds = 1e-9;
+}  // namespace
+
 void Tween::GotoTime(double seconds) {
     if (killed_ || completed_) return;
     elapsedSeconds_ = seconds;
-    const double active = seconds - delaySeconds_;
+    const double active = seconds - delaySeconds_ + kBoundarySeconds;
     if (active < 0.0) return;
     if (!begun_) {
         begun_ = true;
@@ -231,7 +237,7 @@ std::size_t TweenManager::ActiveCount() const {
     return count;
 }
 
-void TweenManager::Advance(float deltaSeconds) {
+void TweenManager::Advance(double deltaSeconds, bool enginePaused) {
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* tween = tweens_[i].get();
@@ -240,6 +246,9 @@ void TweenManager::Advance(float deltaSeconds) {
             tween->killed_ = true;
             continue;
         }
+        // A tween stands while what it is aimed at stands in a pause; one aimed at nothing
+        // follows the engine's pause.
+        if (tween->hasTarget_ ? tween->target_.Get()->PausedInHierarchy() : enginePaused) continue;
         tween->GotoTime(tween->elapsedSeconds_ + deltaSeconds);
     }
     for (auto& tween : tweens_) {

@@ -34,7 +34,8 @@ public:
     }
     Tween& OnUpdate(std::function<void()> callback) { onUpdate_ = std::move(callback); return *this; }
     Tween& OnComplete(std::function<void()> callback) { onComplete_ = std::move(callback); return *this; }
-    // The tween dies silently once its target is destroyed.
+    // The tween dies silently once its target is destroyed, and stands while its target
+    // stands in a pause.
     Tween& SetTarget(const Object& target) {
         target_ = Ref<const Object>(&target);
         hasTarget_ = true;
@@ -206,8 +207,10 @@ public:
     bool IsActive(TweenId id) const;
     std::size_t ActiveCount() const;
 
-    // The tweens phase. Tweens made during a frame first move in the next frame's phase.
-    void Advance(float deltaSeconds);
+    // The tweens phase: moves every tween on by `deltaSeconds` of scaled time, except those
+    // standing in a pause (aimed at a paused object, or aimed at nothing while the engine is
+    // paused). Tweens made during a frame first move in the next frame's phase.
+    void Advance(double deltaSeconds, bool enginePaused = false);
 
 private:
     template <class T>

@@ -194,11 +194,7 @@ void BuildExtrasScene(platform::Engine& engine) {
     Button(engine, "Next Page", canvas, {1, 0}, {-130, 60}, {200, 70}, "ui/button", "Next", [turn] { turn(1); });
     Button(engine, "Extras Back", canvas, {0.5f, 0}, {0, 60}, {200, 70}, "ui/button", "Back", [&engine] {
         if (auto* misc = menu::AudioMisc::Instance.Get()) misc->PlayOneShot(menu::AudioList::CancelMenu);
-        if (auto* transition = content::LoadingTransition::instance.Get()) {
-            transition->Show(false, [&engine] { engine.LoadScene(0); });
-        } else {
-            engine.LoadScene(0);
-        }
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Menu, content::HeldSong::Keep);
     });
     // Made last, so it covers everything while it fades.
     RectTransform& cover = MakeStretched(engine, "Transition Cover", canvas);

@@ -13,6 +13,7 @@
 #include "menu/ListLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+#include "menu/NoticeBanner.h"
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
@@ -411,8 +412,6 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
                   [&editor] { editor.Btn_Reset(); });
     PictureButton(engine, "Arrow Setting Back", content, {0, 1}, {95, -50}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_ArrowSettingClose(); });
-    // The editor reads the settings each time it is shown; until then it rests hidden.
-    editor.SetEnabled(true);
 }
 
 }  // namespace
@@ -433,9 +432,7 @@ void BuildMenuScene(platform::Engine& engine) {
     music.clip = art.Clip("music/menu");
     music.loop = true;
 
-    // The menu starts once every panel below is wired: it is enabled last.
     auto& menu = canvasObject.AddComponent<menu::MenuV2>();
-    menu.SetEnabled(false);
     menu.musicSource = &music;
     BuildTemplates(engine, canvas, menu);
     BuildMainMenu(engine, canvas, menu);
@@ -443,7 +440,11 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildStory(engine, canvas, menu);
     BuildOptions(engine, canvas, menu, options);
     BuildArrowSetting(engine, canvas, menu);
-    menu.SetEnabled(true);
+    // What the game recovered from (a settings store that refused a write...) shows here.
+    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 0}, {0, 22}, {1200, 40});
+    auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
+    banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
+    banner.label->raycastTarget = false;
 }
 
 }  // namespace scenes

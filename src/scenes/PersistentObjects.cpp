@@ -58,9 +58,21 @@ void BuildAudioMisc(platform::Engine& engine) {
 }  // namespace
 
 void BuildPersistentObjects(platform::Engine& engine) {
-    if (!content::LoadingTransition::instance) BuildLoadingTransition(engine);
-    if (!menu::AudioMisc::Instance) BuildAudioMisc(engine);
-    if (!ads::AdsManager::Instance) engine.CreateObject("Ads Manager").AddComponent<ads::AdsManager>();
+    // They serve every scene, also while a scene's stage stands in a pause.
+    if (!content::LoadingTransition::instance) {
+        BuildLoadingTransition(engine);
+        if (auto* transition = content::LoadingTransition::instance.Get())
+            transition->gameObject().SetProcessMode(platform::ProcessMode::Always);
+    }
+    if (!menu::AudioMisc::Instance) {
+        BuildAudioMisc(engine);
+        if (auto* misc = menu::AudioMisc::Instance.Get()) misc->gameObject().SetProcessMode(platform::ProcessMode::Always);
+    }
+    if (!ads::AdsManager::Instance) {
+        platform::GameObject& ads = engine.CreateObject("Ads Manager");
+        ads.SetProcessMode(platform::ProcessMode::Always);
+        ads.AddComponent<ads::AdsManager>();
+    }
 }
 
 }  // namespace scenes

@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "content/ContentLoader.h"
+#include "content/SceneId.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
@@ -31,10 +32,10 @@ void UseContent(const std::filesystem::path& contentRoot) {
 }
 
 void RegisterScenes(platform::Engine& engine) {
-    engine.RegisterScene(0, "Menu", BuildMenuScene);
-    engine.RegisterScene(1, "Song", BuildSongScene);
-    engine.RegisterScene(2, "Bootstrap", BuildBootstrapScene);
-    engine.RegisterScene(3, kExtrasSceneKey, BuildExtrasScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildMenuScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Bootstrap), "Bootstrap", BuildBootstrapScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Extras), kExtrasSceneKey, BuildExtrasScene);
 }
 
 std::string PackOfSong(const std::string& assetName) {

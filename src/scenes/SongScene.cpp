@@ -42,6 +42,7 @@ constexpr float kHoldBodyWorldHeight = 0.45f / (1.84f * 0.56f);
 class NotePools : public platform::Component {
 public:
     std::array<platform::ObjectPool, 5> pools;
+    std::array<platform::GameObject*, 5> templates{};
 };
 
 std::string Key(const char* prefix, const char* middle, const char* suffix = "") {
@@ -160,7 +161,10 @@ void BuildSongScene(platform::Engine& engine) {
     auto& controller = song.AddComponent<gameplay::Song>();
     auto& player = song.AddComponent<gameplay::Player>();
     player.song = &controller;
-    song.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+    // Escape also ends the pause, so the shortcuts run while the stage stands.
+    platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
+    shortcuts.SetProcessMode(platform::ProcessMode::Always);
+    shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
 
     auto makeSide = [&](const char* name, float x, bool isPlayer) -> platform::Transform& {
         platform::GameObject& group = engine.CreateObject(name);
@@ -218,6 +222,7 @@ void BuildSongScene(platform::Engine& engine) {
         head.AddComponent<gameplay::NoteObject>();
         head.SetActive(false);
         pools[lane] = platform::ObjectPool(head, &poolHolder.transform, 24);
+        poolHolder.GetComponent<NotePools>()->templates[lane] = &head;
         controller.holdNoteSprite[lane] =
             WithWorldHeight(art.Sprite(Key("holdBody/", kLanes[lane])), kHoldBodyWorldHeight);
         controller.holdNoteEnd[lane] = art.Sprite(Key("holdEnd/", kLanes[lane]));
@@ -230,6 +235,7 @@ void BuildSongScene(platform::Engine& engine) {
     piece.AddComponent<gameplay::NoteObject>();
     piece.SetActive(false);
     pools[4] = platform::ObjectPool(piece, &poolHolder.transform, 96);
+    poolHolder.GetComponent<NotePools>()->templates[4] = &piece;
     controller.leftNotesPool = &pools[0];
     controller.downNotesPool = &pools[1];
     controller.upNotesPool = &pools[2];
@@ -255,6 +261,9 @@ void BuildSongScene(platform::Engine& engine) {
     comboSprite.SetColor({1, 1, 1, 0});
     auto& comboText = combo.AddComponent<platform::WorldText>();
     comboText.fontSizePx = 64;
+    // Drawn above its place, clear of the health bar's icons, which the interface draws on top
+    // of the world.
+    comboText.pivot = {0.5f, -1.5f};
     controller.playerOneComboText = &comboText;
 
     // --- the interface canvas ---
@@ -362,6 +371,7 @@ void BuildSongScene(platform::Engine& engine) {
     MakeButton(engine, "Quit", pause.transform(), {0.5f, 0.5f}, {0, -160}, {320, 80}, "Quit",
                [&controller] { controller.QuitSong(true); });
     pause.gameObject().SetActive(false);
+    pause.gameObject().SetProcessMode(platform::ProcessMode::Always);  // runs while the stage stands
     controller.PauseScreen = &pause.gameObject();
 
     // The death screen.
@@ -408,6 +418,20 @@ void BuildSongScene(platform::Engine& engine) {
     controller.SceneAnim = &sceneAnimTemplate;
     controller.mainCamera = &mainCamera;
     controller.uiCamera = &uiCamera;
+}
+
+std::vector<platform::GameObject*> SongSceneTemplates(platform::Engine& engine) {
+    std::vector<platform::GameObject*> templates;
+    if (platform::GameObject* holder = engine.FindObject("Note pools")) {
+        if (const NotePools* pools = holder->GetComponent<NotePools>()) {
+            templates.insert(templates.end(), pools->templates.begin(), pools->templates.end());
+        }
+    }
+    if (const gameplay::Song* song = gameplay::Song::instance.Get()) {
+        templates.push_back(song->liteRatingObjectP1);
+        templates.push_back(song->SceneAnim);
+    }
+    return templates;
 }
 
 }  // namespace scenes

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <string_view>
+
+#include "content/WeekRecord.h"
 
 namespace platform {
 class Transform;
@@ -12,16 +12,18 @@ namespace story {
 
 class AbstractStoryObject;
 
-// The week cutscene objects, by catalogue key (the week's bundle name). A builder makes the
-// week's controller tree under `parent` and returns its AbstractStoryObject.
+// Makes a week's cutscene controller from its record, by the record's kind: each kind has a
+// builder that lays out the controller's tree under `parent` and fills its authored fields
+// from the record. The eight kinds of the game are built in; Register replaces one (tests).
 namespace CutsceneFactory {
 
-using Builder = std::function<AbstractStoryObject*(platform::Transform& parent)>;
+using Builder = std::function<AbstractStoryObject*(const content::WeekRecord& week, platform::Transform& parent)>;
 
-void Register(std::string bundleName, Builder builder);
-bool Has(std::string_view bundleName);
-// nullptr when no week of that name is known.
-AbstractStoryObject* Create(std::string_view bundleName, platform::Transform& parent);
+void Register(content::CutsceneKind kind, Builder builder);
+// Logs a warning for each gap of the week's authoring (against the loading transition's song
+// list) and builds the controller; nullptr when its kind has no builder.
+AbstractStoryObject* Create(const content::WeekRecord& week, platform::Transform& parent);
+// Back to the built-in builders.
 void Clear();
 
 }  // namespace CutsceneFactory

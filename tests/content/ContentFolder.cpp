@@ -69,7 +69,7 @@ ContentFolder::ContentFolder() {
     Write("charts/K_one/hard.json", kChart);
     Write("catalogue/songs/K_one.json", SongRecordWith("", ""));
     Write("catalogue/songs/K_defaults.json", "{}");
-    Write("catalogue/weeks/Kweek.json", "{}");
+    Write("catalogue/weeks/Kweek.json", R"({"kind": "vondra", "songDatas": [{"AssetName": "K_one", "Dialogs": [{"charType": 1, "index": 0, "content": "Hi"}]}]})");
     Write("catalogue/scenes/Menu.json", R"({"name": "Menu", "buildIndex": 0, "catalogue": "catalogue/menu.json"})");
     Write("catalogue/menu.json", R"({
       "bundleAsyncDatas": [

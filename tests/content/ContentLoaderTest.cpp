@@ -206,7 +206,9 @@ TEST_F(ContentLoaderTest, AWeekRecordLoadsByItsBundleName) {
     const auto week = Load<WeekRecord>("Kweek");
     ASSERT_NE(week, nullptr);
     EXPECT_EQ(week->BundleName, "Kweek");
-    EXPECT_EQ(week->json, "{}");
+    EXPECT_EQ(week->kind, CutsceneKind::Vondra);
+    ASSERT_EQ(week->songDatas.size(), 1u);
+    EXPECT_EQ(week->songDatas[0].Dialogs.at(0).content, "Hi");
 }
 
 TEST_F(ContentLoaderTest, TheAuthoredIndexesKeepWhatLoadsAndNoteWhatDoesNot) {

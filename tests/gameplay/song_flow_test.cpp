@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
@@ -12,6 +13,7 @@
 #include "platform/Prefs.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/media/WorldText.h"
 #include "platform/ui/Text.h"
 #include "platform/world/SpriteRenderer.h"
 #include "story/AbstractStoryObject.h"
@@ -312,7 +314,7 @@ TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
     b.assetName = "Week_two";
     SongSession session({a, b}, 100);
     InstantStory::indices.clear();
-    story::CutsceneFactory::Register("Week", [&session](platform::Transform& parent) -> story::AbstractStoryObject* {
+    story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
         auto& object = session.Engine().CreateObject("Week story", &parent);
         return &object.AddComponent<InstantStory>();
     });
@@ -401,4 +403,95 @@ TEST(SongFlow, AnEmptyLanePressOnlySoundsAMissAndTheOtherLanesGoOn) {
     EXPECT_FLOAT_EQ(song.HealthValue, 105) << "the empty press cost nothing";
     EXPECT_EQ(song.playerOneStats.currentScore, 10);
     EXPECT_EQ(song.playerOneStats.currentCombo, 1);
+}
+
+namespace {
+
+// Drops the health to 0 in the first frame `when` holds; it updates after the song scene's
+// components, like a note missed late in a frame.
+class DieWhen : public platform::Component {
+public:
+    std::function<bool(const Song&)> when;
+
+protected:
+    void OnFrame() override {
+        Song* song = Song::instance.Get();
+        if (song && when && when(*song)) {
+            song->SetHealth(0);
+            when = nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+TEST(SongFlow, DeathInAShortFreePlaySongEndsNothingAndStoresNothing) {
+    // The death theme (4 s) outlasts the song (3 s): its position must not end the song.
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}}, 3.0)}, 60);
+    platform::Prefs::Shared().SetInt("Test_song0", 1234);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    ASSERT_TRUE(session.RunUntilClock(500));
+    session.Song()->SetHealth(0);
+    session.Game().StepFrames(60 * 10);
+    ASSERT_NE(session.Song(), nullptr);
+    EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << "the death screen stays up";
+    EXPECT_TRUE(session.Song()->DeathPanel->ActiveSelf());
+    EXPECT_TRUE(session.Song()->DeathButtons->ActiveSelf());
+    EXPECT_FALSE(session.Song()->endSong);
+    EXPECT_EQ(platform::Prefs::Shared().GetInt("Test_song0", -1), 1234) << "the stored score is kept";
+}
+
+TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
+    struct Case {
+        const char* name;
+        std::function<bool(const Song&)> when;
+    };
+    const Case cases[] = {
+        {"in the last second", [](const Song& song) { return song.songStarted && song.Checktime <= 1; }},
+        {"while the next song loads", [](const Song& song) { return song.curIndex == 0 && !song.songSetupDone; }},
+    };
+    for (const Case& c : cases) {
+        FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
+        a.assetName = "Week_one";
+        FixtureSong b = OneSong({{true, {{2000, 1, 0}}}}, 4.0);
+        b.assetName = "Week_two";
+        SongSession session({a, b}, 100);
+        InstantStory::indices.clear();
+        story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
+            auto& object = session.Engine().CreateObject("Week story", &parent);
+            return &object.AddComponent<InstantStory>();
+        });
+        menu::OptionsV2::SetBotPlay(true);
+        ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"})) << c.name;
+        session.Game().MakeObject("Killer").AddComponent<DieWhen>().when = c.when;
+        session.Game().StepFrames(100 * 15);
+        Song* song = session.Song();
+        ASSERT_NE(song, nullptr) << c.name;
+        EXPECT_TRUE(song->isDead) << c.name;
+        EXPECT_EQ(InstantStory::indices, (std::vector<int>{0})) << c.name << ": the next song was set up";
+        EXPECT_EQ(song->curIndex, 0) << c.name;
+        EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << c.name;
+        EXPECT_TRUE(song->DeathPanel->ActiveSelf()) << c.name;
+        EXPECT_FALSE(platform::Prefs::Shared().HasKey("weekTest0")) << c.name;
+        story::CutsceneFactory::Clear();
+        menu::OptionsV2::SetBotPlay(false);
+    }
+}
+
+TEST(SongFlow, TheComboLabelStartsFadingDuringARunOfQuickHits) {
+    // Hits 200 ms apart: each scale-up (250 ms) outlives the next hit.
+    SongSession session({OneSong({{true, {{2000, 0, 0}, {2200, 0, 0}, {2400, 0, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    PressAt(session, 0, 2000);
+    PressAt(session, 0, 2200);
+    ASSERT_TRUE(session.RunUntilClock(2390));
+    EXPECT_LT(song.playerOneComboText->GetColor().a, 0.9f) << "the first hit's fade began at 2250";
+    PressAt(session, 0, 2400);
+    EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 1.0f) << "a hit cancels the fade";
+    EXPECT_EQ(song.playerOneComboText->text, "003");
+    ASSERT_TRUE(session.RunUntilClock(3500));
+    EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 0.0f);
 }

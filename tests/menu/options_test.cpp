@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "menu/OptionsV2.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -67,4 +69,109 @@ TEST(Options, SettingsByStoredName) {
     EXPECT_TRUE(OptionsV2::BotPlay());
     EXPECT_EQ(OptionsV2::arrowPosition, 2);
     EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.5f);
+}
+
+TEST(Options, TheTableDrivesDefaultsRecordAndStaticsAlike) {
+    testing_support::HeadlessGame game;
+    const OptionsData defaults;
+    for (const menu::SettingDescriptor& setting : menu::Settings()) {
+        SCOPED_TRACE(std::string(setting.name));
+        EXPECT_EQ(menu::ReadField(defaults, setting), setting.defaultValue) << "the record's constructor";
+        EXPECT_EQ(menu::ReadStatic(setting), setting.defaultValue) << "the statics before anything is read";
+        EXPECT_EQ(menu::FindSetting(setting.name), &setting);
+        bool changed = true;
+        menu::ClampSetting(setting, setting.defaultValue, &changed);
+        EXPECT_FALSE(changed) << "a default lies in its own range";
+    }
+    OptionsV2::SetOptionByName("instVol", "0.25");
+    OptionsV2::SetOptionByName("Left", "1,2,3");
+    menu::ResetSettingsToDefaults();
+    EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.75f);
+    EXPECT_EQ(OptionsV2::LeftPos, (platform::Vector3{168, 406, 0}));
+}
+
+TEST(Options, StoredValuesOutOfRangeAreClampedLoggedAndNotWrittenBack) {
+    testing_support::HeadlessGame game;
+    const std::string stored =
+        "{\"instVol\":7,\"voicesVol\":-1,\"menuVol\":1e39,\"arrowPos\":9,\"buttonSize\":1e39,"
+        "\"Left\":{\"x\":-1e30,\"y\":5,\"z\":0},\"miscVol\":0.5,\"enableHitbox\":true}";
+    platform::Prefs::Shared().SetString("optionsdata", stored);
+    OptionsV2::LoadOptionsData();
+    EXPECT_FLOAT_EQ(OptionsV2::instVolume, 1);
+    EXPECT_FLOAT_EQ(OptionsV2::voicesVolume, 0);
+    EXPECT_FLOAT_EQ(OptionsV2::menuVolume, 1) << "a number too big for a float is clamped, not infinity";
+    EXPECT_FLOAT_EQ(OptionsV2::miscVolume, 0.5f);
+    EXPECT_EQ(OptionsV2::arrowPosition, 3);
+    EXPECT_FLOAT_EQ(OptionsV2::ButtonSize, 400);
+    EXPECT_EQ(OptionsV2::LeftPos, (platform::Vector3{-10000, 5, 0}));
+    EXPECT_TRUE(OptionsV2::Hitbox());
+    EXPECT_NE(game.LogText().find("buttonSize 1e39 -> 400"), std::string::npos) << game.LogText();
+    EXPECT_EQ(platform::Prefs::Shared().GetString("optionsdata"), stored) << "loading writes nothing back";
+
+    OptionsV2::SaveCurrentOptions();
+    const std::string saved = platform::Prefs::Shared().GetString("optionsdata");
+    EXPECT_EQ(saved.find("inf"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"buttonSize\":400.0"), std::string::npos) << saved;
+}
+
+TEST(Options, NoNonFiniteNumberIsEverWritten) {
+    testing_support::HeadlessGame game;
+    OptionsData data;
+    data.buttonSize = std::numeric_limits<float>::infinity();
+    data.instVol = std::numeric_limits<float>::quiet_NaN();
+    data.Up.z = -std::numeric_limits<float>::infinity();
+    const std::string text = data.ToJson();
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    auto read = OptionsData::FromJson(text);
+    ASSERT_TRUE(std::holds_alternative<OptionsData::Read>(read)) << text;
+    const OptionsData& back = std::get<OptionsData::Read>(read).data;
+    EXPECT_FLOAT_EQ(back.buttonSize, 400) << "infinity is written as the end of the range";
+    EXPECT_FLOAT_EQ(back.instVol, 0.75f) << "NaN is written as the default";
+    EXPECT_FLOAT_EQ(back.Up.z, -10000);
+}
+
+TEST(Options, OverridesByNameSayWhatIsWrong) {
+    testing_support::HeadlessGame game;
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"enableGhostTapping", "1", nullptr},
+        {"buttonSize", "120", nullptr},
+        {"Right", "10,20", nullptr},
+        {"instVol", "1.5", "instVol must be from 0 to 1"},
+        {"instVol", "inf", "instVol takes a number"},
+        {"arrowPos", "4", "arrowPos must be from 0 to 3"},
+        {"arrowPos", "1.5", "arrowPos takes a whole number"},
+        {"enableBotPlay", "yes", "enableBotPlay takes true or false"},
+        {"Left", "1", "Left takes x,y or x,y,z"},
+        {"Left", "1,2,3,4", "Left takes x,y or x,y,z"},
+        {"volume", "1", "there is no setting \"volume\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        const auto error = OptionsV2::SetOption(c.name, c.value);
+        if (!c.error) {
+            EXPECT_FALSE(error) << error->message;
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_NE(error->message.find(c.error), std::string::npos) << error->message;
+        }
+    }
+    EXPECT_TRUE(OptionsV2::GhostTapping());
+    EXPECT_FLOAT_EQ(OptionsV2::ButtonSize, 120);
+    EXPECT_EQ(OptionsV2::RightPos, (platform::Vector3{10, 20, 0}));
+    EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.75f) << "a refused value changes nothing";
+}
+
+TEST(Options, DeeplyNestedStoredSettingsAreRefusedNotRecursed) {
+    testing_support::HeadlessGame game;
+    const std::string deep = "{\"instVol\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    platform::Prefs::Shared().SetString("optionsdata", deep);
+    OptionsV2::LoadOptionsData();
+    EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.75f);
+    EXPECT_NE(game.LogText().find("nests deeper than"), std::string::npos) << game.LogText().substr(0, 300);
 }

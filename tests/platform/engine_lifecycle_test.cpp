@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -150,6 +151,68 @@ TEST(EngineLifecycle, DestroyIsDeferredAndWeakHandlesEmpty) {
     EXPECT_FALSE(objectRef);
     EXPECT_FALSE(recorderRef);
     EXPECT_EQ(game.engine().ObjectCount(), 0u);
+}
+
+TEST(EngineLifecycle, DestroyingDescendantsAndAncestorsInOneFrameRunsEachHookOnce) {
+    // Destroy order in one frame, as paths from the root: "c" is root/child, "g" root/child/grand.
+    const std::vector<std::vector<std::string>> orders = {
+        {"child", "root"}, {"grand", "root"}, {"grand", "child", "root"}, {"root", "child"}, {"comp", "root"}};
+    for (const auto& order : orders) {
+        std::vector<std::string> log;
+        HeadlessGame game;
+        auto& root = game.MakeObject("root");
+        auto& child = game.MakeObject("child", &root.transform);
+        auto& grand = game.MakeObject("grand", &child.transform);
+        root.AddComponent<Recorder>(&log, "root");
+        auto& childRecorder = child.AddComponent<Recorder>(&log, "child");
+        grand.AddComponent<Recorder>(&log, "grand");
+        game.StepFrames(1);
+        log.clear();
+        for (const std::string& which : order) {
+            if (which == "root") game.engine().Destroy(root);
+            if (which == "child") game.engine().Destroy(child);
+            if (which == "grand") game.engine().Destroy(grand);
+            if (which == "comp") game.engine().Destroy(childRecorder);
+        }
+        game.StepFrames(1);
+        for (const char* tag : {"root", "child", "grand"}) {
+            const std::string destroy = std::string(tag) + ".destroy";
+            EXPECT_EQ(std::count(log.begin(), log.end(), destroy), 1) << destroy << " after " << testing::PrintToString(order);
+            const std::string disable = std::string(tag) + ".disable";
+            EXPECT_EQ(std::count(log.begin(), log.end(), disable), 1) << disable << " after " << testing::PrintToString(order);
+        }
+        EXPECT_EQ(game.engine().ObjectCount(), 0u);
+    }
+}
+
+TEST(EngineLifecycle, UsingADeadRefThrowsNamingTheTypeAndTheFrameLoopContainsIt) {
+    std::vector<std::string> log;  // outlives the game: teardown hooks still write to it
+    HeadlessGame game;
+    auto& target = game.MakeObject("target").AddComponent<Counter>();
+    Ref<Counter> ref(target);
+    Ref<Counter> never;
+    EXPECT_EQ(ref->frames, 0);
+    game.engine().Destroy(target.gameObject());
+    game.StepFrames(1);
+    ASSERT_FALSE(ref);
+    EXPECT_EQ(ref.Get(), nullptr) << "asking stays quiet";
+    for (const Ref<Counter>* dead : {&ref, &never}) {
+        try {
+            (void)(*dead)->frames;
+            ADD_FAILURE() << "no exception";
+        } catch (const DeadReferenceError& error) {
+            EXPECT_NE(std::string(error.what()).find("Ref<(anonymous namespace)::Counter>"), std::string::npos) << error.what();
+        }
+        EXPECT_THROW((void)**dead, DeadReferenceError);
+    }
+
+    // Inside a hook: logged with the component, and the next frame goes on.
+    auto& user = game.MakeObject("user").AddComponent<Recorder>(&log, "u");
+    user.onFrame = [&ref] { (void)ref->frames; };
+    game.StepFrames(2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "u.late"), 2);
+    EXPECT_NE(game.LogText().find("was used after its target was destroyed"), std::string::npos);
+    EXPECT_NE(game.LogText().find("on 'user'"), std::string::npos);
 }
 
 TEST(EngineLifecycle, DestroyingOneComponentKeepsTheObject) {

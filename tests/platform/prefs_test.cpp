@@ -62,7 +62,7 @@ TEST(Prefs, CommittedValuesSurviveKillNine) {
     Log::ClearRecent();
     Prefs prefs(file);
     EXPECT_GE(prefs.GetInt("counter"), last) << "every acknowledged write is there";
-    EXPECT_EQ(Log::Recent().find("could not be read"), std::string::npos) << "the database stayed sound";
+    EXPECT_EQ(Log::Recent().find("Preferences"), std::string::npos) << "the database stayed sound";
 }
 
 TEST(Prefs, UnreadableDatabaseIsKeptAsideNotWiped) {
@@ -79,5 +79,5 @@ TEST(Prefs, UnreadableDatabaseIsKeptAsideNotWiped) {
     EXPECT_EQ(prefs.GetInt("works"), 1);
     EXPECT_TRUE(Files::Exists(dir.Path() / "prefs.sqlite.broken-1"));
     EXPECT_EQ(Files::ReadText(dir.Path() / "prefs.sqlite.broken-1"), std::string(4096, '\x5a'));
-    EXPECT_NE(Log::Recent().find("could not be read"), std::string::npos);
+    EXPECT_NE(Log::Recent().find("is not a readable database"), std::string::npos);
 }

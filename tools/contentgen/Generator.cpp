@@ -12,6 +12,7 @@
 #include "SongFiles.h"
 #include "art/Art.h"
 #include "music/Effects.h"
+#include "video/DemoVideos.h"
 
 namespace contentgen {
 
@@ -79,6 +80,7 @@ void Generate(const ContentPlan& plan, const std::filesystem::path& root, const 
             }
         }
     }
+    if (options.parts.videos) jobs.push_back({8.0, [root] { video::WriteDemoVideos(root); }});
     RunJobs(std::move(jobs));
 
     if (options.parts.records) WriteRecords(plan, root);

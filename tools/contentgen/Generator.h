@@ -15,8 +15,9 @@ struct GenerateParts {
     bool sfx = false;
     bool songs = false;
     bool records = false;
+    bool videos = false;
 
-    static GenerateParts All() { return {true, true, true, true}; }
+    static GenerateParts All() { return {true, true, true, true, true}; }
 };
 
 struct GenerateOptions {

@@ -14,6 +14,7 @@
 
 #include "ExtrasRecord.h"
 #include "Layout.h"
+#include "WeekRecords.h"
 #include "platform/Sha256.h"
 #include "music/Effects.h"
 
@@ -288,8 +289,9 @@ void WriteRecords(const ContentPlan& plan, const fs::path& root) {
         }
     }
     for (const WeekPlan& week : plan.weeks) {
-        // The story cutscenes fill these in; an empty object already resolves the week's key.
-        WriteJson(root / layout::WeekRecord(week.bundleName), Json::object());
+        const WeekArt weekArt{[&art](const std::string& key) { return art.Sprite(key); },
+                              [&art](const std::string& key) { return art.Frames(key); }};
+        WriteJson(root / layout::WeekRecord(week.bundleName), WeekRecordJson(plan, week, weekArt));
         keys[week.bundleName] = {{"kind", "week"}, {"path", layout::WeekRecord(week.bundleName)}};
         labels["default"].push_back(week.bundleName);
     }

@@ -1,6 +1,6 @@
 // beatduel-contentgen: writes the demo content folder that the game reads.
 //
-//   beatduel-contentgen [--parts art,sfx,songs,records] [--songs NAME[,NAME...]] OUTDIR
+//   beatduel-contentgen [--parts art,sfx,songs,records,videos] [--songs NAME[,NAME...]] OUTDIR
 //
 // Without options everything is written. --parts limits the run to some of its steps and
 // --songs limits the songs step to the named songs; both exist so tests can regenerate a small
@@ -35,7 +35,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: beatduel-contentgen [--parts art,sfx,songs,records] [--songs NAME[,NAME...]] OUTDIR\n");
+                 "usage: beatduel-contentgen [--parts art,sfx,songs,records,videos] [--songs NAME[,NAME...]] OUTDIR\n");
     return 2;
 }
 
@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
                 else if (item == "sfx") options.parts.sfx = true;
                 else if (item == "songs") options.parts.songs = true;
                 else if (item == "records") options.parts.records = true;
+                else if (item == "videos") options.parts.videos = true;
                 else return Usage();
             }
         } else if (!arg.empty() && arg[0] != '-' && outDir.empty()) {

@@ -11,6 +11,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
+#include "platform/Json.h"
 #include "platform/StaticReset.h"
 #include "platform/assets/DecodedAssets.h"
 #include "platform/assets/PackStore.h"
@@ -82,11 +83,8 @@ bool ParseIndexFile(const fs::path& root, const char* relative, rapidjson::Docum
         problems.push_back(std::string(relative) + ": " + error.what());
         return false;
     }
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        problems.push_back(std::string(relative) + ": not valid JSON (" +
-                           rapidjson::GetParseError_En(document.GetParseError()) + " at byte " +
-                           std::to_string(document.GetErrorOffset()) + ")");
+    if (auto problem = platform::ParseJson(text, document)) {
+        problems.push_back(std::string(relative) + ": " + *problem);
         return false;
     }
     if (!document.IsObject()) {
@@ -574,18 +572,27 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
             if (!result) throw LoadError("the loader gave nothing");
         } catch (const std::exception& failure) {
             error = where + ": " + failure.what();
-            result.reset();
         }
     }
 
-    std::lock_guard lock(state->mutex);
-    if (state->cancelled) {
-        // Released or dropped meanwhile. What was loaded may share pictures that have textures,
-        // which must go on the main thread.
+    // What a load that will not be delivered made may share pictures that already have
+    // textures (another record shows them); the last reference to one must go on the main
+    // thread, so all of it goes to the trash that the main thread empties.
+    auto toTrash = [this, &result, &context] {
         std::lock_guard trashLock(mutex_);
         trash_.push_back(std::move(result));
         for (auto& picture : context.pictures_) trash_.push_back(std::move(picture));
-        for (auto& sprite : context.sprites_) trash_.push_back(std::move(sprite.second));
+        for (auto& sprite : context.sprites_) {
+            trash_.push_back(std::move(sprite.first));
+            trash_.push_back(std::move(sprite.second));
+        }
+        context.pictures_.clear();
+        context.sprites_.clear();
+    };
+    std::lock_guard lock(state->mutex);
+    if (state->cancelled) {
+        // Released or dropped meanwhile.
+        toTrash();
         if (!state->done) {
             state->failed = true;
             state->error = "the load of \"" + state->key + "\" was released before it finished";
@@ -595,6 +602,7 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
         return;
     }
     if (!error.empty()) {
+        toTrash();
         state->failed = true;
         state->error = std::move(error);
     } else {

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/Json.h"
 #include "platform/assets/SafePath.h"
 
 namespace platform::assets {
@@ -36,11 +37,7 @@ std::int64_t PackManifest::TotalBytes() const {
 
 PackManifest ParsePackManifest(std::string_view text, std::string_view expectedName, std::string_view fileForErrors) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        Fail(fileForErrors, std::string("not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
-                                " at byte " + std::to_string(document.GetErrorOffset()) + ")");
-    }
+    if (auto problem = platform::ParseJson(text, document)) Fail(fileForErrors, *problem);
     if (!document.IsObject()) Fail(fileForErrors, "a manifest must be a JSON object");
 
     PackManifest manifest;

@@ -142,6 +142,18 @@ void AudioSource::UnPause() {
     if (core_) Core().UnPause();
 }
 
+void AudioSource::OnPause() {
+    if (!IsPlaying()) return;
+    Pause();
+    heldByPause_ = true;
+}
+
+void AudioSource::OnResume() {
+    if (!heldByPause_) return;
+    heldByPause_ = false;
+    if (IsPaused()) UnPause();
+}
+
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     if (!oneShot || !CanPlay("PlayOneShot")) return;
     Core().PlayOneShot(std::move(oneShot), volumeScale);

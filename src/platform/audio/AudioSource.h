@@ -31,7 +31,8 @@ using AudioClipPtr = std::shared_ptr<const audio::AudioClip>;
 // ignored with a warning. With playOnAwake set the source plays when it first becomes active
 // (in the first-activations phase, so a scene builder may set the field after adding the
 // source) and again each time it is enabled after that. Destroying the source stops everything
-// it plays. Frame loop only.
+// it plays. A source whose object stands in a pause (ProcessMode) holds its playing clip and
+// its one-shots and goes on when the object runs again. Frame loop only.
 class AudioSource : public Component {
 public:
     AudioSource() = default;
@@ -71,6 +72,8 @@ protected:
     // After the per-frame updates: pushes the fields to the mixer.
     void OnLateFrame() override;
     void OnDestroy() override;
+    void OnPause() override;
+    void OnResume() override;
 
 private:
     friend void audio::detail::ReleaseSourcesOf(audio::AudioSystem& system);
@@ -87,6 +90,7 @@ private:
     // What the mixer was last given, so an unchanged clip is not set again (that would rewind).
     mutable AudioClipPtr pushedClip_;
     bool firstActiveDone_ = false;
+    bool heldByPause_ = false;
 };
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <stdexcept>
 
+#include "platform/Log.h"
 #include "platform/render/Image.h"
 #include "platform/render/SdlSupport.h"
 
@@ -12,7 +14,18 @@ namespace platform::render {
 Texture::Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size)
     : device_(std::move(device)), owner_(device_.lock().get()), texture_(texture), size_(size) {}
 
+namespace {
+std::atomic<std::size_t> g_freedOffThread{0};
+}
+
+std::size_t Texture::FreedOffThreadCount() { return g_freedOffThread.load(); }
+
 Texture::~Texture() {
+    if (std::this_thread::get_id() != thread_) {
+        ++g_freedOffThread;
+        Log::Warning("A texture lost its last reference off the main thread; it is left to the renderer");
+        return;
+    }
     // Once the device is gone its renderer has already freed this texture.
     if (!device_.expired()) {
         SDL_DestroyTexture(texture_);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <thread>
 
 #include "platform/render/Geometry.h"
 
@@ -20,9 +22,14 @@ enum class TextureFilter { Linear, Nearest };
 // Pixels uploaded to one RenderDevice; owns its SDL_Texture. Made only by RenderDevice on the main
 // thread and shared by the sprites that show it. Drawing it with another device is an error. It may
 // outlive its device harmlessly: the renderer frees its textures when it goes, and this one then
-// lets go of nothing.
+// lets go of nothing. The renderer is not thread-safe, so the last reference must go on the thread
+// that made it; one dropped elsewhere is a fault that is logged, counted and leaked to the
+// renderer rather than freed on the wrong thread.
 class Texture {
 public:
+    // Textures whose last reference went on another thread than the one that made them.
+    static std::size_t FreedOffThreadCount();
+
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -46,6 +53,7 @@ private:
     const detail::DeviceCore* owner_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SizeI size_;
+    std::thread::id thread_ = std::this_thread::get_id();
 };
 
 }  // namespace platform::render

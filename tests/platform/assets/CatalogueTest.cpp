@@ -16,6 +16,7 @@
 #include "platform/assets/AssetPacks.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/render/Texture.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ protected:
         record("corrupt", "picture art/corrupt.png");
         record("badregion", "picture art/a.png region 30 0 8 8");
         record("badword", "picture art/a.png sparkle");
+        record("sharedthenbad", "picture art/a.png gate sparkle");
         record("escape", "picture ../outside.png");
         record("aweek", "", "week");
         content.AddKey("missingfile", "test", "catalogue/rec/nope.json");
@@ -212,6 +214,33 @@ TEST_F(CatalogueTest, TheResultGetsItsTexturesFromTheRenderDevice) {
     // A second load of the same picture reuses the texture made for the first.
     auto second = Loaded(catalogue().LoadAsync<TestRecord>("two"));
     EXPECT_EQ(second->sprite->texture, record->sprite->texture);
+}
+
+TEST_F(CatalogueTest, ALoadFailingOnAWorkerLeavesItsTexturesToTheMainThread) {
+    platform::media::MediaOptions options;
+    options.display = platform::media::Display::Headless;
+    options.size = {64, 64};
+    platform::media::MediaBackend media(game.engine(), options);
+    const std::size_t offThreadBefore = platform::render::Texture::FreedOffThreadCount();
+
+    // "one" gives art/a.png its texture; the failing load takes the same picture on a worker,
+    // and "one" lets go of it while that load is held up, so the worker holds the last
+    // reference when the load fails.
+    auto one = catalogue().LoadAsync<TestRecord>("one");
+    ASSERT_NE(Loaded(one)->sprite->texture, nullptr);
+    gate.Close();
+    auto failing = catalogue().LoadAsync<TestRecord>("sharedthenbad");
+    ASSERT_TRUE(StepUntil(game, [] { return gate.Waiting() == 1; }));
+    one->Release();
+    gate.Open();
+    failing->Wait();
+    ASSERT_TRUE(failing->Failed());
+    EXPECT_NE(failing->Error().find("sparkle"), std::string::npos) << failing->Error();
+    EXPECT_EQ(platform::render::Texture::FreedOffThreadCount(), offThreadBefore);
+    EXPECT_EQ(catalogue().LivePictureCount(), 1u) << "kept for the main thread";
+    catalogue().LoadAsync<TestRecord>("nosuchkey")->Wait();
+    EXPECT_EQ(catalogue().LivePictureCount(), 0u) << "let go of by the next catalogue call";
+    EXPECT_EQ(platform::render::Texture::FreedOffThreadCount(), offThreadBefore);
 }
 
 TEST_F(CatalogueTest, WithoutARenderDeviceSpritesKeepTheirShapeButHaveNoTexture) {
@@ -392,7 +421,7 @@ TEST_F(CatalogueTest, BuiltInPicturesAndFilesLoadByPath) {
 TEST_F(CatalogueTest, TheIndexReportsItsProblems) {
     EXPECT_TRUE(catalogue().IndexProblems().empty());
     EXPECT_EQ(catalogue().FindKey("packed")->pack, "lumara");
-    EXPECT_EQ(catalogue().Keys().size(), 13u);
+    EXPECT_EQ(catalogue().Keys().size(), 14u);
     content.Write("catalogue/keys.json", R"({"keys": {"up": {"kind": "song", "path": "../up.json"}, "ok": {"kind": "song",
         "path": "catalogue/songs/ok.json", "pack": "../x"}}})");
     content.Write("catalogue/labels.json", R"({"labels": {"default": ["gone"]}})");

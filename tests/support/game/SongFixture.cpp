@@ -81,17 +81,21 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
     Write(root / "content.json", "{\"format\": \"beatduel-content\", \"version\": 1}");
     fs::create_directories(root / "art");
     platform::render::WritePngFile(platform::render::DecodedImage(8, 8, {255, 255, 255, 255}), root / "art" / "white.png");
+    // The popups alone are magenta, so a picture of the screen shows whether one is drawn.
+    platform::render::WritePngFile(platform::render::DecodedImage(8, 8, {255, 0, 255, 255}), root / "art" / "magenta.png");
+    Write(root / "art" / "magenta.png.json", "{\"pixelsPerUnit\": 8}");
 
     std::string sprites = "{";
     std::string frames = "{";
     bool first = true;
     for (const char* key : {"note/left", "note/down", "note/up", "note/right", "holdBody/left", "holdBody/down",
                             "holdBody/up", "holdBody/right", "holdEnd/left", "holdEnd/down", "holdEnd/up",
-                            "holdEnd/right", "popup/sick", "popup/good", "popup/bad", "popup/shit", "icon/bf",
+                            "holdEnd/right", "icon/bf",
                             "iconDead/bf", "ui/button", "ui/pause", "ui/white", "healthBar/back", "healthBar/fill"}) {
         sprites += std::string(first ? "" : ",") + Quote(key) + ":\"art/white.png\"";
         first = false;
     }
+    for (const char* key : {"popup/sick", "popup/good", "popup/bad", "popup/shit"}) sprites += std::string(",") + Quote(key) + ":\"art/magenta.png\"";
     first = true;
     for (const char* key : {"char/bf/idle", "char/bf/left", "char/bf/down", "char/bf/up", "char/bf/right",
                             "char/bf/leftMiss", "char/bf/downMiss", "char/bf/upMiss", "char/bf/rightMiss",
@@ -106,10 +110,12 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
     Write(root / "authored" / "art.json", "{\"sprites\":" + sprites + "},\"frames\":" + frames + "}}");
     WriteWav(root / "audio" / "countIn.wav", countInSeconds);
     WriteWav(root / "audio" / "short.wav", 0.2);
+    // Longer than the shortest test songs, as a real death theme is.
+    WriteWav(root / "audio" / "deathLoop.wav", 4.0);
     Write(root / "authored" / "sounds.json",
           "{\"clips\":{\"sfx/countIn\":\"audio/countIn.wav\",\"sfx/miss1\":\"audio/short.wav\",\"sfx/miss2\":\"audio/"
           "short.wav\",\"sfx/miss3\":\"audio/short.wav\",\"sfx/death\":\"audio/short.wav\",\"sfx/deathLoop\":\"audio/"
-          "short.wav\",\"sfx/deathConfirm\":\"audio/short.wav\",\"sfx/click\":\"audio/short.wav\"}}");
+          "deathLoop.wav\",\"sfx/deathConfirm\":\"audio/short.wav\",\"sfx/click\":\"audio/short.wav\"}}");
 
     std::string keys = "{\"keys\":{";
     std::string bundleSongs;
@@ -140,7 +146,7 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
     }
     keys += ",\"Week\":{\"kind\":\"week\",\"path\":\"catalogue/weeks/Week.json\"}}}";
     Write(root / "catalogue" / "keys.json", keys);
-    Write(root / "catalogue" / "weeks" / "Week.json", "{}");
+    Write(root / "catalogue" / "weeks" / "Week.json", "{\"kind\":\"vondra\"}");
     Write(root / "catalogue" / "menu.json",
           "{\"bundleAsyncDatas\":[{\"BundleName\":\"<color=red>Test</color>\",\"description\":\"\",\"songs\":[" +
               bundleSongs + "]}],\"storyMenus\":[]}");

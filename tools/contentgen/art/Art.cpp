@@ -14,6 +14,7 @@
 #include "MenuPanelArt.h"
 #include "Notes.h"
 #include "Stages.h"
+#include "StoryArt.h"
 
 namespace contentgen::art {
 
@@ -63,6 +64,7 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
     jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuPanelArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteWeekArt(plan, styles, contentRoot, index); });
+    jobs.push_back([&](ArtIndex& index) { WriteStoryArt(plan, styles, contentRoot, index); });
     for (const BundlePlan& bundle : plan.bundles)
         jobs.push_back([&](ArtIndex& index) { WriteCovers(plan, bundle, styles, contentRoot, index); });
     const StageList stages = ListStages(plan);

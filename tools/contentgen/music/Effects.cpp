@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "music/StorySounds.h"
 #include "music/Track.h"
 
 namespace contentgen::music {
@@ -236,6 +237,7 @@ std::vector<SoundEffect> SoundEffects() {
         effects.push_back({"sfx/" + name, "audio/sfx/" + name + ".ogg", 0.5,
                            [variant](const std::filesystem::path& root) { Miss(root, variant); }});
     }
+    for (SoundEffect& effect : StorySoundEffects()) effects.push_back(std::move(effect));
     return effects;
 }
 

@@ -1,0 +1,179 @@
+#include "menu/SettingsTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "menu/OptionsV2.h"
+
+namespace menu {
+
+std::span<const SettingDescriptor> Settings() {
+    using O = OptionsData;
+    using S = SettingControl;
+    using V = platform::Vector3;
+    // Button positions are anchored positions in the control canvas: anything on or near a
+    // screen is fine, only absurd numbers are refused. The size matches the editor's slider.
+    constexpr double kFar = 10000;
+    static const SettingDescriptor table[] = {
+        {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume},
+        {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume},
+        {"menuVol", "Menu music volume", S::Slider, 0.75f, 0, 1, &O::menuVol, &OptionsV2::menuVolume},
+        {"miscVol", "Sound effects volume", S::Slider, 0.75f, 0, 1, &O::miscVol, &OptionsV2::miscVolume},
+        {"arrowPos", "Arrow layout", S::Choice, 0, 0, 3, &O::arrowPos, &OptionsV2::arrowPosition},
+        {"enableDownscroll", "Downscroll", S::Toggle, false, 0, 1, &O::enableDownscroll, &OptionsV2::downscroll_},
+        {"enableHitbox", "Hitbox controls", S::Toggle, false, 0, 1, &O::enableHitbox, &OptionsV2::hitbox_},
+        {"enableGhostTapping", "Ghost tapping", S::Toggle, false, 0, 1, &O::enableGhostTapping, &OptionsV2::ghostTapping_},
+        {"enableBotPlay", "Bot play", S::Toggle, false, 0, 1, &O::enableBotPlay, &OptionsV2::botPlay_},
+        {"Left", "Left button", S::None, V{168, 406, 0}, -kFar, kFar, &O::Left, &OptionsV2::LeftPos},
+        {"Down", "Down button", S::None, V{325, 243, 0}, -kFar, kFar, &O::Down, &OptionsV2::DownPos},
+        {"Up", "Up button", S::None, V{325, 566, 0}, -kFar, kFar, &O::Up, &OptionsV2::UpPos},
+        {"Right", "Right button", S::None, V{484, 406, 0}, -kFar, kFar, &O::Right, &OptionsV2::RightPos},
+        {"buttonSize", "Button size", S::None, 175.0f, 50, 400, &O::buttonSize, &OptionsV2::ButtonSize},
+    };
+    return table;
+}
+
+const SettingDescriptor* FindSetting(std::string_view name) {
+    for (const SettingDescriptor& setting : Settings())
+        if (setting.name == name) return &setting;
+    return nullptr;
+}
+
+SettingValue ReadField(const OptionsData& data, const SettingDescriptor& setting) {
+    return std::visit([&](auto member) -> SettingValue { return data.*member; }, setting.field);
+}
+
+void WriteField(OptionsData& data, const SettingDescriptor& setting, const SettingValue& value) {
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_reference_t<decltype(data.*member)>;
+            if (const T* v = std::get_if<T>(&value)) data.*member = *v;
+        },
+        setting.field);
+}
+
+SettingValue ReadStatic(const SettingDescriptor& setting) {
+    return std::visit([](auto* target) -> SettingValue { return *target; }, setting.target);
+}
+
+void WriteStatic(const SettingDescriptor& setting, const SettingValue& value) {
+    std::visit(
+        [&](auto* target) {
+            using T = std::remove_pointer_t<decltype(target)>;
+            if (const T* v = std::get_if<T>(&value)) *target = *v;
+        },
+        setting.target);
+}
+
+namespace {
+
+float ClampFloat(float value, float fallback, double minimum, double maximum, bool& changed) {
+    // Infinity is "far too big" and takes the end of the range; NaN means nothing.
+    float out = std::isnan(value) ? fallback : value;
+    out = std::clamp(out, static_cast<float>(minimum), static_cast<float>(maximum));
+    // Compare bit-for-bit in spirit: NaN != NaN counts as a change too.
+    if (!(out == value)) changed = true;
+    return out;
+}
+
+}  // namespace
+
+SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& value, bool* changed) {
+    bool altered = false;
+    SettingValue out = value;
+    if (const float* f = std::get_if<float>(&value)) {
+        out = ClampFloat(*f, std::get<float>(setting.defaultValue), setting.minimum, setting.maximum, altered);
+    } else if (const int* i = std::get_if<int>(&value)) {
+        const int clamped = std::clamp(*i, static_cast<int>(setting.minimum), static_cast<int>(setting.maximum));
+        altered = clamped != *i;
+        out = clamped;
+    } else if (const platform::Vector3* v = std::get_if<platform::Vector3>(&value)) {
+        const auto& fallback = std::get<platform::Vector3>(setting.defaultValue);
+        out = platform::Vector3{ClampFloat(v->x, fallback.x, setting.minimum, setting.maximum, altered),
+                                ClampFloat(v->y, fallback.y, setting.minimum, setting.maximum, altered),
+                                ClampFloat(v->z, fallback.z, setting.minimum, setting.maximum, altered)};
+    }
+    if (changed) *changed = altered;
+    return out;
+}
+
+namespace {
+
+std::string FloatText(float value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string SettingText(const SettingValue& value) {
+    if (const float* f = std::get_if<float>(&value)) return FloatText(*f);
+    if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+    const auto& v = std::get<platform::Vector3>(value);
+    return FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z);
+}
+
+std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& setting, std::string_view text) {
+    const std::string name(setting.name);
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    auto outOfRange = [&](double v) { return v < setting.minimum || v > setting.maximum; };
+    auto rangeError = [&] {
+        return SettingError{name + " must be from " + FloatText(static_cast<float>(setting.minimum)) + " to " +
+                            FloatText(static_cast<float>(setting.maximum)) + ", not " + quoted};
+    };
+    return std::visit(
+        [&](const auto& d) -> std::variant<SettingValue, SettingError> {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                if (text == "true" || text == "1") return SettingValue{true};
+                if (text == "false" || text == "0") return SettingValue{false};
+                return SettingError{name + " takes true or false, not " + quoted};
+            } else if constexpr (std::is_same_v<T, int>) {
+                int v = 0;
+                auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+                if (ec != std::errc() || p != text.data() + text.size())
+                    return SettingError{name + " takes a whole number, not " + quoted};
+                if (outOfRange(v)) return rangeError();
+                return SettingValue{v};
+            } else if constexpr (std::is_same_v<T, float>) {
+                float v = 0;
+                if (!ParseFloat(text, v)) return SettingError{name + " takes a number, not " + quoted};
+                if (outOfRange(v)) return rangeError();
+                return SettingValue{v};
+            } else {
+                // "x,y" or "x,y,z"; z stays 0 when left out.
+                float parts[3] = {0, 0, 0};
+                std::size_t count = 0, start = 0;
+                while (count < 3) {
+                    const std::size_t comma = text.find(',', start);
+                    const std::string_view piece = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+                    if (!ParseFloat(piece, parts[count])) break;
+                    ++count;
+                    if (comma == std::string_view::npos) {
+                        start = text.size() + 1;
+                        break;
+                    }
+                    start = comma + 1;
+                }
+                if (count < 2 || start <= text.size()) return SettingError{name + " takes x,y or x,y,z, not " + quoted};
+                for (std::size_t i = 0; i < count; ++i)
+                    if (outOfRange(parts[i])) return rangeError();
+                return SettingValue{platform::Vector3{parts[0], parts[1], parts[2]}};
+            }
+        },
+        setting.defaultValue);
+}
+
+void ResetSettingsToDefaults() {
+    for (const SettingDescriptor& setting : Settings()) WriteStatic(setting, setting.defaultValue);
+}
+
+}  // namespace menu

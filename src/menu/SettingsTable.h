@@ -1,0 +1,84 @@
+#pragma once
+
+// Every setting of the game, described once.
+//
+// The stored record ("optionsdata"), the statics of OptionsV2 that gameplay reads, the
+// `--option NAME=VALUE` overrides, "reset to defaults" and the options panel all walk
+// `Settings()`; none of them names a setting by hand.
+//
+// To add a setting:
+//   1. Add its field to `OptionsData` (OptionsV2.h) and the static it feeds to `OptionsV2`.
+//   2. Add one row to the table in SettingsTable.cpp: stored JSON name, panel label, control,
+//      default, range, the record's field and the static. The order of rows is the order of
+//      the members in the stored JSON (append at the end to keep old records readable).
+//   3. Nothing else: reading, writing, clamping, overrides and reset follow from the row.
+//      A panel shows rows whose `control` it knows; `SettingControl::None` rows are edited
+//      elsewhere (the on-screen button layout editor).
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace menu {
+
+struct OptionsData;
+
+// What a setting holds.
+using SettingValue = std::variant<float, int, bool, platform::Vector3>;
+
+// How the options panel edits a setting.
+enum class SettingControl {
+    Slider,  // float from minimum to maximum
+    Toggle,  // bool
+    Choice,  // int from minimum to maximum, one toggle per value (the arrow layouts)
+    None,    // edited by a panel of its own (button positions and size)
+};
+
+struct SettingDescriptor {
+    std::string_view name;   // member of the stored JSON record and NAME of --option
+    std::string_view label;  // shown on the options panel
+    SettingControl control = SettingControl::None;
+    SettingValue defaultValue;
+    // Inclusive range; applies to every coordinate of a vector. Booleans ignore it.
+    double minimum = 0;
+    double maximum = 0;
+    // Where the value lives: in the stored record and in the static it feeds.
+    std::variant<float OptionsData::*, int OptionsData::*, bool OptionsData::*, platform::Vector3 OptionsData::*> field;
+    std::variant<float*, int*, bool*, platform::Vector3*> target;
+};
+
+// The table, in the order of the stored record's members.
+std::span<const SettingDescriptor> Settings();
+// The row of a stored name, or null.
+const SettingDescriptor* FindSetting(std::string_view name);
+
+// A setting's value in a record, in the statics, or written to either.
+SettingValue ReadField(const OptionsData& data, const SettingDescriptor& setting);
+void WriteField(OptionsData& data, const SettingDescriptor& setting, const SettingValue& value);
+SettingValue ReadStatic(const SettingDescriptor& setting);
+void WriteStatic(const SettingDescriptor& setting, const SettingValue& value);
+
+// The value brought into the setting's range (infinities to its ends, NaN to the default).
+// `changed` tells whether anything was altered.
+SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& value, bool* changed = nullptr);
+
+// Text of a value as --option takes it and the log shows it ("0.5", "true", "2", "1,2,0").
+std::string SettingText(const SettingValue& value);
+
+// A failed or refused change of a setting, with what was wrong.
+struct SettingError {
+    std::string message;
+};
+
+// Parses `text` for the setting (no clamping: a value out of range is an error).
+std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& setting, std::string_view text);
+
+// Every static back to its default (nothing is stored).
+void ResetSettingsToDefaults();
+
+}  // namespace menu

@@ -1,0 +1,27 @@
+#include "story/AbstractStoryObject.h"
+
+#include "gameplay/Song.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace story {
+
+bool AbstractStoryObject::ScriptRunning() const {
+    return run_ != 0 && gameObject().engine().Routines().IsRunning(run_);
+}
+
+void AbstractStoryObject::StartScript(platform::Routine run, std::string_view name) {
+    if (run_ != 0) StopRoutine(run_);
+    run_ = StartRoutine(std::move(run), name);
+}
+
+void AbstractStoryObject::StartSong() {
+    ++startSongCalls_;
+    if (gameplay::Song* song = gameplay::Song::instance.Get()) song->CallStartSong();
+}
+
+void AbstractStoryObject::Warn(std::string_view what) const {
+    platform::Log::Warning("Week \"" + weekName + "\": " + std::string(what));
+}
+
+}  // namespace story

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "content/CatalogueRecords.h"
+#include "story/AbstractStoryObject.h"
+
+namespace platform {
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace platform
+
+namespace story {
+
+// Starts the song at once on a dark close-up of the player alone with two lines of text, then,
+// timed by the music left: a scared idle, a figure walking by, the normal view, and three
+// characters appearing one after another.
+class QuillonStoryObject : public AbstractStoryObject {
+public:
+    QuillonStoryObject() = default;
+    QuillonStoryObject(const QuillonStoryObject&) = default;
+
+    std::vector<content::Anims> SkinsBF;
+    platform::SpritePtr Portrait;
+    platform::SpritePtr DeadPortrait;
+    content::Anims BFScaredAnim;
+    platform::GameObject* Light = nullptr;      // template, inactive
+    platform::GameObject* SceneAnim = nullptr;  // template with a frame animator, inactive
+    content::SceneAnims Green;
+    content::SceneAnims Orange;
+    content::SceneAnims Purple;
+    bool hasCharacters = true;  // false when the week lacks the three records
+    platform::RectTransform* BlueWalk = nullptr;
+    platform::Image* BlackScreen = nullptr;
+    platform::Text* BF_text = nullptr;
+
+    void Init(int index) override;
+
+private:
+    platform::Routine Script();
+    void CharacterAppear(const content::SceneAnims& character);
+};
+
+}  // namespace story

@@ -1,0 +1,37 @@
+#include "story/ZanthorStoryObject.h"
+
+#include "gameplay/Song.h"
+#include "platform/TweenHelpers.h"
+#include "platform/ui/Image.h"
+#include "story/ScriptedScene.h"
+#include "platform/video/VideoPlayer.h"
+
+namespace story {
+
+void ZanthorStoryObject::Init(int) { StartScript(Script(), "ZanthorStoryObject.Script"); }
+
+platform::Routine ZanthorStoryObject::Script() {
+    {
+        const auto playing = platform::video::PlayFullScreen(video);
+        co_await platform::WaitUntil([playing] { return playing->IsDone(); });
+        if (playing->Outcome() == platform::video::VideoOutcome::Failed)
+            Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
+    }
+    co_await platform::WaitNextFrame();
+
+    if (gameplay::Song* song = gameplay::Song::instance.Get()) {
+        if (Intro) song->startSound = Intro;
+        song->HideEnemy();
+    }
+    StartSong();
+    co_await platform::WaitUntil(RemainingAtMost(kAppearAt));
+    if (image) {
+        platform::Image* overlay = image;
+        platform::Tweens().KillTarget(*overlay);
+        platform::DoFade(*overlay, 1, 0.1f).OnComplete([overlay] { platform::DoFade(*overlay, 0, 1.1f); });
+    }
+    if (gameplay::Song* song = gameplay::Song::instance.Get()) song->ShowEnemy();
+    co_await platform::WaitNextFrame();
+}
+
+}  // namespace story

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "content/CatalogueRecords.h"
+#include "story/AbstractStoryObject.h"
+
+namespace platform {
+class Image;
+}
+
+namespace story {
+
+// A full-screen video, then the song with the intro clip as its count-in; the opponent stays
+// hidden until 118 seconds are left and then appears under a flash.
+class ZanthorStoryObject : public AbstractStoryObject {
+public:
+    static constexpr float kAppearAt = 118;
+
+    ZanthorStoryObject() = default;
+    ZanthorStoryObject(const ZanthorStoryObject&) = default;
+
+    std::string video = "rushcut.mp4";
+    content::AudioClipPtr Intro;
+    platform::Image* image = nullptr;
+
+    void Init(int index) override;
+
+private:
+    platform::Routine Script();
+};
+
+}  // namespace story

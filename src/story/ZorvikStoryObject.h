@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/CatalogueRecords.h"
+#include "story/DialogStoryObject.h"
+#include "story/StoryRecords.h"
+
+namespace platform {
+class GameObject;
+class Image;
+}  // namespace platform
+
+namespace story {
+
+// A full-screen video, then one dialog with five speaker kinds, the same before every song.
+class ZorvikStoryObject : public DialogStoryObject {
+public:
+    static constexpr std::size_t kSlots = 3;  // 0 opponent, 1 companion, 2 player
+
+    ZorvikStoryObject() = default;
+    ZorvikStoryObject(const ZorvikStoryObject&) = default;
+
+    std::string video = "apple.mp4";
+    std::vector<content::AudioClipPtr> audioClips;
+    platform::GameObject* ZorvikAvar = nullptr;
+    platform::GameObject* BFAvar = nullptr;
+    platform::Image* GFAvar = nullptr;
+    std::vector<platform::SpritePtr> GFSprite;
+    platform::Image* DialogBox = nullptr;
+    std::vector<platform::SpritePtr> DialogSprite;
+    platform::Text* DialogText = nullptr;
+    std::vector<DialogDataZorvik> DialogData;
+
+    void Init(int index) override;
+
+    // The speaker slot of a kind: 0 for the opponent, 2 for the player, 1 for the companions.
+    static std::size_t SlotOf(CharType type);
+
+private:
+    platform::Routine Script();
+};
+
+}  // namespace story

@@ -1,0 +1,155 @@
+// Judgement popups: copies of the song scene's templates stand on their own, and a hit shows
+// its popup on screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "animation/SpriteAnimator.h"
+#include "gameplay/NoteObject.h"
+#include "gameplay/Player.h"
+#include "gameplay/RatingObject.h"
+#include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
+#include "platform/media/WorldText.h"
+#include "platform/world/Camera.h"
+#include "platform/render/Image.h"
+#include "platform/world/SpriteRenderer.h"
+#include "scenes/SongScene.h"
+#include "support/game/SongFixture.h"
+
+using namespace testing_support;
+using gameplay::Song;
+
+namespace {
+
+std::string Chart(std::vector<ChartSection> sections) { return MakeChart(150, 2, sections); }
+
+FixtureSong OneSong(std::vector<ChartSection> sections, double seconds = 8.0) {
+    FixtureSong song;
+    song.charts = {Chart(std::move(sections))};
+    song.musicSeconds = seconds;
+    return song;
+}
+
+// The size of each kind of component the templates carry, so their bytes can be searched.
+std::size_t SizeOf(const platform::Component& component) {
+    static const std::unordered_map<std::type_index, std::size_t> sizes{
+        {typeid(platform::SpriteRenderer), sizeof(platform::SpriteRenderer)},
+        {typeid(gameplay::NoteObject), sizeof(gameplay::NoteObject)},
+        {typeid(gameplay::RatingObject), sizeof(gameplay::RatingObject)},
+        {typeid(Kinetto::SpriteAnimator), sizeof(Kinetto::SpriteAnimator)},
+    };
+    const auto found = sizes.find(typeid(component));
+    return found == sizes.end() ? 0 : found->second;
+}
+
+struct Span {
+    std::uintptr_t begin, end;
+    std::string what;
+};
+
+void Collect(const platform::GameObject& object, std::vector<Span>& spans, std::vector<const platform::Component*>& components) {
+    const auto at = reinterpret_cast<std::uintptr_t>(&object);
+    spans.push_back({at, at + sizeof(platform::GameObject), "object '" + object.name + "'"});
+    std::vector<platform::Component*> own;
+    object.GetComponentsInChildren(own, true);
+    for (const platform::Component* component : own) {
+        if (&component->gameObject() != &object) continue;
+        components.push_back(component);
+        const auto c = reinterpret_cast<std::uintptr_t>(component);
+        spans.push_back({c, c + SizeOf(*component), std::string(component->TypeName()) + " on '" + object.name + "'"});
+    }
+    for (const platform::Transform* child : object.transform.Children()) Collect(child->gameObject(), spans, components);
+}
+
+// Every pointer-sized word of every component of `copy` that points into `original`'s tree.
+std::vector<std::string> PointersInto(const platform::GameObject& original, const platform::GameObject& copy) {
+    std::vector<Span> originalSpans, copySpans;
+    std::vector<const platform::Component*> originalComponents, copyComponents;
+    Collect(original, originalSpans, originalComponents);
+    Collect(copy, copySpans, copyComponents);
+    std::vector<std::string> found;
+    for (const platform::Component* component : copyComponents) {
+        const std::size_t size = SizeOf(*component);
+        if (size == 0) {
+            found.push_back("unknown component " + std::string(component->TypeName()) + ": add it to SizeOf");
+            continue;
+        }
+        const auto* words = reinterpret_cast<const unsigned char*>(component);
+        for (std::size_t offset = 0; offset + sizeof(std::uintptr_t) <= size; offset += alignof(std::uintptr_t)) {
+            std::uintptr_t value;
+            std::memcpy(&value, words + offset, sizeof value);
+            for (const Span& span : originalSpans) {
+                if (value >= span.begin && value < span.end) {
+                    found.push_back(std::string(component->TypeName()) + " of the copy of '" + original.name +
+                                    "' points at the template's " + span.what);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(SongTemplates, CopiesPointOnlyIntoThemselvesActiveOrNot) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 60);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    const std::vector<platform::GameObject*> templates = scenes::SongSceneTemplates(session.Engine());
+    ASSERT_EQ(templates.size(), 7u) << "four note heads, the hold piece, the popup, the scene animation";
+    for (platform::GameObject* original : templates) {
+        ASSERT_NE(original, nullptr);
+        platform::GameObject& copy = session.Engine().Instantiate(*original);
+        for (const std::string& problem : PointersInto(*original, copy)) ADD_FAILURE() << "inactive: " << problem;
+        copy.SetActive(true);
+        for (const std::string& problem : PointersInto(*original, copy)) ADD_FAILURE() << "active: " << problem;
+        session.Engine().Destroy(copy);
+    }
+    session.Game().StepFrames(1);
+}
+
+TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
+    for (const bool downscroll : {false, true}) {
+        SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
+        menu::OptionsV2::SetDownscroll(downscroll);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        auto popupPixels = [&session] {
+            session.Media().DrawFrame();
+            const platform::render::DecodedImage frame = session.Media().Device().ReadPixels();
+            int count = 0;
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x) {
+                    const auto p = frame.At(x, y);
+                    count += p.r > 200 && p.g < 128 && p.b > 200;  // also under a translucent lane button
+                }
+            return count;
+        };
+        ASSERT_TRUE(session.RunUntilClock(1999));
+        EXPECT_EQ(popupPixels(), 0) << "no popup before the hit; downscroll " << downscroll;
+        session.Player()->Btn_Control_Down(0);
+        session.Game().StepFrames(1);
+        session.Player()->Btn_Control_Up(0);
+        ASSERT_EQ(song.GetTally().grades[0], 1);
+        session.Game().StepFrames(300);  // faded in, still rising
+        EXPECT_GT(popupPixels(), 1000) << "the Sick popup is drawn; downscroll " << downscroll;
+
+        // The combo label sits where the interface camera looks.
+        const platform::Camera& camera = *song.uiCamera;
+        const float cameraY = camera.transform().Position().y;
+        const float comboY = song.playerOneComboText->transform().Position().y;
+        EXPECT_LT(std::abs(comboY - cameraY), camera.orthographicSize) << "combo label; downscroll " << downscroll;
+        EXPECT_EQ(song.playerOneComboText->text, "001");
+
+        session.Game().StepFrames(1200);
+        EXPECT_EQ(popupPixels(), 0) << "gone once its animation ends; downscroll " << downscroll;
+        menu::OptionsV2::SetDownscroll(false);
+    }
+}
