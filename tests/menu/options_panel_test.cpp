@@ -2,6 +2,8 @@
 // start of the menu reads back.
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "menu/AudioMisc.h"
 #include "menu/MenuFixture.h"
 #include "menu/OptionsV2.h"
@@ -56,7 +58,7 @@ TEST_F(OptionsPanel, ShowsTheStoredSettingsAndItsHandlersChangeThem) {
 
     // Closing the panel saves the whole record.
     ASSERT_TRUE(Press("Options Back"));
-    OptionsData saved = OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"));
+    OptionsData saved = std::get<OptionsData::Read>(OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"))).data;
     EXPECT_TRUE(saved.enableBotPlay);
     EXPECT_FALSE(saved.enableGhostTapping);
     EXPECT_EQ(saved.arrowPos, 3);
@@ -90,14 +92,23 @@ TEST_F(OptionsPanel, UiSoundsTakeTheStoredVolumeAfterEveryLoad) {
     EXPECT_FLOAT_EQ(menu::AudioMisc::Instance->audioSource->volume, 0.9f);
 }
 
-TEST_F(OptionsPanel, ALayoutIndexWithoutAToggleShowsNoneOn) {
-    OptionsData stored;
-    stored.arrowPos = 7;
-    platform::Prefs::Shared().SetString("optionsdata", stored.ToJson());
+TEST_F(OptionsPanel, AStoredRecordOutOfRangeIsClampedOnLoad) {
+    platform::Prefs::Shared().SetString(
+        "optionsdata", "{\"instVol\":5,\"miscVol\":-1,\"arrowPos\":7,\"buttonSize\":100000,\"Left\":{\"x\":1e30,\"y\":0,\"z\":0}}");
     OpenOptions();
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Find<platform::Toggle>("Layout " + std::to_string(i)).IsOn()) << i;
+    EXPECT_FLOAT_EQ(OptionsV2::instVolume, 1.0f);
+    EXPECT_FLOAT_EQ(OptionsV2::miscVolume, 0.0f);
+    EXPECT_EQ(OptionsV2::arrowPosition, 3);
+    EXPECT_LE(OptionsV2::ButtonSize, 400.0f);
+    EXPECT_LT(OptionsV2::LeftPos.x, 1e6f);
+    EXPECT_TRUE(Find<platform::Toggle>("Layout 3").IsOn());
+    EXPECT_FALSE(Find<platform::Toggle>("Layout 0").IsOn());
+    // The layout toggles act as one group.
     ASSERT_TRUE(Press("Layout 1"));
     EXPECT_EQ(OptionsV2::arrowPosition, 1);
+    EXPECT_FALSE(Find<platform::Toggle>("Layout 3").IsOn());
+    ASSERT_TRUE(Press("Layout 1"));
+    EXPECT_TRUE(Find<platform::Toggle>("Layout 1").IsOn()) << "pressing the chosen layout keeps it";
 }
 
 }  // namespace

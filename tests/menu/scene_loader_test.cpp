@@ -3,6 +3,7 @@
 // cancelled; and the bootstrap scene that opens the menu.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -38,7 +39,16 @@ protected:
         return object ? object->GetComponent<content::DownloadPanel>() : nullptr;
     }
     bool Shown(const std::string& name) { return Engine().FindObject(name) != nullptr; }
-    bool RunUntil(const std::function<bool()>& done) { return game_.RunUntil(done, 20000); }
+    // Pack copies run on a thread in real time while frames cost none: step until done, for at
+    // most half a minute of real time.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Step();
+        }
+        return true;
+    }
     std::string NotificationText() {
         platform::GameObject* note = Engine().FindObject("Notification");
         return note ? note->GetComponent<menu::NotificationObject>()->notificationText->text : "";

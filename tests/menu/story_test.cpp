@@ -9,6 +9,7 @@
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
 #include "platform/scroll/Scroller.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ protected:
 };
 
 TEST_F(Story, OpeningSelectsTheFirstWeekOnTheMiddleDifficulty) {
+    OpenMenu();
     platform::Prefs::Shared().SetInt(Week(0).SaveName + "1", 5000);
-    OpenStory();
+    ASSERT_TRUE(Press("Story Mode"));
+    Rest();
     menu::MenuV2& menu = *Menu();
     EXPECT_EQ(List().GetContext().SelectedIndex, 0);
     EXPECT_EQ(menu.storyObject, &Week(0));
