@@ -3,7 +3,10 @@
 // the wrapper built on it either refuses with a chart error or survives every operation a
 // chart tool performs. Anything else (a crash, a leak, undefined behaviour, another exception,
 // a changed value) stops the fuzzer.
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <cstdio>
 #include <sstream>
@@ -20,6 +23,16 @@ namespace {
 [[noreturn]] void Fail(const char* what, std::string_view detail) {
     std::fprintf(stderr, "chart_reader_fuzz: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
     std::abort();
+}
+
+// A folder of this run for the charts it saves.
+const std::filesystem::path& SaveFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "chart-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) Fail("cannot make a folder for saved charts", pattern);
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
 }
 
 void CheckDecimal(const Vyxora::Decimal& value) {
@@ -53,7 +66,7 @@ void ExerciseWrapper(const std::string& written) {
             }
         }
         std::ostringstream progress;
-        song.SaveSong("/dev/null", progress);
+        song.SaveSong(SaveFolder() / "chart.json", progress);
     } catch (const Vyxora::ChartError&) {
     }
 }

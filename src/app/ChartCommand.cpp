@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "chart/ChartError.h"
+#include "chart/ChartLimits.h"
+#include "chart/ChartText.h"
 #include "chart/NotePlacement.h"
 #include "chart/VyxSong.h"
 
@@ -71,6 +73,11 @@ int Check(const std::vector<std::string>& files, std::ostream& out, std::ostream
             out << ", bpm " << song.Bpm() << ", speed " << song.Speed() << ", sections " << song.Sections.size()
                 << ", player notes " << counts.player << ", opponent notes " << counts.opponent << ", holds "
                 << counts.holds << ", unplayable notes " << counts.unplayable << '\n';
+            for (const auto& issue : Vyxora::CheckChartLimits(Vyxora::Json::ReadChartFile(file))) {
+                const bool isError = issue.level == Vyxora::ChartIssueLevel::Error;
+                (isError ? err : out) << file << ": " << (isError ? "error: " : "warning: ") << issue.message << '\n';
+                if (isError) status = 1;
+            }
         } catch (const Vyxora::ChartError& error) {
             ReportError(err, file, error);
             status = 1;

@@ -7,6 +7,7 @@
 #include "app/SimulateCommand.h"
 #include "app/ContentCommand.h"
 #include "app/GalleryCommand.h"
+#include "app/VideoCommand.h"
 
 namespace app {
 namespace {
@@ -15,6 +16,7 @@ void PrintHelp() {
     std::puts(
         "Usage: beatduel [--content DIR] [--data DIR] [--fullscreen]\n"
         "                [--screenshot FILE --screenshot-at SECONDS]   play the game in a window\n"
+        "                [--ads none|banner|interstitial|rewarded|all|failing]\n"
         "       beatduel <command> [args...]\n"
         "\n"
         "Commands:\n"
@@ -22,6 +24,7 @@ void PrintHelp() {
         "  simulate --song ASSET  play one song headless and report (beatduel simulate --help)\n"
         "  content check|list     check a content folder or list its catalogue (beatduel content --help)\n"
         "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
+        "  video FILE             one story video full screen with its subtitles (beatduel video --help)\n"
         "\n"
         "Options:\n"
         "  --help                 show this text\n"
@@ -39,6 +42,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "simulate") return RunSimulateCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "video") return RunVideoCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
         std::printf("beatduel %s\n", BEATDUEL_VERSION);
         return 0;

@@ -64,12 +64,17 @@ std::optional<Parsed> Parse(const std::vector<std::string>& args, std::ostream& 
 int Check(const std::filesystem::path& folder, std::ostream& out) {
     const auto report = content::CheckContent(folder);
     for (const auto& problem : report.problems) {
-        out << (problem.file.empty() ? std::string("content") : problem.file) << ": " << problem.message << '\n';
+        out << (problem.file.empty() ? std::string("content") : problem.file) << ": "
+            << (problem.warning ? "warning: " : "") << problem.message << '\n';
     }
+    const std::size_t errors = report.Errors();
+    const std::size_t warnings = report.problems.size() - errors;
     out << "content check: " << folder.string() << ": " << report.keysChecked << " keys, " << report.packsInstalled
-        << (report.packsInstalled == 1 ? " pack, " : " packs, ") << report.chartsRead << " charts, "
-        << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << '\n';
-    return report.problems.empty() ? 0 : 1;
+        << (report.packsInstalled == 1 ? " pack, " : " packs, ") << report.chartsRead << " charts, " << errors
+        << (errors == 1 ? " problem" : " problems");
+    if (warnings > 0) out << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+    out << '\n';
+    return errors == 0 ? 0 : 1;
 }
 
 std::string JoinPlain(const std::vector<std::string>& labels) {

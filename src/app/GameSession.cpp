@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 
+#include "ads/AdsOptions.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "scenes/Scenes.h"
@@ -36,6 +37,10 @@ std::string ParseCommonOptions(std::vector<std::string>& args, CommonOptions& op
             } catch (const std::exception&) {
                 return "--screenshot-at needs a number of seconds, not \"" + text + "\"";
             }
+        } else if (arg == "--ads") {
+            if (!value(text) || !platform::ads::ParseAdFill(text))
+                return "--ads needs one of none, banner, interstitial, rewarded, all, failing";
+            options.ads = platform::ads::ParseAdFill(text);
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else {
@@ -51,6 +56,7 @@ std::string PrepareSession(const CommonOptions& options) {
         if (options.data) platform::DataFolder::Set(*options.data);
         platform::Log::OpenFile(platform::DataFolder::Path());
         scenes::UseContent(options.content);
+        ads::AdsOptions::OverrideFill(options.ads);
     } catch (const std::exception& error) {
         return error.what();
     }

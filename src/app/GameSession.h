@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/AdNetwork.h"
+
 namespace app {
 
 // The options every way of running the game shares.
@@ -14,6 +16,7 @@ struct CommonOptions {
     std::optional<std::filesystem::path> screenshot;  // --screenshot FILE
     double screenshotAtSeconds = 0.0;              // --screenshot-at SECONDS
     bool fullscreen = false;                       // --fullscreen
+    std::optional<platform::ads::AdFill> ads;      // --ads none|banner|interstitial|rewarded|all|failing
 };
 
 // Takes the common options out of `args` (leaving the rest); an error message or empty.

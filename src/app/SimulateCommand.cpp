@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "Usage: beatduel simulate --song ASSET [--difficulty N] [--bot] [--inputs FILE] [--fps N]\n"
     "       beatduel simulate --week NAME [--difficulty N] [--bot] [--inputs FILE] [--skip-every MS] ...\n"
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
-    "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n";
+    "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
+    "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
 
 struct ScriptEvent {
     long long timeMs = 0;
@@ -163,6 +164,8 @@ int RunSimulateCommand(std::vector<std::string> args) {
     }
     CommonOptions common;
     std::string error = ParseCommonOptions(args, common);
+    // Reports stay the same whatever ads would have done.
+    if (!common.ads) common.ads = platform::ads::AdFill::None;
     Options options;
     if (error.empty()) error = ParseOptions(args, options);
     if (!error.empty()) {

@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,12 +43,26 @@ std::string ReadChartFile(const std::filesystem::path& path) {
 
 void WriteChartFile(const std::filesystem::path& path, std::string_view text) {
     // Through a temporary file renamed into place: a full disk or a crash never leaves a
-    // truncated chart where the old one was.
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    // truncated chart where the old one was. The rename replaces a chart, never a device, a
+    // folder or a link (saving to "/dev/null" as root must not replace the device).
+    std::error_code statusError;
+    const auto status = std::filesystem::symlink_status(path, statusError);
+    if (!statusError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw FileError("Cannot write chart file \"" + path.string() + "\": it is not a regular file.");
+    }
+    std::string pattern = path.string() + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) ThrowFileError("write", path, errno);
+    const std::filesystem::path temporary = pattern;
+    ::fchmod(fd, 0644);
     {
-        File file(std::fopen(temporary.c_str(), "wb"));
-        if (!file) ThrowFileError("write", path, errno);
+        File file(::fdopen(fd, "wb"));
+        if (!file) {
+            const int error = errno;
+            ::close(fd);
+            std::remove(temporary.c_str());
+            ThrowFileError("write", path, error);
+        }
         const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
         const int error = errno;
         if (std::fclose(file.release()) != 0 || !written) {

@@ -1,14 +1,19 @@
 #include "content/ContentCheck.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
 #include <system_error>
 
 #include "chart/ChartError.h"
+#include "chart/ChartLimits.h"
 #include "chart/VyxSong.h"
 #include "content/ContentLoader.h"
+#include "platform/DataFolder.h"
+#include "platform/ads/AdSetup.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/assets/PackStore.h"
 
@@ -22,6 +27,8 @@ namespace {
 
 constexpr std::size_t kMinOpponentAnimations = 5;
 constexpr std::size_t kMinBoyfriendAnimations = 9;
+constexpr float kMinScale = 0.01f;
+constexpr float kMaxScale = 100.0f;
 
 // A data folder of its own, so installing packs for the check leaves the player's alone.
 class ScratchFolder {
@@ -87,11 +94,25 @@ public:
         for (const auto& key : catalogue_.Keys()) keys_[key.key] = key;
         CheckKeys();
         CheckAuthored();
+        CheckAds();
         return std::move(report_);
     }
 
 private:
+    // A folder without an ad setup is a game without ads; one with a setup must be complete.
+    void CheckAds() {
+        if (!platform::Files::IsFile(catalogue_.ContentRoot() / platform::ads::kAdSetupFile)) return;
+        const std::string prefix = std::string(platform::ads::kAdSetupFile) + ": ";
+        for (std::string problem : platform::ads::CheckAdIntegration(catalogue_.ContentRoot())) {
+            if (problem.rfind(prefix, 0) == 0) problem.erase(0, prefix.size());
+            Add(platform::ads::kAdSetupFile, std::move(problem));
+        }
+    }
+
     void Add(std::string file, std::string message) { report_.problems.push_back({std::move(file), std::move(message)}); }
+    void Warn(std::string file, std::string message) {
+        report_.problems.push_back({std::move(file), std::move(message), true});
+    }
 
     void InstallPacks() {
         UnlimitedBandwidth unlimited;
@@ -169,9 +190,32 @@ private:
             try {
                 Vyxora::VyxSong chart(song->Charts[i].text, Vyxora::VyxSong::DataReadType::AsRawJson);
                 ++report_.chartsRead;
+                for (const auto& issue : Vyxora::CheckChartLimits(song->Charts[i].text)) {
+                    std::string message = std::string("Charts[") + std::to_string(i) + "]: " + issue.message;
+                    if (issue.level == Vyxora::ChartIssueLevel::Error) {
+                        Add(FileOf(key, song->Charts[i].name), std::move(message));
+                    } else {
+                        Warn(FileOf(key, song->Charts[i].name), std::move(message));
+                    }
+                }
             } catch (const Vyxora::ChartError& error) {
                 Add(FileOf(key, song->Charts[i].name), std::string("Charts[") + std::to_string(i) + "]: " + error.what());
             }
+        }
+        // Scales a player could still see: not zero, not mirrored past sense, not a hundred times.
+        auto checkScale = [&](const std::string& field, float value) {
+            if (!(std::fabs(value) >= kMinScale && std::fabs(value) <= kMaxScale))
+                Warn(file, field + " " + std::to_string(value) + " is outside " + std::to_string(kMinScale) + " to " +
+                               std::to_string(kMaxScale) + " (the sprite would vanish or fill the screen)");
+        };
+        checkScale("scale1", song->scale1);
+        checkScale("scale2", song->scale2);
+        checkScale("BGScale.x", song->BGScale.x);
+        checkScale("BGScale.y", song->BGScale.y);
+        for (std::size_t i = 0; i < song->SceneAnims.size(); ++i) {
+            const std::string at = "SceneAnims[" + std::to_string(i) + "].scale";
+            checkScale(at + ".x", song->SceneAnims[i].scale.x);
+            checkScale(at + ".y", song->SceneAnims[i].scale.y);
         }
         if (!song->Inst) Add(file, "Inst is null: the song has no music");
         if (!song->Voices) Add(file, "Voices is null: the song has no vocals");
@@ -318,6 +362,10 @@ private:
 }  // namespace
 
 ContentCheckReport CheckContent(const fs::path& folder) { return Checker(folder).Run(); }
+
+std::size_t ContentCheckReport::Errors() const {
+    return static_cast<std::size_t>(std::count_if(problems.begin(), problems.end(), [](const auto& p) { return !p.warning; }));
+}
 
 MenuCatalogue ReadMenuCatalogue(const fs::path& folder, const std::string& sceneKey) {
     Catalogue catalogue;

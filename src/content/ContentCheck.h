@@ -12,10 +12,14 @@ namespace content {
 struct ContentProblem {
     std::string file;
     std::string message;
+    // A warning is something the game copes with (a clamp, a note it never judges); an error
+    // is content it cannot play as meant.
+    bool warning = false;
 };
 
 struct ContentCheckReport {
     std::vector<ContentProblem> problems;
+    std::size_t Errors() const;
     int keysChecked = 0;
     int packsInstalled = 0;
     int chartsRead = 0;

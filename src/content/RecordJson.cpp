@@ -59,9 +59,9 @@ float RecordFields::Float(const char* key, float fallback) const {
     const auto* value = Find(key);
     if (!value) return fallback;
     if (!value->IsNumber()) Fail(key, "must be a number");
-    const double number = value->GetDouble();
-    if (!std::isfinite(number)) Fail(key, "must be a finite number");
-    return static_cast<float>(number);
+    const auto number = platform::CheckedFloat(value->GetDouble());
+    if (!number) Fail(key, "must be a finite number that fits a float");
+    return *number;
 }
 
 int RecordFields::Int(const char* key, int fallback) const {
@@ -75,8 +75,9 @@ void ReadNumbers(const rapidjson::Value& value, std::size_t count, float* out, c
     const std::string shape = "must be an array of " + std::to_string(count) + " numbers";
     if (!value.IsArray() || value.Size() != count) throw LoadError(where + ": " + shape);
     for (rapidjson::SizeType i = 0; i < count; ++i) {
-        if (!value[i].IsNumber() || !std::isfinite(value[i].GetDouble())) throw LoadError(where + ": " + shape);
-        out[i] = static_cast<float>(value[i].GetDouble());
+        const auto number = value[i].IsNumber() ? platform::CheckedFloat(value[i].GetDouble()) : std::nullopt;
+        if (!number) throw LoadError(where + ": " + shape + " (finite, fitting a float)");
+        out[i] = *number;
     }
 }
 

@@ -50,8 +50,15 @@ const SpriteRefs::Sidecar& SpriteRefs::SidecarOf(const std::string& picture) {
                     if (!rect) fields.Fail("rect", "is required");
                     float numbers[4];
                     ReadNumbers(*rect, 4, numbers, fields.Where("rect"));
-                    shape.rect = {static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), static_cast<int>(numbers[2]),
-                                  static_cast<int>(numbers[3])};
+                    int whole[4];
+                    for (int i = 0; i < 4; ++i) {
+                        const auto number = platform::CheckedInt(numbers[i]);
+                        // Pictures are far smaller than this; it also keeps sums of these in range.
+                        if (!number || *number < -(1 << 20) || *number > (1 << 20))
+                            fields.Fail("rect", "numbers must lie within -1048576 to 1048576");
+                        whole[i] = *number;
+                    }
+                    shape.rect = {whole[0], whole[1], whole[2], whole[3]};
                     if (shape.rect.Empty()) fields.Fail("rect", "must have a width and a height");
                     shape.pivot = fields.Vec2("pivot", sidecar.whole.pivot);
                     shape.border = sidecar.whole.border;

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "animation/SpriteAnimator.h"
+#include "chart/ChartLimits.h"
 #include "chart/VyxSong.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
@@ -12,6 +13,7 @@
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/ObjectPool.h"
 #include "platform/TweenHelpers.h"
 #include "platform/audio/AudioSource.h"
@@ -39,6 +41,10 @@ platform::Transform* Song::ColumnFor(bool mustHit, int lane) const {
 
 void Song::GenerateSong() {
     _song = std::make_unique<Vyxora::VyxSong>(jsonData, Vyxora::VyxSong::DataReadType::AsRawJson);
+    // A chart asking for more than the game can build is refused before anything is built.
+    const auto issues = Vyxora::CheckChartLimits(jsonData);
+    if (const Vyxora::ChartIssue* refused = Vyxora::FirstError(issues)) throw std::runtime_error(refused->message);
+    for (const Vyxora::ChartIssue& issue : issues) platform::Log::Warning("Chart: " + issue.message);
     const float bpm = static_cast<float>(_song->Bpm());
     beatsPerSecond = 60.0f / bpm;
     stepCrochet = 60.0f / bpm * 1000.0f * 0.25f;
@@ -154,7 +160,7 @@ void Song::GenNote(const std::shared_ptr<Vyxora::VyxSong::VyxSection>& section, 
     if (lane < 0 || lane > 3) return;
     const float hold = note.at(2).ToFloat();
 
-    const std::int64_t speed = _song->Speed();
+    const std::int64_t speed = Vyxora::PlayableSpeed(_song->Speed());
     const std::int64_t bpm = _song->Bpm();
     const float startSeconds = startSound ? static_cast<float>(startSound->LengthSeconds()) : 0.0f;
     const float placement =
@@ -180,7 +186,7 @@ void Song::GenNote(const std::shared_ptr<Vyxora::VyxSong::VyxSection>& section, 
     auto& lanes = mustHit ? player1NotesObjects : player2NotesObjects;
     lanes.at(static_cast<std::size_t>(lane)).push_back(head);
 
-    const int pieces = static_cast<int>(std::floor(hold / stepCrochet));
+    const int pieces = Vyxora::HoldPieces(hold, stepCrochet);
     for (int i = 0; i < pieces; ++i) {
         platform::GameObject& pieceObject = holdNotesPool->Take();
         NoteObject* piece = pieceObject.GetComponent<NoteObject>();

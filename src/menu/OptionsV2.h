@@ -35,6 +35,8 @@ struct OptionsData {
     platform::Vector3 Up;
     platform::Vector3 Right;
     float buttonSize;
+    bool showAds;
+    int adsFill;
 
     // Every field at its default.
     OptionsData();

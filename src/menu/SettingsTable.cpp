@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "ads/AdsOptions.h"
 #include "menu/OptionsV2.h"
 
 namespace menu {
@@ -30,6 +31,11 @@ std::span<const SettingDescriptor> Settings() {
         {"Up", "Up button", S::None, V{325, 566, 0}, -kFar, kFar, &O::Up, &OptionsV2::UpPos},
         {"Right", "Right button", S::None, V{484, 406, 0}, -kFar, kFar, &O::Right, &OptionsV2::RightPos},
         {"buttonSize", "Button size", S::None, 175.0f, 50, 400, &O::buttonSize, &OptionsV2::ButtonSize},
+        {"showAds", "Show ads", S::Toggle, true, 0, 1, &O::showAds, &ads::AdsOptions::showAds},
+        // What the ad network serves (none, banner, interstitial, rewarded, all, failing); for
+        // testers, so not on the panel.
+        {"adsFill", "Ads served", S::None, static_cast<int>(platform::ads::AdFill::All), 0, 5, &O::adsFill,
+         &ads::AdsOptions::adsFill},
     };
     return table;
 }

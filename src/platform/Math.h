@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace platform {
 
@@ -63,6 +65,17 @@ inline Color Color::FromHsv(float h, float s, float v, float alpha) {
         case 4: return {t, p, v, alpha};
         default: return {v, p, q, alpha};
     }
+}
+
+// Conversions from outside numbers that are never undefined: nothing when the value is not
+// finite or does not fit (an int is cut toward zero).
+inline std::optional<int> CheckedInt(double value) {
+    if (!std::isfinite(value) || value <= -2147483649.0 || value >= 2147483648.0) return std::nullopt;
+    return static_cast<int>(value);
+}
+inline std::optional<float> CheckedFloat(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(value);
 }
 
 }  // namespace platform

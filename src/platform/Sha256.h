@@ -4,16 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// SHA-256, fed in pieces; used to check pack files against their manifest.
+// SHA-256 through OpenSSL's libcrypto, fed in pieces; used to check pack files against their
+// manifest.
 class Sha256 {
 public:
     Sha256();
+    ~Sha256();
+    Sha256(Sha256&&) noexcept;
+    Sha256& operator=(Sha256&&) noexcept;
     void Add(std::span<const std::byte> bytes);
     void Add(std::string_view text);
     // Ends the digest; the object must not be fed afterwards.
@@ -22,12 +27,8 @@ public:
     std::string FinishHex();
 
 private:
-    void Block(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 8> state_;
-    std::array<std::uint8_t, 64> buffer_{};
-    std::size_t buffered_ = 0;
-    std::uint64_t totalBytes_ = 0;
+    struct Context;
+    std::unique_ptr<Context> context_;
 };
 
 std::string Sha256Hex(std::string_view bytes);

@@ -3,6 +3,9 @@
 #include "ads/AdsManager.h"
 #include "content/LoadingTransition.h"
 #include "menu/AudioMisc.h"
+#include "platform/Log.h"
+#include "platform/ads/AdSetup.h"
+#include "platform/assets/Catalogue.h"
 #include "platform/audio/AudioSource.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
@@ -55,6 +58,21 @@ void BuildAudioMisc(platform::Engine& engine) {
                        {menu::AudioList::TextClick, art.Clip("sfx/textClick")}};
 }
 
+// The keys are settings of the component, authored from the content's ad setup.
+void BuildAdsManager(platform::Engine& engine) {
+    platform::GameObject& object = engine.CreateObject("Ads Manager");
+    object.SetProcessMode(platform::ProcessMode::Always);
+    auto& manager = object.AddComponent<ads::AdsManager>();
+    if (manager.IsDestroyRequested()) return;
+    try {
+        const auto setup = platform::ads::ReadAdSetup(platform::assets::Catalogue::Current().ContentRoot());
+        manager.appKeyAndroid = setup.appKeyAndroid;
+        manager.appKeyIos = setup.appKeyIos;
+    } catch (const std::exception& error) {
+        platform::Log::Warning(std::string("Ads: ") + error.what() + "; the game runs without ads");
+    }
+}
+
 }  // namespace
 
 void BuildPersistentObjects(platform::Engine& engine) {
@@ -68,11 +86,7 @@ void BuildPersistentObjects(platform::Engine& engine) {
         BuildAudioMisc(engine);
         if (auto* misc = menu::AudioMisc::Instance.Get()) misc->gameObject().SetProcessMode(platform::ProcessMode::Always);
     }
-    if (!ads::AdsManager::Instance) {
-        platform::GameObject& ads = engine.CreateObject("Ads Manager");
-        ads.SetProcessMode(platform::ProcessMode::Always);
-        ads.AddComponent<ads::AdsManager>();
-    }
+    if (!ads::AdsManager::Instance) BuildAdsManager(engine);
 }
 
 }  // namespace scenes

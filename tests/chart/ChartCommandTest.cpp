@@ -44,16 +44,64 @@ TEST_F(ChartCommandTest, CheckPrintsOneSummaryPerFileAndFailsForABadOne) {
     const std::string missing = (dir.Path() / "missing.json").string();
     const Result r = RunChart({"check", basic, broken, edges, missing});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, basic +
-                         ": \"Lantern Duel\", bpm 120, speed 250, sections 2, player notes 3, opponent notes 5, "
-                         "holds 2, unplayable notes 0\n" +
-                         edges +
-                         ": \"Edges\", bpm 140, speed 300, sections 2, player notes 3, opponent notes 7, holds 2, "
-                         "unplayable notes 1\n");
+    const std::string edgesSummary = edges +
+                                     ": \"Edges\", bpm 140, speed 300, sections 2, player notes 3, opponent notes 7, "
+                                     "holds 2, unplayable notes 1\n";
+    EXPECT_EQ(r.out.substr(0, r.out.find(edges)), basic +
+                                                      ": \"Lantern Duel\", bpm 120, speed 250, sections 2, player notes "
+                                                      "3, opponent notes 5, holds 2, unplayable notes 0\n");
+    EXPECT_NE(r.out.find(edgesSummary), std::string::npos) << r.out;
+    // The edge chart's extreme values are read exactly, and reported as what the game would do.
+    EXPECT_NE(r.out.find(edges + ": warning: section 0, note 5: type 2.9 is not a whole number"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "beatduel chart: " + broken +
                          ": At song.notes[0].sectionNotes[0][3]: a note holds only numbers, not a string. "
-                         "(line 1, column 49)\n"
+                         "(line 1, column 49)\n" +
+                         edges + ": error: section 1, note 2: time 79228162514264337593543950335 ms is more than an hour "
+                         "into the song\n"
                          "beatduel chart: Cannot read chart file \"" + missing + "\": No such file or directory.\n");
+}
+
+TEST_F(ChartCommandTest, CheckReportsWhatTheGameCannotPlaySensibly) {
+    auto chart = [](const std::string& bpm, const std::string& speed, const std::string& notes) {
+        return R"({"song":{"song":"T","bpm":)" + bpm + R"(,"speed":)" + speed +
+               R"(,"notes":[{"mustHitSection":true,"sectionNotes":[)" + notes + "]}]}}";
+    };
+    std::string many;
+    for (int i = 0; i < 1001; ++i) many += (i ? "," : "") + std::string("[") + std::to_string(i) + ",0,0]";
+    struct Case {
+        std::string text;
+        int status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {chart("120", "200", "[0,1,0]"), 0, nullptr},
+        {chart("0", "200", "[0,1,0]"), 1, "error: bpm 0 is outside 1 to 1000"},
+        {chart("-5", "200", "[0,1,0]"), 1, "error: bpm -5 is outside 1 to 1000"},
+        {chart("1000000000000000000", "200", "[0,1,0]"), 1, "error: bpm 1000000000000000000 is outside"},
+        {chart("120", "0", "[0,1,0]"), 1, "error: speed 0 is below 1"},
+        {chart("120", "-3", "[0,1,0]"), 1, "error: speed -3 is below 1"},
+        {chart("120", "5000", "[0,1,0]"), 0, "warning: speed 5000 is above 1000; it is played at 1000"},
+        {chart("120", "200", "[-10,1,0]"), 0, "warning: section 0, note 0: time -10 ms is before the song starts"},
+        {chart("120", "200", "[0,9,0]"), 0, "warning: section 0, note 0: type 9 is outside 0 to 7"},
+        {chart("120", "200", "[0,1.5,0]"), 0, "warning: section 0, note 0: type 1.5 is not a whole number"},
+        {chart("120", "200", "[0,1,-400]"), 0, "warning: section 0, note 0: hold -400 ms is negative"},
+        {chart("120", "200", "[0,1,100000000]"), 0, "warning: section 0, note 0: hold 100000000 ms is longer than 600000"},
+        {chart("500", "200", "[0,1,600000],[1,1,600000],[2,1,600000]"), 1, "error: the chart asks for 60003 notes"},
+        {chart("1000", "200", "[0,1,600000],[1,1,600000]"), 1, "error: the chart asks for 80002 notes"},
+        {chart("120", "200", many), 1, "error: section 0 holds 1001 notes; at most 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        const std::string file = Write("limits.json", c.text);
+        const Result r = RunChart({"check", file});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        if (c.expected) {
+            EXPECT_NE((r.out + r.err).find(file + ": " + c.expected), std::string::npos) << r.out << r.err;
+        } else {
+            EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+            EXPECT_EQ(r.err, "");
+        }
+    }
 }
 
 TEST_F(ChartCommandTest, CheckNamesTheFileForWrapperErrors) {

@@ -1,6 +1,7 @@
 #include "chart/ChartText.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -276,6 +277,36 @@ TEST(ChartText, WriteChartFileReplacesTheContentWithoutAByteOrderMark) {
     Vyxora::Json::WriteChartFile(path, "{}");
     EXPECT_EQ(Vyxora::Json::ReadChartFile(path), "{}");
     EXPECT_THROW(Vyxora::Json::WriteChartFile(dir.Path() / "no" / "such" / "folder.json", "{}"), Vyxora::FileError);
+}
+
+TEST(ChartText, WriteChartFileReplacesOnlyARegularFile) {
+    testing_support::TempDir dir;
+    // A stand-in for "/dev/null" that the test may make: a FIFO, plus a folder and a link.
+    const auto fifo = dir.Path() / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto folder = dir.Path() / "folder.json";
+    std::filesystem::create_directory(folder);
+    const auto target = dir.Path() / "target.json";
+    std::ofstream(target) << "keep";
+    const auto link = dir.Path() / "link.json";
+    std::filesystem::create_symlink(target, link);
+    for (const auto& path : {fifo, folder, link, std::filesystem::path("/dev/null")}) {
+        SCOPED_TRACE(path.string());
+        try {
+            Vyxora::Json::WriteChartFile(path, "{}");
+            ADD_FAILURE() << "written";
+        } catch (const Vyxora::FileError& error) {
+            EXPECT_NE(std::string(error.what()).find("it is not a regular file"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Vyxora::Json::ReadChartFile(target), "keep");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    std::size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        left += entry.path().filename().string().find(".tmp") != std::string::npos;
+    EXPECT_EQ(left, 0u) << "no temporary file is left";
 }
 
 }  // namespace

@@ -90,6 +90,15 @@ TEST_F(Generator, SoundEffectsMatchTheBuild) {
     ExpectSameAsBuild(out.Path(), FilesUnder(out.Path()));
 }
 
+TEST_F(Generator, VideosAndSubtitlesMatchTheBuild) {
+    testing_support::TempDir out;
+    Run("--parts videos", out.Path());
+    const std::vector<std::string> files = FilesUnder(out.Path());
+    EXPECT_EQ(files, (std::vector<std::string>{"videos/apple.mp4", "videos/apple.srt", "videos/rushcut.mp4",
+                                               "videos/rushcut.srt"}));
+    ExpectSameAsBuild(out.Path(), files);
+}
+
 TEST_F(Generator, RecordsRegeneratedFromTheSameFilesMatchTheBuild) {
     testing_support::TempDir out;
     fs::copy(content, out.Path(), fs::copy_options::recursive);

@@ -15,6 +15,7 @@
 #include "ExtrasRecord.h"
 #include "Layout.h"
 #include "WeekRecords.h"
+#include "art/AdArt.h"
 #include "platform/Sha256.h"
 #include "music/Effects.h"
 
@@ -306,6 +307,7 @@ void WriteRecords(const ContentPlan& plan, const fs::path& root) {
     packs.push_back(kExtrasPack);
 
     WriteJson(root / layout::kMenuCatalogue, MenuCatalogue(plan, art, root));
+    art::WriteAdSetup(root);
     art.ThrowIfMissing();
 
     Json keyList = Json::object();

@@ -572,6 +572,12 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
             if (!result) throw LoadError("the loader gave nothing");
         } catch (const std::exception& failure) {
             error = where + ": " + failure.what();
+            // A file of an installed pack that does not load may be a damaged copy.
+            if (!context.pack_.empty() && context.recordRoot_ != context.contentRoot_) {
+                if (auto damage = packs_->CheckAfterFailedLoad(context.pack_))
+                    error += " (the installed asset pack \"" + context.pack_ + "\" is damaged: " + *damage +
+                             "; it is being installed again)";
+            }
         }
     }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/DataFolder.h"
+#include "platform/Log.h"
 #include "platform/assets/SafePath.h"
 #include "platform/Sha256.h"
 
@@ -18,6 +19,30 @@ constexpr const char* kManifestFile = "manifest.json";
 constexpr const char* kPacksFolder = "packs";
 
 struct CancelledDownload {};
+
+// A pack installs through the hidden folders ".partial-<name>" and ".previous-<name>", which
+// must fit a file name (255 bytes) too.
+constexpr std::size_t kMaxPackNameBytes = 255 - std::string_view(".previous-").size();
+
+bool IsPackName(std::string_view name) { return IsSafeName(name) && name.size() <= kMaxPackNameBytes; }
+
+// The first file of an installed pack that does not match its manifest, or nothing.
+std::optional<std::string> FirstDamagedFile(const fs::path& folder, const PackManifest& manifest) {
+    for (const auto& entry : manifest.files) {
+        const fs::path file = folder / entry.path;
+        std::error_code error;
+        const auto size = fs::file_size(file, error);
+        if (error) return "\"" + entry.path + "\" is missing";
+        if (static_cast<std::int64_t>(size) != entry.size)
+            return "\"" + entry.path + "\" has " + std::to_string(size) + " bytes, not " + std::to_string(entry.size);
+        try {
+            if (Sha256FileHex(file) != entry.sha256) return "\"" + entry.path + "\" does not match its SHA-256";
+        } catch (const std::exception& failure) {
+            return "\"" + entry.path + "\": " + failure.what();
+        }
+    }
+    return std::nullopt;
+}
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -123,21 +148,21 @@ std::vector<std::string> PackStore::StorePackNames() const {
     std::error_code error;
     for (fs::directory_iterator it(store, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (it->is_directory() && IsSafeName(name)) names.push_back(name);
+        if (it->is_directory() && IsPackName(name)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::optional<PackManifest> PackStore::StoreManifest(const std::string& name) const {
-    if (!IsSafeName(name)) return std::nullopt;
+    if (!IsPackName(name)) return std::nullopt;
     const fs::path file = StoreFolder(name) / kManifestFile;
     if (!Files::IsFile(file)) return std::nullopt;
     return ParsePackManifest(ReadFile(file), name, "packs/" + name + "/" + kManifestFile);
 }
 
 bool PackStore::IsInstalled(const std::string& name) const {
-    if (!IsSafeName(name)) return false;
+    if (!IsPackName(name)) return false;
     const fs::path folder = InstalledFolder(name);
     const fs::path manifestFile = folder / kManifestFile;
     if (!Files::IsFile(manifestFile)) return false;
@@ -147,21 +172,64 @@ bool PackStore::IsInstalled(const std::string& name) const {
         // A newer pack in the store replaces what was installed from an older one.
         if (Files::IsFile(storeManifest) && ReadFile(storeManifest) != installed) return false;
         const PackManifest manifest = ParsePackManifest(installed, name, manifestFile.string());
-        for (const auto& entry : manifest.files) {
-            std::error_code error;
-            const auto size = fs::file_size(folder / entry.path, error);
-            if (error || static_cast<std::int64_t>(size) != entry.size) return false;
+        {
+            std::lock_guard lock(verifiedMutex_);
+            if (verified_.contains(name)) {
+                // Checked whole earlier in this run: sizes are enough to notice a file going.
+                for (const auto& entry : manifest.files) {
+                    std::error_code error;
+                    const auto size = fs::file_size(folder / entry.path, error);
+                    if (error || static_cast<std::int64_t>(size) != entry.size) return false;
+                }
+                return true;
+            }
         }
+        // Once a run, every byte: a damaged file would fail every play or sound as noise.
+        if (auto damage = FirstDamagedFile(folder, manifest)) {
+            MarkDamaged(name, *damage);
+            return false;
+        }
+        std::lock_guard lock(verifiedMutex_);
+        verified_.insert(name);
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
+void PackStore::MarkDamaged(const std::string& name, const std::string& damage) const {
+    {
+        std::lock_guard lock(verifiedMutex_);
+        verified_.erase(name);
+    }
+    // Without its manifest the folder no longer counts as installed; the next download replaces it.
+    std::error_code error;
+    fs::remove(InstalledFolder(name) / kManifestFile, error);
+    Log::Warning("Installed asset pack \"" + name + "\" is damaged (" + damage + "); it will be installed again" +
+                 (error ? " (its manifest could not be removed: " + error.message() + ")" : std::string()));
+}
+
+std::optional<std::string> PackStore::CheckAfterFailedLoad(const std::string& name) {
+    if (!IsPackName(name)) return std::nullopt;
+    const fs::path folder = InstalledFolder(name);
+    std::optional<std::string> damage;
+    try {
+        const PackManifest manifest =
+            ParsePackManifest(ReadFile(folder / kManifestFile), name, (folder / kManifestFile).string());
+        damage = FirstDamagedFile(folder, manifest);
+    } catch (const std::exception& failure) {
+        damage = failure.what();
+    }
+    if (!damage) return std::nullopt;
+    MarkDamaged(name, *damage);
+    if (Files::IsFile(StoreFolder(name) / kManifestFile)) (void)Download(name);
+    return damage;
+}
+
 PackState PackStore::StateOf(const std::string& name) const {
     PackState state;
     state.name = name;
-    if (!IsSafeName(name)) return state;
+    if (!IsPackName(name)) return state;
     std::optional<PackManifest> manifest;
     try {
         manifest = StoreManifest(name);
@@ -219,6 +287,9 @@ std::shared_ptr<PackDownload> PackStore::Download(const std::string& name) {
         return std::make_shared<PackDownload>(state);
     };
     if (!IsSafeName(name)) return finishAtOnce(true, "\"" + name + "\" is not an asset pack name");
+    if (!IsPackName(name))
+        return finishAtOnce(true, "the asset pack name \"" + name.substr(0, 40) + "...\" is longer than " +
+                                      std::to_string(kMaxPackNameBytes) + " bytes");
     if (!Files::IsFile(StoreFolder(name) / kManifestFile))
         return finishAtOnce(true, "no asset pack \"" + name + "\" in the pack store");
     try {
@@ -291,10 +362,16 @@ void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const P
             if (!out) throw std::runtime_error("cannot write the manifest into \"" + partial.string() + "\"");
         }
         if (state->cancelRequested) throw CancelledDownload{};
+        // What reached the disk is read back: a bad write must not pass for an install.
+        if (auto damage = FirstDamagedFile(partial, manifest)) throw std::runtime_error("after copying, " + *damage);
         RemoveQuietly(previous);
         if (Files::Exists(installed)) Files::Rename(installed, previous);
         Files::Rename(partial, installed);
         RemoveQuietly(previous);
+        {
+            std::lock_guard lock(verifiedMutex_);
+            verified_.insert(name);
+        }
         Finish(state, PackStatus::Completed, {});
     } catch (const CancelledDownload&) {
         RemoveQuietly(partial);

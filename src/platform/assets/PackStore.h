@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,12 @@ public:
     std::shared_ptr<PackStateQuery> QueryStates(std::vector<std::string> names, WorkerPool& pool);
     std::shared_ptr<PackDownload> Download(const std::string& name);
 
-    // Installed, complete and the same version as the store's (when the store has it).
+    // Installed, complete and the same version as the store's (when the store has it). The
+    // first check of a run hashes every file; a damaged pack stops counting as installed.
     bool IsInstalled(const std::string& name) const;
+    // After a file of an installed pack failed to load: hashes the pack and, when it is damaged,
+    // says what is wrong and starts installing it again from the store.
+    std::optional<std::string> CheckAfterFailedLoad(const std::string& name);
     std::filesystem::path InstalledFolder(const std::string& name) const;
     std::filesystem::path StoreFolder(const std::string& name) const;
     // Names of the packs in the store, sorted.
@@ -68,11 +73,14 @@ public:
 private:
     void RunDownload(const std::shared_ptr<DownloadState>& state, const PackFolders& folders);
     void Finish(const std::shared_ptr<DownloadState>& state, PackStatus outcome, std::string error);
+    void MarkDamaged(const std::string& name, const std::string& damage) const;
 
     std::function<PackFolders()> folders_;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<DownloadState>> running_;  // asked for and not done
     std::map<std::string, PackStatus> lastOutcome_;                  // Failed or Canceled
+    mutable std::mutex verifiedMutex_;
+    mutable std::set<std::string> verified_;  // hashed whole this run
     // Last, so it is destroyed (and its thread joined) before the members its work uses.
     WorkerPool downloadThread_{1};
 };

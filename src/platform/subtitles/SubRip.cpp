@@ -89,6 +89,56 @@ std::optional<Times> TimingLine(std::string_view line) {
     return Times{*start, *end};
 }
 
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// SubRip's markup in the game's rich-text markup: <font color=...> becomes <color=...>, <b>
+// stays, and what the labels cannot show (<i>, <u>, <s>, {\...} override codes) goes.
+std::string ToRichText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '\\') {
+            const std::size_t close = text.find('}', i);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        if (text[i] == '<') {
+            const std::size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                const std::string tag = Lower(text.substr(i + 1, close - i - 1));
+                if (tag == "i" || tag == "/i" || tag == "u" || tag == "/u" || tag == "s" || tag == "/s") {
+                    i = close + 1;
+                    continue;
+                }
+                if (tag == "/font") {
+                    out += "</color>";
+                    i = close + 1;
+                    continue;
+                }
+                if (tag.starts_with("font ")) {
+                    const std::size_t at = tag.find("color=");
+                    std::string value = at == std::string::npos ? std::string() : tag.substr(at + 6);
+                    if (const std::size_t space = value.find(' '); space != std::string::npos) value.resize(space);
+                    std::erase(value, '"');
+                    std::erase(value, '\'');
+                    out += value.empty() ? "<color=white>" : "<color=" + value + ">";
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 }  // namespace
 
 SubRipParser::SubRipParser(std::string_view text, std::string_view name) {
@@ -135,6 +185,7 @@ SubRipParser::SubRipParser(std::string_view text, std::string_view name) {
         }
         block.startSeconds = times->start;
         block.endSeconds = times->end;
+        block.text = ToRichText(block.text);
         blocks_.push_back(std::move(block));
     }
 }

@@ -8,7 +8,9 @@
 namespace platform::subtitles {
 
 // One timed subtitle: shown from startSeconds until endSeconds, counted from the start of the
-// subtitles. The text keeps its line breaks ("\n") and tags.
+// subtitles. The text keeps its line breaks ("\n") and is in the game's rich-text markup:
+// SubRip's <font color="..."> becomes <color=...>, <b> stays, and what a label cannot show
+// (<i>, <u>, <s>, {\...} override codes) is left out.
 struct SubtitleBlock {
     int number = 0;  // the block's number in the file (0 when it had none)
     double startSeconds = 0.0;

@@ -5,7 +5,6 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/render/Sprite.h"
@@ -97,17 +96,13 @@ void FullScreenVideo::Show(const VideoFrame& frame) {
 }
 
 void FullScreenVideo::End(VideoOutcome outcome, std::string error) {
-    if (!error.empty()) {
-        Log::Warning("Video \"" + playback_->FileName() + "\" cannot be played: " + error);
-    }
-    playback_->error_ = std::move(error);
-    playback_->outcome_ = outcome;
+    playback_->End(outcome, std::move(error));
     sound_->Stop();
     gameObject().engine().Destroy(gameObject());
 }
 
 void FullScreenVideo::OnDestroy() {
-    if (playback_ && !playback_->IsDone()) playback_->outcome_ = VideoOutcome::Stopped;
+    if (playback_) playback_->End(VideoOutcome::Stopped);
 }
 
 }  // namespace platform::video

@@ -31,6 +31,24 @@ float VideoPlayback::Progress() const {
     return static_cast<float>(std::clamp(positionSeconds_ / durationSeconds_, 0.0, 1.0));
 }
 
+void VideoPlayback::End(VideoOutcome outcome, std::string error) {
+    if (IsDone()) return;
+    outcome_ = outcome;
+    switch (outcome) {
+        case VideoOutcome::Failed:
+            Log::Warning("Video \"" + fileName_ + "\" cannot be played: " + error);
+            ended_.SetError("Video \"" + fileName_ + "\" cannot be played: " + error);
+            break;
+        case VideoOutcome::Stopped:
+            ended_.SetStopped();
+            break;
+        default:
+            ended_.SetResult(outcome);
+            break;
+    }
+    error_ = std::move(error);
+}
+
 void SetVideoFolder(std::filesystem::path folder) { g_folder = std::move(folder); }
 
 std::filesystem::path VideoFolder() {
@@ -42,9 +60,7 @@ std::shared_ptr<const VideoPlayback> PlayFullScreen(std::string_view fileName, V
     auto playback = std::make_shared<VideoPlayback>(std::string(fileName));
     // Names come from content records: they stay inside the video folder.
     auto fail = [&](std::string error) {
-        Log::Warning("Video \"" + playback->FileName() + "\" cannot be played: " + error);
-        playback->outcome_ = VideoOutcome::Failed;
-        playback->error_ = std::move(error);
+        playback->End(VideoOutcome::Failed, std::move(error));
         return playback;
     };
     if (!assets::IsSafeRelativePath(fileName)) return fail("not a file name of the video folder");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Operation.h"
 #include "platform/Routine.h"
 
 namespace platform::video {
@@ -25,17 +26,22 @@ struct VideoOptions {
     float volume = 1.0f;  // of the sound track, 0..1
 };
 
-// One full-screen playback, polled once per frame. Done when the video has ended, when it could
-// not be played, or when its scene was unloaded; a routine waits for it with
-//     co_await platform::WaitUntil([video] { return video->IsDone(); });
-// (not WaitFor: a headless engine holds its frame for background work awaited that way, and a
-// video needs frames to go on).
+// One full-screen playback. Done when the video has ended, when it could not be played, or when
+// its scene was unloaded. A routine awaits its end with
+//     platform::OperationResult<VideoOutcome> end = co_await video->Ended();
+// (Succeeded with Finished; Failed with the reason; Stopped when its scene went first), or with
+// co_await platform::WaitFor(video). It is frame-loop work, so a headless engine never blocks a
+// frame for it. There is no skip: a polite stop of the waiting routine ends its wait, not the
+// video.
 class VideoPlayback final : public AsyncOperation {
 public:
     explicit VideoPlayback(std::string fileName) : fileName_(std::move(fileName)) {}
 
     bool IsDone() const override { return outcome_ != VideoOutcome::Playing; }
     float Progress() const override;
+    bool IsBackgroundWork() const override { return false; }
+    Operation<VideoOutcome> Ended() const { return ended_.GetOperation(); }
+
     VideoOutcome Outcome() const { return outcome_; }
     const std::string& FileName() const { return fileName_; }
     // Why it could not be played; empty otherwise.
@@ -51,6 +57,9 @@ private:
     friend class FullScreenVideo;
     friend std::shared_ptr<const VideoPlayback> PlayFullScreen(std::string_view, VideoOptions);
 
+    // Ends the playback once; a failure is logged as a warning naming the file.
+    void End(VideoOutcome outcome, std::string error = {});
+
     std::string fileName_;
     std::string error_;
     VideoOutcome outcome_ = VideoOutcome::Playing;
@@ -58,6 +67,7 @@ private:
     double durationSeconds_ = 0.0;
     std::uint64_t picturesShown_ = 0;
     bool hasSound_ = false;
+    CompletionSource<VideoOutcome> ended_;
 };
 
 // Plays a video file of the app's own files (named by file name, looked up in VideoFolder())

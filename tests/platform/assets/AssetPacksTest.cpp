@@ -8,6 +8,7 @@
 
 #include "AssetFixture.h"
 #include "platform/DataFolder.h"
+#include "platform/Log.h"
 #include "platform/StaticReset.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/assets/Catalogue.h"
@@ -239,3 +240,41 @@ TEST(AssetPacksSettings, BandwidthComesFromTheEnvironmentOrTheDefault) {
 }
 
 }  // namespace
+
+TEST_F(AssetPacksTest, AnInstalledFileDamagedInPlaceIsFoundAtTheNextStartAndReinstalled) {
+    Finish(AssetPacks::Download("lumara"));
+    ASSERT_EQ(StatusOf("lumara"), PackStatus::Completed);
+    // Same size, other bytes: a size check alone would take it.
+    std::string damaged = files["audio/songs/Lumara_a/Inst.wav"];
+    damaged[20000] ^= 0x01;
+    platform::Files::WriteText(Installed() / "audio/songs/Lumara_a/Inst.wav", damaged);
+
+    Catalogue::ResetCurrent();
+    platform::Log::ClearRecent();
+    Catalogue::Current().SetContentRoot(content.Root());
+    EXPECT_EQ(StatusOf("lumara"), PackStatus::NotInstalled);
+    EXPECT_NE(platform::Log::Recent().find("\"audio/songs/Lumara_a/Inst.wav\" does not match its SHA-256"), std::string::npos)
+        << platform::Log::Recent();
+    auto download = AssetPacks::Download("lumara");
+    Finish(download);
+    EXPECT_FALSE(download->Failed()) << download->Error();
+    EXPECT_EQ(platform::Files::ReadText(Installed() / "audio/songs/Lumara_a/Inst.wav"), files["audio/songs/Lumara_a/Inst.wav"]);
+    EXPECT_EQ(StatusOf("lumara"), PackStatus::Completed);
+}
+
+TEST_F(AssetPacksTest, PackNamesTooLongForTheInstallFoldersAreRefusedWhenTheStoreIsRead) {
+    const std::string fits(245, 'p');
+    const std::string tooLong(246, 'q');
+    content.WritePack(fits, {{"a.bin", Payload(100, 3)}});
+    content.WritePack(tooLong, {{"a.bin", Payload(100, 4)}});
+    Catalogue::ResetCurrent();
+    Catalogue::Current().SetContentRoot(content.Root());
+    auto fine = AssetPacks::Download(fits);
+    Finish(fine);
+    EXPECT_FALSE(fine->Failed()) << fine->Error();
+    auto refused = AssetPacks::Download(tooLong);
+    EXPECT_TRUE(refused->IsDone());
+    EXPECT_TRUE(refused->Failed());
+    EXPECT_NE(refused->Error().find("longer than 245 bytes"), std::string::npos) << refused->Error();
+    EXPECT_EQ(StatusOf(tooLong), PackStatus::Unknown);
+}

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "AssetFixture.h"
+#include "platform/DataFolder.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
@@ -438,3 +439,21 @@ TEST_F(CatalogueTest, TheIndexReportsItsProblems) {
 }
 
 }  // namespace
+
+TEST_F(CatalogueTest, AFileOfAnInstalledPackThatFailsToLoadIsCheckedAndThePackReinstalled) {
+    InstallPack();
+    ASSERT_NE(Loaded(catalogue().LoadAsync<TestRecord>("packed")), nullptr);
+    const auto installed = game.DataPath() / "packs" / "lumara" / "catalogue/rec/packed.json";
+    const std::string good = platform::Files::ReadText(installed);
+    platform::Files::WriteText(installed, std::string(good.size(), '#'));
+
+    auto failed = catalogue().LoadAsync<TestRecord>("packed");
+    failed->Wait();
+    ASSERT_TRUE(failed->Failed());
+    EXPECT_NE(failed->Error().find("the installed asset pack \"lumara\" is damaged"), std::string::npos) << failed->Error();
+    EXPECT_NE(failed->Error().find("being installed again"), std::string::npos) << failed->Error();
+
+    ASSERT_TRUE(StepUntil(game, [&] { return AssetPacks::Download("lumara")->IsDone(); }));
+    EXPECT_EQ(platform::Files::ReadText(installed), good);
+    EXPECT_NE(Loaded(catalogue().LoadAsync<TestRecord>("packed")), nullptr);
+}

@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LooseTimesAndExtraBlankLines",
                  "\n\n7\n1:02:03.5 --> 1:02:04,25  X1:10 X2:20 Y1:5 Y2:9\n<i>Loose</i>\n\n\n\n"
                  "00:00:09,000 --> 00:00:10,000\nNo number\n",
-                 {{7, 3723.5, 3724.25, "<i>Loose</i>"}, {0, 9.0, 10.0, "No number"}}, 0},
+                 {{7, 3723.5, 3724.25, "Loose"}, {0, 9.0, 10.0, "No number"}}, 0},
+        ReadCase{"MarkupInTheGamesRichText",
+                 "1\n00:00:01,000 --> 00:00:02,000\n{\\an8}<I>Soft</I> <b>loud</b> <u>under</u>\n"
+                 "<font color=\"#ff8800\">warm</font> <FONT COLOR=red>red</FONT> 2 < 3 > 1\n",
+                 {{1, 1.0, 2.0, "Soft <b>loud</b> under\n<color=#ff8800>warm</color> <color=red>red</color> 2 < 3 > 1"}},
+                 0},
         ReadCase{"NoBlankLineBetweenBlocks",
                  "1\n00:00:01,000 --> 00:00:02,000\nFirst\n2\n00:00:03,000 --> 00:00:04,000\nSecond\n",
                  {{1, 1.0, 2.0, "First"}, {2, 3.0, 4.0, "Second"}}, 0},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Operation.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
 #include "platform/audio/AudioSource.h"
@@ -130,19 +131,53 @@ TEST_F(VideoPlayerTest, TwoRunsShowTheSamePicturesOnTheSameFrames) {
     EXPECT_EQ(first, second);
 }
 
-// A routine that plays a video and notes the frame it went on in.
+// A routine that plays a video, awaits its end and notes how and when it went on.
 class VideoWatcher : public platform::Component {
 public:
     std::shared_ptr<const VideoPlayback> playback;
+    platform::OperationResult<VideoOutcome> result;
     std::uint64_t resumedOnFrame = 0;
+    bool resumed = false;
 
     platform::Routine Watch(std::string file) {
-        auto video = PlayFullScreen(file);
-        playback = video;
-        co_await platform::WaitUntil([video] { return video->IsDone(); });
+        playback = PlayFullScreen(file);
+        const platform::Operation<VideoOutcome> ended = playback->Ended();
+        result = co_await ended;
         resumedOnFrame = gameObject().engine().FrameCount();
+        resumed = true;
     }
 };
+
+TEST_F(VideoPlayerTest, ARoutineAwaitsTheEndOnAnEngineThatHoldsFramesForBackgroundWork) {
+    // Such an engine blocks a frame for background work a routine awaits; a video is frame
+    // work and must not be waited for that way, or it would never get its frames.
+    testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
+    platform::media::MediaOptions options;
+    options.display = platform::media::Display::Headless;
+    options.size = {320, 180};
+    platform::media::MediaBackend media(game.engine(), options);
+    platform::video::SetVideoFolder(DemoVideos());
+    auto& watcher = game.MakeObject("Watcher").AddComponent<VideoWatcher>();
+    watcher.StartRoutine(watcher.Watch("apple.mp4"), "watch");
+    ASSERT_TRUE(game.RunUntil([&] { return watcher.resumed; }, 300));
+    ASSERT_TRUE(watcher.result.Succeeded()) << watcher.result.Error();
+    EXPECT_EQ(watcher.result.Value(), VideoOutcome::Finished);
+    EXPECT_GE(watcher.resumedOnFrame, 240u);
+}
+
+TEST_F(VideoPlayerTest, AVideoCutShortByItsSceneReportsStopped) {
+    VideoKit kit({320, 180});
+    auto& watcher = kit.engine().CreateObject("Watcher").AddComponent<VideoWatcher>();
+    kit.engine().KeepAcrossLoads(watcher.gameObject());
+    watcher.StartRoutine(watcher.Watch("apple.mp4"), "watch");
+    kit.Step(30);
+    kit.engine().RegisterScene(0, "Empty", [](platform::Engine&) {});
+    kit.engine().LoadScene(0);
+    kit.Step(2);
+    EXPECT_EQ(watcher.playback->Outcome(), VideoOutcome::Stopped);
+    EXPECT_TRUE(watcher.result.Stopped());
+    EXPECT_EQ(kit.engine().FindObject("Full-screen video apple.mp4"), nullptr);
+}
 
 enum class Written { Nothing, Text, StartOfAVideo };
 
@@ -180,12 +215,16 @@ TEST_P(UnplayableVideo, FinishesAtOnceWithAWarningNamingTheFile) {
     kit.Step(c.framesToFinish);
     EXPECT_TRUE(watcher.playback->IsDone());
     EXPECT_EQ(watcher.playback->Outcome(), VideoOutcome::Failed);
+    EXPECT_TRUE(watcher.result.Failed());
+    EXPECT_NE(watcher.result.Error().find(c.file), std::string::npos) << watcher.result.Error();
     EXPECT_NE(kit.game().LogText().find(std::string("Warning: Video \"") + c.file + "\" cannot be played"),
               std::string::npos)
         << kit.game().LogText();
-    // The routine goes on in the first frame after the playback ended.
+    // The routine goes on as soon as the playback has ended: at once for a file that is not
+    // there, in the routines phase of the frame that found the file undecodable.
     kit.Step(2);
-    EXPECT_EQ(watcher.resumedOnFrame, static_cast<std::uint64_t>(std::max(1, c.framesToFinish)));
+    EXPECT_TRUE(watcher.resumed);
+    EXPECT_EQ(watcher.resumedOnFrame, static_cast<std::uint64_t>(c.framesToFinish));
     EXPECT_EQ(kit.engine().FindObject(std::string("Full-screen video ") + c.file), nullptr);
 }
 

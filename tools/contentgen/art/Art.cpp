@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "AdArt.h"
 #include "ArtIndex.h"
 #include "Characters.h"
 #include "Interface.h"
@@ -63,6 +64,7 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
     jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuPanelArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex&) { WriteAdArt(plan, contentRoot); });
     jobs.push_back([&](ArtIndex& index) { WriteWeekArt(plan, styles, contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteStoryArt(plan, styles, contentRoot, index); });
     for (const BundlePlan& bundle : plan.bundles)

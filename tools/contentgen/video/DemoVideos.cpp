@@ -143,8 +143,10 @@ void DrawApple(cairo_t* cr, int index, int w, int h) {
     cairo_translate(cr, x, y);
     cairo_rotate(cr, spin);
     cairo_set_source_rgb(cr, 0.78, 0.1, 0.14);
-    Circle(cr, -r * 0.35, 0, r);
-    Circle(cr, r * 0.35, 0, r);
+    cairo_save(cr);
+    cairo_scale(cr, 1.12, 1.0);
+    Circle(cr, 0, 0, r);
+    cairo_restore(cr);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
     Circle(cr, -r * 0.5, -r * 0.35, r * 0.25);
@@ -261,13 +263,13 @@ void WriteDemoVideos(const std::filesystem::path& root) {
     spec.stereoSamples.assign(static_cast<std::size_t>(kRate * kSeconds) * 2, 0.0f);
     const double melody[] = {72, 76, 79, 76, 74, 77, 81, 79};
     for (int i = 0; i < 8; ++i) Pluck(spec.stereoSamples, 0.1 + i * 0.42, 1.2, melody[i], 0.3, (i % 2) ? 0.4 : -0.4);
-    Thump(spec.stereoSamples, 1.45, 0.7);
+    Thump(spec.stereoSamples, 1.37, 0.7);  // as the apple lands
     Pluck(spec.stereoSamples, 2.9, 1.0, 60, 0.35, 0.0);
     Limit(spec.stereoSamples);
     WriteVideo(folder / "apple.mp4", spec, [&](cairo_t* cr, int i) { DrawApple(cr, i, spec.width, spec.height); });
     WriteText(folder / "apple.srt",
               "1\n00:00:00,300 --> 00:00:01,400\nThe orchard is quiet tonight.\n\n"
-              "2\n00:00:01,700 --> 00:00:02,800\n<i>Thud.</i>\n\n"
+              "2\n00:00:01,400 --> 00:00:02,600\n<i>Thud.</i>\n\n"
               "3\n00:00:03,000 --> 00:00:03,900\nSomeone was waiting for that apple.\n");
 
     spec.stereoSamples.assign(static_cast<std::size_t>(kRate * kSeconds) * 2, 0.0f);

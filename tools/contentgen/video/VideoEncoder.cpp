@@ -90,8 +90,9 @@ public:
             c.framerate = AVRational{spec.framesPerSecond, 1};
             c.gop_size = spec.framesPerSecond;
             c.max_b_frames = 0;
+            c.mb_decision = FF_MB_DECISION_RD;  // no stale blocks left behind moving shapes
             c.flags |= AV_CODEC_FLAG_QSCALE;
-            c.global_quality = FF_QP2LAMBDA * 5;
+            c.global_quality = FF_QP2LAMBDA * 2;
         });
         const bool withSound = !spec.stereoSamples.empty();
         AVStream* soundStream = nullptr;

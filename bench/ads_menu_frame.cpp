@@ -1,0 +1,62 @@
+// One frame of the menu scene on the demo content, logic and drawing, with the house banner
+// shown at the bottom and, for comparison, with the player's "Show ads" option off. The heap
+// allocations of the steady frames are counted: the banner must cost none.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "ads/AdsManager.h"
+#include "ads/AdsOptions.h"
+#include "platform/Engine.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/media/MediaBackend.h"
+#include "scenes/Scenes.h"
+#include "support/AllocationCounter.h"
+#include "support/HeadlessGame.h"
+
+namespace {
+
+void MenuFrame(benchmark::State& state, bool showAds) {
+    testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
+    scenes::UseContent(BEATDUEL_DEMO_CONTENT);
+    ads::AdsOptions::OverrideFill(platform::ads::AdFill::All);
+    platform::media::MediaOptions options;
+    options.display = platform::media::Display::Headless;
+    platform::media::MediaBackend media(game.engine(), options);
+    scenes::RegisterScenes(game.engine());
+    game.engine().LoadScene(0);
+    game.StepFrames(30);
+    if (!showAds) {
+        ads::AdsManager::Instance->SetShowAds(false);
+        game.StepFrames(2);
+    }
+    if (platform::ads::AdNetwork::Shared().BannerShown() != showAds) {
+        state.SkipWithError(showAds ? "no banner in the menu" : "a banner with ads off");
+        return;
+    }
+    // Text textures and the draw list reach their size in the first frames drawn.
+    for (int i = 0; i < 5; ++i) {
+        game.StepFrames(1);
+        media.DrawFrame();
+    }
+    long long allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        testing_support::StartCountingAllocations();
+        game.StepFrames(1);
+        media.DrawFrame();
+        allocations += testing_support::StopCountingAllocations();
+        ++frames;
+    }
+    state.counters["banner"] = platform::ads::AdNetwork::Shared().BannerShown() ? 1 : 0;
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+void BM_MenuFrameWithBanner(benchmark::State& state) { MenuFrame(state, true); }
+void BM_MenuFrameAdsOff(benchmark::State& state) { MenuFrame(state, false); }
+BENCHMARK(BM_MenuFrameWithBanner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuFrameAdsOff)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

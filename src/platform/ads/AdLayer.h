@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/ads/AdCreatives.h"
+
+namespace platform {
+class Engine;
+class GameObject;
+class Image;
+class Text;
+class Button;
+class RectTransform;
+}  // namespace platform
+
+namespace platform::ads {
+
+class AdNetwork;
+
+// The network's own canvas, above every scene and kept across scene loads: the banner strip and
+// the full-screen ad with its countdown and close button. The full-screen backdrop is a raycast
+// target over the whole screen, so nothing under it gets the pointer while an ad shows.
+class AdLayer : public Component {
+public:
+    AdLayer() = default;
+    AdLayer(const AdLayer&) = default;
+
+    // Above the loading screen and every scene canvas.
+    static constexpr int kSortingOrder = 30000;
+    // Canvas units per point of a banner size, so a standard banner is 640 x 100 on the
+    // 1280 x 720 reference canvas.
+    static constexpr float kUnitsPerPoint = 2.0f;
+
+    // Makes the layer's objects in the engine; the network drives it.
+    static AdLayer& Build(Engine& engine, AdNetwork& network);
+
+    void ShowBanner(const assets::SpritePtr& sprite, float width, float height, bool atTop);
+    void HideBanner();
+    // The full-screen ad: its picture, the line at the top and whether the close button shows.
+    void ShowFullScreen(const assets::SpritePtr& sprite, bool rewarded);
+    void SetFullScreenPicture(const assets::SpritePtr& sprite);
+    void SetCountdown(int seconds, bool rewarded, bool rewardEarned, bool canClose);
+    void HideFullScreen();
+    void Detach() { network_ = nullptr; }
+
+    bool BannerVisible() const;
+    bool FullScreenVisible() const;
+    // The close button's object (tests press it through the pointer).
+    RectTransform* CloseButton() const { return closeRect_; }
+    const std::string& CountdownText() const;
+
+protected:
+    // Per-frame phase: the network's step, on unscaled time, so an ad counts down while the
+    // game under it is held.
+    void OnFrame() override;
+    void OnDestroy() override;
+
+private:
+    AdNetwork* network_ = nullptr;
+    GameObject* banner_ = nullptr;
+    Image* bannerImage_ = nullptr;
+    RectTransform* bannerRect_ = nullptr;
+    GameObject* fullScreen_ = nullptr;
+    Image* picture_ = nullptr;
+    Text* topLine_ = nullptr;
+    Text* corner_ = nullptr;
+    RectTransform* closeRect_ = nullptr;
+    int shownCountdown_ = -1;
+    int shownState_ = -1;
+};
+
+}  // namespace platform::ads
