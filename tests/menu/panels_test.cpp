@@ -3,7 +3,8 @@
 // one frame later: frame k after the press shows (k - 1) / 60 s of motion.
 #include <gtest/gtest.h>
 
-#include "ads/AdsManager.h"
+#include "ads/AdsOptions.h"
+#include "platform/ads/AdNetwork.h"
 #include "menu/MenuFixture.h"
 #include "platform/ui/Canvas.h"
 
@@ -15,6 +16,7 @@ class Panels : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
+        ads::AdsOptions::OverrideFill(platform::ads::AdFill::All);
         OpenMenu();
     }
     float MainY() { return Menu()->MenuSelection->anchoredPosition.y; }
@@ -96,14 +98,15 @@ TEST_F(Panels, PanelsComeBackExactlyWhereTheyRestedAndIgnorePressesWhileMoving) 
 TEST_F(Panels, TheArrowSettingHidesTheBannerAndReturnsToTheMainMenu) {
     ASSERT_TRUE(Press("Options"));
     Rest();
+    EXPECT_TRUE(platform::ads::AdNetwork::Shared().BannerShown());
     ASSERT_TRUE(Press("Arrow Setting"));
-    EXPECT_FALSE(ads::AdsManager::Instance->BannerShown());
     Rest();
+    EXPECT_FALSE(platform::ads::AdNetwork::Shared().BannerShown()) << "the bottom of the screen is free";
     EXPECT_TRUE(Menu()->ArrowSetting->ActiveSelf());
     EXPECT_FALSE(OptionsShown());
     ASSERT_TRUE(Press("Arrow Setting Back"));
     Rest();
-    EXPECT_TRUE(ads::AdsManager::Instance->BannerShown());
+    EXPECT_TRUE(platform::ads::AdNetwork::Shared().BannerShown());
     EXPECT_FALSE(Menu()->ArrowSetting->ActiveSelf());
     EXPECT_TRUE(MainShown()) << "back to the main menu, not to options";
     EXPECT_TRUE(Menu()->MenuCanvas->interactable);
