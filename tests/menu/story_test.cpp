@@ -2,7 +2,9 @@
 // a week through the rewarded-ad continuation.
 #include <gtest/gtest.h>
 
+#include "ads/AdsOptions.h"
 #include "content/MenuAsyncData.h"
+#include "platform/ads/AdNetwork.h"
 #include "menu/ButtonLayout.h"
 #include "menu/MenuFixture.h"
 #include "menu/NewScrollView.h"
@@ -99,6 +101,7 @@ TEST_F(Story, TappingAndScrollingChooseAWeek) {
 }
 
 TEST_F(Story, PlayFillsTheStoryListAndStartsAfterTheAd) {
+    ads::AdsOptions::OverrideFill(platform::ads::AdFill::None);  // no ad to show: the week starts at once
     OpenStory();
     // The last free-play choice must not leak into the week.
     Transition().packageName = "lumara";
@@ -116,7 +119,7 @@ TEST_F(Story, PlayFillsTheStoryListAndStartsAfterTheAd) {
     EXPECT_EQ(Transition().saveName, week.SaveName);
     EXPECT_EQ(Transition().curChartInt, 2) << "the difficulty highlighted on this screen";
     EXPECT_EQ(Transition().packageName, "");
-    // The ad stand-in runs the continuation at once: the week is on its way.
+    // With no ad the continuation runs at once: the week is on its way.
     EXPECT_TRUE(Transition().isStoryMode);
     EXPECT_EQ(Transition().assetName, week.AssetNames.front());
     EXPECT_TRUE(Transition().CanvasLoading->ActiveSelf());
