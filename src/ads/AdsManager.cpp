@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/StaticReset.h"
+#include "platform/ui/Input.h"
 
 namespace ads {
 namespace {
@@ -35,6 +36,10 @@ void AdsManager::OnFirstActive() {
 }
 
 void AdsManager::OnFrame() {
+    if (platform::Input::AppInBackground() != appInBackground_) {
+        appInBackground_ = platform::Input::AppInBackground();
+        OnApplicationPause(appInBackground_);
+    }
     // The option can change on the options panel at any time; the banner goes with it.
     if (!AdsOptions::ShowAds() && listening_ && Network().BannerShown()) Network().DestroyBanner();
 }

@@ -56,7 +56,8 @@ protected:
     void OnCreate() override;
     // The start-up: self-check, initialise, first interstitial, events, banner, callbacks off.
     void OnFirstActive() override;
-    // Per-frame phase: a banner left up when the player turns ads off is taken down.
+    // Per-frame phase: the app's going to the background and back is passed on to the network;
+    // a banner left up when the player turns ads off is taken down.
     void OnFrame() override;
     void OnDestroy() override;
 
@@ -81,6 +82,7 @@ private:
     std::uint64_t request_ = 0;
     bool opened_ = false;
     bool listening_ = false;
+    bool appInBackground_ = false;
     platform::RoutineId backstop_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "content/ContentCheck.h"
 #include "content/ContentLoader.h"
+#include "content/UserSongs.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 
@@ -22,6 +23,8 @@ constexpr const char* kUsage =
     "Usage: beatduel content check [DIR]   load every record of a content folder and print each\n"
     "                                      problem with the file it is in (exit status 1 on any)\n"
     "       beatduel content list [DIR]    the bundles with their songs, and the story weeks\n"
+    "  --data DATA   check also lists the player's song folders under DATA/Bundles that cannot be\n"
+    "                played, with the reason, and list shows the playable ones as bundles\n"
     "DIR (or --content DIR) defaults to the demo content of this build.\n";
 
 int Usage(std::ostream& err, const std::string& problem) {
@@ -32,6 +35,7 @@ int Usage(std::ostream& err, const std::string& problem) {
 struct Parsed {
     std::string action;
     std::optional<std::string> folder;
+    std::optional<std::string> data;
 };
 
 std::optional<Parsed> Parse(const std::vector<std::string>& args, std::ostream& err, int& status) {
@@ -44,6 +48,12 @@ std::optional<Parsed> Parse(const std::vector<std::string>& args, std::ostream& 
                 return std::nullopt;
             }
             parsed.folder = args[++i];
+        } else if (arg == "--data") {
+            if (i + 1 >= args.size()) {
+                status = Usage(err, "--data needs a folder.");
+                return std::nullopt;
+            }
+            parsed.data = args[++i];
         } else if (parsed.action.empty()) {
             parsed.action = arg;
         } else if (!parsed.folder) {
@@ -61,7 +71,7 @@ std::optional<Parsed> Parse(const std::vector<std::string>& args, std::ostream& 
     return parsed;
 }
 
-int Check(const std::filesystem::path& folder, std::ostream& out) {
+int Check(const std::filesystem::path& folder, const std::optional<std::string>& data, std::ostream& out) {
     const auto report = content::CheckContent(folder);
     for (const auto& problem : report.problems) {
         out << (problem.file.empty() ? std::string("content") : problem.file) << ": "
@@ -74,7 +84,15 @@ int Check(const std::filesystem::path& folder, std::ostream& out) {
         << (errors == 1 ? " problem" : " problems");
     if (warnings > 0) out << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
     out << '\n';
-    return errors == 0 ? 0 : 1;
+    bool fine = errors == 0;
+    if (data) {
+        const content::UserSongScan scan = content::ScanUserSongs(*data);
+        for (const auto& problem : scan.problems) out << problem.where << ": left out: " << problem.reason << '\n';
+        out << "song folders: " << *data << ": " << scan.songs.size() << " playable, " << scan.problems.size()
+            << " left out\n";
+        fine = fine && scan.problems.empty();
+    }
+    return fine ? 0 : 1;
 }
 
 std::string JoinPlain(const std::vector<std::string>& labels) {
@@ -83,8 +101,11 @@ std::string JoinPlain(const std::vector<std::string>& labels) {
     return joined;
 }
 
-int List(const std::filesystem::path& folder, std::ostream& out) {
-    const content::MenuCatalogue menu = content::ReadMenuCatalogue(folder);
+int List(const std::filesystem::path& folder, const std::optional<std::string>& data, std::ostream& out) {
+    content::MenuCatalogue menu = content::ReadMenuCatalogue(folder);
+    if (data) {
+        for (auto& bundle : content::UserBundles(content::ScanUserSongs(*data))) menu.bundleAsyncDatas.push_back(std::move(bundle));
+    }
     std::size_t nameWidth = 10, titleWidth = 4, packWidth = 4;
     for (const auto& bundle : menu.bundleAsyncDatas) {
         for (const auto& song : bundle.songs) {
@@ -141,7 +162,7 @@ int RunContentCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     platform::Log::SetEcho(false);
     try {
-        return parsed->action == "check" ? Check(folder, out) : List(folder, out);
+        return parsed->action == "check" ? Check(folder, parsed->data, out) : List(folder, parsed->data, out);
     } catch (const std::exception& error) {
         err << "beatduel content: " << error.what() << '\n';
         return 1;

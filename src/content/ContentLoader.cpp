@@ -2,6 +2,7 @@
 
 #include "content/RecordJson.h"
 #include "content/SpriteRefs.h"
+#include "content/UserSongs.h"
 
 namespace content {
 
@@ -95,6 +96,9 @@ auto InFile(const std::string& file, F&& read) {
 
 }  // namespace
 
+// Everything of a song record but its charts and clips.
+void ReadSongStage(const RecordFields& fields, SpriteRefs& sprites, SongAsyncData& songRecord);
+
 std::shared_ptr<SongAsyncData> LoadSongAsyncData(LoadContext& context) {
     const rapidjson::Document document = ParseRecord(context.ReadRecord(), context.RecordPath());
     SpriteRefs sprites(context);
@@ -115,6 +119,12 @@ std::shared_ptr<SongAsyncData> LoadSongAsyncData(LoadContext& context) {
     }
     song->Inst = ReadClip(fields, "Inst", context);
     song->Voices = ReadClip(fields, "Voices", context);
+    ReadSongStage(fields, sprites, *song);
+    return song;
+}
+
+void ReadSongStage(const RecordFields& fields, SpriteRefs& sprites, SongAsyncData& songRecord) {
+    SongAsyncData* song = &songRecord;
     song->Potrait = sprites.Field(fields, "Potrait");
     song->DeadPotrait = sprites.Field(fields, "DeadPotrait");
     song->Background = sprites.Field(fields, "Background");
@@ -145,6 +155,16 @@ std::shared_ptr<SongAsyncData> LoadSongAsyncData(LoadContext& context) {
     song->BFAnimations = ReadAnims(fields, "BFAnimations", sprites);
     song->BF_Portrait = sprites.Field(fields, "BF_Portrait");
     song->BF_DeadPortrait = sprites.Field(fields, "BF_DeadPortrait");
+}
+
+std::shared_ptr<SongAsyncData> LoadSongStage(LoadContext& context, const std::string& recordPath) {
+    const rapidjson::Document document = ParseRecord(context.ReadText(recordPath, PathBase::Content), recordPath);
+    SpriteRefs sprites(context);
+    auto song = std::make_shared<SongAsyncData>();
+    InFile(recordPath, [&] {
+        ReadSongStage(RecordFields(document, ""), sprites, *song);
+        return 0;
+    });
     return song;
 }
 
@@ -226,7 +246,11 @@ std::shared_ptr<AuthoredSounds> LoadAuthoredSounds(LoadContext& context) {
 
 void RegisterContentLoaders(platform::assets::Catalogue& catalogue) {
     if (catalogue.HasLoader<SongAsyncData>()) return;
-    catalogue.RegisterLoader<SongAsyncData>(kSongKind, LoadSongAsyncData);
+    // The player's own songs share the demo songs' key kind and record type.
+    catalogue.RegisterLoader<SongAsyncData>(kSongKind, [&catalogue](LoadContext& context) {
+        return IsUserSongKey(context.Key()) ? LoadUserSongAsyncData(context, catalogue) : LoadSongAsyncData(context);
+    });
+    RegisterUserSongs(catalogue);
     catalogue.RegisterLoader<WeekRecord>(kWeekKind, LoadWeekRecord);
     catalogue.RegisterLoader<SceneRecord>(kSceneKind, LoadSceneRecord);
     catalogue.RegisterLoader<MenuCatalogue>(kSceneKind, LoadMenuCatalogue);

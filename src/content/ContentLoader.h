@@ -56,6 +56,9 @@ void UseContentFolder(const std::filesystem::path& folder,
 
 // The loaders (worker thread). Each throws LoadError naming the file and the field at fault.
 std::shared_ptr<SongAsyncData> LoadSongAsyncData(platform::assets::LoadContext& context);
+// Only the stage, singers and skins of the song record at `recordPath` (in the content
+// folder): no charts, no clips. The player's own songs borrow them.
+std::shared_ptr<SongAsyncData> LoadSongStage(platform::assets::LoadContext& context, const std::string& recordPath);
 std::shared_ptr<MenuCatalogue> LoadMenuCatalogue(platform::assets::LoadContext& context);
 std::shared_ptr<SceneRecord> LoadSceneRecord(platform::assets::LoadContext& context);
 std::shared_ptr<WeekRecord> LoadWeekRecord(platform::assets::LoadContext& context);

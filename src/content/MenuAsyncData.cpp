@@ -1,5 +1,6 @@
 #include "content/MenuAsyncData.h"
 
+#include "content/UserSongs.h"
 #include "platform/Log.h"
 #include "platform/StaticReset.h"
 
@@ -16,11 +17,13 @@ MenuAsyncData::MenuAsyncData(const MenuAsyncData& other)
       bundleAsyncDatas(other.bundleAsyncDatas),
       storyMenus(other.storyMenus),
       sceneKey(other.sceneKey),
-      loadError(other.loadError) {}
+      loadError(other.loadError),
+      listVersion(other.listVersion) {}
 
 void MenuAsyncData::OnCreate() {
     if (!Instance) Instance = this;
     if (sceneKey.empty() || !bundleAsyncDatas.empty() || !storyMenus.empty()) return;
+    userBundlesPending_ = UserSongLibrary::Started();
 
     auto& catalogue = platform::assets::Catalogue::Current();
     RegisterContentLoaders(catalogue);
@@ -34,6 +37,20 @@ void MenuAsyncData::OnCreate() {
         loadError = handle_->Error();
         platform::Log::Warning(loadError);
     }
+    AddUserBundles();
+}
+
+void MenuAsyncData::OnFrame() { AddUserBundles(); }
+
+void MenuAsyncData::AddUserBundles() {
+    if (!userBundlesPending_) return;
+    const auto scan = UserSongLibrary::TryGet();
+    if (!scan) return;
+    userBundlesPending_ = false;
+    for (auto& bundle : UserBundles(*scan)) bundleAsyncDatas.push_back(std::move(bundle));
+    for (const auto& problem : scan->problems)
+        platform::Log::Warning("Song folder \"" + problem.where + "\" left out: " + problem.reason);
+    if (!scan->songs.empty()) ++listVersion;
 }
 
 void MenuAsyncData::OnDestroy() {

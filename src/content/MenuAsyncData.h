@@ -32,16 +32,23 @@ public:
     std::string sceneKey = "Menu";
     // Why the catalogue could not be read; empty when it was.
     std::string loadError;
+    // Counts changes to the lists after creation: the player's own bundles are appended once
+    // their folder scan is done, which may be a few frames after the menu opened.
+    int listVersion = 0;
 
 protected:
     // Claims the instance, then loads the menu catalogue through the asset catalogue and waits
     // for it: it is small, and the menus read it in their first frame. Decoding still happens on
     // the catalogue's worker.
     void OnCreate() override;
+    // Appends the player's own bundles once their scan is done (a look per frame until then).
+    void OnFrame() override;
     // Releases the catalogue's pictures.
     void OnDestroy() override;
 
 private:
+    void AddUserBundles();
+    bool userBundlesPending_ = false;
     std::shared_ptr<platform::assets::LoadHandle<MenuCatalogue>> handle_;
 };
 

@@ -290,6 +290,9 @@ std::vector<std::string> WeekGaps(const WeekRecord& week, const std::vector<std:
             break;
         case CutsceneKind::Quillon:
             SizeGap(week.Characters.size(), kQuillonCharacters, "Characters", gaps);
+            for (std::size_t i = 0; i < week.Characters.size(); ++i)
+                if (!week.Characters[i].anims || week.Characters[i].anims->empty())
+                    gaps.push_back("Characters[" + std::to_string(i) + "] has no frames");
             if (week.SkinsBF.empty()) gaps.push_back("SkinsBF is empty: the close-up has no skin");
             if (week.BFScaredAnim.anims->empty()) gaps.push_back("BFScaredAnim has no frames");
             break;

@@ -13,9 +13,10 @@ struct State {
     std::vector<std::string> untold;
 };
 
+// Never destroyed: the preferences store may post while the process ends.
 State& Shared() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 
 StaticResetRegistration g_reset([] { Notices::Clear(); });
@@ -29,6 +30,8 @@ void Notices::Post(std::string_view topic, std::string text) {
 }
 
 std::vector<std::string> Notices::Take() { return std::exchange(Shared().untold, {}); }
+
+bool Notices::Posted(std::string_view topic) { return Shared().posted.contains(topic); }
 
 bool Notices::Pending() { return !Shared().untold.empty(); }
 

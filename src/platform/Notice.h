@@ -15,6 +15,8 @@ public:
     static void Post(std::string_view topic, std::string text);
     // The messages not yet shown, oldest first; they count as shown afterwards.
     static std::vector<std::string> Take();
+    // Whether `topic` was posted this run (shown or not).
+    static bool Posted(std::string_view topic);
     // Whether something waits to be shown.
     static bool Pending();
     // Forgets everything (tests, and the static reset between sessions).

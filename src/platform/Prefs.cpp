@@ -76,9 +76,11 @@ Prefs::Prefs(const std::filesystem::path& databaseFile, int busyTimeoutMs)
 }
 
 Prefs::~Prefs() {
-    if (!pending_.empty()) (void)RetryPendingWrites();
-    if (!pending_.empty())
-        Log::Warning("Preferences not stored when the game closed: " + std::to_string(pending_.size()) + " value(s)");
+    // A last try for what is held, quietly: the shared store closes while the process ends,
+    // when the log and the notices may be gone already.
+    if (db_) {
+        for (const auto& [key, value] : pending_) (void)Commit(key, value);
+    }
     CloseDb();
 }
 

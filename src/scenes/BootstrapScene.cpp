@@ -2,6 +2,7 @@
 #include "scenes/BootstrapScene.h"
 
 #include "content/SceneBootstrap.h"
+#include "content/StartScene.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
@@ -12,6 +13,8 @@ void BuildBootstrapScene(platform::Engine& engine) {
     BuildPersistentObjects(engine);
     platform::GameObject& canvasObject = MakeCanvas(engine, "Bootstrap Canvas", 0);
     auto& bootstrap = canvasObject.AddComponent<content::SceneBootstrap>();
+    // Old song bundles are converted before the menu opens.
+    bootstrap.sceneKey = content::FirstSceneKey();
 
     // Shown only when the menu cannot be opened.
     platform::RectTransform& error = MakeStretched(engine, "Start Error", canvasObject.transform);

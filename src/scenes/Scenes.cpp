@@ -8,12 +8,14 @@
 #include "platform/Engine.h"
 #include "content/ContentLoader.h"
 #include "content/SceneId.h"
+#include "content/UserSongs.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/BootstrapScene.h"
 #include "scenes/ExtrasScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/MigrationScene.h"
 #include "scenes/SongScene.h"
 
 namespace scenes {
@@ -29,6 +31,8 @@ void UseContent(const std::filesystem::path& contentRoot) {
     content::UseContentFolder(contentRoot, catalogue);
     AuthoredAssets::Reset();
     platform::Resources::SetRoot(contentRoot / "resources");
+    // The player's own songs are found in the background while the game starts.
+    content::UserSongLibrary::Start(platform::DataFolder::Path());
 }
 
 void RegisterScenes(platform::Engine& engine) {
@@ -36,6 +40,8 @@ void RegisterScenes(platform::Engine& engine) {
     engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Bootstrap), "Bootstrap", BuildBootstrapScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Extras), kExtrasSceneKey, BuildExtrasScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Migration), kMigrationSceneKey, BuildMigrationScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Title), kTitleSceneKey, BuildTitleScene);
 }
 
 std::string PackOfSong(const std::string& assetName) {

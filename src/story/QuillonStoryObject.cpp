@@ -108,6 +108,10 @@ void QuillonStoryObject::CharacterAppear(const content::SceneAnims& character) {
         platform::DoFade(*BlackScreen, 0, 1.5f);
     }
     if (!SceneAnim) return;
+    if (!character.anims || character.anims->empty()) {
+        Warn("an appearing character has no frames; it is left out");
+        return;
+    }
     platform::GameObject& copy = gameObject().engine().Instantiate(*SceneAnim);
     auto* animator = copy.GetComponent<Kinetto::SpriteAnimator>();
     if (!animator) return;

@@ -8,6 +8,8 @@
 #include "platform/Engine.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdFixture.h"
+#include "platform/render/InputEvent.h"
+#include "platform/ui/Input.h"
 
 namespace {
 
@@ -143,14 +145,24 @@ TEST(AdsManagerTest, BannerCallsGoStraightToTheNetwork) {
     EXPECT_TRUE(s.network().BannerShown());
 }
 
-TEST(AdsManagerTest, PauseGoesToTheNetwork) {
+TEST(AdsManagerTest, TheAppGoingToTheBackgroundAndBackGoesToTheNetwork) {
     Session s;
-    s.manager->OnApplicationPause(true);
-    s.manager->OnApplicationPause(false);
-    const auto& journal = s.network().Journal();
-    ASSERT_GE(journal.size(), 2u);
-    EXPECT_EQ(journal[journal.size() - 2], "OnApplicationPause true");
-    EXPECT_EQ(journal.back(), "OnApplicationPause false");
+    const std::size_t start = s.network().Journal().size();
+    auto deliver = [&](platform::render::InputEventType type) {
+        platform::render::InputEvent event;
+        event.type = type;
+        const platform::render::InputEvent events[] = {event};
+        platform::Input::BeginFrame(events);
+        s.game.Engine().RunFrame();  // headless: no input hook, the state set above stays
+    };
+    deliver(platform::render::InputEventType::AppPaused);
+    deliver(platform::render::InputEventType::AppPaused);  // no change, nothing to pass on
+    deliver(platform::render::InputEventType::AppResumed);
+    std::vector<std::string> calls;
+    for (std::size_t i = start; i < s.network().Journal().size(); ++i) {
+        if (s.network().Journal()[i].rfind("OnApplicationPause", 0) == 0) calls.push_back(s.network().Journal()[i]);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"OnApplicationPause true", "OnApplicationPause false"}));
 }
 
 TEST(AdsManagerTest, TheRewardedContinuationIsClearedOnceItRan) {

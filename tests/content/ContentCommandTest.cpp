@@ -92,6 +92,10 @@ TEST(ContentCommand, CheckNamesTheFileOfEveryBreakInADamagedCopy) {
     Replace(copy / "catalogue/songs/Vondra_lumen.json", "\"Inst\": \"audio/songs/Vondra_lumen/Inst.ogg\"",
             "\"Inst\": \"audio/songs/Vondra_lumen/Missing.ogg\"");
     fs::resize_file(copy / "packs/lumara/audio/songs/Lumara_tidewell/Voices.ogg", 1000);
+    // Week records: a dialog under another song's name, a missing video, a kind no controller has.
+    Replace(copy / "catalogue/weeks/Kaldor.json", "\"AssetName\": \"Kaldor_cinder\"", "\"AssetName\": \"Kaldor_cindr\"");
+    Replace(copy / "catalogue/weeks/Zorvik.json", "\"video\": \"apple.mp4\"", "\"video\": \"pear.mp4\"");
+    Replace(copy / "catalogue/weeks/Tavish.json", "\"kind\": \"tavish\"", "\"kind\": \"tavsh\"");
 
     const CommandRun run = Content({"check", "--content", copy.string()});
     EXPECT_EQ(run.status, 1) << run.out;
@@ -101,7 +105,10 @@ TEST(ContentCommand, CheckNamesTheFileOfEveryBreakInADamagedCopy) {
         "catalogue/menu.json: bundleAsyncDatas[0].BundleName \"Kaldor\" does not wrap a name in a tag",
         "catalogue/songs/Vondra_lumen.json: Inst: \"audio/songs/Vondra_lumen/Missing.ogg\" does not exist",
         "packs/lumara/manifest.json: asset pack \"lumara\": \"audio/songs/Lumara_tidewell/Voices.ogg\" has 1000 bytes",
-        ", 5 problems",
+        "catalogue/weeks/Kaldor.json: no dialog for the song \"Kaldor_cinder\"",
+        "catalogue/weeks/Zorvik.json: the video \"pear.mp4\" is missing",
+        "catalogue/weeks/Tavish.json: kind: names no cutscene controller: \"tavsh\"",
+        ", 8 problems",
     };
     for (const auto& line : expected) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }

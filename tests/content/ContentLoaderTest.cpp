@@ -211,6 +211,42 @@ TEST_F(ContentLoaderTest, AWeekRecordLoadsByItsBundleName) {
     EXPECT_EQ(week->songDatas[0].Dialogs.at(0).content, "Hi");
 }
 
+TEST_F(ContentLoaderTest, AWeekRecordReadsItsKindsDataAndNamesWhatIsWrong) {
+    folder.Write("catalogue/weeks/Kweek.json", R"({"kind": "zorvik", "timeDelay": 0.03, "video": "apple.mp4",
+        "audioClips": ["audio/sfx/click.wav", null], "GFSprite": ["art/icon.png"],
+        "DialogData": [{"content": "Hi", "charType": "girlfriend3"}, {"content": "Yo", "charType": "boyfriend"}]})");
+    const auto week = Load<WeekRecord>("Kweek");
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(week->kind, CutsceneKind::Zorvik);
+    EXPECT_FLOAT_EQ(week->timeDelay, 0.03f);
+    EXPECT_EQ(week->video, "apple.mp4");
+    ASSERT_EQ(week->audioClips.size(), 2u);
+    EXPECT_NE(week->audioClips[0], nullptr);
+    EXPECT_EQ(week->audioClips[1], nullptr);
+    ASSERT_EQ(week->DialogData.size(), 2u);
+    EXPECT_EQ(week->DialogData[0].charType, CharType::girlfriend3);
+    EXPECT_EQ(week->DialogData[1].charType, CharType::boyfriend);
+
+    const struct {
+        const char* record;
+        const char* message;
+    } cases[] = {
+        {R"({})", "kind: is missing: a week names its cutscene controller"},
+        {R"({"kind": "kaldorr"})", "kind: names no cutscene controller: \"kaldorr\""},
+        {R"({"kind": "zorvik", "DialogData": [{"charType": "cat"}]})", "DialogData[0].charType: must be one of"},
+        {R"({"kind": "tavish", "songs": [{"visualNovels": [{"timeShow": "long"}]}]})", "songs[0].visualNovels[0].timeShow"},
+        {R"({"kind": "ombrin", "HealthColors": [[1, 2, 3]]})", "HealthColors[0]"},
+    };
+    for (const auto& c : cases) {
+        folder.Write("catalogue/weeks/Kweek.json", c.record);
+        auto handle = Catalogue::Current().LoadAsync<WeekRecord>("Kweek");
+        handle->Wait();
+        ASSERT_TRUE(handle->Failed()) << c.record;
+        EXPECT_NE(handle->Error().find(c.message), std::string::npos) << handle->Error();
+        handle->Release();
+    }
+}
+
 TEST_F(ContentLoaderTest, TheAuthoredIndexesKeepWhatLoadsAndNoteWhatDoesNot) {
     auto artHandle = Catalogue::Current().LoadPathAsync<AuthoredArt>(kAuthoredArtFile);
     auto soundsHandle = Catalogue::Current().LoadPathAsync<AuthoredSounds>(kAuthoredSoundsFile);

@@ -26,8 +26,9 @@ public:
     AdLayer() = default;
     AdLayer(const AdLayer&) = default;
 
-    // Above the loading screen and every scene canvas.
-    static constexpr int kSortingOrder = 30000;
+    // Above the loading screen, every scene canvas and the full-screen video with its
+    // subtitles: nothing may cover an ad's close button.
+    static constexpr int kSortingOrder = 32000;
     // Canvas units per point of a banner size, so a standard banner is 640 x 100 on the
     // 1280 x 720 reference canvas.
     static constexpr float kUnitsPerPoint = 2.0f;

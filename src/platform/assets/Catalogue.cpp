@@ -185,6 +185,7 @@ std::shared_ptr<detail::KeyIndex> ReadIndex(const fs::path& root) {
 }
 
 std::string Describe(const CatalogueKey& entry) {
+    if (!entry.root.empty()) return (entry.root / entry.path).string();
     if (entry.pack.empty()) return entry.path;
     return entry.path + " in asset pack \"" + entry.pack + "\"";
 }
@@ -201,8 +202,11 @@ fs::path LoadContext::Resolve(std::string_view path, PathBase base) const {
     const bool inPack = base == PathBase::Record && !pack_.empty();
     const fs::path file = (base == PathBase::Record ? recordRoot_ : contentRoot_) / fs::path(std::string(path));
     if (!Files::IsFile(file)) {
+        const bool outside = base == PathBase::Record && recordRoot_ != contentRoot_ && pack_.empty();
         throw LoadError("\"" + std::string(path) + "\" does not exist" +
-                        (inPack ? " in asset pack \"" + pack_ + "\"" : std::string(" in the content folder")));
+                        (inPack    ? " in asset pack \"" + pack_ + "\""
+                         : outside ? " in \"" + recordRoot_.string() + "\""
+                                   : std::string(" in the content folder")));
     }
     return file;
 }
@@ -440,6 +444,11 @@ fs::path Catalogue::DataFolder() const {
     return platform::DataFolder::Path();
 }
 
+void Catalogue::SetKeyResolver(KeyResolver resolver) {
+    std::lock_guard lock(mutex_);
+    resolver_ = std::move(resolver);
+}
+
 std::shared_ptr<detail::KeyIndex> Catalogue::Index() const {
     std::lock_guard lock(mutex_);
     if (!index_) index_ = ReadIndex(contentRoot_);
@@ -492,7 +501,7 @@ std::shared_ptr<detail::LoadState> Catalogue::StartLoad(std::type_index type, st
         return state;
     }
     std::optional<CatalogueKey> file;
-    if (direct) file = CatalogueKey{key, loader.kind, key, ""};
+    if (direct) file = CatalogueKey{key, loader.kind, key, "", {}};
     return Post(std::move(loader), std::move(key), std::move(file));
 }
 
@@ -520,7 +529,7 @@ std::shared_ptr<LoadHandle<const render::Sprite>> Catalogue::LoadResourceAsync(s
                            const PictureInfo picture = context.Picture(context.RecordPath(), PathBase::Content);
                            return std::const_pointer_cast<render::Sprite>(context.MakeSprite(picture, SpriteShape{}));
                        }};
-    CatalogueKey resource{path, "resource", "resources/" + path + ".png", ""};
+    CatalogueKey resource{path, "resource", "resources/" + path + ".png", "", {}};
     return std::make_shared<LoadHandle<const render::Sprite>>(Post(std::move(loader), std::move(path), std::move(resource)));
 }
 
@@ -545,8 +554,19 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
                                                             : index->problems.front());
                 }
                 const auto found = index->keys.find(key);
-                if (found == index->keys.end()) throw LoadError(std::string("no such key in ") + kKeysFile);
-                entry = found->second;
+                if (found != index->keys.end()) {
+                    entry = found->second;
+                } else {
+                    KeyResolver resolver;
+                    {
+                        std::lock_guard lock(mutex_);
+                        resolver = resolver_;
+                    }
+                    std::optional<CatalogueKey> resolved;
+                    if (resolver) resolved = resolver(key);
+                    if (!resolved) throw LoadError(std::string("no such key in ") + kKeysFile);
+                    entry = *resolved;
+                }
                 if (entry.kind != loader.kind) {
                     throw LoadError("it is a \"" + entry.kind + "\" record, not a \"" + loader.kind + "\" record (" +
                                     kKeysFile + ")");
@@ -561,7 +581,9 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
             context.recordRoot_ = context.contentRoot_;
             context.decoded_ = decoded_.get();
             context.cancelled_ = &state->cancelled;
-            if (!entry.pack.empty()) {
+            if (!entry.root.empty()) {
+                context.recordRoot_ = entry.root;
+            } else if (!entry.pack.empty()) {
                 if (!packs_->IsInstalled(entry.pack))
                     throw LoadError("it lives in asset pack \"" + entry.pack + "\", which is not installed");
                 context.recordRoot_ = packs_->InstalledFolder(entry.pack);

@@ -83,6 +83,8 @@ public:
     const std::string& RecordPath() const { return recordPath_; }
     const std::filesystem::path& RecordFile() const { return recordFile_; }
     const std::filesystem::path& ContentRoot() const { return contentRoot_; }
+    // Where PathBase::Record paths start: the content folder, an installed pack or a key's root.
+    const std::filesystem::path& RecordRoot() const { return recordRoot_; }
 
     std::string ReadRecord() const;
     // The file a record's path names; the path must be relative and stay inside its root.
@@ -192,6 +194,9 @@ struct CatalogueKey {
     std::string kind;  // "song", "week", "scene"
     std::string path;  // relative to the content folder, or to the pack's root
     std::string pack;  // empty outside packs
+    // Set for records outside the content folder (the player's own songs): the folder that
+    // holds the record and its files, and that `path` is relative to.
+    std::filesystem::path root;
 };
 
 // The asset catalogue: records by key, read from the content folder (or from an installed asset
@@ -227,6 +232,11 @@ public:
     void RegisterLoader(std::string kind, Loader<T> load);
     template <class T>
     bool HasLoader() const;
+
+    // Asked, on a worker, for a key that catalogue/keys.json does not list; nothing means no
+    // such key. For records the game finds elsewhere (the player's own songs).
+    using KeyResolver = std::function<std::optional<CatalogueKey>(const std::string& key)>;
+    void SetKeyResolver(KeyResolver resolver);
 
     // Finds the key's record and loads it as a T on a worker. Errors (unknown key, a key of
     // another kind, a pack not installed, a broken file) come back through the handle.
@@ -287,6 +297,7 @@ private:
     std::filesystem::path dataFolder_;
     mutable std::shared_ptr<detail::KeyIndex> index_;
     std::map<std::type_index, LoaderEntry> loaders_;
+    KeyResolver resolver_;
     std::vector<std::shared_ptr<void>> trash_;
     std::unique_ptr<detail::DecodedAssets> decoded_;
     std::unique_ptr<detail::PackStore> packs_;

@@ -18,6 +18,8 @@ enum class InputEventType : std::uint8_t {
     PointerUp,
     WindowResized,
     QuitRequested,
+    AppPaused,   // the app went to the background (minimised, or the phone's home screen)
+    AppResumed,  // and came back
 };
 
 // The mouse is pointer 0; touch fingers get ids from 1 up, the lowest free one at each touch, kept

@@ -121,7 +121,20 @@ void Window::Translate(const SDL_Event& event) {
             }
             break;
         }
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: {
+            InputEvent app;
+            app.type = event.type == SDL_APP_WILLENTERBACKGROUND ? InputEventType::AppPaused : InputEventType::AppResumed;
+            queue_.Add(app);
+            break;
+        }
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                InputEvent app;
+                app.type = event.window.event == SDL_WINDOWEVENT_MINIMIZED ? InputEventType::AppPaused
+                                                                           : InputEventType::AppResumed;
+                queue_.Add(app);
+            }
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 InputEvent resized;
                 resized.type = InputEventType::WindowResized;

@@ -12,6 +12,7 @@ struct State {
     std::array<bool, 16> held{};
     Vector2 pointer{};
     std::array<bool, 16> pointerHeld{};
+    bool background = false;
 };
 
 State& S() {
@@ -33,6 +34,8 @@ Vector2 Input::PointerPosition() { return S().pointer; }
 bool Input::PointerHeld(int pointerId) {
     return pointerId >= 0 && pointerId < 16 && S().pointerHeld[static_cast<std::size_t>(pointerId)];
 }
+
+bool Input::AppInBackground() { return S().background; }
 
 void Input::Reset() {
     S() = State{};
@@ -66,6 +69,10 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
                         s.pointerHeld[static_cast<std::size_t>(event.pointerId)] = false;
                 }
                 UiSystem::DispatchPointer(event);
+                break;
+            case render::InputEventType::AppPaused:
+            case render::InputEventType::AppResumed:
+                s.background = event.type == render::InputEventType::AppPaused;
                 break;
             default: break;
         }

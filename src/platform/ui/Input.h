@@ -21,6 +21,8 @@ public:
     static bool GetKey(Key key);      // held
     static Vector2 PointerPosition();
     static bool PointerHeld(int pointerId = 0);
+    // Whether the app is in the background (the last of the window's pause events says so).
+    static bool AppInBackground();
 
     // The input phase: applies one frame's events to the key state and dispatches pointer
     // events to the UI.

@@ -1,0 +1,234 @@
+#include "app/AudioTranscode.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace app {
+namespace {
+
+constexpr int kRate = 44100;
+
+std::string ErrorText(int code) {
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof buffer);
+    return buffer;
+}
+
+struct InputCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct OutputCloser {
+    void operator()(AVFormatContext* context) const {
+        if (context->pb) avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameCloser {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketCloser {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ResamplerCloser {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+struct FifoCloser {
+    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
+};
+
+class Transcoder {
+public:
+    Transcoder(const std::filesystem::path& from, const std::filesystem::path& to) : from_(from), to_(to) {}
+
+    void Run() {
+        OpenInput();
+        OpenOutput();
+        std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+        std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+        while (av_read_frame(input_.get(), packet.get()) >= 0) {
+            if (packet->stream_index == stream_) Check(avcodec_send_packet(decoder_.get(), packet.get()), "decoding");
+            av_packet_unref(packet.get());
+            Drain(frame.get());
+        }
+        Check(avcodec_send_packet(decoder_.get(), nullptr), "decoding");
+        Drain(frame.get());
+        // What the resampler still holds.
+        Resample(nullptr, 0);
+        Encode(true);
+        Check(av_write_trailer(output_.get()), "writing");
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw std::runtime_error("cannot convert \"" + from_.string() + "\" to Ogg Vorbis: " + what);
+    }
+    void Check(int code, const char* what) const {
+        if (code < 0 && code != AVERROR(EAGAIN) && code != AVERROR_EOF) Fail(std::string(what) + ": " + ErrorText(code));
+    }
+
+    void OpenInput() {
+        AVFormatContext* raw = nullptr;
+        if (const int code = avformat_open_input(&raw, from_.string().c_str(), nullptr, nullptr); code < 0)
+            Fail("opening: " + ErrorText(code));
+        input_.reset(raw);
+        Check(avformat_find_stream_info(input_.get(), nullptr), "reading the stream information");
+        const AVCodec* codec = nullptr;
+        stream_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        if (stream_ < 0 || !codec) Fail("it holds no audio stream FFmpeg can decode");
+        decoder_.reset(avcodec_alloc_context3(codec));
+        Check(avcodec_parameters_to_context(decoder_.get(), input_->streams[stream_]->codecpar), "setting the decoder up");
+        Check(avcodec_open2(decoder_.get(), codec, nullptr), "opening the decoder");
+    }
+
+    void OpenOutput() {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
+        if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_VORBIS);
+        if (!codec) Fail("this FFmpeg has no Vorbis encoder");
+        AVFormatContext* raw = nullptr;
+        temporary_ = to_;
+        temporary_ += ".part";
+        if (avformat_alloc_output_context2(&raw, nullptr, "ogg", temporary_.string().c_str()) < 0 || !raw)
+            Fail("making the Ogg writer");
+        output_.reset(raw);
+        AVStream* stream = avformat_new_stream(output_.get(), nullptr);
+        if (!stream) Fail("making the output stream");
+        encoder_.reset(avcodec_alloc_context3(codec));
+        encoder_->sample_rate = kRate;
+        av_channel_layout_default(&encoder_->ch_layout, 2);
+        encoder_->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+        encoder_->time_base = AVRational{1, kRate};
+        encoder_->global_quality = 5 * FF_QP2LAMBDA;
+        encoder_->flags |= AV_CODEC_FLAG_QSCALE;
+        if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        Check(avcodec_open2(encoder_.get(), codec, nullptr), "opening the encoder");
+        Check(avcodec_parameters_from_context(stream->codecpar, encoder_.get()), "setting the stream up");
+        stream->time_base = encoder_->time_base;
+        Check(avio_open(&output_->pb, temporary_.string().c_str(), AVIO_FLAG_WRITE), "opening the output file");
+        Check(avformat_write_header(output_.get(), nullptr), "writing the header");
+
+        SwrContext* resampler = nullptr;
+        AVChannelLayout inLayout;
+        if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || decoder_->ch_layout.nb_channels == 0) {
+            av_channel_layout_default(&inLayout, std::max(1, decoder_->ch_layout.nb_channels));
+        } else {
+            av_channel_layout_copy(&inLayout, &decoder_->ch_layout);
+        }
+        Check(swr_alloc_set_opts2(&resampler, &encoder_->ch_layout, encoder_->sample_fmt, kRate, &inLayout,
+                                  decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr),
+              "setting the resampler up");
+        av_channel_layout_uninit(&inLayout);
+        resampler_.reset(resampler);
+        Check(swr_init(resampler_.get()), "starting the resampler");
+        fifo_.reset(av_audio_fifo_alloc(encoder_->sample_fmt, 2, kRate));
+        if (!fifo_) Fail("out of memory");
+    }
+
+    void Drain(AVFrame* frame) {
+        while (true) {
+            const int code = avcodec_receive_frame(decoder_.get(), frame);
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return;
+            Check(code, "decoding");
+            Resample(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+            av_frame_unref(frame);
+            Encode(false);
+        }
+    }
+
+    void Resample(const std::uint8_t** data, int samples) {
+        const int room = swr_get_out_samples(resampler_.get(), samples) + 16;
+        std::uint8_t** converted = nullptr;
+        Check(av_samples_alloc_array_and_samples(&converted, nullptr, 2, room, encoder_->sample_fmt, 0), "allocating");
+        const int made = swr_convert(resampler_.get(), converted, room, data, samples);
+        if (made > 0) av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(converted), made);
+        av_freep(&converted[0]);
+        av_freep(&converted);
+        Check(made, "resampling");
+    }
+
+    void Encode(bool last) {
+        const int frameSize = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
+        std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+        while (av_audio_fifo_size(fifo_.get()) >= frameSize || (last && av_audio_fifo_size(fifo_.get()) > 0)) {
+            const int count = std::min(frameSize, av_audio_fifo_size(fifo_.get()));
+            frame->nb_samples = count;
+            frame->format = encoder_->sample_fmt;
+            frame->sample_rate = kRate;
+            Check(av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout), "allocating");
+            Check(av_frame_get_buffer(frame.get(), 0), "allocating");
+            av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), count);
+            frame->pts = written_;
+            written_ += count;
+            Check(avcodec_send_frame(encoder_.get(), frame.get()), "encoding");
+            av_frame_unref(frame.get());
+            WritePackets();
+        }
+        if (last) {
+            Check(avcodec_send_frame(encoder_.get(), nullptr), "encoding");
+            WritePackets();
+        }
+    }
+
+    void WritePackets() {
+        std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+        while (true) {
+            const int code = avcodec_receive_packet(encoder_.get(), packet.get());
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return;
+            Check(code, "encoding");
+            av_packet_rescale_ts(packet.get(), encoder_->time_base, output_->streams[0]->time_base);
+            packet->stream_index = 0;
+            Check(av_interleaved_write_frame(output_.get(), packet.get()), "writing");
+        }
+    }
+
+public:
+    const std::filesystem::path& Temporary() const { return temporary_; }
+
+private:
+    std::filesystem::path from_, to_, temporary_;
+    std::unique_ptr<AVFormatContext, InputCloser> input_;
+    std::unique_ptr<AVFormatContext, OutputCloser> output_;
+    std::unique_ptr<AVCodecContext, CodecCloser> decoder_;
+    std::unique_ptr<AVCodecContext, CodecCloser> encoder_;
+    std::unique_ptr<SwrContext, ResamplerCloser> resampler_;
+    std::unique_ptr<AVAudioFifo, FifoCloser> fifo_;
+    int stream_ = -1;
+    std::int64_t written_ = 0;
+};
+
+}  // namespace
+
+void TranscodeToOgg(const std::filesystem::path& from, const std::filesystem::path& to) {
+    av_log_set_level(AV_LOG_ERROR);
+    std::filesystem::path temporary;
+    try {
+        Transcoder transcoder(from, to);
+        try {
+            transcoder.Run();
+        } catch (...) {
+            temporary = transcoder.Temporary();
+            throw;
+        }
+        temporary = transcoder.Temporary();
+    } catch (...) {
+        std::error_code ignored;
+        if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+    std::filesystem::rename(temporary, to);
+}
+
+}  // namespace app

@@ -1,0 +1,341 @@
+#include "chart/StepFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <stdexcept>
+
+namespace Vyxora::StepMania {
+namespace {
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The text without its // comments.
+std::string WithoutComments(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            if (i < text.size()) out += '\n';
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+struct Tag {
+    std::string name;  // upper case
+    std::string value;
+};
+
+// "#NAME:value;" pairs in order. A value missing its ';' ends where a line starts with '#',
+// as StepMania itself reads such files.
+std::vector<Tag> ReadTags(const std::string& text) {
+    std::vector<Tag> tags;
+    std::size_t i = 0;
+    while ((i = text.find('#', i)) != std::string::npos) {
+        const std::size_t colon = text.find(':', i);
+        if (colon == std::string::npos) break;
+        Tag tag;
+        tag.name = Upper(Trim(std::string_view(text).substr(i + 1, colon - i - 1)));
+        std::size_t end = colon + 1;
+        while (end < text.size() && text[end] != ';') {
+            if (text[end] == '\n') {
+                std::size_t next = end + 1;
+                while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r')) ++next;
+                if (next < text.size() && text[next] == '#') break;
+            }
+            ++end;
+        }
+        tag.value = text.substr(colon + 1, end - colon - 1);
+        tags.push_back(std::move(tag));
+        i = end + 1;
+    }
+    return tags;
+}
+
+double Number(const std::string& text, const char* what) {
+    const std::string trimmed = Trim(text);
+    double value = 0;
+    const char* begin = trimmed.data();
+    const char* end = trimmed.data() + trimmed.size();
+    if (begin != end && *begin == '+') ++begin;
+    const auto result = std::from_chars(begin, end, value);
+    if (trimmed.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        throw std::runtime_error(std::string(what) + ": \"" + trimmed + "\" is not a number");
+    return value;
+}
+
+// "beat=value,beat=value,...".
+std::vector<BeatValue> BeatList(const std::string& text, const char* tag) {
+    std::vector<BeatValue> list;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = Trim(std::string_view(text).substr(start, comma - start));
+        if (!item.empty()) {
+            const std::size_t equals = item.find('=');
+            if (equals == std::string::npos) throw std::runtime_error(std::string(tag) + ": \"" + item + "\" is not beat=value");
+            list.push_back({Number(item.substr(0, equals), tag), Number(item.substr(equals + 1), tag)});
+        }
+        start = comma + 1;
+    }
+    std::stable_sort(list.begin(), list.end(), [](const BeatValue& a, const BeatValue& b) { return a.beat < b.beat; });
+    return list;
+}
+
+void CheckTiming(const Timing& timing) {
+    if (timing.bpms.empty()) throw std::runtime_error("#BPMS: no tempo");
+    for (const auto& bpm : timing.bpms) {
+        if (!(bpm.value > 0))
+            throw std::runtime_error("#BPMS: the tempo " + std::to_string(bpm.value) + " is not above 0 (warps are not supported)");
+    }
+    for (const auto& stop : timing.stops) {
+        if (stop.value < 0) throw std::runtime_error("#STOPS: a negative stop is not supported");
+    }
+    for (const auto& delay : timing.delays) {
+        if (delay.value < 0) throw std::runtime_error("#DELAYS: a negative delay is not supported");
+    }
+}
+
+// The times are written in milliseconds with three decimals at most: a microsecond is far
+// below what anyone can hit, and the written text reads back as the same exact decimal.
+std::string Millis(double ms) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", ms);
+    std::string text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    return text;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+double Timing::SecondsAt(double beat) const {
+    double seconds = -offsetSeconds;
+    for (std::size_t i = 0; i < bpms.size(); ++i) {
+        // The first tempo also holds before its beat.
+        const double start = i == 0 ? -std::numeric_limits<double>::infinity() : bpms[i].beat;
+        const double end = i + 1 < bpms.size() ? bpms[i + 1].beat : std::numeric_limits<double>::infinity();
+        if (beat <= start) break;
+        const double from = i == 0 ? 0.0 : start;
+        seconds += (std::min(beat, end) - from) * 60.0 / bpms[i].value;
+    }
+    for (const auto& stop : stops) {
+        if (stop.beat < beat) seconds += stop.value;
+    }
+    for (const auto& delay : delays) {
+        if (delay.beat <= beat) seconds += delay.value;
+    }
+    return seconds;
+}
+
+SimFile ParseSimFile(std::string_view text) {
+    SimFile file;
+    const std::vector<Tag> tags = ReadTags(WithoutComments(text));
+    StepChart* chart = nullptr;  // the .ssc chart being read
+    bool chartTiming = false;
+    for (const auto& tag : tags) {
+        Timing& timing = chart ? chart->timing : file.timing;
+        if (tag.name == "TITLE" && !chart) file.title = Trim(tag.value);
+        else if (tag.name == "ARTIST" && !chart) file.artist = Trim(tag.value);
+        else if (tag.name == "CREDIT" && !chart) file.credit = Trim(tag.value);
+        else if (tag.name == "MUSIC" && !chart) file.music = Trim(tag.value);
+        else if (tag.name == "OFFSET") timing.offsetSeconds = Number(tag.value, "#OFFSET"), chartTiming = chart;
+        else if (tag.name == "BPMS") timing.bpms = BeatList(tag.value, "#BPMS"), chartTiming = chart;
+        else if (tag.name == "STOPS" || tag.name == "FREEZES") timing.stops = BeatList(tag.value, "#STOPS"), chartTiming = chart;
+        else if (tag.name == "DELAYS") timing.delays = BeatList(tag.value, "#DELAYS"), chartTiming = chart;
+        else if (tag.name == "NOTEDATA") {
+            // An .ssc chart: its fields follow as tags of their own, its timing starts as the song's.
+            file.charts.emplace_back();
+            chart = &file.charts.back();
+            chart->timing = file.timing;
+        } else if (tag.name == "STEPSTYPE" && chart) chart->stepsType = Trim(tag.value);
+        else if (tag.name == "DIFFICULTY" && chart) chart->difficulty = Trim(tag.value);
+        else if (tag.name == "DESCRIPTION" && chart) chart->description = Trim(tag.value);
+        else if (tag.name == "METER" && chart) chart->meter = Trim(tag.value);
+        else if (tag.name == "NOTES" && chart) chart->noteData = tag.value;
+        else if (tag.name == "NOTES") {
+            // An .sm chart: type:description:difficulty:meter:radar:notes.
+            std::vector<std::string> fields;
+            std::size_t start = 0;
+            for (int n = 0; n < 5; ++n) {
+                const std::size_t colon = tag.value.find(':', start);
+                if (colon == std::string::npos) break;
+                fields.push_back(Trim(std::string_view(tag.value).substr(start, colon - start)));
+                start = colon + 1;
+            }
+            if (fields.size() < 5) throw std::runtime_error("#NOTES: a chart needs six fields separated by ':'");
+            StepChart sm;
+            sm.stepsType = fields[0];
+            sm.description = fields[1];
+            sm.difficulty = fields[2];
+            sm.meter = fields[3];
+            sm.noteData = tag.value.substr(start);
+            file.charts.push_back(std::move(sm));
+        }
+    }
+    (void)chartTiming;
+    CheckTiming(file.timing);
+    for (auto& each : file.charts) {
+        if (each.timing.bpms.empty()) each.timing = file.timing;
+        else CheckTiming(each.timing);
+    }
+    // An .sm chart takes the song's timing, read maybe after the chart.
+    for (auto& each : file.charts) {
+        if (each.timing.bpms.empty()) each.timing = file.timing;
+    }
+    return file;
+}
+
+ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
+    ConvertedChart out;
+    out.difficulty = chart.difficulty;
+    const Timing& timing = chart.timing;
+    constexpr int kColumns = 4;
+
+    struct Row {
+        double beat;
+        std::string cells;
+    };
+    std::vector<std::vector<Row>> measures(1);
+    {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        const std::string& data = chart.noteData;
+        auto flushMeasure = [&](std::size_t index) {
+            const std::size_t rows = lines.size();
+            for (std::size_t r = 0; r < rows; ++r)
+                measures[index].push_back({4.0 * static_cast<double>(index) + 4.0 * static_cast<double>(r) / static_cast<double>(rows), lines[r]});
+            lines.clear();
+        };
+        for (std::size_t i = 0; i <= data.size(); ++i) {
+            if (i == data.size() || data[i] == '\n' || data[i] == ',') {
+                const std::string line = Trim(std::string_view(data).substr(start, i - start));
+                if (!line.empty()) {
+                    if (line.size() != kColumns)
+                        throw std::runtime_error("measure " + std::to_string(measures.size() - 1) + ": the row \"" + line +
+                                                 "\" is not four columns (only dance-single charts are read)");
+                    lines.push_back(line);
+                }
+                if (i < data.size() && data[i] == ',') {
+                    flushMeasure(measures.size() - 1);
+                    measures.emplace_back();
+                }
+                start = i + 1;
+            }
+        }
+        flushMeasure(measures.size() - 1);
+    }
+
+    struct Hit {
+        double ms;
+        int lane;
+        double lengthMs;
+    };
+    std::vector<std::vector<Hit>> sections(measures.size());
+    // The head of a hold or roll in each column, waiting for its tail.
+    struct Pending {
+        std::size_t measure = 0;
+        std::size_t index = 0;
+        bool open = false;
+    };
+    Pending pending[kColumns];
+    bool first = true;
+    for (std::size_t m = 0; m < measures.size(); ++m) {
+        for (const auto& row : measures[m]) {
+            const double ms = timing.SecondsAt(row.beat) * 1000.0;
+            for (int lane = 0; lane < kColumns; ++lane) {
+                const char cell = row.cells[static_cast<std::size_t>(lane)];
+                switch (cell) {
+                    case '1':
+                    case '2':
+                    case '4': {
+                        if (ms < 0) {
+                            ++out.beforeStart;
+                            break;
+                        }
+                        if (cell == '1') ++out.taps;
+                        if (cell == '2') ++out.holds;
+                        if (cell == '4') ++out.holds, ++out.rolls;
+                        sections[m].push_back({ms, lane, 0.0});
+                        if (cell != '1') pending[lane] = {m, sections[m].size() - 1, true};
+                        if (first || ms < out.firstNoteMs) out.firstNoteMs = ms;
+                        out.lastNoteMs = std::max(out.lastNoteMs, ms);
+                        first = false;
+                        break;
+                    }
+                    case '3':
+                        if (pending[lane].open) {
+                            Hit& head = sections[pending[lane].measure][pending[lane].index];
+                            head.lengthMs = ms - head.ms;
+                            out.lastNoteMs = std::max(out.lastNoteMs, ms);
+                            pending[lane].open = false;
+                        }
+                        break;
+                    case 'M': ++out.mines; break;
+                    case 'L': ++out.lifts; break;
+                    case 'F': ++out.fakes; break;
+                    default: break;
+                }
+            }
+        }
+    }
+
+    const double bpm = timing.bpms.front().value;
+    // Within what a chart may ask; it only paces the stage's beat effects.
+    const long long songBpm = std::clamp(static_cast<long long>(std::llround(bpm)), 1LL, 1000LL);
+    std::string json = "{\"song\":{\"player2\":null,\"player1\":\"bf\",\"speed\":2,\"needsVoices\":false,"
+                       "\"sectionLengths\":null,\"song\":" +
+                       JsonString(title) + ",\"notes\":[";
+    for (std::size_t m = 0; m < sections.size(); ++m) {
+        if (m) json += ',';
+        json += "{\"mustHitSection\":true,\"typeOfSection\":0,\"lengthInSteps\":16,\"sectionNotes\":[";
+        for (std::size_t n = 0; n < sections[m].size(); ++n) {
+            const Hit& hit = sections[m][n];
+            if (n) json += ',';
+            json += "[" + Millis(hit.ms) + "," + std::to_string(hit.lane) + "," + Millis(hit.lengthMs) + "]";
+        }
+        json += "]}";
+    }
+    json += "],\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections.size()) +
+            "},\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections.size()) + ",\"notes\":null}";
+    out.json = std::move(json);
+    return out;
+}
+
+}  // namespace Vyxora::StepMania

@@ -1,0 +1,90 @@
+#pragma once
+
+// The player's own songs: song folders under "<data folder>/Bundles/<bundle>/<song>/", each
+// with a current "meta.json", one or more "Chart-<difficulty>.json" and its audio (the names
+// are in docs/content-format.md). They are found by a scan that runs on a thread of its own,
+// listed in the menu catalogue after the demo bundles, and served by the asset catalogue under
+// asset names that start with kUserSongPrefix, which no content key can hold (':' is no file
+// name character on every system, and a content record lives in a file named after its key).
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "chart/LegacyRecords.h"
+#include "content/CatalogueRecords.h"
+
+namespace platform::assets {
+class Catalogue;
+class LoadContext;
+}  // namespace platform::assets
+
+namespace content {
+
+inline constexpr std::string_view kUserSongPrefix = "user:";
+inline bool IsUserSongKey(std::string_view key) { return key.substr(0, kUserSongPrefix.size()) == kUserSongPrefix; }
+
+struct UserChart {
+    std::string difficulty;  // from the file name, as written there
+    std::string fileName;    // "Chart-<difficulty>.json"
+    std::string label;       // the menu's rich-text label
+};
+
+struct UserSong {
+    std::string bundle;  // folder names
+    std::string folder;
+    std::filesystem::path path;
+    std::string assetName;
+    Vyxora::SongMetaV2 meta;
+    std::vector<UserChart> charts;  // in menu order
+    std::string instFile;
+    std::string voicesFile;  // empty: no vocal track
+};
+
+struct UserSongProblem {
+    std::string where;  // relative to the data folder: "Bundles/<bundle>/<song>"
+    std::string reason;
+};
+
+struct UserSongScan {
+    std::vector<UserSong> songs;  // by bundle, then song folder, in name order
+    std::vector<UserSongProblem> problems;
+};
+
+// Reads one song folder; throws std::runtime_error with the reason it cannot be played.
+// `checkCharts` also parses every chart.
+UserSong ReadUserSongFolder(const std::filesystem::path& folder, bool checkCharts = true);
+// Every song folder under "<dataFolder>/Bundles", with asset names made unique.
+UserSongScan ScanUserSongs(const std::filesystem::path& dataFolder);
+// The user bundles for the menu catalogue, in the scan's order.
+std::vector<BundleAsyncData> UserBundles(const UserSongScan& scan);
+
+// The scan of the session's data folder, run on a thread of its own.
+class UserSongLibrary {
+public:
+    // Starts a scan of the folder, replacing any earlier one (which is waited for).
+    static void Start(const std::filesystem::path& dataFolder);
+    // Nothing started: no user songs.
+    static bool Started();
+    static bool Ready();
+    // Waits for the scan (never on the frame loop: the catalogue's worker or a tool); null when
+    // none was started.
+    static std::shared_ptr<const UserSongScan> Wait();
+    // The scan once it is ready, else null, without waiting.
+    static std::shared_ptr<const UserSongScan> TryGet();
+    static void Reset();
+};
+
+// The catalogue hooks: user asset names resolve to their folders, and their records are
+// built from the folder and a demo song's stage, singers and skins.
+void RegisterUserSongs(platform::assets::Catalogue& catalogue);
+std::shared_ptr<SongAsyncData> LoadUserSongAsyncData(platform::assets::LoadContext& context,
+                                                     const platform::assets::Catalogue& catalogue);
+
+}  // namespace content

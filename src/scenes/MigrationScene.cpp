@@ -1,0 +1,92 @@
+#include "scenes/MigrationScene.h"
+
+#include "chart/BundleConversion.h"
+#include "menu/BundleMigration.h"
+#include "menu/TitleCard.h"
+#include "scenes/AuthoredAssets.h"
+#include "scenes/SceneBuilding.h"
+
+namespace scenes {
+namespace {
+using platform::render::HorizontalAlign;
+using platform::render::VerticalAlign;
+
+platform::RectTransform& Panel(platform::Engine& engine, const char* name, platform::Transform& canvas) {
+    platform::RectTransform& panel = MakeRect(engine, name, canvas, {0.5f, 0.5f}, {0, -45}, {1000, 500});
+    AddImage(panel, AuthoredAssets::Get().Sprite("ui/panel"), {1, 1, 1, 0.92f}, platform::Image::Type::Sliced);
+    return panel;
+}
+
+}  // namespace
+
+void BuildMigrationScene(platform::Engine& engine) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    platform::GameObject& canvasObject = MakeCanvas(engine, "Migration Canvas", 0);
+    platform::Transform& canvas = canvasObject.transform;
+    AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));
+    platform::RectTransform& logo = MakeRect(engine, "Logo", canvas, {0.5f, 1}, {0, -70}, {300, 120});
+    AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
+    auto& migration = canvasObject.AddComponent<menu::BundleMigration>();
+
+    // Confirm.
+    platform::RectTransform& confirm = Panel(engine, "Confirm Screen", canvas);
+    platform::RectTransform& question = MakeRect(engine, "Question", confirm.transform(), {0.5f, 1}, {0, -170}, {880, 260});
+    AddLabel(question,
+             "<color=white>Songs from an older version were found.</color>\n\nThey are kept in the old folder layout "
+             "(\"" + std::string(Vyxora::kOldBundlesFolder) + "\"). Convert them now to play them in free play? "
+             "Nothing is deleted that could not be converted.",
+             30, {HorizontalAlign::Center, VerticalAlign::Middle}, {0.85f, 0.85f, 0.85f, 1}, true);
+    MakeButton(engine, "Convert", confirm.transform(), {0.5f, 0}, {-150, 80}, {260, 80}, "Convert",
+               [&migration] { migration.ConvertBundles(); });
+    MakeButton(engine, "Later", confirm.transform(), {0.5f, 0}, {150, 80}, {260, 80}, "Later",
+               [&migration] { migration.ReturnToMenu(); });
+    migration.confirmScreen = &confirm.gameObject();
+
+    // Progress.
+    platform::RectTransform& process = Panel(engine, "Process Screen", canvas);
+    platform::RectTransform& text = MakeRect(engine, "Progress Text", process.transform(), {0.5f, 0.5f}, {0, 70}, {880, 80});
+    migration.progressText = &AddLabel(text, "", 32, {HorizontalAlign::Center, VerticalAlign::Middle},
+                                       platform::Color::White(), true);
+    platform::RectTransform& barBack = MakeRect(engine, "Progress Bar Back", process.transform(), {0.5f, 0.5f}, {0, -40}, {820, 36});
+    AddImage(barBack, art.Sprite("ui/loadingBar/back"), platform::Color::White(), platform::Image::Type::Sliced);
+    platform::RectTransform& bar = MakeRect(engine, "Progress Bar", barBack.transform(), {0.5f, 0.5f}, {0, 0}, {808, 24});
+    platform::Image& fill = AddImage(bar, art.Sprite("ui/loadingBar/fill"), platform::Color::White(), platform::Image::Type::Filled);
+    fill.fillAmount = 0.0f;
+    migration.progressImage = &fill;
+    process.gameObject().SetActive(false);
+    migration.processScreen = &process.gameObject();
+
+    // Done, with what failed.
+    platform::RectTransform& complete = Panel(engine, "Complete Screen", canvas);
+    platform::RectTransform& headline = MakeRect(engine, "Headline", complete.transform(), {0.5f, 1}, {0, -70}, {900, 90});
+    migration.completeText = &AddLabel(headline, "", 30, {HorizontalAlign::Center, VerticalAlign::Middle},
+                                       platform::Color::White(), true);
+    platform::RectTransform& failures = MakeRect(engine, "Failures", complete.transform(), {0.5f, 1}, {0, -130}, {900, 250}, {0.5f, 1});
+    auto& list = AddLabel(failures, "", 22, {HorizontalAlign::Left, VerticalAlign::Top}, {1, 0.75f, 0.55f, 1}, true);
+    migration.failureText = &list;
+    auto& retry = MakeButton(engine, "Retry", complete.transform(), {0.5f, 0}, {-150, 70}, {260, 80}, "Retry",
+                             [&migration] { migration.ConvertBundles(); });
+    migration.retryButton = &retry.gameObject();
+    MakeButton(engine, "Back", complete.transform(), {0.5f, 0}, {150, 70}, {260, 80}, "Back",
+               [&migration] { migration.ReturnToMenu(); });
+    complete.gameObject().SetActive(false);
+    migration.completeScreen = &complete.gameObject();
+}
+
+void BuildTitleScene(platform::Engine& engine) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    platform::GameObject& canvasObject = MakeCanvas(engine, "Title Canvas", 0);
+    platform::Transform& canvas = canvasObject.transform;
+    AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));
+    auto& card = canvasObject.AddComponent<menu::TitleCard>();
+    platform::RectTransform& logo = MakeRect(engine, "Logo", canvas, {0.5f, 0.5f}, {0, 60}, {640, 280});
+    AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
+    platform::RectTransform& hint = MakeRect(engine, "Hint", canvas, {0.5f, 0}, {0, 120}, {800, 50});
+    AddLabel(hint, "Press Enter or click to play", 28, {HorizontalAlign::Center, VerticalAlign::Middle}, {0.9f, 0.9f, 0.9f, 1});
+    // The whole card is the button.
+    platform::RectTransform& area = MakeStretched(engine, "Continue", canvas);
+    AddImage(area, nullptr, {0, 0, 0, 0});
+    area.gameObject().AddComponent<platform::Button>().onClick.AddListener([&card] { card.Btn_Continue(); });
+}
+
+}  // namespace scenes
