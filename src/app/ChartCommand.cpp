@@ -1,13 +1,16 @@
 #include "app/ChartCommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "chart/ChartError.h"
 #include "chart/ChartLimits.h"
 #include "chart/ChartText.h"
 #include "chart/NotePlacement.h"
 #include "chart/VyxSong.h"
+#include "platform/Log.h"
 
 namespace app {
 namespace {
@@ -18,7 +21,10 @@ constexpr const char* kUsage =
     "Usage: beatduel chart check FILE...   read each chart, print one summary line per file\n"
     "       beatduel chart dump FILE       one line per note: section, note, time, type, lane, side,\n"
     "                                      length (tab-separated; lane and side '-' when unplayable)\n"
-    "       beatduel chart save IN OUT     read IN and write it to OUT in the compact form\n";
+    "       beatduel chart save [--verbose] IN OUT\n"
+    "                                      read IN and write it to OUT in the compact form; the\n"
+    "                                      writer's progress goes to the log (and, with --verbose,\n"
+    "                                      to standard output)\n";
 
 int Usage(std::ostream& err, const std::string& problem) {
     err << "beatduel chart: " << problem << "\n" << kUsage;
@@ -114,7 +120,20 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 0;
 }
 
-int Save(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The writer's progress lines go to the log; they are printed only when asked for.
+void LogProgress(const std::string& progress, bool verbose, std::ostream& out) {
+    std::istringstream lines(progress);
+    std::string line;
+    while (std::getline(lines, line)) {
+        platform::Log::Line(line);
+        if (verbose) out << line << '\n';
+    }
+}
+
+int Save(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    const auto flag = std::find(args.begin(), args.end(), "--verbose");
+    const bool verbose = flag != args.end();
+    if (verbose) args.erase(flag);
     if (args.size() != 2) return Usage(err, "save takes an input and an output chart file.");
     const std::string& input = args[0];
     const std::string& output = args[1];
@@ -126,12 +145,15 @@ int Save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         ReportError(err, input, error);
         return 1;
     }
+    std::ostringstream progress;
     try {
-        song->SaveSong(output, out);
+        song->SaveSong(output, progress);
     } catch (const Vyxora::ChartError& error) {
+        LogProgress(progress.str(), verbose, out);
         ReportError(err, output, error);
         return 1;
     }
+    LogProgress(progress.str(), verbose, out);
     return 0;
 }
 

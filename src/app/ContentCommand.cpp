@@ -110,21 +110,21 @@ int List(const std::filesystem::path& folder, const std::optional<std::string>& 
     for (const auto& bundle : menu.bundleAsyncDatas) {
         for (const auto& song : bundle.songs) {
             nameWidth = std::max(nameWidth, song.assetName.size());
-            titleWidth = std::max(titleWidth, song.songName.size());
+            titleWidth = std::max(titleWidth, content::StripTags(song.songName).size());
             packWidth = std::max(packWidth, song.packName.size());
         }
     }
     out << "Free play: " << menu.bundleAsyncDatas.size() << " bundles\n";
     for (std::size_t b = 0; b < menu.bundleAsyncDatas.size(); ++b) {
         const auto& bundle = menu.bundleAsyncDatas[b];
-        out << "\n" << b << ". " << content::StripTags(bundle.BundleName) << "  (" << bundle.BundleName << ", "
-            << bundle.songs.size() << (bundle.songs.size() == 1 ? " song)\n" : " songs)\n");
+        out << "\n" << b << ". " << content::StripTags(bundle.BundleName) << "  (" << bundle.songs.size()
+            << (bundle.songs.size() == 1 ? " song)\n" : " songs)\n");
         out << "   " << std::left << std::setw(static_cast<int>(nameWidth)) << "asset name" << "  "
             << std::setw(static_cast<int>(titleWidth)) << "song" << "  " << std::setw(static_cast<int>(packWidth))
             << "pack" << "  charts\n";
         for (const auto& song : bundle.songs) {
             out << "   " << std::left << std::setw(static_cast<int>(nameWidth)) << song.assetName << "  "
-                << std::setw(static_cast<int>(titleWidth)) << song.songName << "  "
+                << std::setw(static_cast<int>(titleWidth)) << content::StripTags(song.songName) << "  "
                 << std::setw(static_cast<int>(packWidth)) << (song.packName.empty() ? "-" : song.packName) << "  "
                 << JoinPlain(song.Charts) << '\n';
         }
@@ -132,10 +132,10 @@ int List(const std::filesystem::path& folder, const std::optional<std::string>& 
     out << "\nStory: " << menu.storyMenus.size() << " weeks\n";
     for (std::size_t w = 0; w < menu.storyMenus.size(); ++w) {
         const auto& week = menu.storyMenus[w];
-        out << "\n" << w << ". " << week.BundleName << "  (save name " << week.SaveName << ")\n";
+        out << "\n" << w << ". " << content::StripTags(week.BundleName) << "  (save name " << week.SaveName << ")\n";
         for (std::size_t s = 0; s < week.AssetNames.size(); ++s) {
             out << "   " << std::left << std::setw(static_cast<int>(nameWidth)) << week.AssetNames[s];
-            if (s < week.SongNames.size()) out << "  " << week.SongNames[s];
+            if (s < week.SongNames.size()) out << "  " << content::StripTags(week.SongNames[s]);
             out << '\n';
         }
     }

@@ -84,7 +84,8 @@ int Run(const GalleryArgs& args) {
     for (long frame = 0; frame < maxFrames && !media.ScreenshotWritten() && !engine.QuitRequested(); ++frame) {
         engine.RunFrame();
     }
-    return media.ScreenshotWritten() ? 0 : 1;
+    if (!media.ScreenshotError().empty()) std::fprintf(stderr, "beatduel gallery: %s\n", media.ScreenshotError().c_str());
+    return media.ScreenshotWritten() && media.ScreenshotError().empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/GameSession.h"
 
-#include <charconv>
 #include <exception>
 
 #include "ads/AdsOptions.h"
@@ -10,7 +9,8 @@
 
 namespace app {
 
-std::string ParseCommonOptions(std::vector<std::string>& args, CommonOptions& options) {
+platform::Result<CommonOptions> ParseCommonOptions(std::vector<std::string>& args) {
+    CommonOptions options;
     options.content = BEATDUEL_DEFAULT_CONTENT;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -22,24 +22,26 @@ std::string ParseCommonOptions(std::vector<std::string>& args, CommonOptions& op
         };
         std::string text;
         if (arg == "--content") {
-            if (!value(text)) return "--content needs a folder";
+            if (!value(text)) return platform::Error{"--content needs a folder", {}};
             options.content = text;
         } else if (arg == "--data") {
-            if (!value(text)) return "--data needs a folder";
+            if (!value(text)) return platform::Error{"--data needs a folder", {}};
             options.data = text;
         } else if (arg == "--screenshot") {
-            if (!value(text)) return "--screenshot needs a file name";
+            if (!value(text)) return platform::Error{"--screenshot needs a file name", {}};
             options.screenshot = text;
         } else if (arg == "--screenshot-at") {
-            if (!value(text)) return "--screenshot-at needs a number of seconds";
+            if (!value(text)) return platform::Error{"--screenshot-at needs a number of seconds", {}};
             try {
-                options.screenshotAtSeconds = std::stod(text);
+                std::size_t used = 0;
+                options.screenshotAtSeconds = std::stod(text, &used);
+                if (used != text.size() || !(options.screenshotAtSeconds >= 0)) throw std::invalid_argument(text);
             } catch (const std::exception&) {
-                return "--screenshot-at needs a number of seconds, not \"" + text + "\"";
+                return platform::Error{"--screenshot-at needs a number of seconds, not \"" + text + "\"", {}};
             }
         } else if (arg == "--ads") {
             if (!value(text) || !platform::ads::ParseAdFill(text))
-                return "--ads needs one of none, banner, interstitial, rewarded, all, failing";
+                return platform::Error{"--ads needs one of none, banner, interstitial, rewarded, all, failing", {}};
             options.ads = platform::ads::ParseAdFill(text);
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
@@ -47,18 +49,28 @@ std::string ParseCommonOptions(std::vector<std::string>& args, CommonOptions& op
             rest.push_back(arg);
         }
     }
+    if (options.screenshot) {
+        const std::filesystem::path folder = options.screenshot->parent_path();
+        if (!folder.empty() && !platform::Files::IsFolder(folder)) {
+            return platform::Error{"cannot write the screenshot: the folder " + folder.string() + " does not exist",
+                                   options.screenshot->string()};
+        }
+    }
     args = std::move(rest);
-    return {};
+    return options;
 }
 
-std::string PrepareSession(const CommonOptions& options) {
+platform::Result<void> PrepareSession(const CommonOptions& options) {
     try {
         if (options.data) platform::DataFolder::Set(*options.data);
         platform::Log::OpenFile(platform::DataFolder::Path());
+        platform::Log::Line(std::string("Beat Duel ") + BEATDUEL_VERSION);
+        platform::Log::Line("Data folder: " + platform::DataFolder::Path().string());
+        platform::Log::Line("Content folder: " + options.content.string());
         scenes::UseContent(options.content);
         ads::AdsOptions::OverrideFill(options.ads);
     } catch (const std::exception& error) {
-        return error.what();
+        return platform::Error{error.what(), {}};
     }
     return {};
 }

@@ -5,23 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/ads/AdNetwork.h"
 
 namespace app {
 
 // The options every way of running the game shares.
 struct CommonOptions {
-    std::filesystem::path content;                 // --content DIR (default: the demo content)
-    std::optional<std::filesystem::path> data;     // --data DIR
+    std::filesystem::path content;                    // --content DIR (default: the demo content)
+    std::optional<std::filesystem::path> data;        // --data DIR
     std::optional<std::filesystem::path> screenshot;  // --screenshot FILE
-    double screenshotAtSeconds = 0.0;              // --screenshot-at SECONDS
-    bool fullscreen = false;                       // --fullscreen
-    std::optional<platform::ads::AdFill> ads;      // --ads none|banner|interstitial|rewarded|all|failing
+    double screenshotAtSeconds = 0.0;                 // --screenshot-at SECONDS
+    bool fullscreen = false;                          // --fullscreen
+    std::optional<platform::ads::AdFill> ads;         // --ads none|banner|interstitial|rewarded|all|failing
 };
 
-// Takes the common options out of `args` (leaving the rest); an error message or empty.
-std::string ParseCommonOptions(std::vector<std::string>& args, CommonOptions& options);
-// Data folder and log, then the content. An error message or empty.
-std::string PrepareSession(const CommonOptions& options);
+// Takes the common options out of `args`, leaving the rest. A screenshot into a folder that
+// does not exist is refused here, before anything runs.
+platform::Result<CommonOptions> ParseCommonOptions(std::vector<std::string>& args);
+// Data folder and log (which then starts with the version and the folders), then the content.
+platform::Result<void> PrepareSession(const CommonOptions& options);
 
 }  // namespace app

@@ -13,19 +13,21 @@
 namespace app {
 
 int RunPlayCommand(std::vector<std::string> args) {
-    CommonOptions common;
-    std::string error = ParseCommonOptions(args, common);
-    if (error.empty() && !args.empty()) error = "unknown option \"" + args.front() + "\"";
-    if (!error.empty()) {
-        std::fprintf(stderr, "beatduel: %s (see beatduel --help)\n", error.c_str());
-        return 2;
+    platform::Result<CommonOptions> parsed = ParseCommonOptions(args);
+    if (parsed && !args.empty()) parsed = platform::Error{"unknown option \"" + args.front() + "\"", {}};
+    if (!parsed) {
+        // A file that cannot be used is a failure of the run; anything else is a usage mistake.
+        const bool usage = parsed.error().file.empty();
+        std::fprintf(stderr, "beatduel: %s%s\n", parsed.error().Text().c_str(), usage ? " (see beatduel --help)" : "");
+        return usage ? 2 : 1;
     }
+    const CommonOptions& common = parsed.value();
     if (std::string problem = platform::media::DisplayProblem(); !problem.empty()) {
         std::fprintf(stderr, "beatduel: %s\n", problem.c_str());
         return 1;
     }
-    if (std::string problem = PrepareSession(common); !problem.empty()) {
-        std::fprintf(stderr, "beatduel: %s\n", problem.c_str());
+    if (const platform::Result<void> prepared = PrepareSession(common); !prepared) {
+        std::fprintf(stderr, "beatduel: %s\n", prepared.error().Text().c_str());
         return 1;
     }
     try {
@@ -41,6 +43,10 @@ int RunPlayCommand(std::vector<std::string> args) {
         engine.Run();
         // Whatever the player changed and did not save yet is kept for the next start.
         if (menu::OptionsV2::Loaded()) menu::OptionsV2::SaveCurrentOptions();
+        if (!backend.ScreenshotError().empty()) {
+            std::fprintf(stderr, "beatduel: %s\n", backend.ScreenshotError().c_str());
+            return 1;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "beatduel: %s\n", error.what());
         return 1;

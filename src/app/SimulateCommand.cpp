@@ -4,8 +4,12 @@
 #include <fstream>
 #include <iostream>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <sstream>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "app/GameSession.h"
 #include "app/SimulateWeek.h"
@@ -16,6 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/assets/AssetPacks.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/SongScene.h"
 #include "scenes/Scenes.h"
@@ -29,6 +34,9 @@ constexpr const char* kUsage =
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
     "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
+
+// A song that has not been set up after this much play time will not be: the report ends.
+constexpr double kLoadLimitSeconds = 120.0;
 
 struct ScriptEvent {
     long long timeMs = 0;
@@ -50,105 +58,211 @@ struct Options {
     double maxSeconds = 0;  // 0: the song's length plus a margin
 };
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string ParseScript(const std::string& path, std::vector<ScriptEvent>& out) {
+platform::Result<std::vector<ScriptEvent>> ParseScript(const std::string& path) {
     std::ifstream in(path);
-    if (!in) return "cannot read the inputs file \"" + path + "\"";
+    if (!in) return platform::Error{"cannot read the inputs file", path};
+    std::vector<ScriptEvent> out;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         if (line.empty() || line[0] == '#') continue;
+        const std::string where = path + ":" + std::to_string(number);
         std::istringstream words(line);
         ScriptEvent event;
         std::string first, second;
-        if (!(words >> event.timeMs >> first)) return path + ":" + std::to_string(number) + ": expected \"T LANE down|up\" or \"T pause|resume\"";
+        if (!(words >> event.timeMs >> first)) return platform::Error{"expected \"T LANE down|up\" or \"T pause|resume\"", where};
         if (first == "pause") event.kind = ScriptEvent::Kind::Pause;
         else if (first == "resume") event.kind = ScriptEvent::Kind::Resume;
         else {
             if (first.size() != 1 || first[0] < '0' || first[0] > '3' || !(words >> second) || (second != "down" && second != "up"))
-                return path + ":" + std::to_string(number) + ": expected a lane 0-3 and down or up";
+                return platform::Error{"expected a lane 0-3 and down or up", where};
             event.lane = first[0] - '0';
             event.kind = second == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up;
         }
         out.push_back(event);
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.timeMs < b.timeMs; });
-    return {};
+    return out;
 }
 
-std::string ParseOptions(std::vector<std::string> args, Options& options) {
+// A whole number or a plain decimal: "12x" and "" are refused, not read as 12 and 0.
+template <class T>
+std::optional<T> Number(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        T value;
+        if constexpr (std::is_same_v<T, int>) value = std::stoi(text, &used);
+        else value = std::stod(text, &used);
+        if (used != text.size()) return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+platform::Result<Options> ParseOptions(const std::vector<std::string>& args) {
+    Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto next = [&]() -> std::optional<std::string> {
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
-        try {
-            if (arg == "--week") {
-                auto v = next();
-                if (!v) return "--week needs a week name";
-                options.week = *v;
-            } else if (arg == "--skip-every") {
-                auto v = next();
-                if (!v) return "--skip-every needs milliseconds";
-                options.skipEveryMs = std::stoi(*v);
-                if (options.skipEveryMs < 1) return "--skip-every must be at least 1";
-            } else if (arg == "--song") {
-                auto v = next();
-                if (!v) return "--song needs an asset name";
-                options.song = *v;
-            } else if (arg == "--difficulty") {
-                auto v = next();
-                if (!v) return "--difficulty needs a number";
-                options.difficulty = std::stoi(*v);
-            } else if (arg == "--bot") {
-                options.bot = true;
-            } else if (arg == "--inputs") {
-                options.inputs = next();
-                if (!options.inputs) return "--inputs needs a file";
-            } else if (arg == "--fps") {
-                auto v = next();
-                if (!v) return "--fps needs a number";
-                options.fps = std::stoi(*v);
-                if (options.fps < 1 || options.fps > 10000) return "--fps must be between 1 and 10000";
-            } else if (arg == "--option") {
-                auto v = next();
-                if (!v || v->find('=') == std::string::npos) return "--option needs NAME=VALUE";
-                const auto eq = v->find('=');
-                options.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
-            } else if (arg == "--report") {
-                options.report = next();
-                if (!options.report) return "--report needs a file";
-            } else if (arg == "--events") {
-                options.events = next();
-                if (!options.events) return "--events needs a file";
-            } else if (arg == "--max-seconds") {
-                auto v = next();
-                if (!v) return "--max-seconds needs a number";
-                options.maxSeconds = std::stod(*v);
-            } else {
-                return "unknown option \"" + arg + "\"";
-            }
-        } catch (const std::exception&) {
-            return "\"" + arg + "\" needs a number";
+        auto fail = [](std::string message) { return platform::Error{std::move(message), {}}; };
+        if (arg == "--week") {
+            auto v = next();
+            if (!v || v->empty()) return fail("--week needs a week name");
+            options.week = *v;
+        } else if (arg == "--skip-every") {
+            auto v = next();
+            const auto n = v ? Number<int>(*v) : std::nullopt;
+            if (!n || *n < 1) return fail("--skip-every needs a whole number of milliseconds, at least 1");
+            options.skipEveryMs = *n;
+        } else if (arg == "--song") {
+            auto v = next();
+            if (!v || v->empty()) return fail("--song needs an asset name");
+            options.song = *v;
+        } else if (arg == "--difficulty") {
+            auto v = next();
+            const auto n = v ? Number<int>(*v) : std::nullopt;
+            if (!n) return fail("--difficulty needs a whole number");
+            options.difficulty = *n;
+        } else if (arg == "--bot") {
+            options.bot = true;
+        } else if (arg == "--inputs") {
+            options.inputs = next();
+            if (!options.inputs) return fail("--inputs needs a file");
+        } else if (arg == "--fps") {
+            auto v = next();
+            const auto n = v ? Number<int>(*v) : std::nullopt;
+            if (!n || *n < 1 || *n > 10000) return fail("--fps needs a whole number between 1 and 10000");
+            options.fps = *n;
+        } else if (arg == "--option") {
+            auto v = next();
+            if (!v || v->find('=') == std::string::npos) return fail("--option needs NAME=VALUE");
+            const auto eq = v->find('=');
+            options.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (arg == "--report") {
+            options.report = next();
+            if (!options.report) return fail("--report needs a file");
+        } else if (arg == "--events") {
+            options.events = next();
+            if (!options.events) return fail("--events needs a file");
+        } else if (arg == "--max-seconds") {
+            auto v = next();
+            const auto n = v ? Number<double>(*v) : std::nullopt;
+            if (!n || !(*n > 0)) return fail("--max-seconds needs a number of seconds above 0");
+            options.maxSeconds = *n;
+        } else {
+            return fail("unknown option \"" + arg + "\"");
         }
     }
-    if (options.song.empty() == options.week.empty()) return "give either --song or --week";
+    if (options.song.empty() == options.week.empty()) return platform::Error{"give either --song or --week", {}};
+    return options;
+}
+
+// What a run saw, for the report.
+struct RunOutcome {
+    std::string ended = "timeout";
+    long long frames = 0;
+    gameplay::PlayerStat stats;
+    gameplay::Song::Tally tally;
+    float health = 0;
+    int playedChart = -1;
+    std::string chartName;
+    std::vector<std::string> warnings;
+    std::string error;
+    std::vector<std::pair<std::string, int>> storedScores;
+};
+
+std::string ReportJson(const Options& options, const RunOutcome& run,
+                       const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& extraFields) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> json(buffer);
+    auto key = [&json](const char* name) { json.Key(name); };
+    auto text = [&json](const std::string& value) { json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); };
+    json.StartObject();
+    key("song");
+    text(options.song);
+    key("difficulty");
+    json.Int(options.difficulty);
+    key("chart");
+    json.StartObject();
+    key("index");
+    json.Int(run.playedChart);
+    key("name");
+    text(run.chartName);
+    json.EndObject();
+    key("frames");
+    json.Int64(run.frames);
+    key("fps");
+    json.Int(options.fps);
+    key("ended");
+    text(run.ended);
+    key("score");
+    json.Int(run.stats.currentScore);
+    key("combo");
+    json.Int(run.stats.currentCombo);
+    key("totalNoteHits");
+    json.Int(run.stats.totalNoteHits);
+    key("health");
+    json.Double(static_cast<double>(run.health));
+    key("grades");
+    json.StartObject();
+    static const char* const kGrades[] = {"Sick", "Good", "Bad", "Shit"};
+    for (std::size_t g = 0; g < 4; ++g) {
+        key(kGrades[g]);
+        json.Int(run.tally.grades[g]);
+    }
+    json.EndObject();
+    key("misses");
+    json.Int(run.tally.misses);
+    key("player");
+    json.StartObject();
+    key("notes");
+    json.Int(run.tally.playerHeads);
+    key("holdPieces");
+    json.Int(run.tally.playerPieces);
+    json.EndObject();
+    key("opponent");
+    json.StartObject();
+    key("notes");
+    json.Int(run.tally.opponentHeads);
+    key("holdPieces");
+    json.Int(run.tally.opponentPieces);
+    json.EndObject();
+    key("storedScores");
+    json.StartObject();
+    for (const auto& [name, value] : run.storedScores) {
+        text(name);
+        json.Int(value);
+    }
+    json.EndObject();
+    key("warnings");
+    json.StartArray();
+    for (const std::string& warning : run.warnings) text(warning);
+    json.EndArray();
+    if (extraFields) extraFields(json);
+    if (!run.error.empty()) {
+        key("error");
+        text(run.error);
+    }
+    json.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+platform::Result<void> WriteReport(const std::optional<std::string>& path, const std::string& report) {
+    if (!path) {
+        std::cout << report << std::flush;
+        if (!std::cout) return platform::Error{"cannot write the report to standard output", {}};
+        return {};
+    }
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    if (!out) return platform::Error{"cannot open the report file for writing", *path};
+    out << report;
+    out.flush();
+    if (!out) return platform::Error{"cannot write the report file", *path};
     return {};
 }
 
@@ -162,29 +276,34 @@ int RunSimulateCommand(std::vector<std::string> args) {
                   "frame whose song clock reads at least T. The report is JSON on standard output or --report.");
         return 0;
     }
-    CommonOptions common;
-    std::string error = ParseCommonOptions(args, common);
-    // Reports stay the same whatever ads would have done.
-    if (!common.ads) common.ads = platform::ads::AdFill::None;
-    Options options;
-    if (error.empty()) error = ParseOptions(args, options);
-    if (!error.empty()) {
-        std::fprintf(stderr, "beatduel simulate: %s\n%s", error.c_str(), kUsage);
+    platform::Result<CommonOptions> common = ParseCommonOptions(args);
+    if (!common) {
+        const bool usage = common.error().file.empty();
+        std::fprintf(stderr, "beatduel simulate: %s\n%s", common.error().Text().c_str(), usage ? kUsage : "");
+        return usage ? 2 : 1;
+    }
+    platform::Result<Options> parsed = ParseOptions(args);
+    if (!parsed) {
+        std::fprintf(stderr, "beatduel simulate: %s\n%s", parsed.error().Text().c_str(), kUsage);
         return 2;
     }
+    Options& options = parsed.value();
+    // Reports stay the same whatever ads would have done.
+    if (!common.value().ads) common.value().ads = platform::ads::AdFill::None;
     std::vector<ScriptEvent> script;
     if (options.inputs) {
-        if (std::string problem = ParseScript(*options.inputs, script); !problem.empty()) {
-            std::fprintf(stderr, "beatduel simulate: %s\n", problem.c_str());
+        platform::Result<std::vector<ScriptEvent>> read = ParseScript(*options.inputs);
+        if (!read) {
+            std::fprintf(stderr, "beatduel simulate: %s\n", read.error().Text().c_str());
             return 2;
         }
+        script = std::move(read.value());
     }
     platform::Log::SetEcho(false);
-    if (std::string problem = PrepareSession(common); !problem.empty()) {
-        std::fprintf(stderr, "beatduel simulate: %s\n", problem.c_str());
+    if (const platform::Result<void> prepared = PrepareSession(common.value()); !prepared) {
+        std::fprintf(stderr, "beatduel simulate: %s\n", prepared.error().Text().c_str());
         return 1;
     }
-
     platform::Engine::Options engineOptions;
     engineOptions.clock = platform::Engine::ClockMode::Manual;
     engineOptions.manualStepSeconds = 1.0 / options.fps;
@@ -193,10 +312,13 @@ int RunSimulateCommand(std::vector<std::string> args) {
     platform::Engine engine(engineOptions);
     platform::media::MediaOptions mediaOptions;
     mediaOptions.display = platform::media::Display::Headless;
-    mediaOptions.screenshotPath = common.screenshot;
-    mediaOptions.screenshotAtSeconds = common.screenshotAtSeconds;
+    mediaOptions.screenshotPath = common.value().screenshot;
+    mediaOptions.screenshotAtSeconds = common.value().screenshotAtSeconds;
     platform::media::MediaBackend media(engine, mediaOptions);
     scenes::RegisterScenes(engine);
+    // The manual clock runs far faster than the wall clock a download is paced on: a headless
+    // run installs packs at full speed so the song plays within its frames.
+    platform::assets::AssetPacks::SetBandwidthLimit(0);
 
     // As the menu would: the stored settings, then the overrides, then the choice of song.
     menu::OptionsV2::LoadOptionsData();
@@ -236,13 +358,17 @@ int RunSimulateCommand(std::vector<std::string> args) {
     };
 
     std::ofstream events;
-    if (options.events) events.open(*options.events);
+    if (options.events) {
+        events.open(*options.events, std::ios::binary | std::ios::trunc);
+        if (!events) {
+            std::fprintf(stderr, "beatduel simulate: %s: cannot open the events file for writing\n", options.events->c_str());
+            return 1;
+        }
+    }
 
     // What the song scene showed last; the scene is gone once the song ends.
-    gameplay::PlayerStat stats;
-    gameplay::Song::Tally tally;
-    float health = 0;
-    bool ended = false, dead = false, songSeen = false;
+    RunOutcome run;
+    bool ended = false, dead = false, songSeen = false, setUp = false;
     double diedAt = -1;
     auto watch = [&] {
         gameplay::Song* song = gameplay::Song::instance.Get();
@@ -262,10 +388,25 @@ int RunSimulateCommand(std::vector<std::string> args) {
                        << "}\n";
             };
         }
+        if (!setUp && song->songSetupDone) {
+            setUp = true;
+            run.playedChart = song->playedChart;
+            if (song->songAsyncData && song->playedChart >= 0 &&
+                static_cast<std::size_t>(song->playedChart) < song->songAsyncData->Charts.size()) {
+                run.chartName = song->songAsyncData->Charts[static_cast<std::size_t>(song->playedChart)].name;
+            }
+            if (song->playedChart != options.difficulty && song->songAsyncData) {
+                run.warnings.push_back("difficulty " + std::to_string(options.difficulty) + " is not a chart of " +
+                                       options.song + ", which has " + std::to_string(song->songAsyncData->Charts.size()) +
+                                       "; chart " + std::to_string(song->playedChart) + " (" + run.chartName +
+                                       ") was played and its score is stored under difficulty " +
+                                       std::to_string(options.difficulty));
+            }
+        }
         if (weekWatch) weekWatch->Observe(*song);
-        stats = song->playerOneStats;
-        tally = song->GetTally();
-        health = song->HealthValue;
+        run.stats = song->playerOneStats;
+        run.tally = song->GetTally();
+        run.health = song->HealthValue;
         ended = ended || song->endSong;
         if (song->isDead && !dead) {
             dead = true;
@@ -308,57 +449,66 @@ int RunSimulateCommand(std::vector<std::string> args) {
         if (originalInput) originalInput();
     };
 
-    // Run until the song scene is left, the death screen has waited 5 s, or the limit.
+    // Run until the song scene is left, the death screen has waited 5 s, or the limit. A song
+    // still loading when its time is up ends as an error, with what it was waiting for.
     const double limitSeconds = options.maxSeconds > 0 ? options.maxSeconds : 60.0 * 30;
-    std::string how = "timeout";
-    long long frames = 0;
+    const double loadLimitSeconds = std::min(limitSeconds, kLoadLimitSeconds);
     bool leftSong = false;
+    std::string stuck;
     while (engine.TimeSinceStart() < limitSeconds) {
         engine.RunFrame();
-        ++frames;
-        const bool inSong = engine.ActiveSceneIndex() == 1 && gameplay::Song::instance;
+        ++run.frames;
+        const bool inSong = engine.ActiveSceneIndex() == content::BuildIndex(content::SceneId::Song) && gameplay::Song::instance;
         if (songSeen && !inSong) {
             leftSong = true;
             break;
         }
         if (dead && engine.TimeSinceStart() - diedAt >= 5.0) break;
         if (transition && transition->ShowingError()) break;
+        if (!setUp && engine.TimeSinceStart() >= loadLimitSeconds) {
+            const gameplay::Song* song = gameplay::Song::instance.Get();
+            const std::string step = song && !song->loadingStep.empty() ? song->loadingStep
+                                     : song                            ? "starting the song scene"
+                                                                       : "waiting for the song scene";
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", loadLimitSeconds);
+            stuck = std::string("the loading screen was still up after ") + seconds + " s of play time, " + step;
+            break;
+        }
     }
-    if (leftSong) how = ended ? "finished" : "quit";
-    else if (dead) how = "dead";
-    else if (transition && transition->ShowingError()) how = "error";
-    if (weekWatch) weekWatch->Close(how == "finished" ? "quit" : how);
-
-    std::ostringstream report;
-    report << "{\"song\":\"" << Escape(options.song) << "\",\"difficulty\":" << options.difficulty
-           << ",\"frames\":" << frames << ",\"fps\":" << options.fps << ",\"ended\":\"" << how << "\""
-           << ",\"score\":" << stats.currentScore << ",\"combo\":" << stats.currentCombo
-           << ",\"totalNoteHits\":" << stats.totalNoteHits << ",\"health\":" << health << ",\"grades\":{\"Sick\":"
-           << tally.grades[0] << ",\"Good\":" << tally.grades[1] << ",\"Bad\":" << tally.grades[2]
-           << ",\"Shit\":" << tally.grades[3] << "},\"misses\":" << tally.misses
-           << ",\"player\":{\"notes\":" << tally.playerHeads << ",\"holdPieces\":" << tally.playerPieces << "}"
-           << ",\"opponent\":{\"notes\":" << tally.opponentHeads << ",\"holdPieces\":" << tally.opponentPieces << "}"
-           << ",\"storedScores\":{";
+    if (leftSong) run.ended = ended ? "finished" : "quit";
+    else if (dead) run.ended = "dead";
+    else if (transition && transition->ShowingError()) {
+        run.ended = "error";
+        run.error = transition->LastError();
+    } else if (!stuck.empty()) {
+        run.ended = "error";
+        run.error = stuck;
+    }
+    if (weekWatch) weekWatch->Close(run.ended == "finished" ? "quit" : run.ended);
     prefs.onSet = nullptr;
-    bool first = true;
-    for (const std::string& key : stored) {
-        report << (first ? "" : ",") << "\"" << Escape(key) << "\":" << prefs.GetInt(key, 0);
-        first = false;
-    }
-    report << "}";
+    for (const std::string& key : stored) run.storedScores.emplace_back(key, prefs.GetInt(key, 0));
+    for (const std::string& warning : run.warnings) std::fprintf(stderr, "beatduel simulate: warning: %s\n", warning.c_str());
+    if (!run.error.empty()) platform::Log::Warning("simulate: " + run.error);
+
+    std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)> weekFields;
     if (weekWatch) {
         const std::string weekKey = (transition ? transition->saveName : std::string()) + std::to_string(options.difficulty);
-        report << weekWatch->JsonFields(options.difficulty, prefs.GetInt(weekKey, 0), prefs.HasKey(weekKey));
+        const int storedWeek = prefs.GetInt(weekKey, 0);
+        const bool weekStored = prefs.HasKey(weekKey);
+        weekFields = [&](rapidjson::Writer<rapidjson::StringBuffer>& json) {
+            weekWatch->WriteJson(json, options.difficulty, storedWeek, weekStored);
+        };
     }
-    if (transition && transition->ShowingError()) report << ",\"error\":\"" << Escape(transition->LastError()) << "\"";
-    report << "}\n";
-    if (options.report) {
-        std::ofstream out(*options.report);
-        out << report.str();
-    } else {
-        std::cout << report.str();
+    if (const platform::Result<void> written = WriteReport(options.report, ReportJson(options, run, weekFields)); !written) {
+        std::fprintf(stderr, "beatduel simulate: %s\n", written.error().Text().c_str());
+        return 1;
     }
-    return how == "error" ? 1 : 0;
+    if (!media.ScreenshotError().empty()) {
+        std::fprintf(stderr, "beatduel simulate: %s\n", media.ScreenshotError().c_str());
+        return 1;
+    }
+    return run.ended == "error" ? 1 : 0;
 }
 
 }  // namespace app

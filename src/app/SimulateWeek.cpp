@@ -73,23 +73,41 @@ bool WeekWatch::AllFinished() const {
     return true;
 }
 
-std::string WeekWatch::JsonFields(int difficulty, int storedWeekScore, bool weekStored) const {
-    std::ostringstream out;
-    out << ",\"week\":\"" << week_.bundleName << "\",\"songs\":[";
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        auto delta = [&](int now, int before) { return now - before; };
-        out << (i ? "," : "") << "{\"song\":\"" << e.assetName << "\",\"score\":" << delta(e.score, e.scoreAtStart)
-            << ",\"weekScore\":" << e.score << ",\"grades\":{\"Sick\":" << delta(e.tally.grades[0], e.tallyAtStart.grades[0])
-            << ",\"Good\":" << delta(e.tally.grades[1], e.tallyAtStart.grades[1])
-            << ",\"Bad\":" << delta(e.tally.grades[2], e.tallyAtStart.grades[2])
-            << ",\"Shit\":" << delta(e.tally.grades[3], e.tallyAtStart.grades[3])
-            << "},\"misses\":" << delta(e.tally.misses, e.tallyAtStart.misses) << ",\"ended\":\"" << e.ended << "\"}";
+void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int difficulty, int storedWeekScore,
+                          bool weekStored) const {
+    auto text = [&json](const std::string& value) { json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); };
+    json.Key("week");
+    text(week_.bundleName);
+    json.Key("songs");
+    json.StartArray();
+    static const char* const kGrades[] = {"Sick", "Good", "Bad", "Shit"};
+    for (const Entry& e : entries_) {
+        json.StartObject();
+        json.Key("song");
+        text(e.assetName);
+        json.Key("score");
+        json.Int(e.score - e.scoreAtStart);
+        json.Key("weekScore");
+        json.Int(e.score);
+        json.Key("grades");
+        json.StartObject();
+        for (std::size_t g = 0; g < 4; ++g) {
+            json.Key(kGrades[g]);
+            json.Int(e.tally.grades[g] - e.tallyAtStart.grades[g]);
+        }
+        json.EndObject();
+        json.Key("misses");
+        json.Int(e.tally.misses - e.tallyAtStart.misses);
+        json.Key("ended");
+        text(e.ended);
+        json.EndObject();
     }
-    out << "],\"weekScoreKey\":\"" << week_.saveName << difficulty << "\",\"weekScoreValue\":";
-    if (weekStored) out << storedWeekScore;
-    else out << "null";
-    return out.str();
+    json.EndArray();
+    json.Key("weekScoreKey");
+    text(week_.saveName + std::to_string(difficulty));
+    json.Key("weekScoreValue");
+    if (weekStored) json.Int(storedWeekScore);
+    else json.Null();
 }
 
 void SkipPresser::Frame(double nowSeconds, platform::media::MediaBackend& media) {

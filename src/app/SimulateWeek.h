@@ -4,6 +4,9 @@
 // it as the story menu would, pressing the dialogs' skip control at a steady pace, and one
 // report entry per song of the week.
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <string>
 #include <vector>
 
@@ -41,8 +44,9 @@ public:
     void Close(const std::string& how);
     // Every entry ended "finished".
     bool AllFinished() const;
-    // ,"week":...,"songs":[...] (to be put into the report object).
-    std::string JsonFields(int difficulty, int storedWeekScore, bool weekStored) const;
+    // The "week", "songs", "weekScoreKey" and "weekScoreValue" members of the report object.
+    void WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int difficulty, int storedWeekScore,
+                   bool weekStored) const;
 
 private:
     struct Entry {

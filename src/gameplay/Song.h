@@ -53,6 +53,9 @@ class Song : public platform::Component {
 public:
     enum class Rating { Sick = 0, Good = 1, Bad = 2, Shit = 3 };
     static constexpr float MAXHealth = 200;
+    // Skin places applied by the song setup: the opponent's and the record's boyfriend's.
+    static constexpr std::size_t kOpponentSkinPlaces = 5;
+    static constexpr std::size_t kBoyfriendSkinPlaces = 9;
 
     Song();
     Song(const Song&) = delete;
@@ -172,6 +175,10 @@ public:
     story::AbstractStoryObject* StoryObject = nullptr;
     bool isInstantiate = false;
     std::shared_ptr<content::SongAsyncData> songAsyncData;
+    // The chart the loading routine picked (a difficulty past the record's charts plays chart
+    // 0), or -1 before; and what it is doing while the loading screen is up (empty once done).
+    int playedChart = -1;
+    std::string loadingStep;
 
     // --- operations ---
     void GenerateSong();
@@ -238,6 +245,8 @@ private:
     void StartHealthIconPulse();
     void ApplySkin(Kinetto::SpriteAnimator& animator, const std::vector<content::Anims>& skins, std::size_t places);
     void ComputeCameraFocus();
+    void LayOutForScreen();
+    void FollowScreenSize();
     void StoreScore(bool isStory);
     void PlayButtonSound();
     platform::ObjectPool* PoolForLane(int lane) const;
@@ -256,6 +265,8 @@ private:
     platform::TweenId scoreTween_ = 0;
     platform::TweenId pulseTween_ = 0;
     Tally tally_;
+    int laidOutWidth_ = 0;
+    int laidOutHeight_ = 0;
     std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused
 };
 

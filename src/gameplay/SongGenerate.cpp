@@ -86,7 +86,7 @@ void Song::GenerateSong() {
         const platform::Vector3 position = record.pos2Offset + platform::Vector3{-4.8f, -3.78f, 0};
         t.SetPosition(position);
         opponentAnimator->DefaultPosition = position;
-        ApplySkin(*opponentAnimator, record.Animations, 5);
+        ApplySkin(*opponentAnimator, record.Animations, kOpponentSkinPlaces);
         opponentAnimator->Play("Idle Loop");
     }
     if (girlfriendAnimator) girlfriendAnimator->gameObject().SetActive(record.activeGF);
@@ -131,7 +131,7 @@ void Song::GenerateSong() {
         t.SetPosition(position);
         boyfriendAnimator->DefaultPosition = position;
         if (record.bfAnim) {
-            if (!record.BFAnimations.empty()) ApplySkin(*boyfriendAnimator, record.BFAnimations, 9);
+            if (!record.BFAnimations.empty()) ApplySkin(*boyfriendAnimator, record.BFAnimations, kBoyfriendSkinPlaces);
             boyfriendPortraitNormal = record.BF_Portrait;
             boyfriendPortraitDead = record.BF_DeadPortrait;
         }

@@ -4,6 +4,7 @@
 
 #include "content/ContentLoader.h"
 #include "content/LoadingTransition.h"
+#include "animation/SpriteAnimator.h"
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -23,6 +24,34 @@ std::string TitleOf(const std::string& assetName) {
     if (first == std::string::npos) throw std::out_of_range("the asset name \"" + assetName + "\" has no underscore");
     const auto second = assetName.find('_', first + 1);
     return assetName.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+// What keeps the record's skins from fitting the stage, or empty: the lists are applied by
+// place, so a short one would fail half-way through the setup.
+std::string SkinProblem(const content::SongAsyncData& record, const std::string& assetName,
+                        const Kinetto::SpriteAnimator* opponent, const Kinetto::SpriteAnimator* boyfriend) {
+    constexpr std::size_t kOpponentSkinPlaces = Song::kOpponentSkinPlaces;
+    constexpr std::size_t kBoyfriendSkinPlaces = Song::kBoyfriendSkinPlaces;
+    const std::string which = "The song record \"" + assetName + "\"";
+    auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); };
+    if (record.Animations.size() < kOpponentSkinPlaces) {
+        return which + " lists " + count(record.Animations.size()) + " in \"Animations\"; the opponent needs " +
+               std::to_string(kOpponentSkinPlaces) + ".";
+    }
+    const bool boyfriendSkin = record.bfAnim && !record.BFAnimations.empty();
+    if (boyfriendSkin && record.BFAnimations.size() < kBoyfriendSkinPlaces) {
+        return which + " lists " + count(record.BFAnimations.size()) + " in \"BFAnimations\"; the boyfriend needs " +
+               std::to_string(kBoyfriendSkinPlaces) + ".";
+    }
+    if (opponent && opponent->spriteAnimations.size() < kOpponentSkinPlaces) {
+        return "The opponent of the song scene has " + std::to_string(opponent->spriteAnimations.size()) +
+               " animations; the skin of " + assetName + " needs " + std::to_string(kOpponentSkinPlaces) + ".";
+    }
+    if (boyfriendSkin && boyfriend && boyfriend->spriteAnimations.size() < kBoyfriendSkinPlaces) {
+        return "The boyfriend of the song scene has " + std::to_string(boyfriend->spriteAnimations.size()) +
+               " animations; the skin of " + assetName + " needs " + std::to_string(kBoyfriendSkinPlaces) + ".";
+    }
+    return {};
 }
 
 }  // namespace
@@ -49,6 +78,7 @@ platform::Routine Song::LoadSongAsyncData() {
     const std::string packName = transition->packageName;
 
     if (!packName.empty()) {
+        loadingStep = "asking for the state of the asset pack \"" + packName + "\"";
         auto query = platform::assets::AssetPacks::GetPackStates({packName});
         if (!query->IsDone()) co_await platform::WaitFor(query);
         if (isDead || gone()) co_return;
@@ -57,7 +87,11 @@ platform::Routine Song::LoadSongAsyncData() {
             co_return;
         }
         if (query->States().front().status != platform::assets::PackStatus::Completed) {
+            loadingStep = "downloading the asset pack \"" + packName + "\"";
             auto download = platform::assets::AssetPacks::Download(packName);
+            // On the manual clock frames cost no real time: a headless run holds its frame
+            // until the pack is in, as it does for every other operation it waits for.
+            if (gameObject().engine().WaitsForBackgroundWork()) download->Wait();
             while (!download->IsDone()) {
                 transition->ReportProgress(download->Progress());
                 co_await platform::WaitNextFrame();
@@ -74,6 +108,7 @@ platform::Routine Song::LoadSongAsyncData() {
         // The week's cutscene object: its record by key from the catalogue (held until the
         // week is left), its controller made under the battle canvas.
         const std::string bundleName = transition->bundleName;
+        loadingStep = "loading the week \"" + bundleName + "\"";
         auto week = platform::assets::Catalogue::Current().LoadAsync<content::WeekRecord>(bundleName);
         content::LoadingTransition::bundleAsyncOperation = {week, [week] { week->Release(); }};
         if (!week->IsDone()) co_await platform::WaitFor(week);
@@ -91,6 +126,7 @@ platform::Routine Song::LoadSongAsyncData() {
         isInstantiate = true;
     }
 
+    loadingStep = "loading the song record \"" + assetName + "\"";
     auto handle = platform::assets::Catalogue::Current().LoadAsync<content::SongAsyncData>(assetName);
     content::LoadingTransition::songAsyncOperation = {handle, [handle] { handle->Release(); }};
     if (!handle->IsDone()) co_await platform::WaitFor(handle);
@@ -105,6 +141,10 @@ platform::Routine Song::LoadSongAsyncData() {
     std::shared_ptr<content::SongAsyncData> record = handle->Result();
     if (!record || record->Charts.empty()) {
         fail("The song \"" + assetName + "\" has no charts.");
+        co_return;
+    }
+    if (const std::string problem = SkinProblem(*record, assetName, opponentAnimator, boyfriendAnimator); !problem.empty()) {
+        fail(problem);
         co_return;
     }
     songAsyncData = record;
@@ -126,11 +166,19 @@ platform::Routine Song::LoadSongAsyncData() {
         fail("The difficulty index " + std::to_string(chart) + " is not valid.");
         co_return;
     }
+    playedChart = static_cast<int>(index);
+    if (static_cast<std::size_t>(chart) != index) {
+        platform::Log::Warning("Difficulty " + std::to_string(chart) + " is not a chart of " + assetName + " (it has " +
+                               std::to_string(record->Charts.size()) + "); chart 0, " + record->Charts[0].name +
+                               ", is played and the score is stored under difficulty " + std::to_string(chart));
+    }
     jsonData = record->Charts[index].text;
     musicClip = record->Inst;
     vocalClip = record->Voices;
+    loadingStep = "setting the song up";
     try {
         GenerateSong();
+        loadingStep.clear();
     } catch (const std::exception& error) {
         fail("The chart " + record->Charts[index].name + " could not be read: " + error.what());
         co_return;

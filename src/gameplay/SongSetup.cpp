@@ -32,13 +32,37 @@ void Song::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
-void Song::OnFirstActive() {
+// The cameras follow the screen's shape: at scene start, and again whenever the window changes
+// size, so a resize mid-song re-lays the stage at once.
+void Song::LayOutForScreen() {
     platform::Engine& engine = gameObject().engine();
-    const float a = (static_cast<float>(engine.ScreenWidth()) / static_cast<float>(engine.ScreenHeight())) / 1.7777778f;
+    laidOutWidth_ = engine.ScreenWidth();
+    laidOutHeight_ = engine.ScreenHeight();
+    const float a = (static_cast<float>(laidOutWidth_) / static_cast<float>(laidOutHeight_)) / 1.7777778f;
     defaultGameZoom = 10 - 5 * a;
     _defaultZoom = 7 - 3.5f * a;
     if (mainCamera) mainCamera->orthographicSize = defaultGameZoom;
     if (uiCamera) uiCamera->orthographicSize = _defaultZoom;
+    float c = 4 - 0.5714286f * _defaultZoom;
+    if (menu::OptionsV2::Downscroll()) c += 1.5f * _defaultZoom;
+    if (uiCamera) {
+        platform::Vector3 p = uiCamera->transform().Position();
+        p.y = c;
+        uiCamera->transform().SetPosition(p);
+    }
+}
+
+void Song::FollowScreenSize() {
+    platform::Engine& engine = gameObject().engine();
+    if (engine.ScreenWidth() == laidOutWidth_ && engine.ScreenHeight() == laidOutHeight_) return;
+    if (engine.ScreenWidth() <= 0 || engine.ScreenHeight() <= 0) return;  // minimised
+    LayOutForScreen();
+    if (songSetupDone) ComputeCameraFocus();
+}
+
+void Song::OnFirstActive() {
+    platform::Engine& engine = gameObject().engine();
+    LayOutForScreen();
 
     safeZoneOffset = 166.66667f;
     botPlay = menu::OptionsV2::BotPlay();
@@ -49,7 +73,6 @@ void Song::OnFirstActive() {
         if (auto* rect = enemyHealthBar->Rect()) healthbarwidth = rect->Size().x;
     }
 
-    float c = 4 - 0.5714286f * _defaultZoom;
     if (menu::OptionsV2::Downscroll()) {
         if (healthBar) {
             healthBar->anchorMin = {0, 1};
@@ -64,12 +87,6 @@ void Song::OnFirstActive() {
             playerOneScoringText->alignment = {platform::render::HorizontalAlign::Left,
                                                platform::render::VerticalAlign::Middle};
         }
-        c += 1.5f * _defaultZoom;
-    }
-    if (uiCamera) {
-        platform::Vector3 p = uiCamera->transform().Position();
-        p.y = c;
-        uiCamera->transform().SetPosition(p);
     }
 
     if (menu::OptionsV2::Hitbox()) {

@@ -1,5 +1,7 @@
 // The song controller: singers, skins and the camera's focus points.
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "animation/SpriteAnimator.h"
 #include "gameplay/CameraMovement.h"
@@ -21,7 +23,12 @@ void Song::EnemyPlayAnimation(const std::string& animationName) {
 }
 
 void Song::ApplySkin(Kinetto::SpriteAnimator& animator, const std::vector<content::Anims>& skins, std::size_t places) {
-    // Content guarantees enough entries; at() turns a short list into a contained index error.
+    // A short list (from a cutscene script) fails before anything is changed, saying why.
+    if (skins.size() < places || animator.spriteAnimations.size() < places) {
+        throw std::length_error("a skin of " + std::to_string(skins.size()) + " entries for " +
+                                std::to_string(places) + " places of the " + animator.gameObject().name + ", which has " +
+                                std::to_string(animator.spriteAnimations.size()) + " animations");
+    }
     for (std::size_t k = 0; k < places; ++k) {
         const content::Anims& entry = skins.at(k);
         Kinetto::SpriteAnimation& animation = *animator.spriteAnimations.at(k);
@@ -36,7 +43,7 @@ void Song::SetEnemySkinDefault() {
     enemyPotrait = songAsyncData->Potrait;
     enemyDeadpotrait = songAsyncData->DeadPotrait;
     SetHealth(HealthValue);
-    if (opponentAnimator) ApplySkin(*opponentAnimator, songAsyncData->Animations, 5);
+    if (opponentAnimator) ApplySkin(*opponentAnimator, songAsyncData->Animations, kOpponentSkinPlaces);
 }
 
 void Song::SetEnemySkin(const std::vector<content::Anims>& skins, platform::SpritePtr portrait,
@@ -45,7 +52,7 @@ void Song::SetEnemySkin(const std::vector<content::Anims>& skins, platform::Spri
     enemyPotrait = std::move(portrait);
     enemyDeadpotrait = std::move(deadportrait);
     SetHealth(HealthValue);
-    if (opponentAnimator) ApplySkin(*opponentAnimator, skins, 5);
+    if (opponentAnimator) ApplySkin(*opponentAnimator, skins, kOpponentSkinPlaces);
 }
 
 void Song::HideEnemy() {
@@ -94,7 +101,7 @@ void Song::SetBFSkinDefault() {
     SetHealth(HealthValue);
     if (!boyfriendAnimator) return;
     const auto& skin = ownSkin ? songAsyncData->BFAnimations : ownBoyfriend_.skin;
-    ApplySkin(*boyfriendAnimator, skin, std::min<std::size_t>(9, skin.size()));
+    ApplySkin(*boyfriendAnimator, skin, std::min(kBoyfriendSkinPlaces, skin.size()));
     boyfriendAnimator->spriteAnimations.at(0)->SpriteAnimationType = Kinetto::SpriteAnimationType::Looping;
     boyfriendAnimator->Play("Idle Loop");
 }

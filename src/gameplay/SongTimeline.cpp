@@ -14,6 +14,7 @@ namespace gameplay {
 
 void Song::OnFrame() {
     const float frameSeconds = gameObject().engine().DeltaTime();
+    FollowScreenSize();
     if (songSetupDone) {
         for (NoteBehaviour& spawner : _noteBehaviours) {
             if (spawner.count <= 0) spawner.GenerateNote();

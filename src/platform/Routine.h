@@ -88,11 +88,13 @@ public:
 
     Routine() = default;
     explicit Routine(Handle handle) : handle_(handle) {}
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine(Routine&& other) noexcept
+        : handle_(std::exchange(other.handle_, {})), callerChild_(std::exchange(other.callerChild_, nullptr)) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
             Destroy();
             handle_ = std::exchange(other.handle_, {});
+            callerChild_ = std::exchange(other.callerChild_, nullptr);
         }
         return *this;
     }
@@ -111,9 +113,14 @@ public:
         handle_.promise().continuation = caller;
         handle_.promise().stopRequested = caller.promise().stopRequested;
         caller.promise().child = &handle_.promise();
+        callerChild_ = &caller.promise().child;
         return handle_;
     }
     void await_resume() {
+        // The caller goes on; this routine's frame may go before the caller's next wait, so the
+        // caller must no longer point at it.
+        if (callerChild_) *callerChild_ = nullptr;
+        callerChild_ = nullptr;
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
 
@@ -123,6 +130,7 @@ private:
         handle_ = {};
     }
     Handle handle_;
+    promise_type** callerChild_ = nullptr;  // the awaiting routine's `child`, while it awaits
 };
 
 namespace detail {

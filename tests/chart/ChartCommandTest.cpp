@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart/ChartText.h"
+#include "platform/Log.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -129,11 +130,17 @@ TEST_F(ChartCommandTest, DumpListsEveryNoteWithLaneAndSide) {
               "1\t2\t79228162514264337593543950335\t3\t3\topponent\t0\n");
 }
 
-TEST_F(ChartCommandTest, SaveWritesTheCompactChartWithProgress) {
+TEST_F(ChartCommandTest, SaveWritesTheCompactChartWithItsProgressInTheLog) {
     const std::string out = (dir.Path() / "out.json").string();
-    const Result r = RunChart({"save", (kCorpus / "bom.json").string(), out});
+    const std::string progress = "Compiling song...\nSection 0\nCompiling note 0\nCompiled! Saving to " + out + "\n";
+    platform::Log::ClearRecent();
+    const Result quiet = RunChart({"save", (kCorpus / "bom.json").string(), out});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "") << "progress is printed only with --verbose";
+    EXPECT_NE(platform::Log::Recent().find(progress), std::string::npos) << platform::Log::Recent();
+    const Result r = RunChart({"save", "--verbose", (kCorpus / "bom.json").string(), out});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Compiling song...\nSection 0\nCompiling note 0\nCompiled! Saving to " + out + "\n");
+    EXPECT_EQ(r.out, progress);
     EXPECT_EQ(Vyxora::Json::ReadChartFile(out),
               R"({"song":{"player2":null,"player1":null,"speed":180,"needsVoices":false,"sectionLengths":null,)"
               R"("song":"Marked","notes":[{"mustHitSection":true,"typeOfSection":0,"lengthInSteps":0,)"

@@ -122,6 +122,8 @@ TEST(ContentCommand, ListShowsEachBundleWithItsSongsAndEachWeek) {
                              "Easy, Normal, Hard", "Story: 8 weeks", "(save name weekKaldor)", "Kaldor_sigmaroad"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
     }
+    EXPECT_EQ(run.out.find("<color"), std::string::npos) << "names are printed plain\n" << run.out;
+    EXPECT_NE(run.out.find("0. Kaldor  (3 songs)"), std::string::npos) << run.out;
 }
 
 TEST(ContentCommand, BadUsageSaysHowToUseIt) {

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
 #include "platform/ui/Text.h"
+#include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
 #include "story/AbstractStoryObject.h"
 #include "story/CutsceneFactory.h"
@@ -345,13 +346,21 @@ TEST(SongFlow, AFailedLoadSaysWhyAndOffersTheWayBack) {
         {"unreadable chart", "Broken_chart", "", 0, "could not be read"},
         {"negative difficulty", "Test_song", "", -1, "difficulty index -1"},
         {"unknown pack", "Test_song", "nopack", 0, "nopack"},
+        {"short opponent skin", "Short_skin", "", 0, "The song record \"Short_skin\" lists 3 entries in \"Animations\"; the opponent needs 5."},
+        {"short boyfriend skin", "Short_bfskin", "", 0, "The song record \"Short_bfskin\" lists 4 entries in \"BFAnimations\"; the boyfriend needs 9."},
     };
     for (const Case& c : cases) {
         FixtureSong good = OneSong({{true, {{2000, 0, 0}}}});
         FixtureSong broken;
         broken.assetName = "Broken_chart";
         broken.charts = {"{\"song\": {\"notes\": [ {\"sectionNotes\": [[1, \"x\", 0]]} ]}}"};
-        SongSession session({good, broken}, 60);
+        FixtureSong shortSkin = OneSong({{true, {{2000, 0, 0}}}});
+        shortSkin.assetName = "Short_skin";
+        shortSkin.opponentAnimations = 3;
+        FixtureSong shortBoyfriend = OneSong({{true, {{2000, 0, 0}}}});
+        shortBoyfriend.assetName = "Short_bfskin";
+        shortBoyfriend.boyfriendAnimations = 4;
+        SongSession session({good, broken, shortSkin, shortBoyfriend}, 60);
         content::LoadingTransition* transition = session.Transition();
         transition->assetName = c.asset;
         transition->packageName = c.pack;
@@ -412,6 +421,7 @@ namespace {
 class DieWhen : public platform::Component {
 public:
     std::function<bool(const Song&)> when;
+    bool fired = false;
 
 protected:
     void OnFrame() override {
@@ -419,6 +429,7 @@ protected:
         if (song && when && when(*song)) {
             song->SetHealth(0);
             when = nullptr;
+            fired = true;
         }
     }
 };
@@ -452,30 +463,39 @@ TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
         {"while the next song loads", [](const Song& song) { return song.curIndex == 0 && !song.songSetupDone; }},
     };
     for (const Case& c : cases) {
-        FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
-        a.assetName = "Week_one";
-        FixtureSong b = OneSong({{true, {{2000, 1, 0}}}}, 4.0);
-        b.assetName = "Week_two";
-        SongSession session({a, b}, 100);
-        InstantStory::indices.clear();
-        story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-            auto& object = session.Engine().CreateObject("Week story", &parent);
-            return &object.AddComponent<InstantStory>();
-        });
-        menu::OptionsV2::SetBotPlay(true);
-        ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"})) << c.name;
-        session.Game().MakeObject("Killer").AddComponent<DieWhen>().when = c.when;
-        session.Game().StepFrames(100 * 15);
-        Song* song = session.Song();
-        ASSERT_NE(song, nullptr) << c.name;
-        EXPECT_TRUE(song->isDead) << c.name;
-        EXPECT_EQ(InstantStory::indices, (std::vector<int>{0})) << c.name << ": the next song was set up";
-        EXPECT_EQ(song->curIndex, 0) << c.name;
-        EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << c.name;
-        EXPECT_TRUE(song->DeathPanel->ActiveSelf()) << c.name;
-        EXPECT_FALSE(platform::Prefs::Shared().HasKey("weekTest0")) << c.name;
-        story::CutsceneFactory::Clear();
-        menu::OptionsV2::SetBotPlay(false);
+        // A busy machine can finish the next record's load before the routine first looks, so
+        // the next song is set up in the same call and there is no loading window: try again.
+        bool landed = false;
+        for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+            FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
+            a.assetName = "Week_one";
+            FixtureSong b = OneSong({{true, {{2000, 1, 0}}}}, 4.0);
+            b.assetName = "Week_two";
+            SongSession session({a, b}, 100);
+            InstantStory::indices.clear();
+            story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
+                auto& object = session.Engine().CreateObject("Week story", &parent);
+                return &object.AddComponent<InstantStory>();
+            });
+            menu::OptionsV2::SetBotPlay(true);
+            ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"})) << c.name;
+            auto& killer = session.Game().MakeObject("Killer").AddComponent<DieWhen>();
+            killer.when = c.when;
+            session.Game().StepFrames(100 * 15);
+            story::CutsceneFactory::Clear();
+            menu::OptionsV2::SetBotPlay(false);
+            landed = killer.fired;
+            if (!landed) continue;
+            Song* song = session.Song();
+            ASSERT_NE(song, nullptr) << c.name;
+            EXPECT_TRUE(song->isDead) << c.name;
+            EXPECT_EQ(InstantStory::indices, (std::vector<int>{0})) << c.name << ": the next song was set up";
+            EXPECT_EQ(song->curIndex, 0) << c.name;
+            EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << c.name;
+            EXPECT_TRUE(song->DeathPanel->ActiveSelf()) << c.name;
+            EXPECT_FALSE(platform::Prefs::Shared().HasKey("weekTest0")) << c.name;
+        }
+        EXPECT_TRUE(landed) << c.name << ": the death never came at that moment";
     }
 }
 
@@ -494,4 +514,24 @@ TEST(SongFlow, TheComboLabelStartsFadingDuringARunOfQuickHits) {
     EXPECT_EQ(song.playerOneComboText->text, "003");
     ASSERT_TRUE(session.RunUntilClock(3500));
     EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 0.0f);
+}
+
+TEST(SongFlow, AResizeMidSongReLaysTheCamerasAtOnce) {
+    for (const bool downscroll : {false, true}) {
+        SongSession session({OneSong({{true, {{3000, 0, 0}}}})}, 100);
+        menu::OptionsV2::SetDownscroll(downscroll);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 5.0f);
+        session.Engine().SetScreenSize(1280, 960);  // 4:3
+        session.Game().StepFrames(1);
+        const float a = (1280.0f / 960.0f) / 1.7777778f;
+        EXPECT_FLOAT_EQ(song.defaultGameZoom, 10 - 5 * a) << downscroll;
+        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 10 - 5 * a) << downscroll;
+        EXPECT_FLOAT_EQ(song.uiCamera->orthographicSize, 7 - 3.5f * a) << downscroll;
+        const float c = 4 - 0.5714286f * (7 - 3.5f * a) + (downscroll ? 1.5f * (7 - 3.5f * a) : 0.0f);
+        EXPECT_NEAR(song.uiCamera->transform().Position().y, c, 1e-4) << downscroll;
+        menu::OptionsV2::SetDownscroll(false);
+    }
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,18 +12,47 @@
 
 namespace {
 
-rapidjson::Document RunSimulate(const std::string& arguments, const std::filesystem::path& dir) {
-    const auto report = dir / "report.json";
-    const std::string command = std::string(BEATDUEL_BINARY) + " simulate " + arguments + " --data \"" +
-                                dir.string() + "\" --report \"" + report.string() + "\"";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(report);
+struct SimulateRun {
+    int status = -1;
+    std::string err;
+    std::string reportText;
+    rapidjson::Document report;
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    rapidjson::Document document;
-    document.Parse(text.str().c_str());
-    return document;
+    return text.str();
 }
+
+SimulateRun Simulate(const std::string& arguments, const std::filesystem::path& dir) {
+    SimulateRun run;
+    const auto report = dir / "report.json";
+    const auto err = dir / "stderr.txt";
+    std::filesystem::remove(report);
+    const std::string command = std::string(BEATDUEL_BINARY) + " simulate " + arguments + " --data \"" + dir.string() +
+                                "\" --report \"" + report.string() + "\" 2> \"" + err.string() + "\"";
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = ReadAll(err);
+    run.reportText = ReadAll(report);
+    run.report.Parse(run.reportText.c_str());
+    return run;
+}
+
+rapidjson::Document RunSimulate(const std::string& arguments, const std::filesystem::path& dir) {
+    SimulateRun run = Simulate(arguments, dir);
+    EXPECT_EQ(run.status, 0) << arguments << "\n" << run.err;
+    return std::move(run.report);
+}
+
+std::filesystem::path DemoContent() { return std::getenv("BEATDUEL_DEMO_CONTENT"); }
+
+#define REQUIRE_DEMO_CONTENT() \
+    if (!std::filesystem::exists(DemoContent() / "content.json")) GTEST_SKIP() << "no demo content"
+
+std::string Content() { return " --content \"" + DemoContent().string() + "\""; }
 
 }  // namespace
 
@@ -56,6 +87,97 @@ TEST(Simulate, ScriptedPressesAndAPauseAreDeliveredOnTheSongClock) {
     EXPECT_STREQ(report["ended"].GetString(), "timeout");
     EXPECT_GT(report["misses"].GetInt(), 0) << "nobody presses, the player's notes are missed";
     EXPECT_EQ(report["storedScores"].MemberCount(), 0u);
+}
+
+TEST(Simulate, ASongOfAnAssetPackInstallsThePackAndFinishesFromAFreshDataFolder) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::TempDir dir;  // fresh: no pack installed
+    auto report = RunSimulate("--song Lumara_glasswing --bot" + Content(), dir.Path());
+    ASSERT_TRUE(report.IsObject());
+    EXPECT_STREQ(report["ended"].GetString(), "finished");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "packs" / "lumara")) << "the pack is installed";
+    EXPECT_TRUE(report["storedScores"].HasMember("Lumara_glasswing0"));
+}
+
+TEST(Simulate, ADifficultyPastTheChartsSaysWhichChartWasPlayedAndWarns) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::TempDir dir;
+    const SimulateRun run = Simulate("--song Kaldor_bramble --difficulty 99 --bot --fps 1000" + Content(), dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.report.IsObject()) << run.reportText;
+    EXPECT_STREQ(run.report["ended"].GetString(), "finished");
+    EXPECT_EQ(run.report["difficulty"].GetInt(), 99);
+    EXPECT_EQ(run.report["chart"]["index"].GetInt(), 0) << "the first chart is played";
+    ASSERT_EQ(run.report["warnings"].Size(), 1u);
+    EXPECT_NE(std::string(run.report["warnings"][0].GetString()).find("difficulty 99 is not a chart of Kaldor_bramble"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("warning: difficulty 99"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.report["storedScores"].HasMember("Kaldor_bramble99")) << "stored as the game stores it";
+}
+
+TEST(Simulate, FailuresEndAsErrorsWithTheReasonInAValidReport) {
+    REQUIRE_DEMO_CONTENT();
+    struct Case {
+        const char* name;
+        std::string arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // One frame is not enough to load anything: the loading screen is still up.
+        {"loading never finishes", "--song Kaldor_bramble --max-seconds 0.01", "the loading screen was still up"},
+        // The name reaches the report through the JSON writer, quotes and all.
+        {"no such song", "--song 'No_\"such\\song'", "No_\"such\\song"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        const SimulateRun run = Simulate(c.arguments + Content(), dir.Path());
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
+        ASSERT_TRUE(run.report.IsObject()) << c.name << ": " << run.reportText;
+        EXPECT_STREQ(run.report["ended"].GetString(), "error") << c.name;
+        ASSERT_TRUE(run.report.HasMember("error")) << c.name;
+        EXPECT_NE(std::string(run.report["error"].GetString()).find(c.reason), std::string::npos)
+            << c.name << ": " << run.report["error"].GetString();
+    }
+}
+
+TEST(Simulate, BadArgumentsAndUnwritableFilesFailWithTheirReason) {
+    REQUIRE_DEMO_CONTENT();
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"screenshot into a missing folder", "--song Kaldor_bramble --screenshot /no/such/folder/shot.png", 1,
+         "the folder /no/such/folder does not exist"},
+        {"difficulty not a number", "--song Kaldor_bramble --difficulty 2x", 2, "--difficulty needs a whole number"},
+        {"fps out of range", "--song Kaldor_bramble --fps 0", 2, "--fps needs a whole number between 1 and 10000"},
+        {"no song", "--bot", 2, "give either --song or --week"},
+        {"unknown option", "--song Kaldor_bramble --shuffle", 2, "unknown option \"--shuffle\""},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        const SimulateRun run = Simulate(c.arguments + Content(), dir.Path());
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+        EXPECT_TRUE(run.reportText.empty()) << c.name << ": nothing ran, nothing is reported";
+    }
+    // The window run refuses it too, before it opens anything.
+    const int raw = std::system((std::string(BEATDUEL_BINARY) + " --screenshot /no/such/folder/shot.png 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+}
+
+TEST(Simulate, TheLogStartsWithTheVersionFoldersAndWhatTheDevicesGave) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::TempDir dir;
+    RunSimulate("--song Kaldor_bramble --max-seconds 1" + Content(), dir.Path());
+    const std::string log = ReadAll(dir.Path() / "beatduel.log");
+    for (const std::string& line : {std::string("Beat Duel "), "Data folder: " + dir.Path().string(),
+                                   "Content folder: " + DemoContent().string(), std::string("Video: "),
+                                   std::string("Audio: ")}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
 }
 
 TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {

@@ -42,6 +42,8 @@ public:
     static AudioSystem* Current();
 
     AudioMode Mode() const { return mode_; }
+    // The device's driver and the format and buffer it gave, or empty in Clock mode.
+    const std::string& DeviceDescription() const { return device_.Description(); }
     Mixer& GetMixer() { return mixer_; }
     const ClockDrivenOutput& Clock() const { return clock_; }
 

@@ -58,6 +58,12 @@ bool SdlAudioDevice::Open(const WarningSink& warn) {
         }
         return result;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    description_ = std::string("driver ") + (driver ? driver : "unknown") + ", " + std::to_string(obtained.freq) +
+                   " Hz, " + std::to_string(obtained.channels) + " channels, " +
+                   (SDL_AUDIO_ISFLOAT(obtained.format) ? "f" : SDL_AUDIO_ISSIGNED(obtained.format) ? "s" : "u") +
+                   std::to_string(SDL_AUDIO_BITSIZE(obtained.format)) + ", " + std::to_string(obtained.samples) +
+                   "-frame buffer";
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -67,6 +73,7 @@ void SdlAudioDevice::Close() {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
     }
+    description_.clear();
     if (startedSubsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedSubsystem_ = false;

@@ -3,6 +3,7 @@
 #include <SDL_audio.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform::audio {
@@ -27,6 +28,9 @@ public:
     // Frame loop. Stops the callback (it has returned once this returns) and closes the device.
     void Close();
     bool IsOpen() const { return device_ != 0; }
+    // What the open device gave: "driver pulseaudio, 44100 Hz, 2 channels, f32, 1024-frame buffer";
+    // empty when closed.
+    const std::string& Description() const { return description_; }
 
 private:
     static void SDLCALL Callback(void* user, Uint8* stream, int bytes);
@@ -34,6 +38,7 @@ private:
     MixerBridge& bridge_;
     SDL_AudioDeviceID device_ = 0;
     bool startedSubsystem_ = false;
+    std::string description_;
 };
 
 }  // namespace platform::audio

@@ -44,6 +44,7 @@ MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
     text_ = std::make_unique<render::TextRenderer>(*device_, fonts_);
     const render::SizeI size = device_->OutputSize();
     engine_.SetScreenSize(size.width, size.height);
+    LogDisplayAndSound();
     Input::Reset();
     auto& hooks = engine_.Hooks();
     hooks.input = [this] { InputPhase(); };
@@ -51,6 +52,28 @@ MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
     hooks.endOfFrame = [this] { EndOfFrame(); };
     previous_ = g_current;
     g_current = this;
+}
+
+// A bug report carries the log: it says what the display and the sound device actually gave.
+void MediaBackend::LogDisplayAndSound() const {
+    const render::SizeI size = device_->OutputSize();
+    const std::string pixels = std::to_string(size.width) + "x" + std::to_string(size.height);
+    if (window_) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        SDL_RendererInfo info{};
+        const bool known = SDL_GetRendererInfo(device_->Native(), &info) == 0;
+        Log::Line(std::string("Video: driver ") + (driver ? driver : "unknown") + ", renderer " +
+                  (known && info.name ? info.name : "unknown") + ", window " + pixels + " pixels" +
+                  (options_.fullscreen ? " (fullscreen asked)" : ""));
+        if (!window_->FullscreenNote().empty()) Log::Line("Video: " + window_->FullscreenNote());
+    } else {
+        Log::Line("Video: none (headless, offscreen frames of " + pixels + " pixels)");
+    }
+    if (audio_.Mode() == audio::AudioMode::Device) {
+        Log::Line("Audio: " + audio_.DeviceDescription());
+    } else {
+        Log::Line("Audio: no device (positions follow the frame clock)");
+    }
 }
 
 MediaBackend::~MediaBackend() {
@@ -124,7 +147,8 @@ void MediaBackend::EndOfFrame() {
             device_->SavePng(*options_.screenshotPath);
             Log::Line("Screenshot written to " + options_.screenshotPath->string());
         } catch (const std::exception& error) {
-            Log::Warning(std::string("Cannot write the screenshot: ") + error.what());
+            screenshotError_ = "cannot write the screenshot " + options_.screenshotPath->string() + ": " + error.what();
+            Log::Warning(screenshotError_);
         }
         screenshotWritten_ = true;
     }

@@ -52,6 +52,8 @@ public:
     // Events delivered in the next frame's input phase, as if they came from the window.
     void PushEvent(const render::InputEvent& event);
     bool ScreenshotWritten() const { return screenshotWritten_; }
+    // Why the screenshot asked for could not be written, or empty.
+    const std::string& ScreenshotError() const { return screenshotError_; }
     // Draws the current state now, outside the frame loop: the device then holds the frame
     // for ReadPixels (tests, tools). Headless runs draw nothing on their own otherwise.
     void DrawFrame();
@@ -59,6 +61,7 @@ public:
     void SaveFrame(const std::filesystem::path& path);
 
 private:
+    void LogDisplayAndSound() const;
     void InputPhase();
     void DrawPhase();
     void EndOfFrame();
@@ -73,6 +76,7 @@ private:
     render::EventQueue headlessEvents_;
     audio::AudioSystem audio_;
     bool screenshotWritten_ = false;
+    std::string screenshotError_;
     bool screenKeptAwake_ = false;
     bool drewThisFrame_ = false;
     MediaBackend* previous_ = nullptr;

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/render/SdlSupport.h"
+#include "platform/render/WindowManagerCheck.h"
 
 namespace platform::render {
 
@@ -11,11 +14,23 @@ Window::Window(const WindowSettings& settings) {
         detail::ThrowSdlError("Cannot start SDL video");
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    SizeI size = settings.size;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (settings.mode == WindowMode::Fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_DisplayMode desktop{};
+        if (!WindowManagerRunning() && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            // Nobody would grant full screen: a borderless window over the whole display is
+            // what the player gets instead, and its size is the one SDL reports.
+            flags |= SDL_WINDOW_BORDERLESS;
+            size = {desktop.w, desktop.h};
+            x = y = 0;
+            fullscreenNote_ = "no window manager: full screen as a borderless window of " + std::to_string(desktop.w) +
+                              "x" + std::to_string(desktop.h);
+        } else {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
     }
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               settings.size.width, settings.size.height, flags);
+    window_ = SDL_CreateWindow(settings.title.c_str(), x, y, size.width, size.height, flags);
     if (window_ == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         detail::ThrowSdlError("Cannot open the window");

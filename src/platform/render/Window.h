@@ -42,6 +42,8 @@ public:
     void PushSyntheticEvent(const InputEvent& event) { queue_.PushSyntheticEvent(event); }
 
     SDL_Window* Native() const { return window_; }
+    // How full screen was obtained when it was not the usual way, for the log; else empty.
+    const std::string& FullscreenNote() const { return fullscreenNote_; }
 
 private:
     void Translate(const SDL_Event& event);
@@ -49,6 +51,7 @@ private:
     Vector2 ToPixels(float windowX, float windowY) const;
 
     SDL_Window* window_ = nullptr;
+    std::string fullscreenNote_;
     EventQueue queue_;
     // Slot i holds the SDL finger that is pointer i + 1.
     std::array<std::optional<std::int64_t>, kMaxFingers> fingers_{};

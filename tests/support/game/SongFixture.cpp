@@ -131,14 +131,19 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
         charts += "]";
         WriteWav(base / "audio" / song.assetName / "Inst.wav", song.musicSeconds);
         WriteWav(base / "audio" / song.assetName / "Voices.wav", song.musicSeconds);
-        std::string anims = "[";
-        for (int a = 0; a < 5; ++a) anims += std::string(a ? "," : "") + "{\"Offset\":[0,0,0],\"anims\":" + FrameList(2) + "}";
-        anims += "]";
+        auto animList = [](int count) {
+            std::string list = "[";
+            for (int a = 0; a < count; ++a) list += std::string(a ? "," : "") + "{\"Offset\":[0,0,0],\"anims\":" + FrameList(2) + "}";
+            return list + "]";
+        };
+        const std::string anims = animList(song.opponentAnimations);
+        const std::string boyfriend =
+            song.boyfriendAnimations > 0 ? ",\"bfAnim\":true,\"BFAnimations\":" + animList(song.boyfriendAnimations) : "";
         const std::string recordPath = "catalogue/songs/" + song.assetName + ".json";
         Write(base / recordPath, "{\"Charts\":" + charts + ",\"Inst\":\"audio/" + song.assetName +
                                      "/Inst.wav\",\"Voices\":\"audio/" + song.assetName +
                                      "/Voices.wav\",\"Potrait\":\"art/white.png\",\"DeadPotrait\":\"art/white.png\","
-                                     "\"Background\":\"art/white.png\",\"Animations\":" + anims + "}");
+                                     "\"Background\":\"art/white.png\",\"Animations\":" + anims + boyfriend + "}");
         keys += std::string(i ? "," : "") + Quote(song.assetName) + ":{\"kind\":\"song\"," +
                 (song.packName.empty() ? "" : "\"pack\":" + Quote(song.packName) + ",") + "\"path\":" + Quote(recordPath) + "}";
         bundleSongs += std::string(i ? "," : "") + "{\"packName\":" + Quote(song.packName) + ",\"assetName\":" +

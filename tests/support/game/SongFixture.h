@@ -27,6 +27,8 @@ struct FixtureSong {
     std::vector<std::string> charts;   // chart JSON texts, one per difficulty
     double musicSeconds = 8.0;
     std::string packName;              // empty: in the content folder
+    int opponentAnimations = 5;        // entries of the record's "Animations"
+    int boyfriendAnimations = 0;       // entries of "BFAnimations" (with "bfAnim" set when above 0)
 };
 
 // A tiny content folder written by the test: white pictures, silent clips, the given songs
