@@ -1,7 +1,8 @@
 // Full-screen video as a multiple of real time: the demo video apple.mp4 (480 x 270, 24
 // pictures a second, AAC stereo) played from open to end through PlayFullScreen on the manual
 // clock at 60 frames a second, each frame also drawn offscreen (picture upload, the video canvas,
-// the software renderer), and the decoder alone pulling its pictures as fast as it can. The
+// the software renderer), the same without drawing, and the decoder alone pulling its pictures
+// as fast as it can. The
 // "x_realtime" counter is seconds of video per second of wall time. Meant for a 2-core machine:
 //     taskset -c 0,1 build/bench/video_play
 #include <benchmark/benchmark.h>
@@ -25,7 +26,9 @@ fs::path Videos() {
     return (content ? fs::path(content) : fs::path(BEATDUEL_BENCH_CONTENT)) / "videos";
 }
 
-void PlayAndDraw(benchmark::State& state) {
+// Plays apple.mp4 to its end at the size given by the benchmark's arguments, drawing each
+// frame offscreen when `draw` is set; returns false (after flagging the error) if it cannot.
+void Play(benchmark::State& state, bool draw) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     platform::Log::SetEcho(false);
@@ -45,7 +48,7 @@ void PlayAndDraw(benchmark::State& state) {
         auto playback = platform::video::PlayFullScreen("apple.mp4");
         while (!playback->IsDone()) {
             engine.RunFrame();
-            backend.DrawFrame();
+            if (draw) backend.DrawFrame();
         }
         if (playback->Outcome() != platform::video::VideoOutcome::Finished) {
             state.SkipWithError(("cannot play apple.mp4: " + playback->Error()).c_str());
@@ -55,7 +58,13 @@ void PlayAndDraw(benchmark::State& state) {
     }
     state.counters["x_realtime"] = benchmark::Counter(videoSeconds, benchmark::Counter::kIsRate);
 }
+
+void PlayAndDraw(benchmark::State& state) { Play(state, true); }
 BENCHMARK(PlayAndDraw)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same without drawing: decoding, scaling, texture upload and the frame loop.
+void PlayWithoutDrawing(benchmark::State& state) { Play(state, false); }
+BENCHMARK(PlayWithoutDrawing)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DecodeOnly(benchmark::State& state) {
     const platform::render::SizeI bounds{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};

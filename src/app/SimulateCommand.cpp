@@ -12,6 +12,7 @@
 #include <rapidjson/writer.h>
 
 #include "app/GameSession.h"
+#include "app/InputScript.h"
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
@@ -35,14 +36,10 @@ constexpr const char* kUsage =
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
     "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
 
+using ScriptEvent = app::ScriptEvent;
+
 // A song that has not been set up after this much play time will not be: the report ends.
 constexpr double kLoadLimitSeconds = 120.0;
-
-struct ScriptEvent {
-    long long timeMs = 0;
-    enum class Kind { Down, Up, Pause, Resume } kind = Kind::Down;
-    int lane = 0;
-};
 
 struct Options {
     std::string song;
@@ -59,31 +56,10 @@ struct Options {
 };
 
 platform::Result<std::vector<ScriptEvent>> ParseScript(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return platform::Error{"cannot read the inputs file", path};
-    std::vector<ScriptEvent> out;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number);
-        std::istringstream words(line);
-        ScriptEvent event;
-        std::string first, second;
-        if (!(words >> event.timeMs >> first)) return platform::Error{"expected \"T LANE down|up\" or \"T pause|resume\"", where};
-        if (first == "pause") event.kind = ScriptEvent::Kind::Pause;
-        else if (first == "resume") event.kind = ScriptEvent::Kind::Resume;
-        else {
-            if (first.size() != 1 || first[0] < '0' || first[0] > '3' || !(words >> second) || (second != "down" && second != "up"))
-                return platform::Error{"expected a lane 0-3 and down or up", where};
-            event.lane = first[0] - '0';
-            event.kind = second == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up;
-        }
-        out.push_back(event);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.timeMs < b.timeMs; });
-    return out;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ParseInputScript(text, path);
 }
 
 // A whole number or a plain decimal: "12x" and "" are refused, not read as 12 and 0.

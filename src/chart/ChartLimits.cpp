@@ -52,7 +52,6 @@ std::vector<ChartIssue> CheckChartLimits(std::string_view chartText) {
     const double stepMs = bpmOk ? StepMs(song.Bpm) : StepMs(ChartLimits::kMaxBpm);
     const Decimal maxTime = Decimal(static_cast<std::int64_t>(ChartLimits::kMaxNoteTimeMs));
     const Decimal maxHold = Decimal(static_cast<std::int64_t>(ChartLimits::kMaxHoldMs));
-    const Decimal zero(0);
     const Decimal maxType(7);
     std::int64_t pieces = 0;
     for (std::size_t j = 0; j < song.Notes->size(); ++j) {

@@ -256,6 +256,12 @@ void VideoDecoder::Decode() {
     AVRational rate = stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
     if (rate.num > 0 && rate.den > 0) frameSeconds_ = av_q2d(av_inv_q(rate));
     if (format->duration > 0) durationSeconds_ = static_cast<double>(format->duration) / AV_TIME_BASE;
+    {
+        // Every slot at its size before the first picture, so steady play allocates nothing.
+        std::lock_guard lock(mutex_);
+        const render::SizeI size = Fit(sourceSize_, bounds_);
+        for (VideoFrame& slot : slots_) slot.image = render::DecodedImage(size.width, size.height);
+    }
     sound_ = DecodeSoundTrack(file_, abandoned_);
     {
         std::lock_guard lock(mutex_);

@@ -14,8 +14,10 @@
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/Selectable.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/media/MediaTestKit.h"
+#include "support/AllocationCounter.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -113,6 +115,51 @@ TEST_F(VideoPlayerTest, FitsThePictureIntoTheScreenOnBlack) {
     const auto sky = frame.At(600, 80), grass = frame.At(600, 400);
     EXPECT_GT(sky.b, sky.g) << media_test::Describe(sky);
     EXPECT_GT(grass.g, grass.r) << media_test::Describe(grass);
+}
+
+TEST_F(VideoPlayerTest, PressesDuringTheVideoReachNothingUnderIt) {
+    VideoKit kit({1280, 720});
+    auto& under = kit.AddCanvas("Under");
+    auto& image = kit.AddImage(under.transform(), "Skip", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 200}});
+    auto& button = image.gameObject().AddComponent<platform::Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&clicks] { ++clicks; });
+    auto playback = PlayFullScreen("apple.mp4");
+    kit.Step(10);
+    for (int i = 0; i < 3; ++i) {
+        kit.Push(platform::render::PointerEvent(platform::render::InputEventType::PointerDown, 0, {640, 360}));
+        kit.Step();
+        kit.Push(platform::render::PointerEvent(platform::render::InputEventType::PointerUp, 0, {640, 360}));
+        kit.Step();
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(playback->IsDone());
+    // Once the video is over the same press reaches the button.
+    ASSERT_TRUE(kit.game().RunUntil([&] { return playback->IsDone(); }, 300));
+    kit.Step();
+    kit.Push(platform::render::PointerEvent(platform::render::InputEventType::PointerDown, 0, {640, 360}));
+    kit.Step();
+    kit.Push(platform::render::PointerEvent(platform::render::InputEventType::PointerUp, 0, {640, 360}));
+    kit.Step();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(VideoPlayerTest, SteadyPlaybackAllocatesNothing) {
+    VideoKit kit({640, 360});
+    auto playback = PlayFullScreen("rushcut.mp4");
+    for (int i = 0; i < 30; ++i) {  // open, first pictures, textures made, drawing lists grown
+        kit.Step();
+        kit.media().DrawFrame();
+    }
+    const std::uint64_t before = playback->PicturesShown();
+    testing_support::StartCountingAllocations();
+    for (int i = 0; i < 60; ++i) {
+        kit.Step();
+        kit.media().DrawFrame();
+    }
+    const long allocations = testing_support::StopCountingAllocations();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GE(playback->PicturesShown() - before, 23u);  // a second of pictures went by
 }
 
 TEST_F(VideoPlayerTest, TwoRunsShowTheSamePicturesOnTheSameFrames) {
