@@ -441,7 +441,8 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildOptions(engine, canvas, menu, options);
     BuildArrowSetting(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
-    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 0}, {0, 22}, {1200, 40});
+    // Along the top, clear of the ad banner at the bottom.
+    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
     banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;
