@@ -80,7 +80,7 @@ platform::Routine Song::LoadSongAsyncData() {
     if (!packName.empty()) {
         loadingStep = "asking for the state of the asset pack \"" + packName + "\"";
         auto query = platform::assets::AssetPacks::GetPackStates({packName});
-        if (!query->IsDone()) co_await platform::WaitFor(query);
+        co_await platform::WaitFor(query);
         if (isDead || gone()) co_return;
         if (query->States().empty()) {
             fail("The state of the asset pack \"" + packName + "\" is unknown.");
@@ -111,7 +111,7 @@ platform::Routine Song::LoadSongAsyncData() {
         loadingStep = "loading the week \"" + bundleName + "\"";
         auto week = platform::assets::Catalogue::Current().LoadAsync<content::WeekRecord>(bundleName);
         content::LoadingTransition::bundleAsyncOperation = {week, [week] { week->Release(); }};
-        if (!week->IsDone()) co_await platform::WaitFor(week);
+        co_await platform::WaitFor(week);
         if (isDead || gone()) co_return;
         if (week->Failed()) {
             fail(week->Error());
@@ -129,7 +129,9 @@ platform::Routine Song::LoadSongAsyncData() {
     loadingStep = "loading the song record \"" + assetName + "\"";
     auto handle = platform::assets::Catalogue::Current().LoadAsync<content::SongAsyncData>(assetName);
     content::LoadingTransition::songAsyncOperation = {handle, [handle] { handle->Release(); }};
-    if (!handle->IsDone()) co_await platform::WaitFor(handle);
+    // Always one frame boundary per load, however fast the worker was, so headless runs give
+    // the same frames on every machine.
+    co_await platform::WaitFor(handle);
     // A death while the next song of a week loads keeps the death screen up: nothing of the
     // next song is set up behind it.
     if (isDead || gone()) co_return;

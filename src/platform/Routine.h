@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -167,9 +168,21 @@ struct WaitNextFrame : detail::WaitAwaiterBase {
 };
 
 // Resumes in the first routines phase (from the next frame on) in which the predicate holds.
+//
+// GCC 12 destroys a lambda written inside a co_await expression twice (a bitwise copy of it
+// is kept in the routine's frame), so whatever such a lambda owns by copy is released once too
+// often: `co_await WaitUntil([video] { ... })` with a shared_ptr `video` corrupts its count.
+// The constructor refuses those: capture pointers, references and plain values, name the
+// lambda first (`auto ended = [video] {...}; co_await WaitUntil(ended);`), or await an
+// Operation or WaitFor instead.
 template <class Predicate>
 struct WaitUntil : detail::WaitAwaiterBase {
-    explicit WaitUntil(Predicate p) : predicate(std::move(p)) {}
+    template <class P>
+    explicit WaitUntil(P&& p) : predicate(std::forward<P>(p)) {
+        static_assert(std::is_lvalue_reference_v<P> || std::is_trivially_destructible_v<std::remove_cvref_t<P>>,
+                      "A temporary predicate must own nothing (GCC 12 destroys it twice): capture pointers or "
+                      "plain values, or name the lambda before the co_await");
+    }
     Predicate predicate;
     void await_suspend(Routine::Handle h) {
         auto& wait = h.promise().wait;
@@ -177,6 +190,9 @@ struct WaitUntil : detail::WaitAwaiterBase {
         wait.condition = std::move(predicate);
     }
 };
+
+template <class P>
+WaitUntil(P&&) -> WaitUntil<std::remove_cvref_t<P>>;
 
 // Resumes once the operation reports done (polled from the next frame on). An engine set to
 // wait for background work holds the frame until background work is done instead.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -152,4 +153,42 @@ TEST(Routines, ThrowingRoutineEndsAndIsLoggedWithItsName) {
     EXPECT_EQ(script.marks.size(), 3u) << "the other routine goes on";
     EXPECT_NE(game.LogText().find("routine 'risky': routine broke"), std::string::npos) << game.LogText();
     EXPECT_EQ(game.engine().Routines().RunningCount(), 1u);
+}
+
+namespace {
+
+// Owns a shared value across a wait, as the video and week scripts do.
+class Holder : public Component {
+public:
+    std::shared_ptr<int> value = std::make_shared<int>(0);
+    long countAfterWait = 0;
+    Routine Named() {
+        auto local = value;
+        auto ready = [local] { return *local == 1; };  // named: see WaitUntil on GCC 12
+        co_await WaitUntil(ready);
+        countAfterWait = value.use_count();
+    }
+    Routine Pointer() {
+        auto local = value;
+        co_await WaitUntil([p = local.get()] { return *p == 2; });
+        countAfterWait = value.use_count();
+    }
+};
+
+}  // namespace
+
+TEST(Routines, WhatAWaitConditionHoldsIsReleasedExactlyOnce) {
+    HeadlessGame game;
+    auto& holder = game.MakeObject("h").AddComponent<Holder>();
+    holder.StartRoutine(holder.Named(), "named");
+    game.StepFrames(2);
+    *holder.value = 1;
+    game.StepFrames(1);
+    EXPECT_EQ(holder.countAfterWait, 3) << "the member, the local and the named lambda";
+    EXPECT_EQ(holder.value.use_count(), 1);
+    holder.StartRoutine(holder.Pointer(), "pointer");
+    *holder.value = 2;
+    game.StepFrames(1);
+    EXPECT_EQ(holder.countAfterWait, 2);
+    EXPECT_EQ(holder.value.use_count(), 1);
 }
