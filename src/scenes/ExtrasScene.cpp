@@ -192,7 +192,8 @@ void BuildExtrasScene(platform::Engine& engine) {
     };
     Button(engine, "Previous Page", canvas, {0, 0}, {130, 60}, {200, 70}, "ui/button", "Previous", [turn] { turn(-1); });
     Button(engine, "Next Page", canvas, {1, 0}, {-130, 60}, {200, 70}, "ui/button", "Next", [turn] { turn(1); });
-    Button(engine, "Extras Back", canvas, {0.5f, 0}, {0, 60}, {200, 70}, "ui/button", "Back", [&engine] {
+    // Top left, clear of the ad banner along the bottom.
+    Button(engine, "Extras Back", canvas, {0, 1}, {100, -50}, {160, 64}, "ui/button", "Back", [&engine] {
         if (auto* misc = menu::AudioMisc::Instance.Get()) misc->PlayOneShot(menu::AudioList::CancelMenu);
         content::LoadingTransition::LoadScene(engine, content::SceneId::Menu, content::HeldSong::Keep);
     });
