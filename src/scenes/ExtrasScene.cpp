@@ -14,6 +14,7 @@
 #include "menu/ImageDownloader.h"
 #include "menu/NotificationObject.h"
 #include "menu/ScreenTransition.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/assets/Catalogue.h"
 #include "scenes/AuthoredAssets.h"
@@ -52,9 +53,8 @@ std::string StringOf(const rapidjson::Value& object, const char* name) {
 std::shared_ptr<Credits> LoadCredits(platform::assets::LoadContext& context) {
     rapidjson::Document document;
     const std::string text = context.ReadRecord();
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject())
-        throw platform::assets::LoadError("the credits record is not a JSON object");
+    if (auto problem = platform::ParseJson(text, document)) throw platform::assets::LoadError("the credits record is " + *problem);
+    if (!document.IsObject()) throw platform::assets::LoadError("the credits record is not a JSON object");
     auto credits = std::make_shared<Credits>();
     credits->title = StringOf(document, "title");
     auto pages = document.FindMember("pages");
