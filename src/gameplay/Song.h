@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -242,6 +243,10 @@ protected:
     void OnResume() override;
 
 private:
+    // Fires the spawners that are due, in list order, looking only at those the clock reached.
+    void SpawnDueNotes();
+    void IndexSpawners();
+
     platform::Routine SongStart();
     platform::Routine LoadSongAsyncData();
     void StartLoading();
@@ -270,6 +275,13 @@ private:
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
     std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused
+
+    // Waiting spawners by time (then list position), the first not yet reached, and how many
+    // spawners the index has seen (spawners added since are indexed on the next frame).
+    std::vector<std::uint32_t> spawnOrder_;
+    std::size_t spawnCursor_ = 0;
+    std::size_t spawnersIndexed_ = 0;
+    std::vector<std::uint32_t> dueSpawners_;  // this frame's, put back in list order
 };
 
 }  // namespace gameplay
