@@ -15,6 +15,7 @@
 #include "scenes/MigrationScene.h"
 #include "scenes/PlaceholderMenu.h"
 #include "scenes/SongScene.h"
+#include "story/CutsceneFactory.h"
 
 namespace scenes {
 
@@ -34,6 +35,7 @@ void UseContent(const std::filesystem::path& contentRoot) {
 }
 
 void RegisterScenes(platform::Engine& engine) {
+    story::CutsceneFactory::InstallBuiltIns();  // the song scene's weeks
     engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildPlaceholderMenu);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Migration), kMigrationSceneKey, BuildMigrationScene);
