@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
@@ -22,17 +23,24 @@ using testing_support::SongSession;
 // bpm 150 (a step is 100 ms); every lane of both sides has a note every 10 ms between 2.5 s and
 // 5.5 s, every fifth with a two-step hold. With notes spawned 2 s ahead, about 2,000 are alive
 // at 2.4 s on the song clock, and none is due yet.
+// The notes go into one section per second of each side, as the chart reader takes at most
+// 1000 notes per section.
 FixtureSong DenseSong() {
-    ChartSection player{true, {}}, opponent{false, {}};
-    for (int t = 2500; t < 5500; t += 10) {
-        for (int lane = 0; lane < 4; ++lane) {
-            const double hold = (t / 10) % 5 == 0 ? 200.0 : 0.0;
-            player.notes.push_back({static_cast<double>(t), static_cast<double>(lane), hold});
-            opponent.notes.push_back({static_cast<double>(t), static_cast<double>(lane + 4), hold});
+    std::vector<ChartSection> sections;
+    for (int start = 2500; start < 5500; start += 1000) {
+        ChartSection player{true, {}}, opponent{false, {}};
+        for (int t = start; t < start + 1000; t += 10) {
+            for (int lane = 0; lane < 4; ++lane) {
+                const double hold = (t / 10) % 5 == 0 ? 200.0 : 0.0;
+                player.notes.push_back({static_cast<double>(t), static_cast<double>(lane), hold});
+                opponent.notes.push_back({static_cast<double>(t), static_cast<double>(lane + 4), hold});
+            }
         }
+        sections.push_back(std::move(player));
+        sections.push_back(std::move(opponent));
     }
     FixtureSong song;
-    song.charts = {testing_support::MakeChart(150, 2, {player, opponent})};
+    song.charts = {testing_support::MakeChart(150, 2, sections)};
     song.musicSeconds = 8;
     return song;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/GameSession.h"
+#include "app/SimulateWeek.h"
+#include "content/LoadingTransition.h"
 #include "content/SceneId.h"
 #include "content/StartScene.h"
 #include "platform/Engine.h"
@@ -13,7 +15,28 @@
 namespace app {
 
 int RunPlayCommand(std::vector<std::string> args) {
+    // --week NAME [--difficulty N]: start a story week as the story list would.
+    std::string weekName;
+    int difficulty = 0;
+    std::string weekError;
+    for (std::size_t i = 0; i < args.size();) {
+        if ((args[i] == "--week" || args[i] == "--difficulty") && i + 1 < args.size()) {
+            if (args[i] == "--week") {
+                weekName = args[i + 1];
+            } else {
+                try {
+                    difficulty = std::stoi(args[i + 1]);
+                } catch (const std::exception&) {
+                    weekError = "--difficulty needs a number";
+                }
+            }
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        } else {
+            ++i;
+        }
+    }
     platform::Result<CommonOptions> parsed = ParseCommonOptions(args);
+    if (parsed && !weekError.empty()) parsed = platform::Error{weekError, {}};
     if (parsed && !args.empty()) parsed = platform::Error{"unknown option \"" + args.front() + "\"", {}};
     if (!parsed) {
         // A file that cannot be used is a failure of the run; anything else is a usage mistake.
@@ -40,6 +63,25 @@ int RunPlayCommand(std::vector<std::string> args) {
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
         engine.LoadScene(content::FirstSceneKey());
+        WeekChoice week;
+        if (!weekName.empty()) {
+            platform::Result<WeekChoice> found = FindWeek(weekName);
+            if (!found) {
+                std::fprintf(stderr, "beatduel: %s\n", found.error().Text().c_str());
+                return 2;
+            }
+            week = found.value();
+            // Once the menu is up (the loading transition lives by then), start the week.
+            auto input = engine.Hooks().input;
+            bool started = false;
+            engine.Hooks().input = [&engine, &week, &started, difficulty, input] {
+                if (input) input();
+                content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
+                if (started || !transition || engine.ActiveSceneIndex() != content::BuildIndex(content::SceneId::Menu)) return;
+                started = true;
+                StartWeek(*transition, week, difficulty);
+            };
+        }
         engine.Run();
         if (!backend.ScreenshotError().empty()) {
             std::fprintf(stderr, "beatduel: %s\n", backend.ScreenshotError().c_str());

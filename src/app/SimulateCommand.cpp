@@ -310,11 +310,12 @@ int RunSimulateCommand(std::vector<std::string> args) {
     std::optional<WeekWatch> weekWatch;
     std::optional<SkipPresser> skipPresser;
     if (!options.week.empty()) {
-        WeekChoice week;
-        if (std::string problem = FindWeek(options.week, week); !problem.empty()) {
-            std::fprintf(stderr, "beatduel simulate: %s\n", problem.c_str());
+        platform::Result<WeekChoice> found = FindWeek(options.week);
+        if (!found) {
+            std::fprintf(stderr, "beatduel simulate: %s\n", found.error().Text().c_str());
             return 2;
         }
+        const WeekChoice& week = found.value();
         weekWatch.emplace(week);
         skipPresser.emplace(options.skipEveryMs);
         options.song = week.assetNames.front();
@@ -358,10 +359,24 @@ int RunSimulateCommand(std::vector<std::string> args) {
                 const char* what = resolution == gameplay::Song::Resolution::Miss  ? "miss"
                                    : resolution == gameplay::Song::Resolution::Hit ? "hit"
                                                                                    : kGrades[static_cast<int>(rating)];
-                events << "{\"clockMs\":" << song->stopwatch.ElapsedMilliseconds() << ",\"side\":\""
-                       << (note.mustHit ? "player" : "opponent") << "\",\"lane\":" << note.type << ",\"piece\":\""
-                       << (note.susNote ? "hold" : "head") << "\",\"result\":\"" << what << "\",\"errorMs\":" << errorMs
-                       << "}\n";
+                rapidjson::StringBuffer line;
+                rapidjson::Writer<rapidjson::StringBuffer> json(line);
+                json.StartObject();
+                json.Key("clockMs");
+                json.Int64(song->stopwatch.ElapsedMilliseconds());
+                json.Key("side");
+                json.String(note.mustHit ? "player" : "opponent");
+                json.Key("lane");
+                json.Int(note.type);
+                json.Key("piece");
+                json.String(note.susNote ? "hold" : "head");
+                json.Key("result");
+                json.String(what);
+                json.Key("errorMs");
+                json.Double(static_cast<double>(errorMs));
+                json.EndObject();
+                events.write(line.GetString(), static_cast<std::streamsize>(line.GetSize()));
+                events.put('\n');
             };
         }
         if (!setUp && song->songSetupDone) {

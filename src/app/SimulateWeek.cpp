@@ -5,27 +5,28 @@
 #include "ads/AdsManager.h"
 #include "content/ContentLoader.h"
 #include "content/LoadingTransition.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/media/MediaBackend.h"
 
 namespace app {
 
-std::string FindWeek(const std::string& bundleName, WeekChoice& week) {
+platform::Result<WeekChoice> FindWeek(const std::string& bundleName) {
     auto handle = platform::assets::Catalogue::Current().LoadAsync<content::MenuCatalogue>("Menu");
     handle->Wait();
     const auto menu = handle->Result();
     const std::string error = handle->Error();
     handle->Release();
-    if (!menu) return "the menu catalogue does not load: " + error;
+    if (!menu) return platform::Error{"the menu catalogue does not load: " + error, {}};
     for (const content::StoryMenu& story : menu->storyMenus) {
         if (story.BundleName != bundleName) continue;
-        if (story.AssetNames.empty()) return "the week \"" + bundleName + "\" has no songs";
-        week = {story.BundleName, story.SaveName, story.AssetNames};
-        return {};
+        if (story.AssetNames.empty()) return platform::Error{"the week \"" + bundleName + "\" has no songs", {}};
+        return WeekChoice{story.BundleName, story.SaveName, story.AssetNames};
     }
     std::string names;
     for (const content::StoryMenu& story : menu->storyMenus) names += (names.empty() ? "" : ", ") + story.BundleName;
-    return "no week \"" + bundleName + "\" in the menu catalogue (weeks: " + names + ")";
+    return platform::Error{"no week \"" + bundleName + "\" in the menu catalogue (weeks: " + names + ")", {}};
 }
 
 void StartWeek(content::LoadingTransition& transition, const WeekChoice& week, int difficulty) {
@@ -51,6 +52,7 @@ void WeekWatch::Observe(const gameplay::Song& song) {
         entry.assetName = entries_.size() < week_.assetNames.size() ? week_.assetNames[entries_.size()] : "";
         entry.scoreAtStart = song.playerOneStats.currentScore;
         entry.tallyAtStart = song.GetTally();
+        entry.cutsceneAtSeconds = song.gameObject().engine().TimeSinceStart();
         // The next song is set up only after the one before has reached its end.
         if (!entries_.empty() && entries_.back().ended == "timeout") entries_.back().ended = "finished";
         entries_.push_back(entry);
@@ -100,6 +102,8 @@ void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int 
         json.Int(e.tally.misses - e.tallyAtStart.misses);
         json.Key("ended");
         text(e.ended);
+        json.Key("cutsceneAtSeconds");
+        json.Double(e.cutsceneAtSeconds);
         json.EndObject();
     }
     json.EndArray();

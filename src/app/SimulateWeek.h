@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gameplay/Song.h"
+#include "platform/Result.h"
 
 namespace content {
 class LoadingTransition;
@@ -27,8 +28,8 @@ struct WeekChoice {
     std::vector<std::string> assetNames;
 };
 
-// Reads the story weeks of the menu catalogue; an error message or empty.
-std::string FindWeek(const std::string& bundleName, WeekChoice& week);
+// The week of that name among the story weeks of the menu catalogue, or why there is none.
+platform::Result<WeekChoice> FindWeek(const std::string& bundleName);
 
 // As the story menu: the week's songs, names and difficulty into the loading transition, then
 // the rewarded ad, whose continuation plays the week.
@@ -56,6 +57,7 @@ private:
         gameplay::Song::Tally tallyAtStart;
         gameplay::Song::Tally tally;
         std::string ended = "timeout";
+        double cutsceneAtSeconds = 0;  // game time of the song's Init
     };
     WeekChoice week_;
     std::vector<Entry> entries_;

@@ -2,6 +2,7 @@
 
 #include "content/UserSongs.h"
 #include "platform/Log.h"
+#include "platform/Notice.h"
 #include "platform/StaticReset.h"
 
 namespace content {
@@ -36,6 +37,9 @@ void MenuAsyncData::OnCreate() {
     } else {
         loadError = handle_->Error();
         platform::Log::Warning(loadError);
+        // An empty menu with no word would leave the player guessing (the content folder may
+        // have been moved or deleted while the game ran).
+        platform::Notices::Post("menu-catalogue", "The song list could not be read: " + loadError);
     }
     AddUserBundles();
 }

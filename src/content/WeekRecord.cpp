@@ -237,6 +237,13 @@ std::shared_ptr<WeekRecord> LoadWeekRecord(LoadContext& context) {
     week->typingSound = ClipField(top, "typingSound", context);
     week->textColour = top.Colour("textColour", week->textColour);
     week->video = top.String("video");
+    if (const std::string path = top.String("subtitles"); !path.empty()) {
+        try {
+            week->subtitles = context.ReadText(path, PathBase::Content);
+        } catch (const LoadError& error) {
+            top.Fail("subtitles", error.what());
+        }
+    }
     week->OrvelleTransform = ClipField(top, "OrvelleTransform", context);
     ReadPortraitDialogs(top, sprites, *week);
     ReadVisualNovel(top, context, sprites, *week);

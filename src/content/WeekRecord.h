@@ -105,8 +105,10 @@ struct WeekRecord {
     // Tavish.
     std::vector<SongVisual> songs;
 
-    // Zorvik and Zanthor: the video file before the dialog or the song.
+    // Zorvik and Zanthor: the video file before the dialog or the song, and its SubRip text
+    // (read from the record's "subtitles" path; empty for none).
     std::string video;
+    std::string subtitles;
     // Zorvik.
     std::vector<AudioClipPtr> audioClips;      // typing sounds by speaker slot
     SpritePtr ZorvikAvar;

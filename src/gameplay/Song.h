@@ -209,6 +209,9 @@ public:
                    platform::SpritePtr deadportrait);
     void SetBFSkinDefault();
 
+    // Lays the cameras out again when the screen's size has changed since the last time.
+    void FollowScreenSize();
+
     void PauseSong();
     void ContinueSong();
     void RestartSong();
@@ -247,7 +250,6 @@ private:
     void ApplySkin(Kinetto::SpriteAnimator& animator, const std::vector<content::Anims>& skins, std::size_t places);
     void ComputeCameraFocus();
     void LayOutForScreen();
-    void FollowScreenSize();
     void StoreScore(bool isStory);
     void PlayButtonSound();
     platform::ObjectPool* PoolForLane(int lane) const;

@@ -14,7 +14,6 @@ namespace gameplay {
 
 void Song::OnFrame() {
     const float frameSeconds = gameObject().engine().DeltaTime();
-    FollowScreenSize();
     if (songSetupDone) {
         for (NoteBehaviour& spawner : _noteBehaviours) {
             if (spawner.count <= 0) spawner.GenerateNote();

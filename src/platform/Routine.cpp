@@ -58,9 +58,10 @@ RoutineScheduler::~RoutineScheduler() { entries_.clear(); }
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine, std::string_view debugName) {
     if (!routine.Valid()) return 0;
     auto entry = std::make_unique<Entry>(
-        Entry{nextId_++, std::move(routine), &owner, Ref<Component>(&owner), std::string(debugName)});
+        Entry{nextId_++, std::move(routine), &owner, Ref<Component>(&owner), std::string(debugName), {}});
     const RoutineId id = entry->id;
     Entry& ref = *entry;
+    ref.waitWhat = "wait of routine '" + ref.name + "'";
     ref.routine.GetHandle().promise().stopRequested = &ref.stopRequested;
     entries_.push_back(std::move(entry));
     // The first step runs now, as part of the caller's work.
@@ -106,7 +107,7 @@ void RoutineScheduler::ResumeReady() {
         if (entry.owner->PausedInHierarchy()) continue;
         Routine::promise_type* inner = Innermost(&entry.routine.GetHandle().promise());
         bool met = false;
-        engine.Guard(entry.owner, "wait of routine '" + entry.name + "'", [&] { met = WaitMet(inner->wait, engine); });
+        engine.Guard(entry.owner, entry.waitWhat, [&] { met = WaitMet(inner->wait, engine); });
         if (!met) continue;
         if (!Step(entry)) {
             entry.stopped = true;

@@ -250,6 +250,7 @@ private:
         Component* owner;
         Ref<Component> ownerRef;
         std::string name;
+        std::string waitWhat;  // "wait of routine 'name'", made once: waits are checked every frame
         bool stopped = false;
         bool running = false;
         bool stopRequested = false;  // a polite stop

@@ -179,7 +179,8 @@ void BuildPlaceholderMenu(platform::Engine& engine) {
     menu.scoreText = &AddLabel(score, "", 28, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
                                {0.8f, 0.8f, 0.8f, 1}, true);
     MakeButton(engine, "Play", canvas, {1, 0}, {-140, 70}, {220, 80}, "Play", [&menu] { menu.Play(); });
-    platform::RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 0}, {0, 30}, {1200, 50});
+    // Above the difficulties, clear of the ad banner along the bottom.
+    platform::RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 0}, {160, 240}, {900, 60});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
     banner.label = &AddLabel(notice, "", 22, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
                              {1, 0.85f, 0.4f, 1}, false);

@@ -9,6 +9,7 @@
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
+#include "gameplay/ScreenLayout.h"
 #include "gameplay/Song.h"
 #include "platform/ObjectPool.h"
 #include "platform/animator/StateAnimator.h"
@@ -165,6 +166,9 @@ void BuildSongScene(platform::Engine& engine) {
     platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
     shortcuts.SetProcessMode(platform::ProcessMode::Always);
     shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+    platform::GameObject& layout = engine.CreateObject("Screen Layout");
+    layout.SetProcessMode(platform::ProcessMode::Always);
+    layout.AddComponent<gameplay::ScreenLayout>().song = &controller;
 
     auto makeSide = [&](const char* name, float x, bool isPlayer) -> platform::Transform& {
         platform::GameObject& group = engine.CreateObject(name);

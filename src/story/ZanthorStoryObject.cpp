@@ -13,7 +13,9 @@ void ZanthorStoryObject::Init(int) { StartScript(Script(), "ZanthorStoryObject.S
 platform::Routine ZanthorStoryObject::Script() {
     {
         const auto playing = platform::video::PlayFullScreen(video);
+        onVideoStarted.Invoke();
         co_await platform::WaitUntil([p = playing.get()] { return p->IsDone(); });
+        onVideoEnded.Invoke();
         if (playing->Outcome() == platform::video::VideoOutcome::Failed)
             Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
     }

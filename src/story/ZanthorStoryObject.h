@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/CatalogueRecords.h"
+#include "platform/ui/UiEvent.h"
 #include "story/AbstractStoryObject.h"
 
 namespace platform {
@@ -20,6 +21,9 @@ public:
     ZanthorStoryObject() = default;
     ZanthorStoryObject(const ZanthorStoryObject&) = default;
 
+    // Bound in the layout to what shows with the video (its subtitles).
+    platform::UiEvent<> onVideoStarted;
+    platform::UiEvent<> onVideoEnded;
     std::string video = "rushcut.mp4";
     content::AudioClipPtr Intro;
     platform::Image* image = nullptr;

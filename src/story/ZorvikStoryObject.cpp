@@ -21,7 +21,9 @@ std::size_t ZorvikStoryObject::SlotOf(CharType type) {
 platform::Routine ZorvikStoryObject::Script() {
     {
         const auto playing = platform::video::PlayFullScreen(video);
+        onVideoStarted.Invoke();
         co_await platform::WaitUntil([p = playing.get()] { return p->IsDone(); });
+        onVideoEnded.Invoke();
         if (playing->Outcome() == platform::video::VideoOutcome::Failed)
             Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
     }

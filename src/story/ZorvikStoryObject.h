@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/CatalogueRecords.h"
+#include "platform/ui/UiEvent.h"
 #include "story/DialogStoryObject.h"
 #include "story/StoryRecords.h"
 
@@ -22,6 +23,9 @@ public:
     ZorvikStoryObject() = default;
     ZorvikStoryObject(const ZorvikStoryObject&) = default;
 
+    // Bound in the layout to what shows with the video (its subtitles).
+    platform::UiEvent<> onVideoStarted;
+    platform::UiEvent<> onVideoEnded;
     std::string video = "apple.mp4";
     std::vector<content::AudioClipPtr> audioClips;
     platform::GameObject* ZorvikAvar = nullptr;

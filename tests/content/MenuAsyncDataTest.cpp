@@ -2,8 +2,11 @@
 // from the menu catalogue, and what it does when the catalogue cannot be read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ContentFolder.h"
 #include "content/MenuAsyncData.h"
+#include "platform/Notice.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "support/HeadlessGame.h"
@@ -70,6 +73,20 @@ TEST_F(MenuAsyncDataTest, AnUnreadableCatalogueLeavesEmptyListsAndSaysWhy) {
     EXPECT_NE(data.loadError.find("bundleAsyncDatas[0].songs[0].Cover"), std::string::npos) << data.loadError;
     EXPECT_NE(game.LogText().find(data.loadError), std::string::npos);
     game.StepFrames(2);
+}
+
+TEST_F(MenuAsyncDataTest, AContentFolderGoneDuringPlayIsToldNotAnEmptyMenu) {
+    game.MakeObject("first menu").AddComponent<MenuAsyncData>();
+    platform::Notices::Clear();
+    MenuAsyncData::Instance.Reset();
+    // The folder goes while a song plays; the menu comes back.
+    std::filesystem::remove_all(folder.Root() / "catalogue");
+    auto& data = game.MakeObject("menu data").AddComponent<MenuAsyncData>();
+    EXPECT_TRUE(data.bundleAsyncDatas.empty());
+    const auto told = platform::Notices::Take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("The song list could not be read"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("catalogue/scenes/Menu.json"), std::string::npos) << "names the file: " << told[0];
 }
 
 }  // namespace

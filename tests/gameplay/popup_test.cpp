@@ -2,6 +2,7 @@
 // its popup on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
 #include "platform/media/WorldText.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/world/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/world/SpriteRenderer.h"
@@ -150,6 +153,39 @@ TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
 
         session.Game().StepFrames(1200);
         EXPECT_EQ(popupPixels(), 0) << "gone once its animation ends; downscroll " << downscroll;
+        menu::OptionsV2::SetDownscroll(false);
+    }
+}
+
+TEST(SongPopups, TheComboCounterClearsTheHealthIconsWithEitherScroll) {
+    for (const bool downscroll : {false, true}) {
+        SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
+        menu::OptionsV2::SetDownscroll(downscroll);
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        ASSERT_TRUE(session.RunUntilClock(1999));
+        session.Player()->Btn_Control_Down(0);
+        session.Game().StepFrames(1);
+        session.Player()->Btn_Control_Up(0);
+        session.Game().StepFrames(300);  // scaled back to 1, text drawn
+        session.Media().DrawFrame();
+        const platform::render::SizeI screen{session.Engine().ScreenWidth(), session.Engine().ScreenHeight()};
+        const platform::render::WorldBounds bounds = song.playerOneComboText->Renderer()->Bounds();
+        ASSERT_GT(bounds.Size().y, 0.0f) << "the combo label is drawn";
+        const platform::Vector2 a = song.uiCamera->WorldToScreen({bounds.min.x, bounds.min.y, 0}, screen);
+        const platform::Vector2 b = song.uiCamera->WorldToScreen({bounds.max.x, bounds.max.y, 0}, screen);
+        const float comboTop = std::min(a.y, b.y), comboBottom = std::max(a.y, b.y);
+        EXPECT_GE(comboTop, 0.0f) << "downscroll " << downscroll;
+        EXPECT_LE(comboBottom, static_cast<float>(screen.height)) << "downscroll " << downscroll;
+        // The icons slide along the bar with the health: only a clear band above or below keeps
+        // the counter readable wherever they are.
+        for (const platform::Image* icon : {song.boyfriendHealthIcon, song.enemyHealthIcon}) {
+            const platform::render::RectF rect = icon->Rect()->ScreenRect();
+            const bool clear = comboBottom <= rect.y || comboTop >= rect.y + rect.h;
+            EXPECT_TRUE(clear) << "combo " << comboTop << ".." << comboBottom << " icon " << rect.y << ".."
+                               << rect.y + rect.h << "; downscroll " << downscroll;
+        }
         menu::OptionsV2::SetDownscroll(false);
     }
 }

@@ -532,6 +532,10 @@ TEST(SongFlow, AResizeMidSongReLaysTheCamerasAtOnce) {
         EXPECT_FLOAT_EQ(song.uiCamera->orthographicSize, 7 - 3.5f * a) << downscroll;
         const float c = 4 - 0.5714286f * (7 - 3.5f * a) + (downscroll ? 1.5f * (7 - 3.5f * a) : 0.0f);
         EXPECT_NEAR(song.uiCamera->transform().Position().y, c, 1e-4) << downscroll;
+        song.PauseSong();  // the stage stands, the layout still follows
+        session.Engine().SetScreenSize(1920, 1080);
+        session.Game().StepFrames(1);
+        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 5.0f) << "paused; downscroll " << downscroll;
         menu::OptionsV2::SetDownscroll(false);
     }
 }

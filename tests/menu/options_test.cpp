@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -6,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "support/HeadlessGame.h"
+#include "support/TempDir.h"
 
 using menu::OptionsData;
 using menu::OptionsV2;
@@ -174,4 +178,45 @@ TEST(Options, DeeplyNestedStoredSettingsAreRefusedNotRecursed) {
     OptionsV2::LoadOptionsData();
     EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.75f);
     EXPECT_NE(game.LogText().find("nests deeper than"), std::string::npos) << game.LogText().substr(0, 300);
+}
+
+TEST(Options, ASettingsWriteKilledAnywhereLeavesARecordThatReads) {
+    testing_support::TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    platform::Log::SetEcho(false);
+    int lastAcknowledged = 0;
+    for (int round = 0; round < 10; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            platform::Prefs prefs(file);
+            for (int i = lastAcknowledged + 1;; ++i) {
+                OptionsData data;
+                data.buttonSize = static_cast<float>(50 + i % 350);
+                data.arrowPos = i % 4;
+                data.Left = {static_cast<float>(i), 1, 0};
+                if (!prefs.WriteString("optionsdata", data.ToJson()).ok()) _exit(2);
+                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(pipeFds[1]);
+        int value = 0;
+        const int writes = 3 + 29 * round % 120;
+        for (int n = 0; n < writes && read(pipeFds[0], &value, sizeof value) == sizeof value; ++n) lastAcknowledged = value;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        while (read(pipeFds[0], &value, sizeof value) == sizeof value) lastAcknowledged = value;
+        close(pipeFds[0]);
+
+        platform::Prefs prefs(file);
+        auto read = OptionsData::FromJson(prefs.GetString("optionsdata"));
+        ASSERT_TRUE(std::holds_alternative<OptionsData::Read>(read)) << "round " << round;
+        const OptionsData& stored = std::get<OptionsData::Read>(read).data;
+        EXPECT_GE(stored.Left.x, static_cast<float>(lastAcknowledged)) << "the last acknowledged save is there";
+        EXPECT_FLOAT_EQ(stored.buttonSize, static_cast<float>(50 + static_cast<int>(stored.Left.x) % 350)) << "one whole record";
+        lastAcknowledged = static_cast<int>(stored.Left.x);
+    }
 }

@@ -34,35 +34,42 @@ TEST(Prefs, StringsAndIntegersWithDefaultsSurviveAReopen) {
     EXPECT_TRUE(prefs.HasKey("unicode"));
 }
 
-TEST(Prefs, CommittedValuesSurviveKillNine) {
+TEST(Prefs, CommittedScoresSurviveKillNineAgainAndAgain) {
     TempDir dir;
     const auto file = dir.Path() / "prefs.sqlite";
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        Prefs prefs(file);
-        for (int i = 1;; ++i) {
-            prefs.SetInt("counter", i);
-            prefs.SetString("text", std::string(static_cast<std::size_t>(i % 100), 'x'));
-            if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
-        }
-    }
-    close(pipeFds[1]);
-    int last = 0, value = 0;
-    while (last < 300 && read(pipeFds[0], &value, sizeof value) == sizeof value) last = value;
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    while (read(pipeFds[0], &value, sizeof value) == sizeof value) last = value;
-    close(pipeFds[0]);
-
     Log::SetEcho(false);
-    Log::ClearRecent();
-    Prefs prefs(file);
-    EXPECT_GE(prefs.GetInt("counter"), last) << "every acknowledged write is there";
-    EXPECT_EQ(Log::Recent().find("Preferences"), std::string::npos) << "the database stayed sound";
+    std::int64_t lastAcknowledged = 0;
+    // Each round kills the writer after a different number of acknowledged writes.
+    for (int round = 0; round < 15; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            Prefs prefs(file);
+            for (std::int64_t i = prefs.GetInt("Brindle_tolvane2") + 1;; ++i) {
+                if (!prefs.WriteInt("Brindle_tolvane2", i).ok()) _exit(2);
+                prefs.SetString("text", std::string(static_cast<std::size_t>(i % 100), 'x'));
+                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(pipeFds[1]);
+        std::int64_t value = 0;
+        const int writes = 5 + 37 * round % 200;
+        for (int n = 0; n < writes && read(pipeFds[0], &value, sizeof value) == sizeof value; ++n) lastAcknowledged = value;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        while (read(pipeFds[0], &value, sizeof value) == sizeof value) lastAcknowledged = value;
+        close(pipeFds[0]);
+
+        Log::ClearRecent();
+        Prefs prefs(file);
+        EXPECT_GE(prefs.GetInt("Brindle_tolvane2"), lastAcknowledged) << "every acknowledged write is there, round " << round;
+        EXPECT_FALSE(prefs.Trouble()) << "the database stayed sound, round " << round;
+        EXPECT_EQ(Log::Recent().find("Preferences"), std::string::npos) << Log::Recent();
+    }
+    EXPECT_FALSE(Files::Exists(dir.Path() / "prefs.sqlite.broken-1"));
 }
 
 TEST(Prefs, UnreadableDatabaseIsKeptAsideNotWiped) {

@@ -60,8 +60,10 @@ TEST(Simulate, BotPlayFinishesADemoSongAllSickAndStoresItsScore) {
     const std::filesystem::path content = std::getenv("BEATDUEL_DEMO_CONTENT");
     if (!std::filesystem::exists(content / "content.json")) GTEST_SKIP() << "no demo content";
     testing_support::TempDir dir;
-    auto report = RunSimulate("--song Kaldor_bramble --difficulty 2 --bot --fps 1000 --content \"" + content.string() + "\"",
-                      dir.Path());
+    const auto eventsFile = dir.Path() / "events.jsonl";
+    auto report = RunSimulate("--song Kaldor_bramble --difficulty 2 --bot --fps 1000 --content \"" + content.string() +
+                                  "\" --events \"" + eventsFile.string() + "\"",
+                              dir.Path());
     ASSERT_TRUE(report.IsObject());
     EXPECT_STREQ(report["ended"].GetString(), "finished");
     const int heads = report["player"]["notes"].GetInt();
@@ -70,6 +72,20 @@ TEST(Simulate, BotPlayFinishesADemoSongAllSickAndStoresItsScore) {
     EXPECT_EQ(report["misses"].GetInt(), 0);
     ASSERT_TRUE(report["storedScores"].HasMember("Kaldor_bramble2"));
     EXPECT_EQ(report["storedScores"]["Kaldor_bramble2"].GetInt(), report["score"].GetInt());
+    // One JSON line per resolved note.
+    std::ifstream events(eventsFile);
+    std::string line;
+    int lines = 0, sicks = 0;
+    while (std::getline(events, line)) {
+        rapidjson::Document event;
+        event.Parse(line.c_str());
+        ASSERT_TRUE(event.IsObject() && event.HasMember("result")) << line;
+        ++lines;
+        sicks += std::string(event["result"].GetString()) == "Sick";
+    }
+    EXPECT_EQ(lines, heads + report["player"]["holdPieces"].GetInt() + report["opponent"]["notes"].GetInt() +
+                         report["opponent"]["holdPieces"].GetInt());
+    EXPECT_EQ(sicks, heads);
 }
 
 TEST(Simulate, ScriptedPressesAndAPauseAreDeliveredOnTheSongClock) {

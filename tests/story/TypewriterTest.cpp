@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "story/StoryKit.h"
 #include "story/VondraStoryObject.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -128,6 +129,19 @@ TEST_F(TypewriterTest, Utf8TextStepsByCharacterNeverHalfOne) {
                                                "h\xC3\xA9 \xE2\x9C\x93\xF0\x9D\x84\x9E",
                                                line};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(TypewriterTest, TypingALetterAllocatesNothing) {
+    std::string line;
+    while (line.size() < 600) line += "ab\xC3\xA9\xE2\x9C\x93 ";
+    Start(Dialog({line}, 0.01f));  // a letter every frame
+    kit.Step(20);
+    const std::size_t before = Text().size();
+    testing_support::StartCountingAllocations();
+    kit.Step(100);
+    const long allocations = testing_support::StopCountingAllocations();
+    EXPECT_GT(Text().size(), before + 100);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST(Typewriter, CodePointLengths) {

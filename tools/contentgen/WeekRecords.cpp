@@ -232,6 +232,7 @@ Json Zorvik(const Builder& b) {
     Json record = {{"kind", "zorvik"}};
     b.DialogLook(record, 0.045);
     record["video"] = "apple.mp4";
+    record["subtitles"] = "videos/apple.srt";
     record["audioClips"] = Json::array({"audio/story/typeEnemy.ogg", "audio/story/typeCompanion.ogg", "audio/story/typePlayer.ogg"});
     record["ZorvikAvar"] = b.Sprite("story/portrait/zorvik/2");
     record["BFAvar"] = b.Sprite("story/portrait/bf/1");
@@ -292,6 +293,7 @@ Json Ombrin(const Builder& b) {
 Json Zanthor(const Builder& b) {
     Json record = {{"kind", "zanthor"}};
     record["video"] = "rushcut.mp4";
+    record["subtitles"] = "videos/rushcut.srt";
     record["Intro"] = "audio/story/intro.ogg";
     record["image"] = b.Sprite("story/flash");
     record["imageColour"] = Json::array({255, 250, 220, 255});

@@ -113,6 +113,9 @@ void MediaBackend::InputPhase() {
         if (event.type == render::InputEventType::QuitRequested) engine_.Quit();
         if (event.type == render::InputEventType::WindowResized && window_) {
             const render::SizeI size = device_->OutputSize();
+            if (size.width != engine_.ScreenWidth() || size.height != engine_.ScreenHeight()) {
+                Log::Line("Window resized to " + std::to_string(size.width) + "x" + std::to_string(size.height) + " pixels");
+            }
             engine_.SetScreenSize(size.width, size.height);
         }
     }

@@ -41,8 +41,9 @@ void DrawBust(cairo_t* cr, const FigureStyle& style, const Expression& expressio
     pose.mouth = expression.mouth;
     pose.worried = expression.worried;
     pose.sweat = expression.worried;
-    const double scale = size / FigureHeightPx(style) * 1.55;
-    DrawFigure(cr, style, pose, facing, size / 2, size * 1.42, scale);
+    // Scaled so that the head and the upper body fill the box, the legs below it.
+    const double scale = size / FigureHeightPx(style) * 1.22;
+    DrawFigure(cr, style, pose, facing, size / 2, size * 1.28, scale);
     cairo_restore(cr);
 }
 
