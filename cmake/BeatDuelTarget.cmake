@@ -52,7 +52,13 @@ function(beatduel_folder_tests_files target sources)
   beatduel_target_options(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} beatduel_test_support GTest::gtest GTest::gmock)
   # The drivers and the demo content's place are set by the tests' own main (TestMain.cpp).
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # BEATDUEL_TEST_PROPERTIES_<target>, when set, are CTest properties of each of its tests.
+  if(DEFINED BEATDUEL_TEST_PROPERTIES_${target})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ${BEATDUEL_TEST_PROPERTIES_${target}})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
 endfunction()
 
 # Links a library that may still be header-only (an INTERFACE library) or have sources.

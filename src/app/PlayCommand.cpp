@@ -6,10 +6,10 @@
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "content/SceneId.h"
-#include "content/StartScene.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
+#include "menu/OptionsV2.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -62,7 +62,7 @@ int RunPlayCommand(std::vector<std::string> args) {
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
-        engine.LoadScene(content::FirstSceneKey());
+        engine.LoadScene(content::BuildIndex(content::SceneId::Bootstrap));
         WeekChoice week;
         if (!weekName.empty()) {
             platform::Result<WeekChoice> found = FindWeek(weekName);
@@ -83,6 +83,8 @@ int RunPlayCommand(std::vector<std::string> args) {
             };
         }
         engine.Run();
+        // Whatever the player changed and did not save yet is kept for the next start.
+        if (menu::OptionsV2::Loaded()) menu::OptionsV2::SaveCurrentOptions();
         if (!backend.ScreenshotError().empty()) {
             std::fprintf(stderr, "beatduel: %s\n", backend.ScreenshotError().c_str());
             return 1;

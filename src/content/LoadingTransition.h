@@ -55,6 +55,9 @@ public:
     std::string bundleName;
     bool isStoryMode = false;
     std::vector<std::string> ListStoryAssetName;
+    // The arrow layout a week plays with when it forces one, -1 when it does not. It lives
+    // here, for the story run only, so the player's own setting is never overwritten.
+    int forcedArrowPosition = -1;
     std::vector<std::function<void(float)>> onLoadingAsync;
 
     static inline HeldAsset songAsyncOperation;

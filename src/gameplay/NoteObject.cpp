@@ -3,6 +3,7 @@
 #include "gameplay/CameraMovement.h"
 #include "gameplay/PlayHeight.h"
 #include "gameplay/Song.h"
+#include "menu/ButtonLayout.h"
 #include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
@@ -30,7 +31,7 @@ void NoteObject::OnEnable() {
     _song = Song::instance.Get();
 }
 
-void NoteObject::OnFirstActive() { isShow = menu::OptionsV2::arrowPosition == 0; }
+void NoteObject::OnFirstActive() { isShow = menu::ArrowPositionInPlay() == 0; }
 
 void NoteObject::GenerateHold() {
     if (!_sprite) return;

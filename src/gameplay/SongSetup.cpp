@@ -3,6 +3,7 @@
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
 #include "content/LoadingTransition.h"
+#include "menu/ButtonLayout.h"
 #include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
@@ -101,14 +102,17 @@ void Song::OnFirstActive() {
         }};
         for (const auto& [rect, position] : buttons) {
             if (!rect) continue;
-            rect->anchoredPosition = {position.x, position.y};
+            // A layout saved off screen (by an older version) would leave a lane unplayable.
+            const platform::Canvas* canvas = rect->FindCanvas();
+            rect->anchoredPosition = canvas ? menu::KeepButtonInside({position.x, position.y}, size, canvas->Root().Size())
+                                            : platform::Vector2{position.x, position.y};
             rect->sizeDelta = {size, size};
         }
         if (UI_Control_Button) UI_Control_Button->SetActive(true);
         if (UI_Control_Hitbox) UI_Control_Hitbox->SetActive(false);
     }
 
-    const int layout = menu::OptionsV2::arrowPosition;
+    const int layout = menu::ArrowPositionInPlay();
     if (player2Notes) player2Notes->gameObject().SetActive(layout == 0);
     float e = 2.8f, d = -1.0f;
     if (layout == 1) e = -3.6f, d = 1.5f;

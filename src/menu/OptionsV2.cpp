@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "menu/AudioMisc.h"
+#include "menu/MenuV2.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
@@ -20,6 +22,7 @@ void PlayClick() {
 platform::StaticResetRegistration g_reset([] {
     ResetSettingsToDefaults();
     OptionsV2::instance.Reset();
+    OptionsV2::ResetLoaded();
 });
 
 }  // namespace
@@ -35,6 +38,13 @@ void OptionsV2::Apply(const OptionsData& data) {
 }
 
 void OptionsV2::LoadOptionsData() {
+    loaded_ = ReadOptionsData();
+    // The UI sound player may have taken its volume before any settings were read (a start
+    // through the bootstrap scene): give it the loaded one.
+    if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
+}
+
+bool OptionsV2::ReadOptionsData() {
     platform::Prefs& prefs = platform::Prefs::Shared();
     // Entering the menu is a good moment to store what an earlier failure held back.
     (void)prefs.RetryPendingWrites();
@@ -43,23 +53,24 @@ void OptionsV2::LoadOptionsData() {
         // The store could not be read: keep the defaults, leave the record alone.
         platform::Log::Warning("Settings could not be read (" + stored.error().message + "); using the defaults.");
         Apply(OptionsData{});
-        return;
+        return false;
     }
     if (!stored.value()) {
         Apply(OptionsData{});
-        return;
+        return true;
     }
     auto read = OptionsData::FromJson(*stored.value());
     if (const auto* error = std::get_if<OptionsData::ReadError>(&read)) {
         // Keep the stored text as it is: a later save replaces it, nothing else touches it.
         platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults.");
         Apply(OptionsData{});
-        return;
+        return true;
     }
     const auto& record = std::get<OptionsData::Read>(read);
     for (const std::string& note : record.clamped)
         platform::Log::Warning("Stored setting out of range, using the nearest allowed value: " + note);
     Apply(record.data);
+    return true;
 }
 
 bool OptionsV2::SaveCurrentOptions() {
@@ -114,7 +125,7 @@ void OptionsV2::OnInstSliderChange(float value) { instVolume = value; }
 void OptionsV2::OnVoicesSliderChange(float value) { voicesVolume = value; }
 void OptionsV2::OnMenuSliderChange(float value) {
     menuVolume = value;
-    // The menu's music source follows once the menu exists.
+    if (MenuV2* menu = MenuV2::Instance.Get(); menu && menu->musicSource) menu->musicSource->volume = value;
 }
 void OptionsV2::OnMiscSliderChange(float value) {
     miscVolume = value;

@@ -107,6 +107,10 @@ public:
     // Writes the statics as the stored record; false (logged, with a notice for the player)
     // when the store refused it.
     static bool SaveCurrentOptions();
+    // Whether the settings have been read from the store in this run, so a save at quit keeps
+    // what the player chose and never overwrites a record that could not be read.
+    static bool Loaded() { return loaded_; }
+    static void ResetLoaded() { loaded_ = false; }
     // Sets one setting by its stored name ("enableBotPlay", "arrowPos", "instVol", ...) from
     // text; the error says what is wrong with the name or the value.
     static std::optional<SettingError> SetOption(std::string_view name, std::string_view value);
@@ -130,6 +134,8 @@ protected:
 
 private:
     friend std::span<const SettingDescriptor> Settings();
+    // False when the store itself could not be read.
+    static bool ReadOptionsData();
     void LoadOptionsUI();
     void TogglePosition(bool isOn, int index);
 
@@ -137,6 +143,7 @@ private:
     static inline bool hitbox_ = false;
     static inline bool ghostTapping_ = false;
     static inline bool botPlay_ = false;
+    static inline bool loaded_ = false;
 };
 
 }  // namespace menu

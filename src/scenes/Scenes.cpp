@@ -12,8 +12,10 @@
 #include "platform/assets/Catalogue.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AuthoredAssets.h"
+#include "scenes/BootstrapScene.h"
+#include "scenes/ExtrasScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/MigrationScene.h"
-#include "scenes/PlaceholderMenu.h"
 #include "scenes/SongScene.h"
 #include "story/CutsceneFactory.h"
 
@@ -36,8 +38,10 @@ void UseContent(const std::filesystem::path& contentRoot) {
 
 void RegisterScenes(platform::Engine& engine) {
     story::CutsceneFactory::InstallBuiltIns();  // the song scene's weeks
-    engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildPlaceholderMenu);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildMenuScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Bootstrap), "Bootstrap", BuildBootstrapScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Extras), kExtrasSceneKey, BuildExtrasScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Migration), kMigrationSceneKey, BuildMigrationScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Title), kTitleSceneKey, BuildTitleScene);
 }

@@ -13,7 +13,8 @@ namespace scenes {
 // one content folder. Throws when the folder is not a content folder.
 void UseContent(const std::filesystem::path& contentRoot);
 
-// Registers the game's scenes under their content::SceneId build indices.
+// Registers the game's scenes under their content::SceneId build indices: the menu ("Menu"),
+// the song scene, the bootstrap scene the game opens on and the "Extras" catalogue scene.
 void RegisterScenes(platform::Engine& engine);
 
 // The asset pack a song's record lives in, or empty.

@@ -63,7 +63,7 @@ TEST(ContentCommand, CheckPassesOnTheDemoContent) {
     const CommandRun run = Content({"check", DemoContent().string()});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(", 0 problems"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(" 1 pack, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" 2 packs, "), std::string::npos) << run.out;  // a bundle's songs and the extras
 }
 
 TEST(ContentCommand, CheckNamesTheFileOfEveryBreakInADamagedCopy) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ExtrasRecord.h"
 #include "Layout.h"
 #include "WeekRecords.h"
 #include "art/AdArt.h"
@@ -299,6 +300,11 @@ void WriteRecords(const ContentPlan& plan, const fs::path& root) {
     keys["Menu"] = {{"kind", "scene"}, {"path", layout::SceneRecord("Menu")}};
     labels["default"].push_back("Menu");
     labels["Menu"].push_back("Menu");
+    // The credits scene ships in an asset pack of its own, downloaded when first opened.
+    WriteJson(root / layout::PackRoot(kExtrasPack) / layout::SceneRecord("Extras"), ExtrasRecord(plan));
+    keys["Extras"] = {{"kind", "scene"}, {"pack", kExtrasPack}, {"path", layout::SceneRecord("Extras")}};
+    labels["Extras"].push_back("Extras");
+    packs.push_back(kExtrasPack);
 
     WriteJson(root / layout::kMenuCatalogue, MenuCatalogue(plan, art, root));
     art::WriteAdSetup(root);

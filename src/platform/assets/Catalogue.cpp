@@ -373,6 +373,12 @@ bool LabelDownload::Failed() const {
                        [](const auto& download) { return download->IsDone() && download->Failed(); });
 }
 
+void LabelDownload::Cancel() {
+    for (const auto& download : downloads_) {
+        if (!download->IsDone()) download->Cancel();
+    }
+}
+
 std::string LabelDownload::Error() const {
     if (!error_.empty()) return error_;
     for (const auto& download : downloads_) {

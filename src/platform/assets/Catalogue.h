@@ -163,6 +163,8 @@ public:
     float Progress() const override { return PercentComplete(); }
     bool Failed() const;
     std::string Error() const;
+    // Stops every pack download of the label (each removes what it copied); done soon after.
+    void Cancel();
 
 private:
     std::string label_;

@@ -12,6 +12,7 @@
 #include "Characters.h"
 #include "Interface.h"
 #include "MenuArt.h"
+#include "MenuPanelArt.h"
 #include "Notes.h"
 #include "Stages.h"
 #include "StoryArt.h"
@@ -62,6 +63,7 @@ void WriteArt(const ContentPlan& plan, const std::filesystem::path& contentRoot)
     jobs.push_back([&](ArtIndex& index) { WriteNoteArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteInterfaceArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteMenuArt(contentRoot, index); });
+    jobs.push_back([&](ArtIndex& index) { WriteMenuPanelArt(contentRoot, index); });
     jobs.push_back([&](ArtIndex&) { WriteAdArt(plan, contentRoot); });
     jobs.push_back([&](ArtIndex& index) { WriteWeekArt(plan, styles, contentRoot, index); });
     jobs.push_back([&](ArtIndex& index) { WriteStoryArt(plan, styles, contentRoot, index); });

@@ -1,0 +1,99 @@
+// The menu on the demo content, headless: one steady frame (logic and drawing) with free play
+// open on its largest bundle, with the heap allocations of those frames counted; and a start
+// from nothing (engine, content, bootstrap scene) to the first frame of the main menu with its
+// lists built.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "content/MenuAsyncData.h"
+#include "menu/MenuV2.h"
+#include "platform/Engine.h"
+#include "platform/assets/Catalogue.h"
+#include "platform/media/MediaBackend.h"
+#include "platform/ui/Selectable.h"
+#include "scenes/Scenes.h"
+#include "support/AllocationCounter.h"
+#include "support/HeadlessGame.h"
+
+namespace {
+
+bool Press(platform::Engine& engine, const char* name) {
+    platform::GameObject* object = engine.FindObject(name);
+    auto* target = object ? object->GetComponent<platform::PointerTarget>() : nullptr;
+    if (!target || !target->IsInteractable()) return false;
+    target->OnPointerClick({});
+    return true;
+}
+
+void BM_MenuFrameLargestBundle(benchmark::State& state) {
+    testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
+    scenes::UseContent(BEATDUEL_DEMO_CONTENT);
+    platform::media::MediaOptions options;
+    options.display = platform::media::Display::Headless;
+    platform::media::MediaBackend media(game.engine(), options);
+    scenes::RegisterScenes(game.engine());
+    game.engine().LoadScene(0);
+    game.StepFrames(40);
+    if (!Press(game.engine(), "Free Play")) {
+        state.SkipWithError("no free play button");
+        return;
+    }
+    game.StepFrames(120);
+    const auto& bundles = content::MenuAsyncData::Instance->bundleAsyncDatas;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < bundles.size(); ++i) {
+        if (bundles[i].songs.size() > bundles[largest].songs.size()) largest = i;
+    }
+    const std::string name = "Bundle " + std::to_string(largest);
+    if (!Press(game.engine(), name.c_str())) {
+        state.SkipWithError("no bundle entry to press");
+        return;
+    }
+    // The count-up and the new labels' textures settle in the first frames.
+    for (int i = 0; i < 40; ++i) {
+        game.StepFrames(1);
+        media.DrawFrame();
+    }
+    long long allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        testing_support::StartCountingAllocations();
+        game.StepFrames(1);
+        media.DrawFrame();
+        allocations += testing_support::StopCountingAllocations();
+        ++frames;
+    }
+    state.counters["songs_shown"] = static_cast<double>(bundles[largest].songs.size());
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_MenuFrameLargestBundle)->Unit(benchmark::kMicrosecond);
+
+void BM_StartToMainMenu(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::assets::Catalogue::ResetCurrent();
+        testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
+        scenes::UseContent(BEATDUEL_DEMO_CONTENT);
+        platform::media::MediaOptions options;
+        options.display = platform::media::Display::Headless;
+        platform::media::MediaBackend media(game.engine(), options);
+        scenes::RegisterScenes(game.engine());
+        game.engine().LoadScene("Bootstrap");
+        int frames = 0;
+        while (!(menu::MenuV2::Instance && !menu::MenuV2::Instance->ListBundleButton.empty()) && frames < 100) {
+            game.StepFrames(1);
+            ++frames;
+        }
+        media.DrawFrame();
+        if (frames >= 100) {
+            state.SkipWithError("the main menu never came up");
+            return;
+        }
+        state.counters["frames"] = frames;
+    }
+}
+BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

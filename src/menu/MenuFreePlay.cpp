@@ -1,0 +1,181 @@
+// Free play: choosing a bundle, a song and a difficulty, the counting high score, and Play.
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "content/LoadingTransition.h"
+#include "content/MenuAsyncData.h"
+#include "menu/AudioMisc.h"
+#include "menu/MenuButtons.h"
+#include "menu/MenuV2.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Tween.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace menu {
+namespace {
+
+void Play(AudioList sound) {
+    if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->PlayOneShot(sound);
+}
+
+int StoredScore(const std::string& key) {
+    return static_cast<int>(platform::Prefs::Shared().GetInt(key, 0));
+}
+
+}  // namespace
+
+std::string BundlePictureName(std::string_view bundleName) {
+    const std::size_t open = bundleName.find('>');
+    const std::size_t close = bundleName.rfind('<');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {};
+    std::string name(bundleName.substr(open + 1, close - open - 1));
+    // The name is joined into a path inside the pictures' folder: nothing that could climb out.
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." || name == ".." ||
+        name.find("..") != std::string::npos)
+        return {};
+    return name;
+}
+
+void MenuV2::ChangeBundle(int bundleID) {
+    if (bundleID == curBundleID) return;
+    const content::BundleAsyncData* bundle = Bundle(bundleID);
+    if (!bundle) return;
+    if (lastBundleSelect) lastBundleSelect->SetColor(bundleColor.ToColor());
+    if (lastSongSelect) lastSongSelect->SetColor(selectColor.ToColor());
+    lastSongSelect = nullptr;
+    curBundleID = bundleID;
+
+    if (songCoverImage) {
+        const std::string picture = BundlePictureName(bundle->BundleName);
+        songCoverImage->sprite = picture.empty() ? nullptr : platform::Resources::LoadSprite("WeekBG/" + picture);
+    }
+    if (songDescriptionText) songDescriptionText->text = bundle->description;
+    if (bundleID < static_cast<int>(ListBundleButton.size()) && ListBundleButton[static_cast<std::size_t>(bundleID)]) {
+        BundleButtonV2& entry = *ListBundleButton[static_cast<std::size_t>(bundleID)];
+        if (entry.background) entry.background->SetColor(bundleSelectColor.ToColor());
+        lastBundleSelect = entry.background;
+    }
+
+    for (SongButtonV2* entry : songsPool) {
+        if (entry) entry->gameObject().SetActive(false);
+    }
+    for (std::size_t k = 0; k < bundle->songs.size(); ++k) {
+        const content::SongMenuAsyncData& song = bundle->songs[k];
+        SongButtonV2& entry = GetSongPool();
+        if (entry.songNameText) entry.songNameText->text = song.songName;
+        if (entry.characterNameText) entry.characterNameText->text = song.charName;
+        if (entry.coverArtImage) entry.coverArtImage->sprite = song.Cover;
+        entry.songID = static_cast<int>(k);
+        entry.gameObject().SetActive(true);
+        if (k == 0) {
+            if (entry.background) entry.background->SetColor(platform::Color::White());
+            lastSongSelect = entry.background;
+            ChangeSong(0);
+        }
+    }
+    if (bundle->songs.empty()) {
+        // Nothing to play here: the previous bundle's song must not stay selected behind it.
+        currentAssetName.clear();
+        if (songNameText) songNameText->text.clear();
+        for (BtnDifficulty* difficulty : btnDifficulties) {
+            if (difficulty) difficulty->gameObject().SetActive(false);
+        }
+        if (selectDiff) selectDiff->gameObject().SetActive(false);
+        gameObject().engine().Tweens().Kill(scoreTween_);
+        if (highScoreText) highScoreText->text.clear();
+        if (auto* transition = content::LoadingTransition::instance.Get()) {
+            transition->assetName.clear();
+            transition->packageName.clear();
+        }
+        SetFreePlayEnabled(false);
+    }
+}
+
+void MenuV2::ChangeSong(int songID) {
+    const content::BundleAsyncData* bundle = Bundle(curBundleID);
+    if (!bundle || songID < 0 || songID >= static_cast<int>(bundle->songs.size())) return;
+    const content::SongMenuAsyncData& song = bundle->songs[static_cast<std::size_t>(songID)];
+    currentAssetName = song.assetName;
+    if (songNameText) songNameText->text = song.songName;
+    for (std::size_t i = 0; i < 5 && i < btnDifficulties.size(); ++i) {
+        BtnDifficulty* difficulty = btnDifficulties[i];
+        if (!difficulty) continue;
+        if (i < song.Charts.size()) {
+            if (difficulty->txtDiff) difficulty->txtDiff->text = song.Charts[i];
+            difficulty->ID = static_cast<int>(i);
+            difficulty->gameObject().SetActive(true);
+        } else {
+            difficulty->gameObject().SetActive(false);
+        }
+    }
+    if (selectDiff) selectDiff->gameObject().SetActive(!song.Charts.empty());
+    SetFreePlayEnabled(!song.Charts.empty());
+    BtnSelectDiff(0);
+    if (auto* transition = content::LoadingTransition::instance.Get()) {
+        transition->assetName = song.assetName;
+        transition->packageName = song.packName;
+    }
+}
+
+void MenuV2::BtnSelectDiff(int id) {
+    if (id < 0 || id >= static_cast<int>(btnDifficulties.size()) || !btnDifficulties[static_cast<std::size_t>(id)]) return;
+    if (selectDiff) {
+        if (auto* target = btnDifficulties[static_cast<std::size_t>(id)]->gameObject().GetComponent<platform::RectTransform>())
+            selectDiff->SetScreenPosition(target->ScreenPivot());
+    }
+    freePlayChart_ = id;
+    if (auto* transition = content::LoadingTransition::instance.Get()) transition->curChartInt = id;
+
+    const int highScore = StoredScore(currentAssetName + std::to_string(id));
+    platform::Text* label = highScoreText;
+    std::string* line = &scoreLine_;
+    auto& tween = gameObject().engine().Tweens().Value(
+        static_cast<float>(_lastScore), static_cast<float>(highScore), 0.35f, [label, line](float value) {
+            if (!label) return;
+            // The readout changes every frame of the count: build it in place, without a new string.
+            *line = "High Score: <color=white>";
+            *line += std::to_string(static_cast<int>(value));
+            *line += "</color>";
+            label->text = *line;
+        });
+    tween.SetEase(platform::Ease::Linear);
+    tween.OnComplete([this, highScore] { _lastScore = highScore; });
+    tween.SetTarget(gameObject());
+    scoreTween_ = tween.Id();
+}
+
+void MenuV2::SetFreePlayEnabled(bool enabled) {
+    if (freePlayButton) freePlayButton->interactable = enabled;
+}
+
+void MenuV2::Btn_FreePlay() {
+    auto* transition = content::LoadingTransition::instance.Get();
+    if (currentAssetName.empty() || !transition) return;
+    Play(AudioList::ConfirmMenu);
+    StopEveryTween();
+    if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowInterstitialAd();
+    // The story screen writes the same chart field: take this screen's own choice again.
+    transition->curChartInt = freePlayChart_;
+    transition->assetName = currentAssetName;
+    if (const content::BundleAsyncData* bundle = Bundle(curBundleID)) {
+        for (const content::SongMenuAsyncData& song : bundle->songs) {
+            if (song.assetName == currentAssetName) transition->packageName = song.packName;
+        }
+    }
+    transition->isStoryMode = false;
+    transition->forcedArrowPosition = -1;
+    content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
+}
+
+void MenuV2::StopEveryTween() {
+    gameObject().engine().Tweens().KillAll();
+    // Killed slides never finish: their buttons must not stay locked.
+    slidesRunning_ = 0;
+}
+
+}  // namespace menu

@@ -1,0 +1,117 @@
+// The menu's creation and start-up: the music, the main menu sliding in, and the free-play and
+// story lists built once.
+#include <string>
+
+#include "content/LoadingTransition.h"
+#include "content/MenuAsyncData.h"
+#include "menu/AudioMisc.h"
+#include "menu/MenuButtons.h"
+#include "menu/MenuV2.h"
+#include "menu/OptionsV2.h"
+#include "platform/Engine.h"
+#include "platform/StaticReset.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace menu {
+namespace {
+
+const platform::StaticResetRegistration resetInstance([] { MenuV2::Instance.Reset(); });
+
+void Play(AudioList sound) {
+    if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->PlayOneShot(sound);
+}
+
+}  // namespace
+
+void MenuV2::OnCreate() {
+    if (!Instance) Instance = this;
+}
+
+void MenuV2::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void MenuV2::OnFirstActive() { InitializeMenu(); }
+
+void MenuV2::InitializeMenu() {
+    if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
+    if (musicSource) {
+        musicSource->volume = OptionsV2::menuVolume;
+        musicSource->Play();
+    }
+    for (BtnDifficulty* difficulty : btnDifficulties) {
+        if (difficulty) difficulty->Bind();
+        if (!difficulty || !difficulty->button) continue;
+        difficulty->button->onClick.AddListener([this, difficulty] {
+            Play(AudioList::Click);
+            BtnSelectDiff(difficulty->ID);
+        });
+    }
+    ShowPanel(Menu, MenuSelection);
+    LoadBundleAndSong();
+    LoadStory();
+}
+
+const content::BundleAsyncData* MenuV2::Bundle(int id) const {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    if (!catalogue || id < 0 || id >= static_cast<int>(catalogue->bundleAsyncDatas.size())) return nullptr;
+    return &catalogue->bundleAsyncDatas[static_cast<std::size_t>(id)];
+}
+
+void MenuV2::LoadBundleAndSong() {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    platform::Engine& engine = gameObject().engine();
+    if (catalogue && bundleButtonTemplate && bundleListRect) {
+        for (std::size_t n = 0; n < catalogue->bundleAsyncDatas.size(); ++n) {
+            const content::BundleAsyncData& bundle = catalogue->bundleAsyncDatas[n];
+            platform::GameObject& object = engine.Instantiate(*bundleButtonTemplate, bundleListRect);
+            object.SetActive(true);
+            object.name = "Bundle " + std::to_string(n);
+            BundleButtonV2* entry = object.GetComponent<BundleButtonV2>();
+            if (!entry) continue;
+            entry->Bind();
+            if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
+            if (entry->songsAmountText) entry->songsAmountText->text = std::to_string(bundle.songs.size()) + " Songs";
+            entry->bundleID = static_cast<int>(n);
+            if (entry->button) {
+                entry->button->onClick.AddListener([this, entry] {
+                    Play(AudioList::Click);
+                    ChangeBundle(entry->bundleID);
+                });
+            }
+            ListBundleButton.push_back(entry);
+        }
+    }
+    for (int i = 0; i < 12; ++i) CreateSongButton();
+}
+
+SongButtonV2& MenuV2::CreateSongButton() {
+    platform::GameObject& object = gameObject().engine().Instantiate(*songButtonTemplate, songListRect);
+    object.name = "Song " + std::to_string(songsPool.size());
+    object.SetActive(false);
+    SongButtonV2* entry = object.GetComponent<SongButtonV2>();
+    if (entry) entry->Bind();
+    songsPool.push_back(entry);
+    if (entry && entry->button) {
+        entry->button->onClick.AddListener([this, entry] {
+            Play(AudioList::Click);
+            if (lastSongSelect) lastSongSelect->SetColor(selectColor.ToColor());
+            if (entry->background) entry->background->SetColor(platform::Color::White());
+            lastSongSelect = entry->background;
+            ChangeSong(entry->songID);
+        });
+    }
+    return *entry;
+}
+
+SongButtonV2& MenuV2::GetSongPool() {
+    for (SongButtonV2* entry : songsPool) {
+        if (entry && !entry->gameObject().ActiveSelf()) return *entry;
+    }
+    return CreateSongButton();
+}
+
+}  // namespace menu

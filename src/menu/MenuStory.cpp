@@ -1,0 +1,129 @@
+// The story screen: the week list, the week's tracks and score, and starting a week after the
+// rewarded ad.
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "content/LoadingTransition.h"
+#include "content/MenuAsyncData.h"
+#include "menu/AudioMisc.h"
+#include "menu/MenuV2.h"
+#include "menu/NewScrollView.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace menu {
+namespace {
+
+void Play(AudioList sound) {
+    if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->PlayOneShot(sound);
+}
+
+}  // namespace
+
+void MenuV2::LoadStory() {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    std::vector<NewItemData> items;
+    if (catalogue) {
+        for (const content::StoryMenu& week : catalogue->storyMenus) items.emplace_back(week.ButtonStory);
+    }
+    if (storyPlayButton) storyPlayButton->interactable = false;
+    if (!newListWeek) return;
+    newListWeek->UpdateData(std::move(items));
+    newListWeek->OnSelectionChanged([this](int id) { SelectWeek(id); });
+}
+
+void MenuV2::SelectWeek(int id) {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    if (!catalogue || id < 0 || id >= static_cast<int>(catalogue->storyMenus.size())) return;
+    storyObject = &catalogue->storyMenus[static_cast<std::size_t>(id)];
+    tracks = "Tracks\n";
+    for (const std::string& name : storyObject->SongNames) {
+        tracks += "\n";
+        tracks += name;
+    }
+    if (StoryTracks) StoryTracks->text = tracks;
+    if (StoryChar) StoryChar->sprite = storyObject->CharacterStory;
+    if (StoryBundleName) StoryBundleName->text = storyObject->BundleName;
+    // A week without songs has nothing to start.
+    if (storyPlayButton) storyPlayButton->interactable = !storyObject->AssetNames.empty();
+    Btn_DiffSelect(1);
+}
+
+void MenuV2::Btn_DiffSelect(int index) {
+    Play(AudioList::Click);
+    storyChart_ = index;
+    if (auto* transition = content::LoadingTransition::instance.Get()) transition->curChartInt = index;
+    if (DiffSelect) {
+        DiffSelect->SetSize({index == 1 ? 350.0f : 275.0f, 50.0f});
+        DiffSelect->anchoredPosition.y = 90.0f - 90.0f * static_cast<float>(index);
+    }
+    if (!storyObject) return;
+    highScoreSave = storyObject->SaveName + std::to_string(index);
+    const int weekScore = static_cast<int>(platform::Prefs::Shared().GetInt(highScoreSave, 0));
+    platform::Text* label = StoryScore;
+    auto& tween = gameObject().engine().Tweens().Value(
+        static_cast<float>(_StoryLastScore), static_cast<float>(weekScore), 0.35f, [label](float value) {
+            if (label) label->text = "Week Score: " + std::to_string(static_cast<int>(value));
+        });
+    tween.SetEase(platform::Ease::Linear);
+    tween.OnComplete([this, weekScore] { _StoryLastScore = weekScore; });
+    tween.SetTarget(gameObject());
+    storyScoreTween_ = tween.Id();
+}
+
+void MenuV2::Btn_StoryMode() {
+    if (PanelsMoving()) return;
+    Play(AudioList::ConfirmMenu);
+    if (newListWeek) newListWeek->SelectCell(0);
+    if (MenuCanvas) MenuCanvas->interactable = false;
+    HidePanel(Menu, MenuSelection, [this] { ShowPanel(StoryScreen, StoryContent); }, true);
+}
+
+void MenuV2::Btn_StoryModeClose() {
+    if (PanelsMoving()) return;
+    Play(AudioList::CancelMenu);
+    HidePanel(StoryScreen, StoryContent,
+              [this] {
+                  ShowPanel(Menu, MenuSelection);
+                  if (MenuCanvas) MenuCanvas->interactable = true;
+              },
+              false);
+}
+
+void MenuV2::Btn_StoryPlay() {
+    auto* transition = content::LoadingTransition::instance.Get();
+    if (!storyObject || storyObject->AssetNames.empty() || !transition) return;
+    Play(AudioList::ConfirmMenu);
+    StopEveryTween();
+    transition->ListStoryAssetName.clear();
+    for (const std::string& asset : storyObject->AssetNames) transition->ListStoryAssetName.push_back(asset);
+    transition->bundleName = storyObject->BundleName;
+    transition->saveName = storyObject->SaveName;
+    // Free play writes these too: the week plays the difficulty highlighted here, and its songs
+    // are never checked against the pack of the last free-play song.
+    transition->curChartInt = storyChart_;
+    transition->packageName.clear();
+    transition->forcedArrowPosition = -1;
+    if (storyObject->BundleName.find("Ombrin") != std::string::npos) {
+        transition->forcedArrowPosition = 3;
+    } else if (storyObject->BundleName.find("Zanthor") != std::string::npos) {
+        transition->forcedArrowPosition = 2;
+    }
+    platform::Ref<content::LoadingTransition> carrier(transition);
+    auto start = [carrier] {
+        if (content::LoadingTransition* live = carrier.Get()) live->PlayStory();
+    };
+    if (auto* ads = ads::AdsManager::Instance.Get()) {
+        ads->ShowRewardedAds(start);
+    } else {
+        start();
+    }
+}
+
+}  // namespace menu

@@ -1,0 +1,149 @@
+#include "platform/web/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <thread>
+
+namespace platform::web {
+
+namespace detail {
+
+struct RequestState {
+    std::string url;
+    RequestLimits limits;
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancelled{false};
+    long responseCode = 0;
+    bool networkError = false;
+    std::string error;
+    std::vector<std::byte> body;
+    bool tooLarge = false;
+    std::thread worker;
+    std::mutex releaseMutex;
+};
+
+}  // namespace detail
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* state = static_cast<detail::RequestState*>(user);
+    const std::size_t bytes = size * count;
+    if (state->body.size() + bytes > state->limits.maxBytes) {
+        state->tooLarge = true;
+        return 0;  // curl fails the transfer with a write error
+    }
+    const auto* begin = reinterpret_cast<const std::byte*>(data);
+    state->body.insert(state->body.end(), begin, begin + bytes);
+    return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<detail::RequestState*>(user)->cancelled.load() ? 1 : 0;
+}
+
+void Run(detail::RequestState& state) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        state.networkError = true;
+        state.error = "the web request could not be made";
+        state.done = true;
+        return;
+    }
+    char message[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, state.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(state.limits.timeoutSeconds * 1000.0));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(state.limits.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &state.responseCode);
+    if (result != CURLE_OK) {
+        state.networkError = true;
+        if (state.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            state.error = "the answer is larger than " + std::to_string(state.limits.maxBytes) + " bytes";
+        } else if (result == CURLE_OPERATION_TIMEDOUT) {
+            state.error = "no complete answer within " + std::to_string(static_cast<int>(state.limits.timeoutSeconds)) +
+                          " s";
+        } else if (state.cancelled) {
+            state.error = "the request was cancelled";
+        } else {
+            state.error = message[0] ? message : curl_easy_strerror(result);
+        }
+        state.body.clear();
+    } else if (state.responseCode >= 400) {
+        state.error = "HTTP/1.1 " + std::to_string(state.responseCode);
+    }
+    curl_easy_cleanup(curl);
+    state.done = true;
+}
+
+}  // namespace
+
+bool IsWebUrl(std::string_view url) {
+    auto startsWith = [url](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+WebRequest::WebRequest(std::string url, std::shared_ptr<detail::RequestState> state)
+    : url_(std::move(url)), state_(std::move(state)) {}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, RequestLimits limits) {
+    auto state = std::make_shared<detail::RequestState>();
+    state->url = url;
+    state->limits = limits;
+    auto request = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), state));
+    if (!IsWebUrl(state->url)) {
+        state->networkError = true;
+        state->error = "only http and https addresses are fetched";
+        state->done = true;
+        return request;
+    }
+    GlobalInit();
+    state->worker = std::thread([raw = state.get()] { Run(*raw); });
+    return request;
+}
+
+WebRequest::~WebRequest() { Release(); }
+
+void WebRequest::Release() {
+    if (!state_) return;
+    std::lock_guard lock(state_->releaseMutex);
+    state_->cancelled = true;
+    if (state_->worker.joinable()) state_->worker.join();
+}
+
+bool WebRequest::IsDone() const { return state_->done.load(); }
+long WebRequest::ResponseCode() const { return IsDone() ? state_->responseCode : 0; }
+bool WebRequest::NetworkError() const { return IsDone() && state_->networkError; }
+std::string WebRequest::Error() const { return IsDone() ? state_->error : std::string(); }
+const std::vector<std::byte>& WebRequest::Body() const {
+    static const std::vector<std::byte> kEmpty;
+    return IsDone() ? state_->body : kEmpty;
+}
+
+}  // namespace platform::web

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Routine.h"
+
+namespace platform::web {
+
+namespace detail {
+struct RequestState;
+}
+
+// What a request may take: schemes other than http and https are refused before anything is
+// sent, and a body over `maxBytes` or a request over `timeoutSeconds` fails.
+struct RequestLimits {
+    double timeoutSeconds = 15.0;
+    std::size_t maxBytes = 8u * 1024u * 1024u;
+};
+
+// One GET of a URL, run by libcurl on a thread of its own and polled once per frame
+// (`co_await platform::WaitFor(request)`). Dropping the last handle, or Release, stops the
+// transfer and frees it; nothing of it outlives the handle.
+class WebRequest final : public AsyncOperation {
+public:
+    static std::shared_ptr<WebRequest> Get(std::string url, RequestLimits limits = {});
+    ~WebRequest() override;
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    const std::string& Url() const { return url_; }
+    bool IsDone() const override;
+    // Valid once done: 0 when no answer came.
+    long ResponseCode() const;
+    // The transfer did not complete (refused scheme, network, time or size limit).
+    bool NetworkError() const;
+    // An answer of 400 or more.
+    bool HttpError() const { return ResponseCode() >= 400; }
+    // What went wrong, empty when nothing did.
+    std::string Error() const;
+    // The body; valid once done.
+    const std::vector<std::byte>& Body() const;
+    // Stops the transfer (if it runs) and waits for its thread; a second call does nothing.
+    void Release();
+
+private:
+    WebRequest(std::string url, std::shared_ptr<detail::RequestState> state);
+    std::string url_;
+    std::shared_ptr<detail::RequestState> state_;
+};
+
+// Whether `url` names an http or https resource (scheme compared without case).
+bool IsWebUrl(std::string_view url);
+
+}  // namespace platform::web

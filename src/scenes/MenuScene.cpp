@@ -1,0 +1,451 @@
+// Scene 0, the menu: the main menu, free play, story, options and the layout editor, each a
+// panel that slides in and out, all under one canvas run by MenuV2.
+#include "scenes/MenuScene.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ads/AdsManager.h"
+#include "content/MenuAsyncData.h"
+#include "content/SceneLoader.h"
+#include "menu/ArrowElement.h"
+#include "menu/ListLayout.h"
+#include "menu/MenuButtons.h"
+#include "menu/MenuV2.h"
+#include "menu/NoticeBanner.h"
+#include "menu/NewScrollView.h"
+#include "menu/OptionsV2.h"
+#include "menu/SetUpArrow.h"
+#include "platform/animator/StateAnimator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scroll/Scroller.h"
+#include "scenes/AuthoredAssets.h"
+#include "scenes/ExtrasScene.h"
+#include "scenes/SceneBuilding.h"
+#include "scenes/SongScene.h"
+
+namespace scenes {
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Image;
+using platform::RectTransform;
+using platform::Text;
+using platform::Transform;
+using platform::Vector2;
+using platform::render::HorizontalAlign;
+using platform::render::VerticalAlign;
+
+constexpr platform::render::TextAlignment kLeftMiddle{HorizontalAlign::Left, VerticalAlign::Middle};
+constexpr platform::render::TextAlignment kCentre{HorizontalAlign::Center, VerticalAlign::Middle};
+
+Text& Label(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
+            Vector2 size, std::string text, float fontSize,
+            platform::render::TextAlignment alignment = kCentre, bool rich = false) {
+    RectTransform& rect = MakeRect(engine, name, parent, anchor, position, size);
+    Text& label = AddLabel(rect, std::move(text), fontSize, alignment, Color::White(), rich);
+    return label;
+}
+
+// A button drawn with its own picture and a label child named "Label".
+platform::Button& PictureButton(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 anchor,
+                                Vector2 position, Vector2 size, platform::SpritePtr sprite, std::string label,
+                                std::function<void()> onClick) {
+    RectTransform& rect = MakeRect(engine, name, parent, anchor, position, size);
+    AddImage(rect, std::move(sprite), Color::White(), Image::Type::Sliced);
+    auto& button = rect.gameObject().AddComponent<platform::Button>();
+    if (onClick) button.onClick.AddListener(std::move(onClick));
+    if (!label.empty() || name.find("Difficulty") != std::string::npos) {
+        RectTransform& text = MakeStretched(engine, "Label", rect.transform());
+        AddLabel(text, std::move(label), size.y * 0.42f, kCentre, Color::White(), true).raycastTarget = false;
+    }
+    return button;
+}
+
+platform::Slider& MakeSlider(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position,
+                             Vector2 size, float minValue, float maxValue) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    RectTransform& track = MakeRect(engine, name, parent, {0.5f, 0.5f}, position, size);
+    AddImage(track, art.Sprite("ui/slider/back"), Color::White(), Image::Type::Sliced);
+    RectTransform& fillArea = MakeStretched(engine, "Fill Area", track.transform());
+    RectTransform& fill = MakeStretched(engine, "Fill", fillArea.transform());
+    AddImage(fill, art.Sprite("ui/slider/fill"), Color::White(), Image::Type::Sliced).raycastTarget = false;
+    RectTransform& handleArea = MakeStretched(engine, "Handle Area", track.transform());
+    RectTransform& handle = MakeStretched(engine, "Handle", handleArea.transform());
+    AddImage(handle, art.Sprite("ui/slider/handle")).raycastTarget = false;
+    auto& slider = track.gameObject().AddComponent<platform::Slider>();
+    slider.minValue = minValue;
+    slider.maxValue = maxValue;
+    slider.fillRect = &fill;
+    slider.handleRect = &handle;
+    handle.sizeDelta = {size.y + 16, 16};
+    return slider;
+}
+
+platform::Toggle& MakeToggle(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position,
+                             Vector2 size, platform::SpritePtr off, platform::SpritePtr on,
+                             Image::Type onType = Image::Type::Simple) {
+    RectTransform& back = MakeRect(engine, name, parent, {0.5f, 0.5f}, position, size);
+    AddImage(back, std::move(off));
+    RectTransform& onRect = MakeStretched(engine, "On", back.transform());
+    Image& onImage = AddImage(onRect, std::move(on), Color::White(), onType);
+    onImage.raycastTarget = false;
+    auto& toggle = back.gameObject().AddComponent<platform::Toggle>();
+    toggle.graphic = &onImage;
+    return toggle;
+}
+
+// A panel: the object that is shown and hidden, and inside it the content that slides.
+struct Panel {
+    GameObject* object = nullptr;
+    RectTransform* content = nullptr;
+};
+
+Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active) {
+    RectTransform& object = MakeStretched(engine, name, canvas);
+    RectTransform& content = MakeStretched(engine, name + " Content", object.transform());
+    object.gameObject().SetActive(active);
+    return {&object.gameObject(), &content};
+}
+
+std::shared_ptr<platform::StateMachine> WeekCellMotion() {
+    // A week's picture stands tallest and clearest in the middle of the list.
+    auto clip = std::make_shared<platform::AnimationClip>();
+    clip->wrap = platform::ClipWrap::Once;
+    clip->curves = {{platform::ClipProperty::PositionY, {{0.0f, 360.0f}, {1.0f, -360.0f}}},
+                    {platform::ClipProperty::ScaleX, {{0.0f, 0.7f}, {0.5f, 1.0f}, {1.0f, 0.7f}}},
+                    {platform::ClipProperty::ScaleY, {{0.0f, 0.7f}, {0.5f, 1.0f}, {1.0f, 0.7f}}},
+                    {platform::ClipProperty::Alpha, {{0.0f, 0.25f}, {0.5f, 1.0f}, {1.0f, 0.25f}}}};
+    auto machine = std::make_shared<platform::StateMachine>();
+    machine->layers = {{"Base", {{"scroll", clip, ""}}, ""}};
+    return machine;
+}
+
+void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    // Templates stay active themselves, under a hidden holder, so their copies are live at once.
+    RectTransform& holder = MakeStretched(engine, "Templates", canvas);
+    holder.gameObject().SetActive(false);
+
+    RectTransform& bundle = MakeRect(engine, "Bundle Template", holder.transform(), {0, 1}, {}, {290, 48});
+    AddImage(bundle, art.Sprite("menu/bundleButton"), Color::White(), Image::Type::Sliced);
+    bundle.gameObject().AddComponent<platform::Button>();
+    Label(engine, "Name", bundle.transform(), {0, 0.5f}, {110, 0}, {190, 40}, "", 24, kLeftMiddle, true);
+    Label(engine, "Count", bundle.transform(), {1, 0.5f}, {-45, 0}, {80, 30}, "", 17);
+    bundle.gameObject().AddComponent<menu::BundleButtonV2>();
+    menu.bundleButtonTemplate = &bundle.gameObject();
+
+    RectTransform& song = MakeRect(engine, "Song Template", holder.transform(), {0, 1}, {}, {270, 52});
+    AddImage(song, art.Sprite("menu/songButton"), Color::White(), Image::Type::Sliced);
+    song.gameObject().AddComponent<platform::Button>();
+    RectTransform& cover = MakeRect(engine, "Cover", song.transform(), {0, 0.5f}, {32, 0}, {40, 40});
+    AddImage(cover, nullptr).raycastTarget = false;
+    Label(engine, "Name", song.transform(), {0, 0.5f}, {155, 8}, {210, 26}, "", 21, kLeftMiddle);
+    Label(engine, "Character", song.transform(), {0, 0.5f}, {155, -13}, {210, 18}, "", 15, kLeftMiddle)
+        .SetColor({0.85f, 0.85f, 0.95f, 1});
+    song.gameObject().AddComponent<menu::SongButtonV2>();
+    menu.songButtonTemplate = &song.gameObject();
+}
+
+void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Main Menu", canvas, true);
+    menu.Menu = panel.object;
+    menu.MenuSelection = panel.content;
+    menu.MenuCanvas = &panel.object->AddComponent<platform::CanvasGroup>();
+    Transform& content = panel.content->transform();
+
+    RectTransform& logo = MakeRect(engine, "Logo", content, {0.5f, 1}, {0, -140}, {460, 236});
+    AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
+    PictureButton(engine, "Free Play", content, {0.5f, 0.5f}, {0, -10}, {390, 98}, art.Sprite("menu/freePlayButton"),
+                  "", [&menu] { menu.Btn_Play(); });
+    PictureButton(engine, "Story Mode", content, {0.5f, 0.5f}, {0, -120}, {390, 98}, art.Sprite("menu/storyButton"),
+                  "", [&menu] { menu.Btn_StoryMode(); });
+    PictureButton(engine, "Options", content, {0.5f, 0.5f}, {0, -230}, {390, 98}, art.Sprite("menu/optionsButton"),
+                  "", [&menu] { menu.Btn_Options(); });
+
+    // The credits live in an asset pack of their own: the loader offers the download first.
+    auto& extras = PictureButton(engine, "Extras", content, {1, 0}, {-120, 60}, {200, 70}, art.Sprite("ui/button"),
+                                 "Extras", {});
+    auto& loader = extras.gameObject().AddComponent<content::SceneLoader>();
+    loader.sceneName = kExtrasSceneKey;
+    loader.packName = kExtrasPackName;
+    loader.btn = &extras;
+    loader.downloadPanelTemplate = BuildDownloadPanelTemplate(engine, canvas);
+    extras.onClick.AddListener([&loader] { loader.OnClick(); });
+}
+
+void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Free Play Screen", canvas, false);
+    menu.playScreen = panel.object;
+    menu.playContent = panel.content;
+    Transform& content = panel.content->transform();
+    RectTransform& back = MakeRect(engine, "Free Play Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
+
+    Label(engine, "Free Play Title", content, {0, 1}, {175, -45}, {300, 50}, "FREE PLAY", 36);
+    RectTransform& bundles = MakeRect(engine, "Bundle List", content, {0, 1}, {30, -80}, {300, 560}, {0, 1});
+    auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
+    bundleLayout.cell = {300, 55};
+    menu.bundleListRect = &bundles.transform();
+
+    RectTransform& songs = MakeRect(engine, "Song List", content, {0, 1}, {345, -80}, {560, 420}, {0, 1});
+    auto& songLayout = songs.gameObject().AddComponent<menu::ListLayout>();
+    songLayout.columns = 2;
+    songLayout.cell = {280, 58};
+    menu.songListRect = &songs.transform();
+
+    RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -160}, {320, 180});
+    Image& coverImage = AddImage(cover, nullptr);
+    coverImage.preserveAspect = true;
+    menu.songCoverImage = &coverImage;
+    Text& description = Label(engine, "Bundle Description", content, {1, 1}, {-190, -350}, {330, 180}, "", 20);
+    description.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
+    menu.songDescriptionText = &description;
+
+    menu.songNameText = &Label(engine, "Song Name", content, {0, 0}, {625, 205}, {560, 40}, "", 30);
+    for (int i = 0; i < 5; ++i) {
+        auto& button = PictureButton(engine, "Difficulty " + std::to_string(i), content, {0, 0},
+                                     {401.0f + 112.0f * static_cast<float>(i), 145}, {104, 50},
+                                     art.Sprite("menu/difficulty"), "", {});
+        menu.btnDifficulties.push_back(&button.gameObject().AddComponent<menu::BtnDifficulty>());
+    }
+    RectTransform& marker = MakeRect(engine, "Difficulty Marker", content, {0, 0}, {401, 145}, {118, 64});
+    AddImage(marker, art.Sprite("menu/difficultyMarker"), Color::White(), Image::Type::Sliced).raycastTarget = false;
+    menu.selectDiff = &marker;
+    menu.highScoreText = &Label(engine, "High Score", content, {0, 0}, {625, 85}, {560, 44}, "", 28, kCentre, true);
+
+    menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
+                                         art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
+    PictureButton(engine, "Free Play Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",
+                  [&menu] { menu.Btn_ClosePlay(); });
+}
+
+void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Story Screen", canvas, false);
+    menu.StoryScreen = panel.object;
+    menu.StoryContent = panel.content;
+    Transform& content = panel.content->transform();
+    RectTransform& back = MakeRect(engine, "Story Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
+
+    RectTransform& list = MakeRect(engine, "Week List", content, {0, 0.5f}, {330, 0}, {600, 700});
+    AddImage(list, nullptr, {1, 1, 1, 0});  // clear: there to be dragged
+    auto& scroller = list.gameObject().AddComponent<platform::Scroller>();
+    scroller.scrollSensitivity = 5.0f;
+    scroller.movementType = platform::ScrollMovement::Clamped;
+    auto& weekList = list.gameObject().AddComponent<menu::NewScrollView>();
+    weekList.cellInterval = 0.22f;
+    weekList.scroller = &scroller;
+    menu.newListWeek = &weekList;
+
+    RectTransform& cell = MakeRect(engine, "Week Cell", list.transform(), {0.5f, 0.5f}, {}, {480, 120});
+    AddImage(cell, nullptr);
+    cell.gameObject().AddComponent<platform::Button>();
+    auto& animator = cell.gameObject().AddComponent<platform::StateAnimator>();
+    animator.stateMachine = WeekCellMotion();
+    animator.DrawInto<Image>();
+    animator.PlaceBy<RectTransform>();
+    cell.gameObject().AddComponent<menu::NewCell>();
+    cell.gameObject().SetActive(false);
+    weekList.cellTemplate = &cell.gameObject();
+
+    menu.StoryBundleName = &Label(engine, "Week Name", content, {1, 1}, {-400, -70}, {560, 56}, "", 40);
+    RectTransform& character = MakeRect(engine, "Week Character", content, {1, 1}, {-480, -250}, {240, 240});
+    Image& characterImage = AddImage(character, nullptr);
+    characterImage.preserveAspect = true;
+    characterImage.raycastTarget = false;
+    menu.StoryChar = &characterImage;
+    Text& tracks = Label(engine, "Week Tracks", content, {1, 1}, {-210, -250}, {260, 260}, "", 24);
+    tracks.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
+    menu.StoryTracks = &tracks;
+
+    RectTransform& difficulties = MakeRect(engine, "Story Difficulties", content, {1, 0}, {-330, 250}, {380, 280});
+    RectTransform& highlight = MakeRect(engine, "Story Difficulty Highlight", difficulties.transform(), {0.5f, 0.5f},
+                                        {0, 0}, {350, 50});
+    AddImage(highlight, art.Sprite("menu/storyHighlight"), Color::White(), Image::Type::Sliced).raycastTarget = false;
+    menu.DiffSelect = &highlight;
+    const std::array<const char*, 3> names{"Story Easy", "Story Normal", "Story Hard"};
+    const std::array<const char*, 3> labels{"<color=#6BFF6B>EASY</color>", "<color=yellow>NORMAL</color>",
+                                            "<color=red>HARD</color>"};
+    for (int i = 0; i < 3; ++i) {
+        RectTransform& rect = MakeRect(engine, names[static_cast<std::size_t>(i)], difficulties.transform(),
+                                       {0.5f, 0.5f}, {0, 90.0f - 90.0f * static_cast<float>(i)}, {260, 46});
+        AddImage(rect, nullptr, {1, 1, 1, 0});
+        auto& button = rect.gameObject().AddComponent<platform::Button>();
+        button.onClick.AddListener([&menu, i] { menu.Btn_DiffSelect(i); });
+        RectTransform& text = MakeStretched(engine, "Label", rect.transform());
+        AddLabel(text, labels[static_cast<std::size_t>(i)], 30, kCentre, Color::White(), true).raycastTarget = false;
+    }
+    menu.StoryScore = &Label(engine, "Week Score", content, {1, 0}, {-330, 85}, {420, 44}, "", 30);
+    menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-110, 85}, {170, 80},
+                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
+    PictureButton(engine, "Story Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",
+                  [&menu] { menu.Btn_StoryModeClose(); });
+}
+
+void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Options Screen", canvas, false);
+    menu.Options = panel.object;
+    menu.OptionsContainer = panel.content;
+    Transform& content = panel.content->transform();
+    RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
+    Label(engine, "Options Title", content, {0.5f, 1}, {0, -70}, {400, 50}, "OPTIONS", 40);
+
+    struct Volume {
+        const char* name;
+        const char* label;
+        platform::Slider** slot;
+        void (menu::OptionsV2::*handler)(float);
+    };
+    const std::array<Volume, 4> volumes{{
+        {"Instrumental Volume", "Instrumental", &options.instVolSlider, &menu::OptionsV2::OnInstSliderChange},
+        {"Vocals Volume", "Vocals", &options.voicesVolSlider, &menu::OptionsV2::OnVoicesSliderChange},
+        {"Menu Music Volume", "Menu music", &options.menuVolSlider, &menu::OptionsV2::OnMenuSliderChange},
+        {"Effects Volume", "Effects", &options.miscVolSlider, &menu::OptionsV2::OnMiscSliderChange},
+    }};
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        const float y = 190.0f - 75.0f * static_cast<float>(i);
+        RectTransform& caption = MakeRect(engine, std::string(volumes[i].name) + " Label", content, {0.5f, 0.5f},
+                                          {-430, y}, {200, 36});
+        AddLabel(caption, volumes[i].label, 24, kLeftMiddle);
+        platform::Slider& slider = MakeSlider(engine, volumes[i].name, content, {-120, y}, {340, 28}, 0, 1);
+        auto handler = volumes[i].handler;
+        slider.onValueChanged.AddListener([&options, handler](float value) { (options.*handler)(value); });
+        *volumes[i].slot = &slider;
+    }
+
+    struct Flag {
+        const char* name;
+        const char* label;
+        platform::Toggle** slot;
+        void (menu::OptionsV2::*handler)(bool);
+    };
+    const std::array<Flag, 4> flags{{
+        {"Downscroll", "Downscroll", &options.DownScrollToggle, &menu::OptionsV2::ToggleDownScroll},
+        {"Hitbox", "Lane hitboxes", &options.HitboxToggle, &menu::OptionsV2::ToggleHitbox},
+        {"Ghost Tapping", "Ghost tapping", &options.GhostTappingToggle, &menu::OptionsV2::ToggleGhostTapping},
+        {"Bot Play", "Bot play", &options.BotPlayToggle, &menu::OptionsV2::ToggleBotPlay},
+    }};
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        const float y = 190.0f - 75.0f * static_cast<float>(i);
+        RectTransform& caption = MakeRect(engine, std::string(flags[i].name) + " Label", content, {0.5f, 0.5f},
+                                          {240, y}, {240, 36});
+        AddLabel(caption, flags[i].label, 24, kLeftMiddle);
+        platform::Toggle& toggle = MakeToggle(engine, flags[i].name, content, {440, y}, {96, 51},
+                                              art.Sprite("ui/toggle/off"), art.Sprite("ui/toggle/on"));
+        auto handler = flags[i].handler;
+        toggle.onValueChanged.AddListener([&options, handler](bool on) { (options.*handler)(on); });
+        *flags[i].slot = &toggle;
+    }
+
+    Label(engine, "Arrow Layout Label", content, {0.5f, 0.5f}, {-290, -115}, {400, 36}, "Arrow layout", 24);
+    for (int i = 0; i < 4; ++i) {
+        platform::Toggle& toggle =
+            MakeToggle(engine, "Layout " + std::to_string(i), content, {-455.0f + 110.0f * static_cast<float>(i), -195},
+                       {104, 61}, art.Sprite("menu/arrowLayout/" + std::to_string(i)),
+                       art.Sprite("menu/difficultyMarker"), Image::Type::Sliced);
+        options.togglePos.push_back(&toggle);
+    }
+    // The layout toggles act as one group: one is on, and pressing it again keeps it on.
+    for (std::size_t i = 0; i < options.togglePos.size(); ++i) {
+        std::vector<platform::Toggle*> group = options.togglePos;
+        options.togglePos[i]->onValueChanged.AddListener([group, i](bool on) {
+            if (!on) {
+                if (menu::OptionsV2::arrowPosition == static_cast<int>(i)) group[i]->SetIsOnWithoutNotify(true);
+                return;
+            }
+            for (std::size_t other = 0; other < group.size(); ++other) {
+                if (other != i) group[other]->SetIsOnWithoutNotify(false);
+            }
+        });
+    }
+    PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
+                  "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
+    PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
+                  [&menu] { menu.Btn_CloseOptions(); });
+}
+
+void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false);
+    menu.ArrowSetting = panel.object;
+    menu.ArrowSettingContainer = panel.content;
+    Transform& content = panel.content->transform();
+    RectTransform& back = MakeStretched(engine, "Arrow Setting Backdrop", content);
+    AddImage(back, art.Sprite("menu/editorPanel"), Color::White(), Image::Type::Sliced);
+
+    // The same placing as the song scene's buttons: a canvas-wide container, anchored bottom-left.
+    RectTransform& buttons = MakeStretched(engine, "Editor Buttons", content);
+    auto& editor = panel.object->AddComponent<menu::SetUpArrow>();
+    const std::array<const char*, 4> lanes{"left", "down", "up", "right"};
+    const std::array<const char*, 4> names{"Editor Left", "Editor Down", "Editor Up", "Editor Right"};
+    std::array<RectTransform*, 4> rects{};
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        RectTransform& rect = MakeRect(engine, names[lane], buttons.transform(), {0, 0}, {0, 0}, {175, 175});
+        AddImage(rect, art.Sprite(std::string("ui/lane/") + lanes[lane]), {1, 1, 1, 0.8f});
+        rect.gameObject().AddComponent<menu::ArrowElement>();
+        rects[lane] = &rect;
+    }
+    editor.Left = rects[0];
+    editor.Down = rects[1];
+    editor.Up = rects[2];
+    editor.Right = rects[3];
+
+    Label(engine, "Button Size Label", content, {0.5f, 1}, {-250, -50}, {200, 36}, "Button size", 24);
+    platform::Slider& size = MakeSlider(engine, "Button Size", content, {0, 0}, {320, 28}, 100, 300);
+    if (auto* rect = size.gameObject().GetComponent<RectTransform>()) {
+        rect->SetAnchors({0.5f, 1});
+        rect->anchoredPosition = {0, -50};
+    }
+    size.onValueChanged.AddListener([&editor](float value) { editor.OnSizeChange(value); });
+    editor.slideButtonSize = &size;
+    PictureButton(engine, "Save Layout", content, {1, 1}, {-110, -50}, {180, 70}, art.Sprite("menu/save"), "Save",
+                  [&editor] { editor.SaveAndExitPos(); });
+    PictureButton(engine, "Reset Layout", content, {1, 1}, {-300, -50}, {180, 70}, art.Sprite("menu/reset"), "Reset",
+                  [&editor] { editor.Btn_Reset(); });
+    PictureButton(engine, "Arrow Setting Back", content, {0, 1}, {95, -50}, {150, 60}, art.Sprite("ui/button"), "Back",
+                  [&menu] { menu.Btn_ArrowSettingClose(); });
+}
+
+}  // namespace
+
+void BuildMenuScene(platform::Engine& engine) {
+    BuildPersistentObjects(engine);
+    AuthoredAssets& art = AuthoredAssets::Get();
+    auto& options = engine.CreateObject("Settings").AddComponent<menu::OptionsV2>();
+    engine.CreateObject("Menu Catalogue").AddComponent<content::MenuAsyncData>();
+    if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowBanner();
+
+    GameObject& canvasObject = MakeCanvas(engine, "Menu Canvas", 0);
+    Transform& canvas = canvasObject.transform;
+    AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));
+
+    GameObject& musicObject = engine.CreateObject("Menu Music");
+    auto& music = musicObject.AddComponent<platform::AudioSource>();
+    music.clip = art.Clip("music/menu");
+    music.loop = true;
+
+    auto& menu = canvasObject.AddComponent<menu::MenuV2>();
+    menu.musicSource = &music;
+    BuildTemplates(engine, canvas, menu);
+    BuildMainMenu(engine, canvas, menu);
+    BuildFreePlay(engine, canvas, menu);
+    BuildStory(engine, canvas, menu);
+    BuildOptions(engine, canvas, menu, options);
+    BuildArrowSetting(engine, canvas, menu);
+    // What the game recovered from (a settings store that refused a write...) shows here.
+    // Along the top, clear of the ad banner at the bottom.
+    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});
+    auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
+    banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
+    banner.label->raycastTarget = false;
+}
+
+}  // namespace scenes

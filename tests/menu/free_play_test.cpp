@@ -1,0 +1,204 @@
+// Free play on the demo content: start-up, the lists, the selection, the counting score and Play.
+#include <gtest/gtest.h>
+
+#include "content/MenuAsyncData.h"
+#include "menu/MenuButtons.h"
+#include "menu/MenuFixture.h"
+#include "menu/NewScrollView.h"
+#include "menu/OptionsV2.h"
+#include "platform/Prefs.h"
+#include "platform/Tween.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+using menu_test::MenuFixture;
+
+const content::MenuAsyncData& Catalogue() { return *content::MenuAsyncData::Instance.Get(); }
+
+class FreePlay : public MenuFixture {
+protected:
+    void OpenFreePlay() {
+        OpenMenu();
+        ASSERT_TRUE(Press("Free Play"));
+        ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 200));
+    }
+    int VisibleSongs() const {
+        int visible = 0;
+        for (menu::SongButtonV2* entry : Menu()->songsPool) visible += entry->gameObject().ActiveSelf() ? 1 : 0;
+        return visible;
+    }
+    bool Shown(const std::string& name) { return Engine().FindObject(name) != nullptr; }
+};
+
+TEST_F(FreePlay, StartUpBuildsTheListsOnceAndSlidesTheMainMenuIn) {
+    Engine().LoadScene(0);
+    Step(2);  // the scene is built at the end of the first frame and starts in the second
+    menu::MenuV2& menu = *Menu();
+    // First frame: the loading screen is down, the music plays at the stored volume, the main
+    // menu starts above its place, and both lists exist.
+    EXPECT_FALSE(Transition().CanvasLoading->ActiveSelf());
+    EXPECT_TRUE(menu.musicSource->IsPlaying());
+    EXPECT_FLOAT_EQ(menu.musicSource->volume, menu::OptionsV2::menuVolume);
+    EXPECT_GT(menu.MenuSelection->anchoredPosition.y, 700.0f);
+    ASSERT_EQ(menu.ListBundleButton.size(), Catalogue().bundleAsyncDatas.size());
+    for (std::size_t n = 0; n < menu.ListBundleButton.size(); ++n) {
+        const menu::BundleButtonV2& entry = *menu.ListBundleButton[n];
+        EXPECT_EQ(entry.bundleID, static_cast<int>(n));
+        EXPECT_EQ(entry.bundleNameText->text, Catalogue().bundleAsyncDatas[n].BundleName);
+        EXPECT_EQ(entry.songsAmountText->text, std::to_string(Catalogue().bundleAsyncDatas[n].songs.size()) + " Songs");
+    }
+    EXPECT_EQ(menu.songsPool.size(), 12u);
+    EXPECT_EQ(VisibleSongs(), 0);
+    EXPECT_EQ(menu.curBundleID, -1);
+    EXPECT_EQ(menu.newListWeek->ItemCount(), static_cast<int>(Catalogue().storyMenus.size()));
+    Step(30);
+    EXPECT_FLOAT_EQ(menu.MenuSelection->anchoredPosition.y, 0.0f);
+}
+
+TEST_F(FreePlay, OpeningSelectsTheFirstBundleAndSong) {
+    OpenFreePlay();
+    menu::MenuV2& menu = *Menu();
+    const content::BundleAsyncData& bundle = Catalogue().bundleAsyncDatas[0];
+    EXPECT_EQ(menu.curBundleID, 0);
+    EXPECT_EQ(VisibleSongs(), static_cast<int>(bundle.songs.size()));
+    EXPECT_EQ(menu.lastSongSelect, menu.songsPool[0]->background);
+    EXPECT_EQ(menu.songsPool[0]->background->GetColor(), platform::Color::White());
+    EXPECT_EQ(menu.ListBundleButton[0]->background->GetColor(), menu.bundleSelectColor.ToColor());
+    EXPECT_EQ(menu.songsPool[1]->songNameText->text, bundle.songs[1].songName);
+    EXPECT_EQ(menu.songsPool[1]->characterNameText->text, bundle.songs[1].charName);
+    EXPECT_EQ(menu.songsPool[1]->coverArtImage->sprite, bundle.songs[1].Cover);
+    EXPECT_EQ(menu.songNameText->text, bundle.songs[0].songName);
+    EXPECT_EQ(menu.songDescriptionText->text, bundle.description);
+    EXPECT_NE(menu.songCoverImage->sprite, nullptr) << "WeekBG picture of the bundle";
+    EXPECT_EQ(TextOf("Difficulty 2"), bundle.songs[0].Charts[2]);
+    EXPECT_FALSE(Shown("Difficulty 3"));
+    EXPECT_EQ(Transition().assetName, bundle.songs[0].assetName);
+    EXPECT_EQ(Transition().packageName, bundle.songs[0].packName);
+    EXPECT_EQ(Transition().curChartInt, 0);
+}
+
+TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
+    OpenFreePlay();
+    menu::MenuV2& menu = *Menu();
+    int largest = 0, small = -1;
+    for (std::size_t i = 0; i < Catalogue().bundleAsyncDatas.size(); ++i) {
+        const std::size_t count = Catalogue().bundleAsyncDatas[i].songs.size();
+        if (count > Catalogue().bundleAsyncDatas[static_cast<std::size_t>(largest)].songs.size()) largest = static_cast<int>(i);
+        if (count == 2) small = static_cast<int>(i);
+    }
+    const std::size_t largestCount = Catalogue().bundleAsyncDatas[static_cast<std::size_t>(largest)].songs.size();
+    ASSERT_GT(largestCount, 12u) << "the demo content has a bundle larger than the pool";
+    ASSERT_GE(small, 0);
+
+    ASSERT_TRUE(Press("Bundle " + std::to_string(largest)));
+    EXPECT_EQ(menu.songsPool.size(), largestCount);
+    EXPECT_EQ(VisibleSongs(), static_cast<int>(largestCount));
+    EXPECT_EQ(menu.ListBundleButton[0]->background->GetColor(), menu.bundleColor.ToColor());
+    EXPECT_EQ(menu.songsPool[13]->songID, 13);
+
+    ASSERT_TRUE(Press("Song 2"));
+    EXPECT_EQ(menu.songsPool[0]->background->GetColor(), menu.selectColor.ToColor());
+    EXPECT_EQ(menu.songsPool[2]->background->GetColor(), platform::Color::White());
+    const std::string chosen = Transition().assetName;
+    EXPECT_EQ(chosen, Catalogue().bundleAsyncDatas[static_cast<std::size_t>(largest)].songs[2].assetName);
+    // The selected bundle again: nothing moves.
+    ASSERT_TRUE(Press("Bundle " + std::to_string(largest)));
+    EXPECT_EQ(Transition().assetName, chosen);
+    EXPECT_EQ(menu.lastSongSelect, menu.songsPool[2]->background);
+
+    ASSERT_TRUE(Press("Bundle " + std::to_string(small)));
+    EXPECT_EQ(VisibleSongs(), 2);
+    EXPECT_EQ(menu.songsPool.size(), largestCount) << "the pool only grows";
+}
+
+TEST_F(FreePlay, TheScoreCountsUpOverAThirdOfASecondToTheStoredOne) {
+    const std::string asset = "Kaldor_bramble";
+    platform::Prefs::Shared().SetInt(asset + "1", 1000);
+    platform::Prefs::Shared().SetInt(asset + "2", 400);
+    OpenFreePlay();
+    menu::MenuV2& menu = *Menu();
+    ASSERT_EQ(menu.currentAssetName, asset);
+    EXPECT_EQ(menu.highScoreText->text, "High Score: <color=white>0</color>");
+
+    // A press counts as made in the next frame's input phase; its count moves from the frame after.
+    ASSERT_TRUE(Press("Difficulty 1"));
+    EXPECT_EQ(Transition().curChartInt, 1);
+    Step(11);  // 10 of the 21 frames of 0.35 s
+    EXPECT_EQ(menu.highScoreText->text,
+              "High Score: <color=white>" + std::to_string(static_cast<int>(1000.0f * (10.0f / 60.0f) / 0.35f)) + "</color>");
+    Step(10);
+    EXPECT_EQ(menu._lastScore, 0) << "one frame short of the end";
+    Step(1);
+    EXPECT_EQ(menu.highScoreText->text, "High Score: <color=white>1000</color>");
+    EXPECT_EQ(menu._lastScore, 1000);
+
+    // Two selections within the count: both run, the later one's score ends on the readout.
+    ASSERT_TRUE(Press("Difficulty 2"));
+    Step(5);
+    ASSERT_TRUE(Press("Difficulty 0"));
+    Step(30);
+    EXPECT_EQ(menu.highScoreText->text, "High Score: <color=white>0</color>") << "no stored score counts down to 0";
+    EXPECT_EQ(menu._lastScore, 0);
+}
+
+TEST_F(FreePlay, PlayHandsTheChoiceOverAndLoadsTheSongScene) {
+    OpenFreePlay();
+    ASSERT_TRUE(Press("Bundle 1"));
+    ASSERT_TRUE(Press("Song 1"));
+    ASSERT_TRUE(Press("Difficulty 2"));
+    Step(3);  // the count-up is still running when Play is pressed
+    const std::string expected = Catalogue().bundleAsyncDatas[1].songs[1].assetName;
+    // The story screen writes the same chart field; free play must start its own choice.
+    Transition().curChartInt = 0;
+    ASSERT_TRUE(Press("Play Song"));
+    EXPECT_EQ(Engine().Tweens().ActiveCount(), 0u) << "every tween stops";
+    EXPECT_EQ(Transition().assetName, expected);
+    EXPECT_EQ(Transition().curChartInt, 2);
+    EXPECT_FALSE(Transition().isStoryMode);
+    EXPECT_TRUE(Transition().CanvasLoading->ActiveSelf());
+    const int loads = Engine().SceneLoadCount();
+    Step(1);
+    EXPECT_EQ(Engine().SceneLoadCount(), loads + 1);
+    EXPECT_EQ(Engine().ActiveSceneIndex(), 1);
+}
+
+TEST_F(FreePlay, ABundleWithoutSongsClearsTheSelectionAndDisablesPlay) {
+    OpenMenu();
+    content::MenuAsyncData::Instance.Get()->bundleAsyncDatas[1].songs.clear();
+    ASSERT_TRUE(Press("Free Play"));
+    ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 200));
+    ASSERT_TRUE(Press("Bundle 1"));
+    EXPECT_EQ(VisibleSongs(), 0);
+    EXPECT_EQ(Menu()->currentAssetName, "");
+    EXPECT_EQ(Transition().assetName, "");
+    EXPECT_FALSE(Shown("Difficulty 0"));
+    EXPECT_FALSE(Press("Play Song")) << "Play is off";
+    Menu()->Btn_FreePlay();
+    EXPECT_FALSE(Transition().CanvasLoading->ActiveSelf()) << "nothing starts";
+    // Back to a bundle with songs: Play is on again.
+    ASSERT_TRUE(Press("Bundle 0"));
+    EXPECT_TRUE(Find<platform::Button>("Play Song").interactable);
+}
+
+TEST(BundlePicture, TheNameBetweenTheTagsAndNothingThatLeavesTheFolder) {
+    const struct {
+        const char* bundleName;
+        const char* picture;
+    } cases[] = {
+        {"<color=#FF6B6B>Kaldor</color>", "Kaldor"},
+        {"<b><i>Two</i></b>", ""},  // a tag inside holds a separator
+        {"Plain", ""},
+        {"<color=red>Unclosed", ""},
+        {"<color=red></color>", ""},
+        {"<b>../../secret</b>", ""},
+        {"<b>sub/picture</b>", ""},
+        {"<b>sub\\picture</b>", ""},
+        {"<b>..</b>", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(menu::BundlePictureName(c.bundleName), c.picture) << c.bundleName;
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Pictures from the web into UI images, against a small HTTP server on the loopback address:
+// a picture, a missing one, a body that is not a picture, a picture too large, a body too
+// long, a server too slow and an address that is not http or https.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "menu/ImageDownloader.h"
+#include "platform/render/Image.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/web/WebRequest.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string PngBytes(int width, int height) {
+    testing_support::TempDir dir;
+    const auto file = dir.Path() / "picture.png";
+    platform::render::WritePngFile(platform::render::DecodedImage(width, height, {10, 200, 30, 255}), file);
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A PNG header claiming a size, with nothing behind it.
+std::string PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
+    std::string bytes = PngBytes(4, 4).substr(0, 33);
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(16 + i)] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
+        bytes[static_cast<std::size_t>(20 + i)] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
+    }
+    return bytes;
+}
+
+// Answers every connection by its path, until stopped. Loopback only.
+class TinyServer {
+public:
+    TinyServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 16);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        picture_ = PngBytes(48, 32);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TinyServer() {
+        stopping_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void Serve() {
+        while (!stopping_) {
+            const int client = accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            // Each answer owns what it sends: a slow one may outlive the server.
+            std::thread([picture = picture_, client] { Answer(client, picture); }).detach();
+        }
+    }
+    static void Answer(int client, const std::string& picture_) {
+        char buffer[2048] = {};
+        const ssize_t got = recv(client, buffer, sizeof buffer - 1, 0);
+        const std::string request(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+        const std::string path = request.substr(4, request.find(' ', 4) - 4);
+        std::string status = "200 OK", body;
+        if (path == "/picture.png") {
+            body = picture_;
+        } else if (path == "/text") {
+            body = "<html>not a picture</html>";
+        } else if (path == "/huge.png") {
+            body = PngHeaderClaiming(5000, 300);
+        } else if (path == "/long") {
+            body.assign(9u * 1024u * 1024u, 'x');
+        } else if (path == "/slow.png") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            body = picture_;
+        } else {
+            status = "404 Not Found";
+            body = "missing";
+        }
+        const std::string head = "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        send(client, head.data(), head.size(), MSG_NOSIGNAL);
+        send(client, body.data(), body.size(), MSG_NOSIGNAL);
+        close(client);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::string picture_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+class ImageDownload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& object = game_.MakeObject("Downloader");
+        downloader_ = &object.AddComponent<menu::ImageDownloader>();
+        auto& imageObject = game_.MakeObject("Picture");
+        imageObject.AddComponent<platform::RectTransform>().sizeDelta = {100, 100};
+        image_ = &imageObject.AddComponent<platform::Image>();
+        placeholder_ = std::make_shared<platform::render::Sprite>();
+        image_->sprite = placeholder_;
+        game_.StepFrames(1);
+    }
+    // Steps until the download has finished (in real time: the transfer runs on a thread).
+    void Fetch(const std::string& url) {
+        const int before = downloader_->Finished();
+        downloader_->DownloadImgFromUrl(url, image_);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (downloader_->Finished() == before && std::chrono::steady_clock::now() < end) game_.StepFrames(1);
+        ASSERT_GT(downloader_->Finished(), before) << url;
+    }
+
+    testing_support::HeadlessGame game_;
+    TinyServer server_;
+    menu::ImageDownloader* downloader_ = nullptr;
+    platform::Image* image_ = nullptr;
+    platform::SpritePtr placeholder_;
+};
+
+TEST_F(ImageDownload, APictureFillsTheImageAtItsOwnSize) {
+    EXPECT_EQ(menu::ImageDownloader::instance.Get(), downloader_);
+    Fetch(server_.Url("/picture.png"));
+    EXPECT_EQ(downloader_->Failed(), 0);
+    ASSERT_NE(image_->sprite, placeholder_);
+    EXPECT_EQ(image_->sprite->PixelSize(), (platform::Vector2{48, 32}));
+    EXPECT_EQ(image_->sprite->pivot, (platform::Vector2{0, 0}));
+    EXPECT_EQ(image_->Rect()->sizeDelta, (platform::Vector2{48, 32}));
+}
+
+TEST_F(ImageDownload, FailuresLeaveThePictureAndSayWhy) {
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"/missing.png", "404"},
+        {"/text", "not a PNG or JPEG picture"},
+        {"/huge.png", "5000 x 300"},
+        {"/long", "larger than 8388608 bytes"},
+    };
+    for (const auto& c : cases) {
+        Fetch(server_.Url(c.path));
+        EXPECT_EQ(image_->sprite, placeholder_) << c.path;
+        const std::string expected = "There was an error downloading your image from " + server_.Url(c.path) + " \nError: ";
+        EXPECT_NE(game_.LogText().find(expected), std::string::npos) << c.path << "\n" << game_.LogText();
+        EXPECT_NE(game_.LogText().find(c.reason), std::string::npos) << c.path;
+    }
+    Fetch("ftp://127.0.0.1/picture.png");
+    Fetch("file:///etc/passwd");
+    EXPECT_NE(game_.LogText().find("only http and https addresses are fetched"), std::string::npos);
+    EXPECT_EQ(image_->sprite, placeholder_);
+    EXPECT_EQ(downloader_->Failed(), 6);
+}
+
+TEST_F(ImageDownload, ADownloadStoppedWithItsOwnerReleasesTheRequest) {
+    downloader_->DownloadImgFromUrl(server_.Url("/slow.png"), image_);
+    game_.StepFrames(2);
+    game_.engine().Destroy(downloader_->gameObject());
+    game_.StepFrames(1);  // the routine goes with its owner; the request's thread is joined
+    EXPECT_EQ(image_->sprite, placeholder_);
+}
+
+TEST(WebRequest, ATimeLimitEndsASlowAnswer) {
+    TinyServer server;
+    auto request = platform::web::WebRequest::Get(server.Url("/slow.png"), {0.3, 1024 * 1024});
+    while (!request->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(request->NetworkError());
+    EXPECT_NE(request->Error().find("no complete answer within"), std::string::npos) << request->Error();
+    EXPECT_TRUE(request->Body().empty());
+}
+
+}  // namespace

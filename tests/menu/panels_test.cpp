@@ -1,0 +1,130 @@
+// The menu's panel slides, frame by frame at 60 frames a second on the manual clock. A press
+// made between frames counts as made in the next frame's input phase, so its tweens first move
+// one frame later: frame k after the press shows (k - 1) / 60 s of motion.
+#include <gtest/gtest.h>
+
+#include "ads/AdsOptions.h"
+#include "platform/ads/AdNetwork.h"
+#include "menu/MenuFixture.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+
+using menu_test::MenuFixture;
+
+class Panels : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        ads::AdsOptions::OverrideFill(platform::ads::AdFill::All);
+        OpenMenu();
+    }
+    float MainY() { return Menu()->MenuSelection->anchoredPosition.y; }
+    float OptionsY() { return Menu()->OptionsContainer->anchoredPosition.y; }
+    bool MainShown() { return Menu()->Menu->ActiveSelf(); }
+    bool OptionsShown() { return Menu()->Options->ActiveSelf(); }
+    void Rest() { ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300)); }
+};
+
+TEST_F(Panels, OpeningOptionsToTheFrame) {
+    const float height = Menu()->MenuSelection->Size().y;
+    ASSERT_TRUE(Press("Options"));
+    EXPECT_FALSE(Menu()->MenuCanvas->interactable) << "the main menu takes no input from the press on";
+    // The main menu waits 0.5 s: frames 1 to 30 show it at rest, frame 31 at the end of the wait
+    // (frame times are floats: it may have moved by a hair).
+    for (int frame = 1; frame <= 30; ++frame) {
+        Step();
+        ASSERT_EQ(MainY(), 0.0f) << "frame " << frame;
+    }
+    Step();
+    EXPECT_NEAR(MainY(), 0.0f, 0.01f);
+    Step();  // frame 32: moving up
+    EXPECT_GT(MainY(), 0.0f);
+    EXPECT_LT(MainY(), height + 100.0f);
+    Step(28);  // frame 60: 1/60 s short of gone
+    EXPECT_TRUE(MainShown());
+    EXPECT_FALSE(OptionsShown());
+    Step();  // frame 61: 1.0 s of motion: the main menu is gone and back at its place, options start
+    EXPECT_FALSE(MainShown());
+    EXPECT_EQ(MainY(), 0.0f) << "the hidden panel keeps its resting place";
+    EXPECT_TRUE(OptionsShown());
+    EXPECT_EQ(OptionsY(), Menu()->OptionsContainer->Size().y + 100.0f) << "options start above their place";
+    Step();  // frame 62: sliding in
+    EXPECT_LT(OptionsY(), Menu()->OptionsContainer->Size().y + 100.0f);
+    Step(28);  // frame 90: one frame short
+    EXPECT_GT(OptionsY(), 0.0f);
+    Step();  // frame 91: 1.5 s after the press, resting
+    EXPECT_EQ(OptionsY(), 0.0f);
+    EXPECT_FALSE(Menu()->PanelsMoving());
+}
+
+TEST_F(Panels, ClosingOptionsSlidesOutAtOnceAndTheMainMenuTakesInputAgain) {
+    ASSERT_TRUE(Press("Options"));
+    Rest();
+    ASSERT_TRUE(Press("Options Back"));
+    Step(2);
+    EXPECT_GT(OptionsY(), 0.0f) << "no delay";
+    EXPECT_FALSE(Menu()->MenuCanvas->interactable);
+    Step(29);  // 0.5 s of motion: options gone, the main menu starts and takes input
+    EXPECT_FALSE(OptionsShown());
+    EXPECT_EQ(OptionsY(), 0.0f);
+    EXPECT_TRUE(MainShown());
+    EXPECT_TRUE(Menu()->MenuCanvas->interactable);
+    Rest();
+    EXPECT_EQ(MainY(), 0.0f);
+}
+
+TEST_F(Panels, PanelsComeBackExactlyWhereTheyRestedAndIgnorePressesWhileMoving) {
+    // A resting place other than 0, so a wrong restore shows.
+    Menu()->MenuSelection->anchoredPosition.y = 12.5f;
+    Menu()->OptionsContainer->anchoredPosition.y = -7.25f;
+    ASSERT_TRUE(Press("Options"));
+    Step(75);  // options half way in
+    const float midway = OptionsY();
+    ASSERT_GT(midway, -7.25f);
+    ASSERT_TRUE(Press("Options Back"));  // ignored: it would remember the midway height
+    Rest();
+    EXPECT_TRUE(OptionsShown());
+    EXPECT_EQ(OptionsY(), -7.25f);
+    ASSERT_TRUE(Press("Options Back"));
+    Rest();
+    EXPECT_EQ(MainY(), 12.5f);
+    EXPECT_FALSE(OptionsShown());
+    ASSERT_TRUE(Press("Options"));
+    Rest();
+    EXPECT_EQ(OptionsY(), -7.25f);
+}
+
+TEST_F(Panels, TheArrowSettingHidesTheBannerAndReturnsToTheMainMenu) {
+    ASSERT_TRUE(Press("Options"));
+    Rest();
+    EXPECT_TRUE(platform::ads::AdNetwork::Shared().BannerShown());
+    ASSERT_TRUE(Press("Arrow Setting"));
+    Rest();
+    EXPECT_FALSE(platform::ads::AdNetwork::Shared().BannerShown()) << "the bottom of the screen is free";
+    EXPECT_TRUE(Menu()->ArrowSetting->ActiveSelf());
+    EXPECT_FALSE(OptionsShown());
+    ASSERT_TRUE(Press("Arrow Setting Back"));
+    Rest();
+    EXPECT_TRUE(platform::ads::AdNetwork::Shared().BannerShown());
+    EXPECT_FALSE(Menu()->ArrowSetting->ActiveSelf());
+    EXPECT_TRUE(MainShown()) << "back to the main menu, not to options";
+    EXPECT_TRUE(Menu()->MenuCanvas->interactable);
+}
+
+TEST_F(Panels, FreePlayAndStoryOpenAfterTheSameDelayedSlide) {
+    for (const char* open : {"Free Play", "Story Mode"}) {
+        ASSERT_TRUE(Press(open));
+        Step(60);
+        EXPECT_TRUE(MainShown()) << open;
+        Step(1);
+        EXPECT_FALSE(MainShown()) << open;
+        Rest();
+        const std::string back = std::string(open) == "Free Play" ? "Free Play Back" : "Story Back";
+        ASSERT_TRUE(Press(back));
+        Rest();
+        EXPECT_TRUE(MainShown());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Opening the "Extras" catalogue scene from the main menu through its scene loader: the pack
+// installed, missing (the download panel, then Continue), failing (Retry and Cancel) and
+// cancelled; and the bootstrap scene that opens the menu.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "content/DownloadPanel.h"
+#include "content/SceneBootstrap.h"
+#include "content/SceneLoader.h"
+#include "menu/MenuFixture.h"
+#include "menu/NotificationObject.h"
+#include "platform/assets/AssetPacks.h"
+#include "platform/assets/Catalogue.h"
+#include "scenes/BootstrapScene.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using menu_test::MenuFixture;
+
+class ExtrasLoader : public MenuFixture {
+protected:
+    explicit ExtrasLoader(fs::path content = menu_test::DemoContent()) : MenuFixture(std::move(content)) {}
+    void SetUp() override {
+        MenuFixture::SetUp();
+        platform::assets::AssetPacks::SetBandwidthLimit(0);
+        OpenMenu();
+    }
+    void TearDown() override {
+        platform::assets::AssetPacks::SetBandwidthLimit(platform::assets::AssetPacks::kDefaultBandwidthBytesPerSecond);
+        MenuFixture::TearDown();
+    }
+    content::DownloadPanel* Panel() {
+        platform::GameObject* object = Engine().FindObject("Download Panel (open)");
+        return object ? object->GetComponent<content::DownloadPanel>() : nullptr;
+    }
+    bool Shown(const std::string& name) { return Engine().FindObject(name) != nullptr; }
+    // Pack copies run on a thread in real time while frames cost none: step until done, for at
+    // most half a minute of real time.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Step();
+        }
+        return true;
+    }
+    std::string NotificationText() {
+        platform::GameObject* note = Engine().FindObject("Notification");
+        return note ? note->GetComponent<menu::NotificationObject>()->notificationText->text : "";
+    }
+};
+
+TEST_F(ExtrasLoader, AnInstalledPackOpensTheSceneStraightAway) {
+    platform::assets::AssetPacks::Download("extras")->Wait();
+    ASSERT_TRUE(Press("Extras"));
+    ASSERT_TRUE(RunUntil([this] { return Engine().ActiveSceneKey() == "Extras"; }));
+    EXPECT_EQ(Panel(), nullptr);
+    Step(2);
+    EXPECT_TRUE(Shown("Credits Page 0"));
+    EXPECT_NE(TextOf("Credits Title"), "");
+}
+
+TEST_F(ExtrasLoader, AMissingPackIsDownloadedOnThePanelThenContinueOpensTheScene) {
+    ASSERT_TRUE(Press("Extras"));
+    ASSERT_TRUE(Press("Extras")) << "a second press is taken but opens nothing more";
+    ASSERT_TRUE(RunUntil([this] { return Panel() != nullptr; }));
+    content::DownloadPanel& panel = *Panel();
+    EXPECT_EQ(panel.assetLabel, "Extras");
+    EXPECT_EQ(panel.packName, "extras");
+    ASSERT_TRUE(RunUntil([&panel] { return panel.Succeeded(); }));
+    EXPECT_EQ(panel.percentDownload->text, "100%");
+    EXPECT_TRUE(panel.continueBtn->ActiveSelf());
+    EXPECT_FALSE(panel.cancelBtn->ActiveSelf());
+    EXPECT_EQ(panel.downloadAsyncTask, nullptr) << "the finished download's handle is let go";
+    EXPECT_NE(NotificationText().find("installed"), std::string::npos);
+    int panels = 0;
+    for (platform::Transform* child : Object("Menu Canvas").transform.Children())
+        panels += child->gameObject().name == "Download Panel (open)" ? 1 : 0;
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(Engine().ActiveSceneKey(), "Menu") << "nothing opens before Continue";
+    ASSERT_TRUE(Press("Continue"));
+    ASSERT_TRUE(RunUntil([this] { return Engine().ActiveSceneKey() == "Extras"; }));
+}
+
+TEST_F(ExtrasLoader, CancelStopsTheDownloadAndLeavesTheMenuOpen) {
+    platform::assets::AssetPacks::SetBandwidthLimit(64);  // a few bytes a frame: still running
+    ASSERT_TRUE(Press("Extras"));
+    ASSERT_TRUE(RunUntil([this] { return Panel() && Panel()->downloadAsyncTask; }));
+    EXPECT_TRUE(Panel()->cancelBtn->ActiveSelf());
+    EXPECT_FALSE(Panel()->continueBtn->ActiveSelf());
+    const auto download = Panel()->downloadAsyncTask;
+    ASSERT_TRUE(Press("Cancel"));
+    ASSERT_TRUE(RunUntil([this, &download] { return Panel() == nullptr && download->IsDone(); }));
+    EXPECT_TRUE(download->Failed()) << "cancelled, not finished";
+    EXPECT_EQ(Engine().ActiveSceneKey(), "Menu");
+    auto states = platform::assets::AssetPacks::GetPackStates({"extras"});
+    while (!states->IsDone()) Step();
+    EXPECT_NE(states->States().front().status, platform::assets::PackStatus::Completed);
+}
+
+// The demo content with the extras pack damaged: every file a link to the demo's, except the
+// pack's scene record, which no longer matches its manifest.
+class DamagedExtras {
+public:
+    DamagedExtras() {
+        const fs::path demo = menu_test::DemoContent();
+        for (const fs::directory_entry& entry : fs::directory_iterator(demo)) {
+            if (entry.path().filename() != "packs") fs::create_directory_symlink(entry.path(), dir_.Path() / entry.path().filename());
+        }
+        fs::create_directories(dir_.Path() / "packs");
+        for (const fs::directory_entry& entry : fs::directory_iterator(demo / "packs")) {
+            if (entry.path().filename() == "extras") {
+                fs::copy(entry.path(), dir_.Path() / "packs" / "extras", fs::copy_options::recursive);
+            } else {
+                fs::create_directory_symlink(entry.path(), dir_.Path() / "packs" / entry.path().filename());
+            }
+        }
+        std::ofstream(dir_.Path() / "packs" / "extras" / "catalogue" / "scenes" / "Extras.json", std::ios::app) << " ";
+    }
+    fs::path Root() const { return dir_.Path(); }
+
+private:
+    testing_support::TempDir dir_;
+};
+
+class FailingExtras : public ExtrasLoader {
+protected:
+    FailingExtras() : ExtrasLoader(Damaged().Root()) {}
+    static DamagedExtras& Damaged() {
+        static DamagedExtras copy;
+        return copy;
+    }
+};
+
+TEST_F(FailingExtras, AFailedDownloadShowsTheErrorWithRetryAndCancel) {
+    ASSERT_TRUE(Press("Extras"));
+    ASSERT_TRUE(RunUntil([this] { return Panel() && !Panel()->ErrorText().empty(); }));
+    content::DownloadPanel& panel = *Panel();
+    EXPECT_FALSE(panel.Succeeded());
+    EXPECT_FALSE(panel.continueBtn->ActiveSelf()) << "a failure is not reported as success";
+    EXPECT_TRUE(panel.retryBtn->ActiveSelf());
+    EXPECT_TRUE(panel.cancelBtn->ActiveSelf());
+    EXPECT_EQ(panel.percentDownload->text.rfind("Download failed", 0), 0u) << panel.percentDownload->text;
+    EXPECT_NE(panel.percentDownload->text, "100%");
+    EXPECT_NE(NotificationText().find("Download failed"), std::string::npos);
+    ASSERT_TRUE(Press("Retry"));
+    ASSERT_TRUE(RunUntil([&panel] { return !panel.ErrorText().empty(); })) << "fails again";
+    ASSERT_TRUE(Press("Cancel"));
+    Step(2);
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(Engine().ActiveSceneKey(), "Menu");
+}
+
+class Bootstrap : public MenuFixture {};
+
+TEST_F(Bootstrap, OpensTheMenuFromTheCatalogue) {
+    Engine().LoadScene("Bootstrap");
+    Step(3);
+    EXPECT_EQ(Engine().ActiveSceneKey(), "Menu");
+    EXPECT_NE(Menu(), nullptr);
+}
+
+TEST(BootstrapFailure, AMenuThatCannotOpenIsLoggedAndShownWithAWayToQuit) {
+    testing_support::HeadlessGame game;
+    platform::media::MediaOptions options;
+    options.display = platform::media::Display::Headless;
+    platform::media::MediaBackend media(game.engine(), options);
+    scenes::UseContent(menu_test::DemoContent());
+    game.engine().RegisterScene(2, "Bootstrap", scenes::BuildBootstrapScene);  // no menu scene
+    game.engine().LoadScene("Bootstrap");
+    game.StepFrames(3);
+    platform::GameObject* error = game.engine().FindObject("Start Error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->GetComponentInChildren<platform::Text>()->text.find("Menu"), std::string::npos);
+    EXPECT_NE(game.LogText().find("The game could not start"), std::string::npos);
+    game.engine().FindObject("Quit")->GetComponent<platform::Button>()->OnPointerClick({});
+    EXPECT_TRUE(game.engine().QuitRequested());
+}
+
+}  // namespace
