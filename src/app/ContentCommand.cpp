@@ -102,7 +102,9 @@ std::string JoinPlain(const std::vector<std::string>& labels) {
 }
 
 int List(const std::filesystem::path& folder, const std::optional<std::string>& data, std::ostream& out) {
-    content::MenuCatalogue menu = content::ReadMenuCatalogue(folder);
+    auto read = content::ReadMenuCatalogue(folder);
+    if (!read.ok()) throw std::runtime_error(read.error().message);
+    content::MenuCatalogue menu = std::move(read.value());
     if (data) {
         for (auto& bundle : content::UserBundles(content::ScanUserSongs(*data))) menu.bundleAsyncDatas.push_back(std::move(bundle));
     }

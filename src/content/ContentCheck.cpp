@@ -367,14 +367,14 @@ std::size_t ContentCheckReport::Errors() const {
     return static_cast<std::size_t>(std::count_if(problems.begin(), problems.end(), [](const auto& p) { return !p.warning; }));
 }
 
-MenuCatalogue ReadMenuCatalogue(const fs::path& folder, const std::string& sceneKey) {
+platform::Result<MenuCatalogue> ReadMenuCatalogue(const fs::path& folder, const std::string& sceneKey) {
     Catalogue catalogue;
     UseContentFolder(folder, catalogue);
     auto handle = catalogue.LoadAsync<MenuCatalogue>(sceneKey);
     handle->Wait();
-    const auto menu = handle->Result();
-    if (!menu) throw LoadError(handle->Error());
-    return *menu;
+    auto menu = handle->Outcome();
+    if (!menu.ok()) return menu.error();
+    return *menu.value();
 }
 
 std::string StripTags(std::string_view richText) {

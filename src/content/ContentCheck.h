@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/ContentLoader.h"
+#include "platform/Result.h"
 
 namespace content {
 
@@ -34,8 +35,9 @@ struct ContentCheckReport {
 ContentCheckReport CheckContent(const std::filesystem::path& folder);
 
 // The menu catalogue of a content folder, for listing: the menu scene's bundles and weeks, with
-// the pack each packed song lives in. Throws LoadError when the catalogue cannot be read.
-MenuCatalogue ReadMenuCatalogue(const std::filesystem::path& folder, const std::string& sceneKey = "Menu");
+// the pack each packed song lives in; or what kept it from being read, and in which file.
+platform::Result<MenuCatalogue> ReadMenuCatalogue(const std::filesystem::path& folder,
+                                                  const std::string& sceneKey = "Menu");
 
 // Text without its rich-text tags ("<color=red>Hard</color>" gives "Hard").
 std::string StripTags(std::string_view richText);

@@ -11,8 +11,13 @@
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
 #include "platform/ui/Text.h"
+#include "platform/DataFolder.h"
+#include "platform/ui/Canvas.h"
+#include "platform/video/VideoPlayer.h"
 #include "story/SubtitleDisplayer.h"
+#include "story/SubtitleOverlay.h"
 #include "support/HeadlessGame.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -205,6 +210,29 @@ TEST_F(Subtitles, StopLeavesBothLabelsShownEmptyWithNoFadeRunning) {
     EXPECT_EQ(looks.back().text, "Kept");
     EXPECT_FLOAT_EQ(looks.back().alpha, stopped.alpha);
     EXPECT_EQ(game.LogText().find("Subtitles ended"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SubtitleOverlay, ReadsTheSubtitlesNamedAfterTheVideoAndSitsAboveIt) {
+    testing_support::HeadlessGame game;
+    testing_support::TempDir folder;
+    platform::Files::WriteText(folder.Path() / "intro.srt", "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+    platform::video::SetVideoFolder(folder.Path());
+    SubtitleDisplayer& withFile = story::BuildSubtitleOverlay(game.engine(), "intro.mp4");
+    EXPECT_EQ(withFile.Subtitle, "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+    EXPECT_EQ(withFile.subtitleName, "intro.srt");
+    ASSERT_TRUE(withFile.Text && withFile.Text2);
+    EXPECT_GT(withFile.gameObject().GetComponent<platform::Canvas>()->sortingOrder,
+              platform::video::kVideoCanvasSortingOrder);
+    // No file: nothing to show, and a start ends at the first lookup.
+    SubtitleDisplayer& without = story::BuildSubtitleOverlay(game.engine(), "outro.mp4");
+    EXPECT_TRUE(without.Subtitle.empty());
+    without.StartSubtitles();
+    game.StepFrames(60);
+    EXPECT_NE(game.LogText().find("Subtitles ended"), std::string::npos);
 }
 
 }  // namespace

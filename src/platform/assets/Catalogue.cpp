@@ -41,6 +41,7 @@ struct LoadState {
     bool failed = false;
     bool released = false;
     std::string error;
+    std::string errorFile;  // the record file of a failed load, from the content folder
     std::shared_ptr<void> result;
     std::vector<std::shared_ptr<Picture>> pictures;
     // Sprites still waiting for their texture.
@@ -284,6 +285,11 @@ bool LoadHandleBase::Failed() const {
 std::string LoadHandleBase::Error() const {
     std::lock_guard lock(state_->mutex);
     return state_->error;
+}
+
+platform::Error LoadHandleBase::Failure() const {
+    std::lock_guard lock(state_->mutex);
+    return platform::Error{state_->error, state_->errorFile};
 }
 
 bool LoadHandleBase::IsReleased() const {
@@ -538,6 +544,7 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
     LoadContext context;
     std::shared_ptr<void> result;
     std::string error;
+    std::string errorFile;
     if (!state->cancelled) {
         const std::string& key = state->key;
         std::string where = "cannot load \"" + key + "\"";
@@ -573,6 +580,7 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
                 }
             }
             where += " (" + Describe(entry) + ")";
+            errorFile = entry.pack.empty() ? entry.path : "packs/" + entry.pack + "/" + entry.path;
             context.key_ = key;
             context.kind_ = entry.kind;
             context.pack_ = entry.pack;
@@ -630,6 +638,7 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
         return;
     }
     if (!error.empty()) {
+        state->errorFile = errorFile;
         toTrash();
         state->failed = true;
         state->error = std::move(error);

@@ -22,6 +22,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Sprite.h"
+#include "platform/Result.h"
 #include "platform/assets/AssetPacks.h"
 
 namespace platform {
@@ -127,6 +128,9 @@ public:
     bool Failed() const;
     // Names the key and the file, and says what is wrong; empty when nothing is.
     std::string Error() const;
+    // The same as an error value: the message and the record file it concerns (relative to the
+    // content folder; empty when the key did not resolve to a file).
+    platform::Error Failure() const;
     // Frees what only this handle holds (the record, its pictures, its clips). A load still
     // running is abandoned and reports done and failed. A second Release does nothing.
     void Release();
@@ -150,6 +154,13 @@ class LoadHandle final : public LoadHandleBase {
 public:
     using LoadHandleBase::LoadHandleBase;
     std::shared_ptr<T> Result() { return std::static_pointer_cast<T>(TakeResult()); }
+    // Once done: the record, or what failed and on which file.
+    platform::Result<std::shared_ptr<T>> Outcome() {
+        if (auto record = Result()) return record;
+        platform::Error failure = Failure();
+        if (failure.message.empty()) failure.message = "the load of \"" + Key() + "\" is not done";
+        return failure;
+    }
 };
 
 // Downloads every asset pack that holds content under one label.
