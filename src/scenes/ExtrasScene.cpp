@@ -14,6 +14,7 @@
 #include "menu/ImageDownloader.h"
 #include "menu/NotificationObject.h"
 #include "menu/ScreenTransition.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/assets/Catalogue.h"
 #include "scenes/AuthoredAssets.h"
@@ -52,9 +53,8 @@ std::string StringOf(const rapidjson::Value& object, const char* name) {
 std::shared_ptr<Credits> LoadCredits(platform::assets::LoadContext& context) {
     rapidjson::Document document;
     const std::string text = context.ReadRecord();
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject())
-        throw platform::assets::LoadError("the credits record is not a JSON object");
+    if (auto problem = platform::ParseJson(text, document)) throw platform::assets::LoadError("the credits record is " + *problem);
+    if (!document.IsObject()) throw platform::assets::LoadError("the credits record is not a JSON object");
     auto credits = std::make_shared<Credits>();
     credits->title = StringOf(document, "title");
     auto pages = document.FindMember("pages");
@@ -192,7 +192,8 @@ void BuildExtrasScene(platform::Engine& engine) {
     };
     Button(engine, "Previous Page", canvas, {0, 0}, {130, 60}, {200, 70}, "ui/button", "Previous", [turn] { turn(-1); });
     Button(engine, "Next Page", canvas, {1, 0}, {-130, 60}, {200, 70}, "ui/button", "Next", [turn] { turn(1); });
-    Button(engine, "Extras Back", canvas, {0.5f, 0}, {0, 60}, {200, 70}, "ui/button", "Back", [&engine] {
+    // Top left, clear of the ad banner along the bottom.
+    Button(engine, "Extras Back", canvas, {0, 1}, {100, -50}, {160, 64}, "ui/button", "Back", [&engine] {
         if (auto* misc = menu::AudioMisc::Instance.Get()) misc->PlayOneShot(menu::AudioList::CancelMenu);
         content::LoadingTransition::LoadScene(engine, content::SceneId::Menu, content::HeldSong::Keep);
     });

@@ -216,7 +216,8 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     RectTransform& marker = MakeRect(engine, "Difficulty Marker", content, {0, 0}, {401, 145}, {118, 64});
     AddImage(marker, art.Sprite("menu/difficultyMarker"), Color::White(), Image::Type::Sliced).raycastTarget = false;
     menu.selectDiff = &marker;
-    menu.highScoreText = &Label(engine, "High Score", content, {0, 0}, {625, 85}, {560, 44}, "", 28, kCentre, true);
+    // In the right column, clear of the ad banner along the bottom.
+    menu.highScoreText = &Label(engine, "High Score", content, {1, 1}, {-190, -440}, {330, 44}, "", 28, kCentre, true);
 
     menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
@@ -281,7 +282,8 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
         RectTransform& text = MakeStretched(engine, "Label", rect.transform());
         AddLabel(text, labels[static_cast<std::size_t>(i)], 30, kCentre, Color::White(), true).raycastTarget = false;
     }
-    menu.StoryScore = &Label(engine, "Week Score", content, {1, 0}, {-330, 85}, {420, 44}, "", 30);
+    // Under the character, clear of the ad banner along the bottom.
+    menu.StoryScore = &Label(engine, "Week Score", content, {1, 1}, {-480, -405}, {320, 40}, "", 28);
     menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-110, 85}, {170, 80},
                                           art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
     PictureButton(engine, "Story Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/DataFolder.h"
+#include "platform/Json.h"
 #include "platform/assets/SafePath.h"
 #include "platform/render/Image.h"
 
@@ -53,12 +54,7 @@ bool IsValidAppKey(std::string_view key) {
 
 AdSetup ParseAdSetup(std::string_view json) {
     rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError()) {
-        throw std::runtime_error(std::string(kAdSetupFile) + ": not valid JSON (" +
-                                 rapidjson::GetParseError_En(document.GetParseError()) + " at offset " +
-                                 std::to_string(document.GetErrorOffset()) + ")");
-    }
+    if (auto problem = platform::ParseJson(json, document)) throw std::runtime_error(std::string(kAdSetupFile) + ": " + *problem);
     if (!document.IsObject()) throw std::runtime_error(std::string(kAdSetupFile) + ": must hold one JSON object");
     AdSetup setup;
     setup.appKeyAndroid = StringField(document, "appKeyAndroid");
