@@ -6,6 +6,7 @@
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "content/SceneId.h"
+#include "content/UserSongs.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
@@ -53,6 +54,8 @@ int RunPlayCommand(std::vector<std::string> args) {
         std::fprintf(stderr, "beatduel: %s\n", prepared.error().Text().c_str());
         return 1;
     }
+    // The player's own songs are found while the window opens, so the menu mostly has them.
+    content::UserSongLibrary::Start();
     try {
         platform::Engine engine;
         platform::media::MediaOptions media;

@@ -1,5 +1,6 @@
 #include "menu/BundleMigration.h"
 
+#include "content/LoadingTransition.h"
 #include "content/UserSongs.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -11,6 +12,10 @@
 namespace menu {
 
 std::string BundleMigration::StripIllegalCharacters(std::string_view input) { return Vyxora::StripIllegalCharacters(input); }
+
+void BundleMigration::OnFirstActive() {
+    if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
+}
 
 void BundleMigration::ConvertBundles() {
     if (conversion_) return;  // a second press while it runs

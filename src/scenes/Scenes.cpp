@@ -32,8 +32,8 @@ void UseContent(const std::filesystem::path& contentRoot) {
     content::UseContentFolder(contentRoot, catalogue);
     AuthoredAssets::Reset();
     platform::Resources::SetRoot(contentRoot / "resources");
-    // The player's own songs are found in the background while the game starts.
-    content::UserSongLibrary::Start(platform::DataFolder::Path());
+    // The player's own songs, scanned in the background once asked for.
+    content::UserSongLibrary::UseFolder(platform::DataFolder::Path());
 }
 
 void RegisterScenes(platform::Engine& engine) {
