@@ -235,8 +235,8 @@ TEST(Zorvik, TheWeeksSubtitlesShowOverItsVideo) {
     week.subtitles = "1\n00:00:00,000 --> 00:00:09,000\nOver the orchard\n";
     auto& zorvik = kit.BuildAs<story::ZorvikStoryObject>(week);
     zorvik.Init(0);
-    kit.Step(250);  // the two opening fades, then the first subtitle
-    platform::GameObject* root = kit.Engine().FindObject("Zorvik subtitles");
+    kit.Step(150);  // the two opening fades, then the first subtitle
+    platform::GameObject* root = kit.Engine().FindObject("Subtitles apple.mp4");
     ASSERT_NE(root, nullptr);
     auto* subtitles = root->GetComponent<story::SubtitleDisplayer>();
     ASSERT_NE(subtitles, nullptr);
