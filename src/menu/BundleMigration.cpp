@@ -1,5 +1,6 @@
 #include "menu/BundleMigration.h"
 
+#include "ads/AdsManager.h"
 #include "content/LoadingTransition.h"
 #include "content/UserSongs.h"
 #include "platform/DataFolder.h"
@@ -15,6 +16,8 @@ std::string BundleMigration::StripIllegalCharacters(std::string_view input) { re
 
 void BundleMigration::OnFirstActive() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
+    // The player's own files are at stake here: no banner over the buttons.
+    if (auto* ads = ads::AdsManager::Instance.Get()) ads->HideBanner();
 }
 
 void BundleMigration::ConvertBundles() {

@@ -52,7 +52,7 @@ public:
     const Vyxora::ConversionSummary& LastSummary() const { return summary_; }
 
 protected:
-    // Whoever opened this screen may have left the loading screen up.
+    // Whoever opened this screen may have left the loading screen or the banner up.
     void OnFirstActive() override;
 
 private:

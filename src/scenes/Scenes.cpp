@@ -17,6 +17,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/MigrationScene.h"
 #include "scenes/SongScene.h"
+#include "story/CutsceneFactory.h"
 
 namespace scenes {
 
@@ -36,6 +37,7 @@ void UseContent(const std::filesystem::path& contentRoot) {
 }
 
 void RegisterScenes(platform::Engine& engine) {
+    story::CutsceneFactory::InstallBuiltIns();  // the song scene's weeks
     engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildMenuScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Bootstrap), "Bootstrap", BuildBootstrapScene);
