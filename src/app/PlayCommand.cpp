@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/AdsManager.h"
 #include "app/GameSession.h"
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
@@ -81,6 +82,8 @@ int RunPlayCommand(std::vector<std::string> args) {
                 if (input) input();
                 content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
                 if (started || !transition || engine.ActiveSceneIndex() != content::BuildIndex(content::SceneId::Menu)) return;
+                // Nor before the ad network has answered, which a player's tap cannot beat either.
+                if (const ads::AdsManager* ads = ads::AdsManager::Instance.Get(); ads && !ads->IsSettled()) return;
                 started = true;
                 StartWeek(*transition, week, difficulty);
             };
