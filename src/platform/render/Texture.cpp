@@ -13,14 +13,14 @@
 
 namespace platform::render {
 
-Texture::Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size)
-    : device_(std::move(device)), owner_(device_.lock().get()), texture_(texture), size_(size), thread_(ThisThread()) {}
-
 namespace {
 std::atomic<std::size_t> g_freedOffThread{0};
 
 std::uint64_t ThisThread() { return std::hash<std::thread::id>{}(std::this_thread::get_id()); }
 }  // namespace
+
+Texture::Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size)
+    : device_(std::move(device)), owner_(device_.lock().get()), texture_(texture), size_(size), thread_(ThisThread()) {}
 
 std::size_t Texture::FreedOffThreadCount() { return g_freedOffThread.load(); }
 
