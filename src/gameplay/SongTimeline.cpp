@@ -11,6 +11,7 @@
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/world/Camera.h"
+#include "platform/world/SpriteRenderer.h"
 
 namespace gameplay {
 
@@ -52,6 +53,32 @@ void Song::SpawnDueNotes() {
         NoteBehaviour& spawner = _noteBehaviours[i];
         if (spawner.count <= 0) spawner.GenerateNote();
     }
+}
+
+const Song::NoteFrame& Song::NoteFrameValues(const platform::Transform* notesParent) {
+    const std::uint64_t frame = gameObject().engine().FrameCount();
+    if (noteFrameValid_ && noteFrameOf_ == frame && noteFrame_.notesParent == notesParent) return noteFrame_;
+    noteFrame_.clockMs = static_cast<float>(stopwatch.ElapsedMilliseconds());
+    noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
+    for (std::size_t i = 0; i < 4; ++i) {
+        noteFrame_.player1ReceptorY[i] = player1NoteSprites[i] ? player1NoteSprites[i]->transform().Position().y : 0.0f;
+        noteFrame_.player2ReceptorY[i] = player2NoteSprites[i] ? player2NoteSprites[i]->transform().Position().y : 0.0f;
+    }
+    noteFrame_.notesParent = notesParent;
+    noteFrame_.parentPlain = true;
+    for (const platform::Transform* t = notesParent; t; t = t->Parent()) {
+        if (t->localRotationDegrees != 0.0f || t->localScale.y == 0.0f) noteFrame_.parentPlain = false;
+    }
+    if (notesParent && noteFrame_.parentPlain) {
+        noteFrame_.parentPosition = notesParent->Position();
+        noteFrame_.parentScale = notesParent->LossyScale();
+    } else {
+        noteFrame_.parentPosition = {};
+        noteFrame_.parentScale = {1, 1, 1};
+    }
+    noteFrameOf_ = frame;
+    noteFrameValid_ = true;
+    return noteFrame_;
 }
 
 void Song::OnFrame() {
