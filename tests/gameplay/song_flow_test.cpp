@@ -74,6 +74,36 @@ TEST(SongFlow, NotesSpawnTwoSecondsAheadAndDuringTheCountIn) {
     EXPECT_NE(FindNote(song, 5000, true), nullptr) << "spawned once the clock reads its time minus 2000";
 }
 
+// Charts need not list notes by time: each still spawns in the frame its time minus 2000 ms is
+// reached, and notes due in the same frame join their lanes in chart order.
+TEST(SongFlow, NotesOutOfTimeOrderSpawnInTheirFramesAndInChartOrder) {
+    const std::vector<double> times{5000, 4500, 5700, 4100, 4999, 5000, 6000, 4100.5};
+    std::vector<ChartSection> sections{{true, {}}, {false, {}}};
+    for (std::size_t i = 0; i < times.size(); ++i) sections[i % 2].notes.push_back({times[i], static_cast<double>(i % 4), 0});
+    SongSession session({OneSong(sections)}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    auto live = [&] { return AllNotes(song.player1NotesObjects).size() + AllNotes(song.player2NotesObjects).size(); };
+    for (long long clock = session.ClockMs(); clock <= 4000; clock = session.ClockMs()) {
+        std::size_t due = 0;
+        for (const double t : times) due += static_cast<float>(t) - 2000.0f <= static_cast<float>(clock) ? 1 : 0;
+        ASSERT_EQ(live(), due) << "at " << clock << " ms";
+        session.Game().StepFrames(1);
+    }
+
+    // At 10 fps both notes come due in the frame that reads 2100 ms.
+    SongSession coarse({OneSong({{true, {{4050, 0, 0}, {4020, 0, 0}, {4010, 1, 0}}}})}, 10);
+    ASSERT_TRUE(coarse.StartFreePlay("Test_song"));
+    ASSERT_TRUE(coarse.RunUntilMusic());
+    ASSERT_TRUE(coarse.RunUntilClock(2100));
+    ASSERT_EQ(coarse.ClockMs(), 2100);
+    const auto& lane = coarse.Song()->player1NotesObjects.at(0);
+    ASSERT_EQ(lane.size(), 2u);
+    EXPECT_EQ(lane[0]->strumTime, 4050.0f);
+    EXPECT_EQ(lane[1]->strumTime, 4020.0f);
+}
+
 TEST(SongFlow, NotesTravelToTheirReceptorsAndDownscrollMirrors) {
     for (const bool downscroll : {false, true}) {
         SongSession session({OneSong({{true, {{3000, 2, 0}}}})}, 1000);

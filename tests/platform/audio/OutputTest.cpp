@@ -122,6 +122,8 @@ TEST(AudioSystem, DeviceDrivesPlaybackAndHandsItsPositionBackOnClose) {
     music.SetClip(ConstantClip(44100 * 60, 100, 100));
     music.Play();
     ASSERT_EQ(audio.Open(AudioMode::Device), AudioMode::Device) << (warnings.empty() ? "" : warnings[0]);
+    // The dummy device runs at any size, so it gets the short buffer asked for first.
+    EXPECT_NE(audio.DeviceDescription().find(", 256-frame buffer"), std::string::npos) << audio.DeviceDescription();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (music.TimeSeconds() < 0.05 && std::chrono::steady_clock::now() < deadline) {
