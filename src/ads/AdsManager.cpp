@@ -33,6 +33,7 @@ void AdsManager::OnFirstActive() {
     listening_ = true;
     ShowBanner();
     network.SetClientSideCallbacks(false);
+    startedUp_ = true;
 }
 
 void AdsManager::OnFrame() {

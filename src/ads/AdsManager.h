@@ -49,6 +49,8 @@ public:
     // The player's "Show ads" option (not stored here: the options panel saves the settings):
     // off hides the banner now and runs every continuation at once from then on.
     void SetShowAds(bool show);
+    // Started up, and the network has answered its first requests.
+    bool IsSettled() const { return startedUp_ && Network().IsSettled(); }
     bool HasPendingContinuation() const { return _onRewardedComplete || _onInterstitialClosed; }
     platform::ads::AdNetwork& Network() const { return platform::ads::AdNetwork::Shared(); }
 
@@ -82,6 +84,7 @@ private:
     std::uint64_t request_ = 0;
     bool opened_ = false;
     bool listening_ = false;
+    bool startedUp_ = false;
     bool appInBackground_ = false;
     platform::RoutineId backstop_ = 0;
 };

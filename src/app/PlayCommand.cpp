@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "ads/AdsManager.h"
 #include "app/GameSession.h"
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "content/SceneId.h"
+#include "content/UserSongs.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
@@ -53,6 +55,8 @@ int RunPlayCommand(std::vector<std::string> args) {
         std::fprintf(stderr, "beatduel: %s\n", prepared.error().Text().c_str());
         return 1;
     }
+    // The player's own songs are found while the window opens, so the menu mostly has them.
+    content::UserSongLibrary::Start();
     try {
         platform::Engine engine;
         platform::media::MediaOptions media;
@@ -78,6 +82,8 @@ int RunPlayCommand(std::vector<std::string> args) {
                 if (input) input();
                 content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
                 if (started || !transition || engine.ActiveSceneIndex() != content::BuildIndex(content::SceneId::Menu)) return;
+                // Nor before the ad network has answered, which a player's tap cannot beat either.
+                if (const ads::AdsManager* ads = ads::AdsManager::Instance.Get(); ads && !ads->IsSettled()) return;
                 started = true;
                 StartWeek(*transition, week, difficulty);
             };

@@ -487,7 +487,8 @@ int RunSimulateCommand(std::vector<std::string> args) {
         const std::string weekKey = (transition ? transition->saveName : std::string()) + std::to_string(options.difficulty);
         const int storedWeek = prefs.GetInt(weekKey, 0);
         const bool weekStored = prefs.HasKey(weekKey);
-        weekFields = [&](rapidjson::Writer<rapidjson::StringBuffer>& json) {
+        // By value: the report is written after this block, when these locals are gone.
+        weekFields = [&weekWatch, &options, storedWeek, weekStored](rapidjson::Writer<rapidjson::StringBuffer>& json) {
             weekWatch->WriteJson(json, options.difficulty, storedWeek, weekStored);
         };
     }

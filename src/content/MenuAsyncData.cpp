@@ -24,7 +24,9 @@ MenuAsyncData::MenuAsyncData(const MenuAsyncData& other)
 void MenuAsyncData::OnCreate() {
     if (!Instance) Instance = this;
     if (sceneKey.empty() || !bundleAsyncDatas.empty() || !storyMenus.empty()) return;
-    userBundlesPending_ = UserSongLibrary::Started();
+    // The player's songs are scanned off the frame loop; the lists take them once that is done.
+    userBundlesPending_ = UserSongLibrary::HasFolder();
+    UserSongLibrary::Start();
 
     auto& catalogue = platform::assets::Catalogue::Current();
     RegisterContentLoaders(catalogue);

@@ -83,6 +83,7 @@ struct LibraryState {
     std::mutex mutex;
     std::condition_variable ready;
     std::thread worker;
+    fs::path folder;       // the data folder to scan; empty: none
     bool started = false;
     std::shared_ptr<const UserSongScan> scan;  // set once the scan is done
 
@@ -226,12 +227,19 @@ std::vector<BundleAsyncData> UserBundles(const UserSongScan& scan) {
     return bundles;
 }
 
-void UserSongLibrary::Start(const fs::path& dataFolder) {
+void UserSongLibrary::UseFolder(const fs::path& dataFolder) {
     Reset();
     auto& state = Library();
     std::lock_guard lock(state.mutex);
+    state.folder = dataFolder;
+}
+
+void UserSongLibrary::Start() {
+    auto& state = Library();
+    std::lock_guard lock(state.mutex);
+    if (state.started || state.folder.empty()) return;
     state.started = true;
-    state.worker = std::thread([dataFolder, &state] {
+    state.worker = std::thread([dataFolder = state.folder, &state] {
         auto scan = std::make_shared<const UserSongScan>(ScanUserSongs(dataFolder));
         std::lock_guard inner(state.mutex);
         state.scan = std::move(scan);
@@ -239,15 +247,19 @@ void UserSongLibrary::Start(const fs::path& dataFolder) {
     });
 }
 
-bool UserSongLibrary::Started() {
-    auto& state = Library();
-    std::lock_guard lock(state.mutex);
-    return state.started;
+void UserSongLibrary::Start(const fs::path& dataFolder) {
+    UseFolder(dataFolder);
+    Start();
 }
 
-bool UserSongLibrary::Ready() { return TryGet() != nullptr; }
+bool UserSongLibrary::HasFolder() {
+    auto& state = Library();
+    std::lock_guard lock(state.mutex);
+    return !state.folder.empty();
+}
 
 std::shared_ptr<const UserSongScan> UserSongLibrary::Wait() {
+    Start();
     auto& state = Library();
     std::unique_lock lock(state.mutex);
     if (!state.started) return nullptr;
@@ -272,6 +284,7 @@ void UserSongLibrary::Reset() {
     std::lock_guard lock(state.mutex);
     state.started = false;
     state.scan.reset();
+    state.folder.clear();
 }
 
 void RegisterUserSongs(platform::assets::Catalogue& catalogue) {

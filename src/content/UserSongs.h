@@ -65,18 +65,24 @@ UserSongScan ScanUserSongs(const std::filesystem::path& dataFolder);
 // The user bundles for the menu catalogue, in the scan's order.
 std::vector<BundleAsyncData> UserBundles(const UserSongScan& scan);
 
-// The scan of the session's data folder, run on a thread of its own.
+// The scan of the session's data folder, run on a thread of its own. The session names the
+// folder; the scan starts when the game asks for a head start (at start-up, before the window
+// opens), or else when something first needs the songs (the menu catalogue, a user song load),
+// so runs that never look at the player's songs never scan them.
 class UserSongLibrary {
 public:
-    // Starts a scan of the folder, replacing any earlier one (which is waited for).
+    // Forgets any earlier scan (waiting for it) and remembers the folder; scans nothing yet.
+    static void UseFolder(const std::filesystem::path& dataFolder);
+    // Starts the scan of the remembered folder unless it is started already.
+    static void Start();
+    // UseFolder, then Start: a new scan, as after the bundle conversion moved songs in.
     static void Start(const std::filesystem::path& dataFolder);
-    // Nothing started: no user songs.
-    static bool Started();
-    static bool Ready();
-    // Waits for the scan (never on the frame loop: the catalogue's worker or a tool); null when
-    // none was started.
+    // A folder is named: there may be user songs.
+    static bool HasFolder();
+    // Waits for the scan, starting it if need be (never on the frame loop: the catalogue's
+    // worker or a tool); null when no folder is named.
     static std::shared_ptr<const UserSongScan> Wait();
-    // The scan once it is ready, else null, without waiting.
+    // The scan once it is done, else null, without waiting or starting it.
     static std::shared_ptr<const UserSongScan> TryGet();
     static void Reset();
 };

@@ -32,11 +32,12 @@ class WorldText;
 namespace Kinetto {
 class SpriteAnimator;
 }
-namespace story {
-class AbstractStoryObject;
-}
 namespace Vyxora {
 class VyxSong;
+}
+
+namespace gameplay {
+class AbstractStoryObject;
 }
 
 namespace gameplay {
@@ -172,7 +173,7 @@ public:
     bool isDead = false;
     bool isStoryMode = false;
     int curIndex = -1;
-    story::AbstractStoryObject* StoryObject = nullptr;
+    AbstractStoryObject* StoryObject = nullptr;
     bool isInstantiate = false;
     std::shared_ptr<content::SongAsyncData> songAsyncData;
     // The chart the loading routine picked (a difficulty past the record's charts plays chart

@@ -20,7 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/world/Camera.h"
-#include "story/AbstractStoryObject.h"
+#include "gameplay/AbstractStoryObject.h"
 
 namespace gameplay {
 

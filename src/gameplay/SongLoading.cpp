@@ -12,8 +12,8 @@
 #include "platform/assets/Catalogue.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "story/AbstractStoryObject.h"
-#include "story/CutsceneFactory.h"
+#include "gameplay/AbstractStoryObject.h"
+#include "gameplay/CutsceneFactory.h"
 
 namespace gameplay {
 namespace {
@@ -118,7 +118,7 @@ platform::Routine Song::LoadSongAsyncData() {
             co_return;
         }
         platform::Transform* parent = battleCanvas ? &battleCanvas->transform() : &transform();
-        StoryObject = story::CutsceneFactory::Create(*week->Result(), *parent);
+        StoryObject = CutsceneFactory::Create(*week->Result(), *parent);
         if (!StoryObject) {
             fail("The week \"" + bundleName + "\" has no cutscene controller.");
             co_return;

@@ -1,5 +1,7 @@
 #include "menu/BundleMigration.h"
 
+#include "ads/AdsManager.h"
+#include "content/LoadingTransition.h"
 #include "content/UserSongs.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -11,6 +13,12 @@
 namespace menu {
 
 std::string BundleMigration::StripIllegalCharacters(std::string_view input) { return Vyxora::StripIllegalCharacters(input); }
+
+void BundleMigration::OnFirstActive() {
+    if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
+    // The player's own files are at stake here: no banner over the buttons.
+    if (auto* ads = ads::AdsManager::Instance.Get()) ads->HideBanner();
+}
 
 void BundleMigration::ConvertBundles() {
     if (conversion_) return;  // a second press while it runs

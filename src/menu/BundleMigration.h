@@ -51,6 +51,10 @@ public:
     // The last run's outcome; empty before the first.
     const Vyxora::ConversionSummary& LastSummary() const { return summary_; }
 
+protected:
+    // Whoever opened this screen may have left the loading screen or the banner up.
+    void OnFirstActive() override;
+
 private:
     platform::Routine Convert();
     // Shows the completion view with what the run did. Private: it only reads the outcome of

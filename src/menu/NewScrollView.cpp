@@ -7,7 +7,9 @@
 
 namespace menu {
 
-void NewCell::OnCreate() {
+void NewCell::OnCreate() { Bind(); }
+
+void NewCell::Bind() {
     animator = gameObject().GetComponent<platform::StateAnimator>();
     image = gameObject().GetComponent<platform::Image>();
     button = gameObject().GetComponent<platform::Button>();
@@ -26,12 +28,15 @@ void NewCell::OnEnable() {
 }
 
 void NewCell::UpdateContent(const NewItemData& item) {
+    // A cell made while its list is hidden gets its first item before its OnCreate has run.
+    if (!image) Bind();
     if (image) image->sprite = item.BtnImage;
 }
 
 void NewCell::UpdatePosition(float position) {
     static const platform::StateKey kScroll("scroll");
     currentPosition = position;
+    if (!animator) Bind();
     if (!animator) return;
     if (animator->IsActiveAndEnabled()) animator->Play(kScroll, platform::StateAnimator::kAnyLayer, position);
     animator->speed = 0.0f;

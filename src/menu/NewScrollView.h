@@ -41,6 +41,8 @@ public:
 
     void UpdateContent(const NewItemData& item) override;
     void UpdatePosition(float position) override;
+    // Finds its animator, image and button on its own object.
+    void Bind();
 
 protected:
     void OnCreate() override;

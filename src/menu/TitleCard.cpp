@@ -6,7 +6,10 @@
 
 namespace menu {
 
-void TitleCard::OnFirstActive() { StartRoutine(Hold(), "TitleCard.Hold"); }
+void TitleCard::OnFirstActive() {
+    if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
+    StartRoutine(Hold(), "TitleCard.Hold");
+}
 
 void TitleCard::OnFrame() {
     using platform::Input;

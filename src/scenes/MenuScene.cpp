@@ -283,7 +283,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
         AddLabel(text, labels[static_cast<std::size_t>(i)], 30, kCentre, Color::White(), true).raycastTarget = false;
     }
     // Under the character, clear of the ad banner along the bottom.
-    menu.StoryScore = &Label(engine, "Week Score", content, {1, 1}, {-480, -405}, {320, 40}, "", 28);
+    menu.StoryScore = &Label(engine, "Week Score", content, {1, 1}, {-540, -405}, {260, 40}, "", 26);
     menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-110, 85}, {170, 80},
                                           art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
     PictureButton(engine, "Story Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",

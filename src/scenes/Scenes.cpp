@@ -17,6 +17,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/MigrationScene.h"
 #include "scenes/SongScene.h"
+#include "story/CutsceneFactory.h"
 
 namespace scenes {
 
@@ -31,11 +32,12 @@ void UseContent(const std::filesystem::path& contentRoot) {
     content::UseContentFolder(contentRoot, catalogue);
     AuthoredAssets::Reset();
     platform::Resources::SetRoot(contentRoot / "resources");
-    // The player's own songs are found in the background while the game starts.
-    content::UserSongLibrary::Start(platform::DataFolder::Path());
+    // The player's own songs, scanned in the background once asked for.
+    content::UserSongLibrary::UseFolder(platform::DataFolder::Path());
 }
 
 void RegisterScenes(platform::Engine& engine) {
+    story::CutsceneFactory::InstallBuiltIns();  // the song scene's weeks
     engine.RegisterScene(content::BuildIndex(content::SceneId::Menu), "Menu", BuildMenuScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Song), "Song", BuildSongScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Bootstrap), "Bootstrap", BuildBootstrapScene);

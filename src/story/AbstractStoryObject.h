@@ -3,22 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.h"
+#include "gameplay/AbstractStoryObject.h"
 #include "platform/Routine.h"
 
 namespace story {
 
-// Base of a story week's cutscene controller. The song controller calls Init with the song's
-// position in the week each time a song of the week has been set up; the controller runs its
-// script and calls Song::CallStartSong exactly once per Init.
-class AbstractStoryObject : public platform::Component {
+// Base of the week scripts' cutscene controllers: the song controller's contract
+// (gameplay::AbstractStoryObject: Init, weekName) plus what every script uses.
+class AbstractStoryObject : public gameplay::AbstractStoryObject {
 public:
     AbstractStoryObject() = default;
     AbstractStoryObject(const AbstractStoryObject&) = default;
-    virtual void Init(int index) { (void)index; }
-
-    // The week this controller belongs to, for its warnings.
-    std::string weekName;
 
     // How many times this controller has handed the song back (tests and reports).
     int StartSongCalls() const { return startSongCalls_; }

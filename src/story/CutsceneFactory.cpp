@@ -2,8 +2,7 @@
 
 #include <map>
 
-#include "content/LoadingTransition.h"
-#include "platform/Log.h"
+#include "gameplay/CutsceneFactory.h"
 #include "story/AbstractStoryObject.h"
 #include "story/WeekLayouts.h"
 
@@ -18,27 +17,32 @@ std::map<content::CutsceneKind, Builder> BuiltIn() {
             {CutsceneKind::Ombrin, BuildOmbrin},   {CutsceneKind::Zanthor, BuildZanthor}};
 }
 
-std::map<content::CutsceneKind, Builder>& Builders() {
-    static std::map<content::CutsceneKind, Builder> builders = BuiltIn();
-    return builders;
+void EnsureBuiltIns() {
+    static const bool installed = (InstallBuiltIns(), true);
+    (void)installed;
 }
 
 }  // namespace
 
-void Register(content::CutsceneKind kind, Builder builder) { Builders()[kind] = std::move(builder); }
-
-AbstractStoryObject* Create(const content::WeekRecord& week, platform::Transform& parent) {
-    const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
-    const std::vector<std::string> songs = transition ? transition->ListStoryAssetName : std::vector<std::string>{};
-    for (const std::string& gap : content::WeekGaps(week, songs))
-        platform::Log::Warning("Week \"" + week.BundleName + "\": " + gap);
-    auto it = Builders().find(week.kind);
-    if (it == Builders().end() || !it->second) return nullptr;
-    AbstractStoryObject* controller = it->second(week, parent);
-    if (controller) controller->weekName = week.BundleName;
-    return controller;
+void InstallBuiltIns() {
+    std::map<content::CutsceneKind, gameplay::CutsceneFactory::Builder> builders;
+    for (auto& [kind, builder] : BuiltIn()) builders[kind] = std::move(builder);
+    gameplay::CutsceneFactory::SetBuiltIns(std::move(builders));
 }
 
-void Clear() { Builders() = BuiltIn(); }
+void Register(content::CutsceneKind kind, Builder builder) {
+    EnsureBuiltIns();
+    gameplay::CutsceneFactory::Register(kind, builder ? gameplay::CutsceneFactory::Builder(std::move(builder)) : nullptr);
+}
+
+AbstractStoryObject* Create(const content::WeekRecord& week, platform::Transform& parent) {
+    EnsureBuiltIns();
+    return dynamic_cast<AbstractStoryObject*>(gameplay::CutsceneFactory::Create(week, parent));
+}
+
+void Clear() {
+    EnsureBuiltIns();
+    gameplay::CutsceneFactory::Clear();
+}
 
 }  // namespace story::CutsceneFactory

@@ -12,13 +12,17 @@ namespace story {
 
 class AbstractStoryObject;
 
-// Makes a week's cutscene controller from its record, by the record's kind: each kind has a
-// builder that lays out the controller's tree under `parent` and fills its authored fields
-// from the record. The eight kinds of the game are built in; Register replaces one (tests).
+// The week scripts' side of the song controller's cutscene factory (gameplay::CutsceneFactory):
+// each kind has a builder that lays out the controller's tree under `parent` and fills its
+// authored fields from the record. The eight kinds of the game are built in; Register replaces
+// one (tests).
 namespace CutsceneFactory {
 
 using Builder = std::function<AbstractStoryObject*(const content::WeekRecord& week, platform::Transform& parent)>;
 
+// Gives the song controller's factory the game's eight builders; the scenes do it when they
+// are registered. The calls below do it first as well.
+void InstallBuiltIns();
 void Register(content::CutsceneKind kind, Builder builder);
 // Logs a warning for each gap of the week's authoring (against the loading transition's song
 // list) and builds the controller; nullptr when its kind has no builder.

@@ -15,9 +15,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/world/SpriteRenderer.h"
-#include "platform/video/VideoPlayer.h"
 #include "story/BrindleStoryObject.h"
 #include "story/SubtitleDisplayer.h"
+#include "story/SubtitleOverlay.h"
 #include "story/KaldorStoryObject.h"
 #include "story/OmbrinStoryObject.h"
 #include "story/QuillonStoryObject.h"
@@ -145,25 +145,13 @@ std::vector<Image*> MakePortraits(Transform& parent, const content::WeekRecord& 
     return portraits;
 }
 
-// The subtitles over a week's video: a canvas above the video's, two cross-fading labels, started
-// and stopped with the video.
+// The subtitles over a week's video, laid out as every video shows them, with the SubRip text
+// the week's record read; started and stopped with the video.
 template <class T>
 void AddVideoSubtitles(T& controller, const content::WeekRecord& week) {
     if (week.subtitles.empty()) return;
-    platform::Engine& engine = controller.gameObject().engine();
-    GameObject& root = engine.CreateObject(week.BundleName + " subtitles");
-    auto& canvas = root.AddComponent<platform::Canvas>();
-    canvas.sortingOrder = platform::video::kVideoCanvasSortingOrder + 1;
-    canvas.matchWidthOrHeight = 0.5f;
-    root.AddComponent<RectTransform>();
-    auto& subtitles = root.AddComponent<SubtitleDisplayer>();
+    SubtitleDisplayer& subtitles = BuildSubtitleOverlay(controller.gameObject().engine(), week.video);
     subtitles.Subtitle = week.subtitles;
-    subtitles.subtitleName = week.video;
-    for (Text** label : {&subtitles.Text, &subtitles.Text2}) {
-        RectTransform& rect = Rect(root.transform, "Subtitle", kBottom, {0, 40}, {1100, 120}, {0.5f, 0});
-        *label = &AddLabel(rect, 40, Color::White(), {render::HorizontalAlign::Center, render::VerticalAlign::Bottom});
-        (*label)->richText = true;
-    }
     SubtitleDisplayer* shown = &subtitles;
     controller.onVideoStarted.AddListener([shown] { shown->StartSubtitles(); });
     controller.onVideoEnded.AddListener([shown] { shown->StopSubtitles(); });

@@ -27,6 +27,7 @@ struct Session {
         manager = &object.AddComponent<ads::AdsManager>();
         manager->appKeyAndroid = setup.appKeyAndroid;
         manager->appKeyIos = setup.appKeyIos;
+        EXPECT_FALSE(manager->IsSettled()) << "not before its start-up";
         game.Step(3);
     }
     platform::ads::AdNetwork& network() { return game.Network(); }
@@ -53,6 +54,7 @@ TEST(AdsManagerTest, StartsTheNetworkInItsOrder) {
                                                "SetClientSideCallbacks false"};
     EXPECT_EQ(s.network().Journal(), expected);
     EXPECT_TRUE(s.network().BannerShown()) << "a banner from the start";
+    EXPECT_TRUE(s.manager->IsSettled());
     EXPECT_EQ(ads::AdsManager::Instance.Get(), s.manager);
 }
 

@@ -57,6 +57,13 @@ TEST_F(Story, OpeningSelectsTheFirstWeekOnTheMiddleDifficulty) {
     EXPECT_EQ(menu.tracks, TracksOf(Week(0)));
     EXPECT_EQ(menu.StoryBundleName->text, Week(0).BundleName);
     EXPECT_EQ(menu.StoryChar->sprite, Week(0).CharacterStory);
+    // The cells made while the story screen was hidden show their weeks' pictures too.
+    for (int i = 0; i < List().CellCount(); ++i) {
+        auto* cell = static_cast<menu::NewCell*>(List().CellAt(i));
+        if (cell->IsVisible()) {
+            EXPECT_EQ(cell->image->sprite, Week(cell->Index()).ButtonStory) << cell->Index();
+        }
+    }
     EXPECT_EQ(Transition().curChartInt, 1);
     EXPECT_EQ(menu.DiffSelect->anchoredPosition.y, 0.0f);
     EXPECT_EQ(menu.DiffSelect->sizeDelta, (platform::Vector2{350, 50}));

@@ -2,6 +2,9 @@
 // fourth song) and the character dialog after a video with its five speaker kinds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "animation/SpriteAnimator.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
@@ -9,7 +12,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/world/SpriteRenderer.h"
+#include "platform/video/VideoPlayer.h"
 #include "story/StoryKit.h"
+#include "story/SubtitleDisplayer.h"
 #include "story/TavishStoryObject.h"
 #include "story/ZorvikStoryObject.h"
 
@@ -217,6 +222,30 @@ TEST(Zorvik, EachSpeakerKindHasItsAvatarBoxAndTypingSound) {
     kit.Step(35);
     EXPECT_TRUE(zorvik.StoryPanel->gameObject().ActiveSelf());
     EXPECT_EQ(zorvik.DialogText->text, "line");
+}
+
+TEST(Zorvik, TheWeeksSubtitlesShowOverItsVideo) {
+    const char* content = std::getenv("BEATDUEL_DEMO_CONTENT");
+    if (!content || !std::filesystem::is_regular_file(std::filesystem::path(content) / "videos" / "apple.mp4"))
+        GTEST_SKIP() << "no demo videos";
+    StoryKit kit;
+    platform::video::SetVideoFolder(std::filesystem::path(content) / "videos");
+    content::WeekRecord week = Zorvik();
+    week.video = "apple.mp4";
+    week.subtitles = "1\n00:00:00,000 --> 00:00:09,000\nOver the orchard\n";
+    auto& zorvik = kit.BuildAs<story::ZorvikStoryObject>(week);
+    zorvik.Init(0);
+    kit.Step(150);  // the two opening fades, then the first subtitle
+    platform::GameObject* root = kit.Engine().FindObject("Subtitles apple.mp4");
+    ASSERT_NE(root, nullptr);
+    auto* subtitles = root->GetComponent<story::SubtitleDisplayer>();
+    ASSERT_NE(subtitles, nullptr);
+    EXPECT_TRUE(subtitles->Text->text == "Over the orchard" || subtitles->Text2->text == "Over the orchard");
+    EXPECT_FALSE(zorvik.StoryPanel->gameObject().ActiveSelf()) << "the dialog waits for the video";
+    kit.Step(400);  // the video (4 s) ends: the subtitles stop and the dialog opens
+    EXPECT_EQ(subtitles->Text->text + subtitles->Text2->text, "");
+    EXPECT_TRUE(zorvik.StoryPanel->gameObject().ActiveSelf());
+    platform::video::SetVideoFolder({});
 }
 
 TEST(Zorvik, ShortArraysSkipTheDialogWithAWarning) {

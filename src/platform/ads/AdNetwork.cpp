@@ -108,6 +108,11 @@ bool AdNetwork::Init(std::string_view appKey) {
     return true;
 }
 
+bool AdNetwork::IsSettled() const {
+    if (!initialised_ || accountFailed_) return true;
+    return accountReady_ && !interstitialLoad_ && !rewardedLoad_ && !bannerLoad_;
+}
+
 void AdNetwork::LoadInterstitial() {
     Note("LoadInterstitial");
     if (!IsInitialized()) return;

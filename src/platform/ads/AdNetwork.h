@@ -95,6 +95,9 @@ public:
     // warning in the log, when the key is malformed: the client then serves nothing.
     bool Init(std::string_view appKey);
     bool IsInitialized() const { return initialised_ && !accountFailed_; }
+    // Initialised and every load started so far has finished (or initialisation failed): what
+    // is available now is what the network has.
+    bool IsSettled() const;
     void LoadInterstitial();
     // Loaded, in inventory and not held back by pacing.
     bool IsInterstitialReady() const;

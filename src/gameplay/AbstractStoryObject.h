@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+
+namespace gameplay {
+
+// What the song controller knows of a story week's cutscene controller, and all it knows: the
+// week scripts live above gameplay and build on this (story::AbstractStoryObject). The song
+// controller calls Init with the song's position in the week each time a song of the week has
+// been set up; the controller runs its script and calls Song::CallStartSong exactly once per
+// Init.
+class AbstractStoryObject : public platform::Component {
+public:
+    AbstractStoryObject() = default;
+    AbstractStoryObject(const AbstractStoryObject&) = default;
+    virtual void Init(int index) { (void)index; }
+
+    // The week this controller belongs to, for its warnings.
+    std::string weekName;
+};
+
+}  // namespace gameplay
