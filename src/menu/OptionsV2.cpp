@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "ads/AdsManager.h"
+#include "ads/AdsOptions.h"
 #include "menu/AudioMisc.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
@@ -106,6 +108,7 @@ void OptionsV2::LoadOptionsUI() {
     if (HitboxToggle) HitboxToggle->SetIsOnWithoutNotify(hitbox_);
     if (GhostTappingToggle) GhostTappingToggle->SetIsOnWithoutNotify(ghostTapping_);
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
+    if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
         if (!toggle) continue;
@@ -147,6 +150,14 @@ void OptionsV2::ToggleGhostTapping(bool isActive) {
 void OptionsV2::ToggleBotPlay(bool isActive) {
     if (isActive) PlayClick();
     botPlay_ = isActive;
+}
+void OptionsV2::ToggleShowAds(bool isActive) {
+    if (isActive) PlayClick();
+    if (ads::AdsManager* manager = ads::AdsManager::Instance.Get()) {
+        manager->SetShowAds(isActive);
+    } else {
+        ads::AdsOptions::showAds = isActive;
+    }
 }
 
 }  // namespace menu

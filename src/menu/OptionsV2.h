@@ -98,6 +98,7 @@ public:
     platform::Toggle* HitboxToggle = nullptr;
     platform::Toggle* GhostTappingToggle = nullptr;
     platform::Toggle* BotPlayToggle = nullptr;
+    platform::Toggle* ShowAdsToggle = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
@@ -124,6 +125,8 @@ public:
     void ToggleHitbox(bool isActive);
     void ToggleGhostTapping(bool isActive);
     void ToggleBotPlay(bool isActive);
+    // The player's "Show ads": off takes the banner down at once and starts weeks without ads.
+    void ToggleShowAds(bool isActive);
 
     static OptionsData Current();
     static void Apply(const OptionsData& data);

@@ -313,7 +313,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
         {"Effects Volume", "Effects", &options.miscVolSlider, &menu::OptionsV2::OnMiscSliderChange},
     }};
     for (std::size_t i = 0; i < volumes.size(); ++i) {
-        const float y = 190.0f - 75.0f * static_cast<float>(i);
+        const float y = 190.0f - 68.0f * static_cast<float>(i);
         RectTransform& caption = MakeRect(engine, std::string(volumes[i].name) + " Label", content, {0.5f, 0.5f},
                                           {-430, y}, {200, 36});
         AddLabel(caption, volumes[i].label, 24, kLeftMiddle);
@@ -329,14 +329,15 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
         platform::Toggle** slot;
         void (menu::OptionsV2::*handler)(bool);
     };
-    const std::array<Flag, 4> flags{{
+    const std::array<Flag, 5> flags{{
         {"Downscroll", "Downscroll", &options.DownScrollToggle, &menu::OptionsV2::ToggleDownScroll},
         {"Hitbox", "Lane hitboxes", &options.HitboxToggle, &menu::OptionsV2::ToggleHitbox},
         {"Ghost Tapping", "Ghost tapping", &options.GhostTappingToggle, &menu::OptionsV2::ToggleGhostTapping},
         {"Bot Play", "Bot play", &options.BotPlayToggle, &menu::OptionsV2::ToggleBotPlay},
+        {"Show Ads", "Show ads", &options.ShowAdsToggle, &menu::OptionsV2::ToggleShowAds},
     }};
     for (std::size_t i = 0; i < flags.size(); ++i) {
-        const float y = 190.0f - 75.0f * static_cast<float>(i);
+        const float y = 190.0f - 68.0f * static_cast<float>(i);
         RectTransform& caption = MakeRect(engine, std::string(flags[i].name) + " Label", content, {0.5f, 0.5f},
                                           {240, y}, {240, 36});
         AddLabel(caption, flags[i].label, 24, kLeftMiddle);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/render/Image.h"
@@ -11,17 +13,19 @@
 
 namespace platform::render {
 
-Texture::Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size)
-    : device_(std::move(device)), owner_(device_.lock().get()), texture_(texture), size_(size) {}
-
 namespace {
 std::atomic<std::size_t> g_freedOffThread{0};
-}
+
+std::uint64_t ThisThread() { return std::hash<std::thread::id>{}(std::this_thread::get_id()); }
+}  // namespace
+
+Texture::Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size)
+    : device_(std::move(device)), owner_(device_.lock().get()), texture_(texture), size_(size), thread_(ThisThread()) {}
 
 std::size_t Texture::FreedOffThreadCount() { return g_freedOffThread.load(); }
 
 Texture::~Texture() {
-    if (std::this_thread::get_id() != thread_) {
+    if (ThisThread() != thread_) {
         ++g_freedOffThread;
         Log::Warning("A texture lost its last reference off the main thread; it is left to the renderer");
         return;

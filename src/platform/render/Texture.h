@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "platform/render/Geometry.h"
 
@@ -53,7 +53,7 @@ private:
     const detail::DeviceCore* owner_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SizeI size_;
-    std::thread::id thread_ = std::this_thread::get_id();
+    std::uint64_t thread_ = 0;  // the making thread (kept out of this header: <thread> is heavy)
 };
 
 }  // namespace platform::render
