@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "chart/VyxSong.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
@@ -52,12 +53,27 @@ std::size_t LiveNotes(const gameplay::Song& song) {
     return count;
 }
 
-void BM_SongFrameWithDenseChart(benchmark::State& state) {
+// Spawners of notes far past the end of the song: they wait the whole run. The game refuses
+// charts this big, so they are added to the set-up song directly.
+void AddWaitingSpawners(gameplay::Song& song, int count) {
+    if (count <= 0 || song._noteBehaviours.empty()) return;
+    const auto section = song._noteBehaviours.front().section;
+    song._noteBehaviours.reserve(song._noteBehaviours.size() + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto note = std::make_shared<Vyxora::VyxNote>(Vyxora::Decimal(600000 + i), Vyxora::Decimal(i % 8),
+                                                      Vyxora::Decimal(0));
+        song._noteBehaviours.emplace_back(section, note);
+    }
+}
+
+// The dense frame below with `waiting` spawners that never come due besides the chart's own.
+void RunDenseFrames(benchmark::State& state, int waiting) {
     SongSession session({DenseSong()}, 1000);
     if (!session.StartFreePlay("Test_song") || !session.RunUntilMusic()) {
         state.SkipWithError("the song did not start");
         return;
     }
+    AddWaitingSpawners(*session.Song(), waiting);
     // A first pass spawns every note up to 4.45 s (the pools grow to their size); the measured
     // frames then move all of them, round and round between 2.3 s and 2.45 s on the song clock.
     gameplay::Song& song = *session.Song();
@@ -88,7 +104,14 @@ void BM_SongFrameWithDenseChart(benchmark::State& state) {
     state.counters["allocations_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["waiting_spawners"] = waiting;
 }
+
+void BM_SongFrameWithDenseChart(benchmark::State& state) { RunDenseFrames(state, 0); }
+
+// The same frame with 200,000 notes not yet spawned: the difference to the one above is what
+// the waiting notes cost a frame.
+void BM_SongFrameWithUnspawnedNotes(benchmark::State& state) { RunDenseFrames(state, static_cast<int>(state.range(0))); }
 
 void BM_SimulateSongRealTimeMultiple(benchmark::State& state) {
     for (auto _ : state) {
@@ -109,5 +132,6 @@ void BM_SimulateSongRealTimeMultiple(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SongFrameWithDenseChart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongFrameWithUnspawnedNotes)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulateSongRealTimeMultiple)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

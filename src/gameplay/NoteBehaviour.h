@@ -19,6 +19,8 @@ struct NoteBehaviour {
 
     // The spawn test, run by the song's timeline while count is 0 or less.
     void GenerateNote();
+    // The note's time as the spawn test compares it.
+    float TimeMs() const { return timeMs_; }
 
 private:
     float timeMs_ = 0;  // note[0] as a float, compared every frame

@@ -55,22 +55,32 @@ void NoteObject::OnFrame() {
     Song& song = *_song;
     if (_sprite && !isShow) _sprite->SetEnabled(mustHit);
 
-    platform::Vector3 position = transform().Position();
-    platform::SpriteRenderer* receptor = mustHit ? song.player1NoteSprites.at(static_cast<std::size_t>(type))
-                                                 : song.player2NoteSprites.at(static_cast<std::size_t>(type));
-    yPos = receptor->transform().Position().y;
+    platform::Transform& own = transform();
+    const Song::NoteFrame& frame = song.NoteFrameValues(own.Parent());
+    const auto lane = static_cast<std::size_t>(type);
+    platform::SpriteRenderer* receptor = mustHit ? song.player1NoteSprites.at(lane) : song.player2NoteSprites.at(lane);
+    yPos = (mustHit ? frame.player1ReceptorY : frame.player2ReceptorY).at(lane);
     color = receptor->GetColor();
     if (susNote) color.a = 0.75f;
     if (_sprite) _sprite->SetColor(color);
 
-    const float clock = static_cast<float>(song.stopwatch.ElapsedMilliseconds());
+    const float clock = frame.clockMs;
     float y = yPos + (clock - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
     y = PlayHeight(y);
-    position.y = y;
-    transform().SetPosition(position);
-    oldPos = position;
+    if (frame.parentPlain) {
+        // Only the height moves: x and z stay where the spawn put them.
+        const platform::Vector3& local = own.localPosition;
+        own.localPosition.y = (y - frame.parentPosition.y) / frame.parentScale.y;
+        oldPos = {frame.parentPosition.x + local.x * frame.parentScale.x, y,
+                  frame.parentPosition.z + local.z * frame.parentScale.z};
+    } else {
+        platform::Vector3 position = own.Position();
+        position.y = y;
+        own.SetPosition(position);
+        oldPos = position;
+    }
 
-    if (!song.musicSources || !song.musicSources->IsPlaying()) return;
+    if (!frame.musicPlaying) return;
     if (mustHit && !Song::botPlay) {
         if (strumTime - clock < -250.0f) {
             song.NoteMiss(this);

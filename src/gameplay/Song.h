@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayerStat.h"
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/Stopwatch.h"
@@ -234,6 +236,22 @@ public:
 
     float HealthValue = 100;
 
+    // What every note of a frame reads, taken by the frame's first note: the song clock, the
+    // music's playing state, the receptors' heights and the world placement of the notes'
+    // parent (kept only while it is a plain offset and scale, so a note's height is written
+    // without inverting the chain).
+    struct NoteFrame {
+        float clockMs = 0;
+        bool musicPlaying = false;
+        std::array<float, 4> player1ReceptorY{};
+        std::array<float, 4> player2ReceptorY{};
+        const platform::Transform* notesParent = nullptr;
+        bool parentPlain = false;
+        platform::Vector3 parentPosition{};
+        platform::Vector3 parentScale{1, 1, 1};
+    };
+    const NoteFrame& NoteFrameValues(const platform::Transform* notesParent);
+
 protected:
     void OnCreate() override;
     void OnFirstActive() override;
@@ -243,6 +261,10 @@ protected:
     void OnResume() override;
 
 private:
+    // Fires the spawners that are due, in list order, looking only at those the clock reached.
+    void SpawnDueNotes();
+    void IndexSpawners();
+
     platform::Routine SongStart();
     platform::Routine LoadSongAsyncData();
     void StartLoading();
@@ -280,6 +302,19 @@ private:
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
     std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused
+
+    // Waiting spawners by time (then list position), the first not yet reached, and how many
+    // spawners the index has seen (spawners added since are indexed on the next frame).
+    std::vector<std::uint32_t> spawnOrder_;
+    std::size_t spawnCursor_ = 0;
+    std::size_t spawnersIndexed_ = 0;
+    std::vector<std::uint32_t> dueSpawners_;  // this frame's, put back in list order
+
+    // Taken again in the next frame, or at once after the clock or the music changed.
+    void ForgetNoteFrame() { noteFrameValid_ = false; }
+    NoteFrame noteFrame_;
+    std::uint64_t noteFrameOf_ = 0;
+    bool noteFrameValid_ = false;
 };
 
 }  // namespace gameplay

@@ -65,12 +65,14 @@ void Song::OnPause() {
     clocksHeld_ = {stopwatch.IsRunning(), beatStopwatch.IsRunning()};
     stopwatch.Stop();
     beatStopwatch.Stop();
+    ForgetNoteFrame();
 }
 
 void Song::OnResume() {
     if (clocksHeld_[0]) stopwatch.Start();
     if (clocksHeld_[1]) beatStopwatch.Start();
     clocksHeld_ = {false, false};
+    ForgetNoteFrame();
 }
 
 void Song::RestartSong() {
@@ -96,6 +98,7 @@ void Song::RestartNotLoading() {
     if (transition && curIndex < transition->maxIndexStory()) {
         transition->ReleaseSong();
         endSong = songStarted = songSetupDone = false;
+        ForgetNoteFrame();
         if (Player* player = Player::instance.Get()) player->GameReady = false;
         transition->NextSongStory(curIndex + 1);
         StartLoading();
@@ -116,6 +119,7 @@ void Song::OnDeath() {
     if (musicSources && deadNoise) musicSources->PlayOneShot(deadNoise);
     beatStopwatch.Reset();
     stopwatch.Reset();
+    ForgetNoteFrame();
     if (deadBoyfriendAnimator) deadBoyfriendAnimator->Play("Dead Start", 0, 0.0f);
     gameObject().engine().Tweens().DelayedCall(2.0f, [this] {
         if (musicSources) {
@@ -123,6 +127,7 @@ void Song::OnDeath() {
             musicSources->loop = true;
             musicSources->Play();
         }
+        ForgetNoteFrame();
         if (deadBoyfriendAnimator) deadBoyfriendAnimator->Play("Dead Loop", 0, 0.0f);
         SetDeathButtons(DeathButtons, true);
         if (DeathButtons) DeathButtons->SetActive(true);
@@ -135,6 +140,7 @@ void Song::Btn_DeathRestart() {
         musicSources->Stop();
         if (deadConfirm) musicSources->PlayOneShot(deadConfirm);
     }
+    ForgetNoteFrame();
     content::LoadingTransition* transition = Transition();
     if (isStoryMode && transition) transition->ResetStory();
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
@@ -151,6 +157,7 @@ void Song::Btn_DeathEnd() {
         musicSources->Stop();
         if (deadConfirm) musicSources->PlayOneShot(deadConfirm);
     }
+    ForgetNoteFrame();
     if (auto* ads = Ads()) {
         ads->ShowInterstitialAd();
         ads->ShowBanner();

@@ -74,6 +74,7 @@ void Song::GenerateSong() {
     }
     if (vocalSource) vocalSource->volume = menu::OptionsV2::voicesVolume;
     if (oopsSource) oopsSource->volume = menu::OptionsV2::miscVolume / 5.0f;
+    ForgetNoteFrame();
 
     const content::SongAsyncData& record = *songAsyncData;
     if (enemyHealthBar) enemyHealthBar->SetColor(record.healthColor.ToColor());
@@ -245,6 +246,7 @@ platform::Routine Song::SongStart() {
     songStarted = true;
     if (Player* player = Player::instance.Get()) player->GameReady = true;
     stopwatch.Restart();
+    ForgetNoteFrame();
     StartHealthIconPulse();
 }
 

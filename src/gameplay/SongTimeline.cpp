@@ -1,6 +1,8 @@
 // The song controller: the per-frame timeline (spawning, beats, the end of the song, bot-play
 // releases, idle holds).
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "animation/SpriteAnimator.h"
 #include "gameplay/Song.h"
@@ -9,15 +11,80 @@
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/world/Camera.h"
+#include "platform/world/SpriteRenderer.h"
 
 namespace gameplay {
+
+void Song::IndexSpawners() {
+    spawnOrder_.clear();
+    spawnCursor_ = 0;
+    for (std::size_t i = 0; i < _noteBehaviours.size(); ++i) {
+        if (_noteBehaviours[i].count <= 0) spawnOrder_.push_back(static_cast<std::uint32_t>(i));
+    }
+    // A time that is not a number never passes the spawn test: it goes last and stays there.
+    auto key = [&](std::uint32_t i) {
+        const float t = _noteBehaviours[i].TimeMs();
+        return std::pair{std::isnan(t), std::isnan(t) ? 0.0f : t};
+    };
+    std::sort(spawnOrder_.begin(), spawnOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const auto ka = key(a), kb = key(b);
+        return ka != kb ? ka < kb : a < b;
+    });
+    dueSpawners_.clear();
+    dueSpawners_.reserve(spawnOrder_.size());
+    spawnersIndexed_ = _noteBehaviours.size();
+}
+
+void Song::SpawnDueNotes() {
+    if (spawnersIndexed_ != _noteBehaviours.size()) IndexSpawners();
+    Song* song = instance.Get();
+    if (!song) return;
+    // The spawn test of every waiting spawner, against one reading of the clock: the times
+    // only grow along the index, so the due ones are the run from the cursor on.
+    const float clock = static_cast<float>(song->stopwatch.ElapsedMilliseconds());
+    std::size_t end = spawnCursor_;
+    while (end < spawnOrder_.size() && _noteBehaviours[spawnOrder_[end]].TimeMs() - 2000.0f <= clock) ++end;
+    if (end == spawnCursor_) return;
+    dueSpawners_.assign(spawnOrder_.begin() + static_cast<std::ptrdiff_t>(spawnCursor_),
+                        spawnOrder_.begin() + static_cast<std::ptrdiff_t>(end));
+    spawnCursor_ = end;
+    std::sort(dueSpawners_.begin(), dueSpawners_.end());
+    for (const std::uint32_t i : dueSpawners_) {
+        NoteBehaviour& spawner = _noteBehaviours[i];
+        if (spawner.count <= 0) spawner.GenerateNote();
+    }
+}
+
+const Song::NoteFrame& Song::NoteFrameValues(const platform::Transform* notesParent) {
+    const std::uint64_t frame = gameObject().engine().FrameCount();
+    if (noteFrameValid_ && noteFrameOf_ == frame && noteFrame_.notesParent == notesParent) return noteFrame_;
+    noteFrame_.clockMs = static_cast<float>(stopwatch.ElapsedMilliseconds());
+    noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
+    for (std::size_t i = 0; i < 4; ++i) {
+        noteFrame_.player1ReceptorY[i] = player1NoteSprites[i] ? player1NoteSprites[i]->transform().Position().y : 0.0f;
+        noteFrame_.player2ReceptorY[i] = player2NoteSprites[i] ? player2NoteSprites[i]->transform().Position().y : 0.0f;
+    }
+    noteFrame_.notesParent = notesParent;
+    noteFrame_.parentPlain = true;
+    for (const platform::Transform* t = notesParent; t; t = t->Parent()) {
+        if (t->localRotationDegrees != 0.0f || t->localScale.y == 0.0f) noteFrame_.parentPlain = false;
+    }
+    if (notesParent && noteFrame_.parentPlain) {
+        noteFrame_.parentPosition = notesParent->Position();
+        noteFrame_.parentScale = notesParent->LossyScale();
+    } else {
+        noteFrame_.parentPosition = {};
+        noteFrame_.parentScale = {1, 1, 1};
+    }
+    noteFrameOf_ = frame;
+    noteFrameValid_ = true;
+    return noteFrame_;
+}
 
 void Song::OnFrame() {
     const float frameSeconds = gameObject().engine().DeltaTime();
     if (songSetupDone) {
-        for (NoteBehaviour& spawner : _noteBehaviours) {
-            if (spawner.count <= 0) spawner.GenerateNote();
-        }
+        SpawnDueNotes();
 
         if (songStarted && musicSources && musicSources->IsPlaying() &&
             static_cast<float>(beatStopwatch.ElapsedMilliseconds()) / 1000.0f >= beatsPerSecond) {

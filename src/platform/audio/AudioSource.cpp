@@ -109,6 +109,15 @@ audio::AudioSourceCore& AudioSource::Core() const {
     return *core_;
 }
 
+const audio::AudioSourceCore& AudioSource::QueryCore() const {
+    if (!core_ || system_ != &SystemForSources()) return Core();
+    if (pushedClip_ != clip) {
+        core_->SetClip(clip);
+        pushedClip_ = clip;
+    }
+    return *core_;
+}
+
 void AudioSource::Push() const {
     if (pushedClip_ != clip) {
         core_->SetClip(clip);
@@ -159,15 +168,15 @@ void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     Core().PlayOneShot(std::move(oneShot), volumeScale);
 }
 
-bool AudioSource::IsPlaying() const { return core_ && Core().IsPlaying(); }
+bool AudioSource::IsPlaying() const { return core_ && QueryCore().IsPlaying(); }
 
 bool AudioSource::IsPaused() const {
     if (!core_) return false;
-    const audio::AudioSourceCore& core = Core();
+    const audio::AudioSourceCore& core = QueryCore();
     return system_->GetMixer().IsPaused(core.Id());
 }
 
-double AudioSource::Time() const { return core_ ? Core().TimeSeconds() : 0.0; }
+double AudioSource::Time() const { return core_ ? QueryCore().TimeSeconds() : 0.0; }
 
 void AudioSource::SetTime(double seconds) {
     if (clip) Core().SetTimeSeconds(seconds);

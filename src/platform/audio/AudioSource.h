@@ -81,6 +81,8 @@ private:
     // The core on the system sources play through now, made or moved there if needed, with the
     // fields pushed.
     audio::AudioSourceCore& Core() const;
+    // The same for queries: only a new clip is pushed, as it changes what they answer.
+    const audio::AudioSourceCore& QueryCore() const;
     void Push() const;
     void Release() const;
     bool CanPlay(const char* what) const;

@@ -5,15 +5,16 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <span>
 #include <string>
 
 namespace platform::audio {
 namespace {
 
-// 512 frames is about 12 ms: short enough that a tap's sound lands with the tap, long enough
-// that a busy frame loop does not starve the callback.
-constexpr Uint16 kBufferFrames = 512;
+// 256 frames is about 6 ms, so a tap's sound lands with the tap. A device that cannot run
+// that short is asked for the next larger sizes in turn.
+constexpr std::array<Uint16, 4> kBufferFrames{256, 512, 1024, 2048};
 
 }  // namespace
 
@@ -43,13 +44,16 @@ bool SdlAudioDevice::Open(const WarningSink& warn) {
     wanted.freq = kMixerSampleRate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = kMixerChannels;
-    wanted.samples = kBufferFrames;
     wanted.callback = &SdlAudioDevice::Callback;
     wanted.userdata = this;
-    // No allowed changes: SDL converts to whatever the hardware wants, so the callback always
-    // sees the mixer's own format.
+    // Only the buffer size may change: SDL converts to whatever the hardware wants, so the
+    // callback always sees the mixer's own format, in blocks of the size the device runs at.
     SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    for (const Uint16 frames : kBufferFrames) {
+        wanted.samples = frames;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (device_ != 0) break;
+    }
     if (device_ == 0) {
         const bool result = fail("cannot open the audio device");
         if (startedSubsystem_) {
@@ -58,6 +62,7 @@ bool SdlAudioDevice::Open(const WarningSink& warn) {
         }
         return result;
     }
+    bufferFrames_ = obtained.samples;
     const char* driver = SDL_GetCurrentAudioDriver();
     description_ = std::string("driver ") + (driver ? driver : "unknown") + ", " + std::to_string(obtained.freq) +
                    " Hz, " + std::to_string(obtained.channels) + " channels, " +
@@ -74,6 +79,7 @@ void SdlAudioDevice::Close() {
         device_ = 0;
     }
     description_.clear();
+    bufferFrames_ = 0;
     if (startedSubsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedSubsystem_ = false;

@@ -13,8 +13,9 @@ class MixerBridge;
 // Receives one line of text per problem worth telling the player's log about.
 using WarningSink = std::function<void(std::string_view)>;
 
-// The real output: the default SDL audio device at 44100 Hz stereo, float samples, whose
-// callback renders the bridge's copy of the mixer on SDL's audio thread.
+// The real output: the default SDL audio device at 44100 Hz stereo, float samples, with the
+// shortest buffer it runs (256 frames where it can), whose callback renders the bridge's copy
+// of the mixer on SDL's audio thread.
 class SdlAudioDevice {
 public:
     explicit SdlAudioDevice(MixerBridge& bridge);
@@ -28,9 +29,11 @@ public:
     // Frame loop. Stops the callback (it has returned once this returns) and closes the device.
     void Close();
     bool IsOpen() const { return device_ != 0; }
-    // What the open device gave: "driver pulseaudio, 44100 Hz, 2 channels, f32, 1024-frame buffer";
+    // What the open device gave: "driver pulseaudio, 44100 Hz, 2 channels, f32, 256-frame buffer";
     // empty when closed.
     const std::string& Description() const { return description_; }
+    // The frames per callback the device runs at (256 where it allows); 0 when closed.
+    int BufferFrames() const { return bufferFrames_; }
 
 private:
     static void SDLCALL Callback(void* user, Uint8* stream, int bytes);
@@ -39,6 +42,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     bool startedSubsystem_ = false;
     std::string description_;
+    int bufferFrames_ = 0;
 };
 
 }  // namespace platform::audio
