@@ -9,6 +9,7 @@
 #include "app/GalleryCommand.h"
 #include "app/ImportCommand.h"
 #include "app/MigrateCommand.h"
+#include "app/ScoresCommand.h"
 #include "app/VideoCommand.h"
 
 namespace app {
@@ -29,6 +30,7 @@ void PrintHelp() {
         "  content check|list     check a content folder or list its catalogue (beatduel content --help)\n"
         "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
         "  migrate [--data DIR]   convert song bundles of the old layout (beatduel migrate --help)\n"
+        "  scores [--song ASSET] [--data DIR]  list the finished runs (beatduel scores --help)\n"
         "  import FILE|FOLDER     turn StepMania simfiles into a song folder (beatduel import --help)\n"
         "  video FILE             one story video full screen with its subtitles (beatduel video --help)\n"
         "\n"
@@ -48,6 +50,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "simulate") return RunSimulateCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "migrate") return RunMigrateCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "scores") return RunScoresCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "import") return RunImportCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "video") return RunVideoCommand({args.begin() + 1, args.end()});

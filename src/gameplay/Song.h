@@ -273,6 +273,8 @@ private:
     void ComputeCameraFocus();
     void LayOutForScreen();
     void StoreScore(bool isStory);
+    // Adds the finished run (a free-play song or a whole week) to the score history.
+    void RecordRun(bool isStory);
     void PlayButtonSound();
     platform::ObjectPool* PoolForLane(int lane) const;
     platform::Transform* ColumnFor(bool mustHit, int lane) const;
@@ -290,6 +292,13 @@ private:
     platform::TweenId scoreTween_ = 0;
     platform::TweenId pulseTween_ = 0;
     Tally tally_;
+    // What the score history keeps beyond the tally, over the whole run (a week's songs too).
+    struct RunTotals {
+        int graded = 0;          // graded hits (heads of the player's notes)
+        int missedHeads = 0;     // the player's note heads missed
+        double errorSumMs = 0;   // of graded hits, positive late
+        std::vector<std::string> chartHashes;  // of each chart played, in order
+    } runTotals_;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
     std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused

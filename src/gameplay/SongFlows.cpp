@@ -40,6 +40,7 @@ void Song::StoreScore(bool isStory) {
                                " is kept in memory until it can be stored: " + stored.error().Text());
         platform::Notices::Post("score-held", "Your score could not be saved yet. The game keeps it and saves it as soon as it can.");
     }
+    RecordRun(isStory);
 }
 
 void Song::PauseSong() {

@@ -1,4 +1,5 @@
 // The song controller: hits, misses, grades, score, combo, health and the popups.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -89,7 +90,10 @@ void Song::NoteHit(NoteObject* note) {
                 break;
         }
         stats.totalNoteHits += 1;
+        stats.highestCombo = std::max(stats.highestCombo, stats.currentCombo);
         ++tally_.grades[static_cast<std::size_t>(grade)];
+        ++runTotals_.graded;
+        runTotals_.errorSumMs -= errorMs;
         GetRatingObject(grade);
 
         platform::TweenManager& tweens = gameObject().engine().Tweens();
@@ -135,6 +139,7 @@ void Song::NoteMiss(NoteObject* note) {
     // A press in an empty lane (ghost tapping off) has no note: the sound of a miss, no cost.
     if (!note) return;
     BoyfriendPlayAnimation(kMiss[static_cast<std::size_t>(note->type) & 3u]);
+    if (note->mustHit && !note->susNote) ++runTotals_.missedHeads;
     if (onNoteResolved) {
         const float errorMs = static_cast<float>(stopwatch.ElapsedMilliseconds()) - note->strumTime;
         onNoteResolved(*note, Resolution::Miss, Rating::Shit, errorMs);

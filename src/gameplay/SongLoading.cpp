@@ -8,6 +8,7 @@
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Sha256.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/ui/Canvas.h"
@@ -175,6 +176,7 @@ platform::Routine Song::LoadSongAsyncData() {
                                ", is played and the score is stored under difficulty " + std::to_string(chart));
     }
     jsonData = record->Charts[index].text;
+    runTotals_.chartHashes.push_back(platform::Sha256Hex(jsonData));
     musicClip = record->Inst;
     vocalClip = record->Voices;
     loadingStep = "setting the song up";

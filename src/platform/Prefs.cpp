@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/Notice.h"
+#include "platform/ScoreHistory.h"
 
 namespace platform {
 namespace {
@@ -68,7 +69,11 @@ Prefs& Prefs::Shared() {
     return *slot;
 }
 
-void Prefs::CloseShared() { SharedSlot().reset(); }
+void Prefs::CloseShared() {
+    // The history shares the database file: it closes with it.
+    ScoreHistory::CloseShared();
+    SharedSlot().reset();
+}
 
 Prefs::Prefs(const std::filesystem::path& databaseFile, int busyTimeoutMs)
     : file_(databaseFile), busyTimeoutMs_(busyTimeoutMs) {

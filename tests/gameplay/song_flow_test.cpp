@@ -493,39 +493,35 @@ TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
         {"while the next song loads", [](const Song& song) { return song.curIndex == 0 && !song.songSetupDone; }},
     };
     for (const Case& c : cases) {
-        // A busy machine can finish the next record's load before the routine first looks, so
-        // the next song is set up in the same call and there is no loading window: try again.
-        bool landed = false;
-        for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
-            FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
-            a.assetName = "Week_one";
-            FixtureSong b = OneSong({{true, {{2000, 1, 0}}}}, 4.0);
-            b.assetName = "Week_two";
-            SongSession session({a, b}, 100);
-            InstantStory::indices.clear();
-            story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-                auto& object = session.Engine().CreateObject("Week story", &parent);
-                return &object.AddComponent<InstantStory>();
-            });
-            menu::OptionsV2::SetBotPlay(true);
-            ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"})) << c.name;
-            auto& killer = session.Game().MakeObject("Killer").AddComponent<DieWhen>();
-            killer.when = c.when;
-            session.Game().StepFrames(100 * 15);
-            story::CutsceneFactory::Clear();
-            menu::OptionsV2::SetBotPlay(false);
-            landed = killer.fired;
-            if (!landed) continue;
-            Song* song = session.Song();
-            ASSERT_NE(song, nullptr) << c.name;
-            EXPECT_TRUE(song->isDead) << c.name;
-            EXPECT_EQ(InstantStory::indices, (std::vector<int>{0})) << c.name << ": the next song was set up";
-            EXPECT_EQ(song->curIndex, 0) << c.name;
-            EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << c.name;
-            EXPECT_TRUE(song->DeathPanel->ActiveSelf()) << c.name;
-            EXPECT_FALSE(platform::Prefs::Shared().HasKey("weekTest0")) << c.name;
-        }
-        EXPECT_TRUE(landed) << c.name << ": the death never came at that moment";
+        // The loading window is there on every machine: the routine that loads the next record
+        // always waits for a frame boundary, however fast the worker is, and the song ends it in
+        // its own OnFrame, before the killer's in the same frame.
+        FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
+        a.assetName = "Week_one";
+        FixtureSong b = OneSong({{true, {{2000, 1, 0}}}}, 4.0);
+        b.assetName = "Week_two";
+        SongSession session({a, b}, 100);
+        InstantStory::indices.clear();
+        story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
+            auto& object = session.Engine().CreateObject("Week story", &parent);
+            return &object.AddComponent<InstantStory>();
+        });
+        menu::OptionsV2::SetBotPlay(true);
+        ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"})) << c.name;
+        auto& killer = session.Game().MakeObject("Killer").AddComponent<DieWhen>();
+        killer.when = c.when;
+        session.Game().StepFrames(100 * 15);
+        story::CutsceneFactory::Clear();
+        menu::OptionsV2::SetBotPlay(false);
+        ASSERT_TRUE(killer.fired) << c.name << ": the death never came at that moment";
+        Song* song = session.Song();
+        ASSERT_NE(song, nullptr) << c.name;
+        EXPECT_TRUE(song->isDead) << c.name;
+        EXPECT_EQ(InstantStory::indices, (std::vector<int>{0})) << c.name << ": the next song was set up";
+        EXPECT_EQ(song->curIndex, 0) << c.name;
+        EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << c.name;
+        EXPECT_TRUE(song->DeathPanel->ActiveSelf()) << c.name;
+        EXPECT_FALSE(platform::Prefs::Shared().HasKey("weekTest0")) << c.name;
     }
 }
 

@@ -302,6 +302,7 @@ int Persistent::created = 0;
 TEST(EngineScenes, LoadReplacesSceneAtEndOfFrameAndKeepsPersistentObjects) {
     HeadlessGame game;
     Persistent::instance = {};
+    Persistent::created = 0;  // counted across the whole binary, so --gtest_repeat starts over
     int builtMenu = 0, builtSong = 0;
     game.engine().RegisterScene(0, "Menu", [&](Engine& e) {
         ++builtMenu;

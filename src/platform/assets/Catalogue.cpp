@@ -483,6 +483,11 @@ std::size_t Catalogue::LiveClipCount() const { return decoded_->LiveClipCount();
 std::size_t Catalogue::PictureDecodes() const { return decoded_->PictureDecodes(); }
 std::size_t Catalogue::ClipDecodes() const { return decoded_->ClipDecodes(); }
 
+std::size_t Catalogue::TrashCount() const {
+    std::lock_guard lock(mutex_);
+    return trash_.size();
+}
+
 void Catalogue::EmptyTrash() {
     std::vector<std::shared_ptr<void>> trash;
     {

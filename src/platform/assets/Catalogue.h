@@ -284,6 +284,8 @@ public:
     std::size_t LiveClipCount() const;
     std::size_t PictureDecodes() const;
     std::size_t ClipDecodes() const;
+    // Pieces that abandoned loads left for the main thread to free, not yet freed (for tests).
+    std::size_t TrashCount() const;
 
     detail::PackStore& Packs() { return *packs_; }
     detail::WorkerPool& Workers() { return *workers_; }

@@ -332,7 +332,10 @@ TEST_F(CatalogueTest, ReleasingALoadInFlightAbandonsIt) {
     EXPECT_TRUE(handle->Failed());
     EXPECT_NE(handle->Error().find("released before it finished"), std::string::npos) << handle->Error();
     gate.Open();
-    ASSERT_TRUE(StepUntil(game, [&] { return catalogue().PictureDecodes() == 1; }));
+    // The worker counts the decode before its loader returns and hands the leftovers to the
+    // trash only after that: wait for the trash, or the next call may come before it fills.
+    ASSERT_TRUE(StepUntil(game, [&] { return catalogue().PictureDecodes() == 1 && catalogue().TrashCount() > 0; }));
+    EXPECT_EQ(catalogue().LivePictureCount(), 1u) << "the trash holds the picture until the main thread frees it";
     // What the abandoned load decoded is let go of on the main thread by the next catalogue call.
     catalogue().LoadAsync<TestRecord>("nosuchkey")->Wait();
     EXPECT_EQ(catalogue().LivePictureCount(), 0u);

@@ -1,0 +1,83 @@
+#include "app/ScoresCommand.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/DataFolder.h"
+#include "platform/ScoreHistory.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: beatduel scores [--song ASSET] [--data DIR]   list the finished runs, oldest first;\n"
+    "                                                     a week is listed under its save name;\n"
+    "                                                     DIR defaults to the per-user data folder\n";
+
+std::string Row(const platform::ScoreRun& run) {
+    char mean[32] = "-";
+    if (run.meanErrorMs) std::snprintf(mean, sizeof mean, "%+.1f", *run.meanErrorMs);
+    char line[512];
+    std::snprintf(line, sizeof line, "%-20s  %-4s  %-24s  %4d  %7lld  %5d %5d %5d %5d  %6d  %5d  %7.2f%%  %8s  %-3s  %-5s  %.12s",
+                  run.playedAt.c_str(), std::string(platform::RunKindName(run.kind)).c_str(), run.asset.c_str(),
+                  run.difficulty, static_cast<long long>(run.score), run.grades[0], run.grades[1], run.grades[2],
+                  run.grades[3], run.misses, run.maxCombo, run.accuracy, mean, run.bot ? "yes" : "no",
+                  run.ghostTapping ? "yes" : "no", run.chartHash.c_str());
+    return line;
+}
+
+}  // namespace
+
+int RunScoresCommand(const std::vector<std::string>& args) { return RunScoresCommand(args, std::cout, std::cerr); }
+
+int RunScoresCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::filesystem::path data;
+    std::string song;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help") {
+            out << kUsage;
+            return 0;
+        }
+        if (args[i] == "--data" && i + 1 < args.size()) {
+            data = args[++i];
+            continue;
+        }
+        if (args[i] == "--song" && i + 1 < args.size()) {
+            song = args[++i];
+            continue;
+        }
+        err << "beatduel scores: unexpected \"" << args[i] << "\"\n" << kUsage;
+        return 2;
+    }
+    const bool given = !data.empty();
+    if (!given) data = platform::DataFolder::DefaultPath();
+    if (given && !platform::Files::IsFolder(data)) {
+        err << "beatduel scores: \"" << data.string() << "\" is not a folder\n";
+        return 1;
+    }
+    const auto file = data / "prefs.sqlite";
+    std::vector<platform::ScoreRun> runs;
+    if (platform::Files::Exists(file)) {
+        platform::ScoreHistory history(file);
+        auto read = history.Runs(song);
+        if (!read.ok()) {
+            err << "beatduel scores: " << read.error().Text() << '\n';
+            return 1;
+        }
+        runs = std::move(read.value());
+    }
+    if (runs.empty()) {
+        out << (song.empty() ? std::string("No runs recorded.") : "No runs recorded for \"" + song + "\".") << '\n';
+        return 0;
+    }
+    char header[512];
+    std::snprintf(header, sizeof header, "%-20s  %-4s  %-24s  %4s  %7s  %5s %5s %5s %5s  %6s  %5s  %8s  %8s  %-3s  %-5s  %s",
+                  "date (UTC)", "kind", "asset", "diff", "score", "sick", "good", "bad", "shit", "misses", "combo",
+                  "accuracy", "mean ms", "bot", "ghost", "chart");
+    out << header << '\n';
+    for (const auto& run : runs) out << Row(run) << '\n';
+    out << runs.size() << (runs.size() == 1 ? " run" : " runs") << '\n';
+    return 0;
+}
+
+}  // namespace app

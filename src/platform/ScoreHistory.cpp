@@ -1,0 +1,197 @@
+#include "platform/ScoreHistory.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <memory>
+
+#include "platform/DataFolder.h"
+#include "platform/Prefs.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<ScoreHistory>& SharedSlot() {
+    static std::unique_ptr<ScoreHistory> shared;
+    return shared;
+}
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS score_history ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, asset TEXT NOT NULL, "
+    "difficulty INTEGER NOT NULL, chart_hash TEXT NOT NULL, played_at TEXT NOT NULL, "
+    "score INTEGER NOT NULL, sicks INTEGER NOT NULL, goods INTEGER NOT NULL, bads INTEGER NOT NULL, "
+    "shits INTEGER NOT NULL, misses INTEGER NOT NULL, max_combo INTEGER NOT NULL, "
+    "accuracy REAL NOT NULL, mean_error_ms REAL, bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL)";
+
+constexpr const char* kColumns =
+    "kind, asset, difficulty, chart_hash, played_at, score, sicks, goods, bads, shits, misses, max_combo, "
+    "accuracy, mean_error_ms, bot, ghost_tapping";
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) {
+        if (db) sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() { return stmt_; }
+    void Text(int index, std::string_view text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    std::string ColumnText(int index) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+}  // namespace
+
+std::string_view RunKindName(RunKind kind) { return kind == RunKind::Week ? "week" : "song"; }
+
+std::string UtcNowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+ScoreHistory& ScoreHistory::Shared() {
+    auto& slot = SharedSlot();
+    const auto file = DataFolder::Path() / "prefs.sqlite";
+    if (!slot || slot->File() != file) {
+        // The preferences store decides first what becomes of a damaged database file.
+        (void)Prefs::Shared();
+        slot = std::make_unique<ScoreHistory>(file);
+    }
+    return *slot;
+}
+
+void ScoreHistory::CloseShared() { SharedSlot().reset(); }
+
+ScoreHistory::ScoreHistory(const std::filesystem::path& databaseFile, int busyTimeoutMs)
+    : file_(databaseFile), busyTimeoutMs_(busyTimeoutMs) {
+    (void)Open();
+}
+
+ScoreHistory::~ScoreHistory() {
+    if (db_) {
+        for (const ScoreRun& run : pending_) (void)Insert(run);
+    }
+    CloseDb();
+}
+
+void ScoreHistory::CloseDb() {
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+Error ScoreHistory::Fail(std::string what) const {
+    if (db_) what += std::string(" (") + sqlite3_errmsg(db_) + ")";
+    return Error{std::move(what), file_.string()};
+}
+
+Result<void> ScoreHistory::Open() {
+    if (db_) return {};
+    const std::string path = file_.string();
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Error error = Fail("cannot open the score history");
+        CloseDb();
+        return error;
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    sqlite3_extended_result_codes(db_, 1);
+    Exec(db_, "PRAGMA journal_mode=WAL");
+    Exec(db_, "PRAGMA synchronous=FULL");
+    if (!Exec(db_, kCreate)) {
+        Error error = Fail("cannot prepare the score history table");
+        CloseDb();
+        return error;
+    }
+    return {};
+}
+
+Result<void> ScoreHistory::Insert(const ScoreRun& run) {
+    Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
+                            ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    if (!stmt.ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
+    stmt.Text(1, RunKindName(run.kind));
+    stmt.Text(2, run.asset);
+    sqlite3_bind_int(stmt.get(), 3, run.difficulty);
+    stmt.Text(4, run.chartHash);
+    stmt.Text(5, run.playedAt);
+    sqlite3_bind_int64(stmt.get(), 6, run.score);
+    for (int i = 0; i < 4; ++i) sqlite3_bind_int(stmt.get(), 7 + i, run.grades[static_cast<std::size_t>(i)]);
+    sqlite3_bind_int(stmt.get(), 11, run.misses);
+    sqlite3_bind_int(stmt.get(), 12, run.maxCombo);
+    sqlite3_bind_double(stmt.get(), 13, run.accuracy);
+    if (run.meanErrorMs) {
+        sqlite3_bind_double(stmt.get(), 14, *run.meanErrorMs);
+    } else {
+        sqlite3_bind_null(stmt.get(), 14);
+    }
+    sqlite3_bind_int(stmt.get(), 15, run.bot ? 1 : 0);
+    sqlite3_bind_int(stmt.get(), 16, run.ghostTapping ? 1 : 0);
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
+    return {};
+}
+
+Result<void> ScoreHistory::Record(const ScoreRun& run) {
+    pending_.push_back(run);
+    if (auto opened = Open(); !opened.ok()) return opened.error();
+    // All held runs and this one in one transaction: either every one is kept or none.
+    if (!Exec(db_, "BEGIN IMMEDIATE")) return Fail("cannot start storing a run");
+    for (const ScoreRun& held : pending_) {
+        if (auto inserted = Insert(held); !inserted.ok()) {
+            Exec(db_, "ROLLBACK");
+            return inserted.error();
+        }
+    }
+    if (!Exec(db_, "COMMIT")) {
+        Error error = Fail("cannot commit a run");
+        Exec(db_, "ROLLBACK");
+        return error;
+    }
+    pending_.clear();
+    return {};
+}
+
+Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
+    if (!db_) return Error{"the score history is not open", file_.string()};
+    Statement stmt(db_, std::string("SELECT ") + kColumns + " FROM score_history" +
+                            (asset.empty() ? "" : " WHERE asset = ?1") + " ORDER BY id");
+    if (!stmt.ok()) return Fail("cannot read the score history");
+    if (!asset.empty()) stmt.Text(1, asset);
+    std::vector<ScoreRun> runs;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        ScoreRun run;
+        run.kind = stmt.ColumnText(0) == "week" ? RunKind::Week : RunKind::Song;
+        run.asset = stmt.ColumnText(1);
+        run.difficulty = sqlite3_column_int(stmt.get(), 2);
+        run.chartHash = stmt.ColumnText(3);
+        run.playedAt = stmt.ColumnText(4);
+        run.score = sqlite3_column_int64(stmt.get(), 5);
+        for (int i = 0; i < 4; ++i) run.grades[static_cast<std::size_t>(i)] = sqlite3_column_int(stmt.get(), 6 + i);
+        run.misses = sqlite3_column_int(stmt.get(), 10);
+        run.maxCombo = sqlite3_column_int(stmt.get(), 11);
+        run.accuracy = sqlite3_column_double(stmt.get(), 12);
+        if (sqlite3_column_type(stmt.get(), 13) != SQLITE_NULL) run.meanErrorMs = sqlite3_column_double(stmt.get(), 13);
+        run.bot = sqlite3_column_int(stmt.get(), 14) != 0;
+        run.ghostTapping = sqlite3_column_int(stmt.get(), 15) != 0;
+        runs.push_back(std::move(run));
+    }
+    if (rc != SQLITE_DONE) return Fail("cannot read the score history");
+    return runs;
+}
+
+}  // namespace platform

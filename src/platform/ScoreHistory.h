@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Result.h"
+
+struct sqlite3;
+
+namespace platform {
+
+enum class RunKind { Song, Week };
+
+// One finished run as it is kept: the chart it was played on, what it scored and the settings
+// that change play.
+struct ScoreRun {
+    RunKind kind = RunKind::Song;
+    std::string asset;       // the song's asset name, or a week's save name
+    int difficulty = 0;
+    std::string chartHash;   // SHA-256 of the chart text (of a week: of its songs' chart hashes)
+    std::string playedAt;    // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    std::int64_t score = 0;
+    std::array<int, 4> grades{};  // Sick, Good, Bad, Shit
+    int misses = 0;
+    int maxCombo = 0;
+    double accuracy = 0;     // percent
+    std::optional<double> meanErrorMs;  // positive is late; none without a graded hit
+    bool bot = false;
+    bool ghostTapping = false;
+};
+
+std::string_view RunKindName(RunKind kind);
+// The current time as ScoreRun::playedAt writes it.
+std::string UtcNowText();
+
+// Every finished run, in the table "score_history" of the preferences database. Each run is
+// one committed transaction (write-ahead log, synchronous FULL), so a crash at any moment
+// leaves every run that Record() acknowledged. A run that cannot be written is held in
+// memory and written with the next one; nothing here throws.
+class ScoreHistory {
+public:
+    // The history of the current data folder (opened again when the folder changes).
+    static ScoreHistory& Shared();
+    static void CloseShared();
+
+    explicit ScoreHistory(const std::filesystem::path& databaseFile, int busyTimeoutMs = 1000);
+    ~ScoreHistory();
+    ScoreHistory(const ScoreHistory&) = delete;
+    ScoreHistory& operator=(const ScoreHistory&) = delete;
+
+    Result<void> Record(const ScoreRun& run);
+    // The stored runs, oldest first; only those of `asset` when it is given.
+    Result<std::vector<ScoreRun>> Runs(std::string_view asset = {}) const;
+    // Runs not yet written.
+    std::size_t PendingCount() const { return pending_.size(); }
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    Result<void> Open();
+    Result<void> Insert(const ScoreRun& run);
+    Error Fail(std::string what) const;
+    void CloseDb();
+
+    std::filesystem::path file_;
+    int busyTimeoutMs_;
+    sqlite3* db_ = nullptr;
+    std::vector<ScoreRun> pending_;
+};
+
+}  // namespace platform

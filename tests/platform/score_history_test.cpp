@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/ScoreHistory.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+using testing_support::TempDir;
+
+namespace {
+
+ScoreRun SampleRun(std::int64_t score) {
+    ScoreRun run;
+    run.asset = "Brindle_tolvane";
+    run.difficulty = 2;
+    run.chartHash = std::string(64, 'a');
+    run.playedAt = "2026-12-24T08:00:00Z";
+    run.score = score;
+    run.grades = {7, 3, 2, 1};
+    run.misses = 4;
+    run.maxCombo = 9;
+    run.accuracy = 71.25;
+    run.meanErrorMs = -12.5;
+    run.ghostTapping = true;
+    return run;
+}
+
+}  // namespace
+
+TEST(ScoreHistory, RunsSurviveAReopenBesideThePreferencesAndFilterBySong) {
+    TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    {
+        Prefs prefs(file);
+        prefs.SetInt("Brindle_tolvane2", 40);
+        ScoreHistory history(file);
+        ASSERT_TRUE(history.Record(SampleRun(40)).ok());
+        ScoreRun week = SampleRun(-5);
+        week.kind = RunKind::Week;
+        week.asset = "weekOne";
+        week.meanErrorMs.reset();
+        week.bot = true;
+        ASSERT_TRUE(history.Record(week).ok());
+    }
+    ScoreHistory history(file);
+    auto all = history.Runs();
+    ASSERT_TRUE(all.ok()) << all.error().Text();
+    ASSERT_EQ(all.value().size(), 2u);
+    const ScoreRun& first = all.value()[0];
+    EXPECT_EQ(first.kind, RunKind::Song);
+    EXPECT_EQ(first.asset, "Brindle_tolvane");
+    EXPECT_EQ(first.difficulty, 2);
+    EXPECT_EQ(first.chartHash, std::string(64, 'a'));
+    EXPECT_EQ(first.playedAt, "2026-12-24T08:00:00Z");
+    EXPECT_EQ(first.score, 40);
+    EXPECT_EQ(first.grades, (std::array<int, 4>{7, 3, 2, 1}));
+    EXPECT_EQ(first.misses, 4);
+    EXPECT_EQ(first.maxCombo, 9);
+    EXPECT_DOUBLE_EQ(first.accuracy, 71.25);
+    EXPECT_EQ(first.meanErrorMs, std::optional<double>(-12.5));
+    EXPECT_FALSE(first.bot);
+    EXPECT_TRUE(first.ghostTapping);
+    const ScoreRun& second = all.value()[1];
+    EXPECT_EQ(second.kind, RunKind::Week);
+    EXPECT_EQ(second.score, -5);
+    EXPECT_FALSE(second.meanErrorMs) << "no mean error is stored as null";
+    EXPECT_TRUE(second.bot);
+
+    auto one = history.Runs("weekOne");
+    ASSERT_TRUE(one.ok());
+    ASSERT_EQ(one.value().size(), 1u);
+    EXPECT_EQ(one.value()[0].asset, "weekOne");
+    auto quoted = history.Runs("x' OR '1'='1");
+    ASSERT_TRUE(quoted.ok());
+    EXPECT_TRUE(quoted.value().empty()) << "the name is bound, not pasted into the query";
+
+    Prefs prefs(file);
+    EXPECT_EQ(prefs.GetInt("Brindle_tolvane2"), 40) << "the preferences are untouched";
+    EXPECT_FALSE(prefs.Trouble());
+}
+
+TEST(ScoreHistory, ARunThatCannotBeWrittenIsHeldAndWrittenWithTheNext) {
+    TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    std::filesystem::create_directories(file);  // a folder where the database should be
+    ScoreHistory broken(file);
+    EXPECT_FALSE(broken.Record(SampleRun(1)).ok());
+    EXPECT_EQ(broken.PendingCount(), 1u);
+    EXPECT_FALSE(broken.Runs().ok());
+    std::filesystem::remove(file);
+    ASSERT_TRUE(broken.Record(SampleRun(2)).ok()) << "the store opens once the file can be made";
+    EXPECT_EQ(broken.PendingCount(), 0u);
+    auto runs = broken.Runs();
+    ASSERT_TRUE(runs.ok());
+    ASSERT_EQ(runs.value().size(), 2u);
+    EXPECT_EQ(runs.value()[0].score, 1) << "the held run is written first";
+    EXPECT_EQ(runs.value()[1].score, 2);
+}
+
+TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
+    TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    Log::SetEcho(false);
+    {
+        Prefs prefs(file);
+        prefs.SetString("optionsdata", "{\"kept\":true}");
+    }
+    std::int64_t lastAcknowledged = 0;
+    // Each round kills the writer after a different number of acknowledged runs.
+    for (int round = 0; round < 12; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            ScoreHistory history(file);
+            auto runs = history.Runs();
+            if (!runs.ok()) _exit(3);
+            for (std::int64_t score = static_cast<std::int64_t>(runs.value().size()) + 1;; ++score) {
+                if (!history.Record(SampleRun(score)).ok()) _exit(2);
+                if (write(pipeFds[1], &score, sizeof score) != sizeof score) _exit(1);
+            }
+        }
+        close(pipeFds[1]);
+        std::int64_t value = 0;
+        const int writes = 3 + 29 * round % 80;
+        for (int n = 0; n < writes && read(pipeFds[0], &value, sizeof value) == sizeof value; ++n) lastAcknowledged = value;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ran until killed, round " << round;
+        while (read(pipeFds[0], &value, sizeof value) == sizeof value) lastAcknowledged = value;
+        close(pipeFds[0]);
+
+        Log::ClearRecent();
+        Prefs prefs(file);
+        EXPECT_FALSE(prefs.Trouble()) << "the database stayed sound, round " << round;
+        EXPECT_EQ(prefs.GetString("optionsdata"), "{\"kept\":true}") << round;
+        ScoreHistory history(file);
+        auto runs = history.Runs();
+        ASSERT_TRUE(runs.ok()) << runs.error().Text();
+        ASSERT_GE(static_cast<std::int64_t>(runs.value().size()), lastAcknowledged) << "every acknowledged run is there, round " << round;
+        for (std::size_t i = 0; i < runs.value().size(); ++i) {
+            ASSERT_EQ(runs.value()[i].score, static_cast<std::int64_t>(i) + 1) << "whole runs in order, none twice, round " << round;
+            ASSERT_EQ(runs.value()[i].grades, (std::array<int, 4>{7, 3, 2, 1}));
+        }
+    }
+    EXPECT_FALSE(Files::Exists(dir.Path() / "prefs.sqlite.broken-1"));
+}

@@ -1,0 +1,91 @@
+// The scores command on a data folder filled by finished runs of the demo content.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Output RunGame(const std::string& arguments, const std::filesystem::path& dir) {
+    const auto out = dir / "stdout.txt";
+    const auto err = dir / "stderr.txt";
+    const std::string command =
+        std::string(BEATDUEL_BINARY) + " " + arguments + " > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+}
+
+int CountLines(const std::string& text, const std::string& part) {
+    int n = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+TEST(ScoresCommand, ListsEveryFinishedRunAndFiltersBySong) {
+    const std::filesystem::path content = std::getenv("BEATDUEL_DEMO_CONTENT");
+    if (!std::filesystem::exists(content / "content.json")) GTEST_SKIP() << "no demo content";
+    testing_support::TempDir dir;
+    const std::string data = " --data \"" + dir.Path().string() + "\"";
+    const std::string demo = " --content \"" + content.string() + "\"";
+
+    Output empty = RunGame("scores" + data, dir.Path());
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, "No runs recorded.\n");
+
+    for (const char* song : {"Kaldor_bramble --difficulty 2", "Kaldor_bramble --difficulty 2", "Lumara_glasswing"}) {
+        Output played = RunGame(std::string("simulate --song ") + song + " --bot --fps 1000" + demo + data, dir.Path());
+        ASSERT_EQ(played.status, 0) << played.err;
+    }
+
+    Output all = RunGame("scores" + data, dir.Path());
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(CountLines(all.out, "date (UTC)"), 1) << all.out;
+    EXPECT_EQ(CountLines(all.out, "  song  Kaldor_bramble "), 2) << all.out;
+    EXPECT_EQ(CountLines(all.out, "  song  Lumara_glasswing "), 1) << all.out;
+    EXPECT_EQ(CountLines(all.out, "100.00%"), 3) << "bot play grades every note Sick\n" << all.out;
+    EXPECT_NE(all.out.find("\n3 runs\n"), std::string::npos) << all.out;
+
+    Output one = RunGame("scores --song Lumara_glasswing" + data, dir.Path());
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(CountLines(one.out, "Kaldor_bramble"), 0) << one.out;
+    EXPECT_EQ(CountLines(one.out, "  song  Lumara_glasswing "), 1) << one.out;
+    EXPECT_NE(one.out.find("\n1 run\n"), std::string::npos) << one.out;
+
+    Output none = RunGame("scores --song Nobody_here" + data, dir.Path());
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "No runs recorded for \"Nobody_here\".\n");
+
+    const struct {
+        std::string arguments;
+        int status;
+        const char* message;
+    } bad[] = {
+        {"scores --bogus" + data, 2, "unexpected \"--bogus\""},
+        {"scores --data \"" + (dir.Path() / "missing").string() + "\"", 1, "is not a folder"},
+    };
+    for (const auto& c : bad) {
+        Output failed = RunGame(c.arguments, dir.Path());
+        EXPECT_EQ(failed.status, c.status) << c.arguments;
+        EXPECT_NE(failed.err.find(c.message), std::string::npos) << failed.err;
+    }
+}
