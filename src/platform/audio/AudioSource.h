@@ -22,9 +22,10 @@ using AudioClipPtr = std::shared_ptr<const audio::AudioClip>;
 // plays through a silent system of its own kind that follows the engine's frame time, so
 // headless runs and tests hear nothing but get exact playback positions.
 //
-// The fields are read whenever an operation or query runs and once per frame after the
-// per-frame updates, so a field set anywhere in a frame reaches the mixer before the frame's
-// audio is advanced. A new `clip` stops and rewinds the source's own voice.
+// The fields are read whenever an operation runs and once per frame after the per-frame
+// updates, so a field set anywhere in a frame reaches the mixer before the frame's audio is
+// advanced. Queries (IsPlaying, IsPaused, Time) are asked many times a frame and take only a
+// new `clip`, which stops and rewinds the source's own voice.
 //
 // Enabling and disabling follow common engines: a source that stops being active and enabled
 // stops (its one-shots too), and Play or PlayOneShot on an inactive or disabled source is
