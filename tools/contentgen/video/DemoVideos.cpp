@@ -255,31 +255,31 @@ void WriteDemoVideos(const std::filesystem::path& root) {
     const std::filesystem::path folder = root / "videos";
     std::filesystem::create_directories(folder);
 
-    VideoSpec spec;
-    spec.framesPerSecond = kFps;
-    spec.frameCount = kFps * kSeconds;
-    spec.sampleRate = kRate;
+    VideoPlan plan;
+    plan.framesPerSecond = kFps;
+    plan.frameCount = kFps * kSeconds;
+    plan.sampleRate = kRate;
 
-    spec.stereoSamples.assign(static_cast<std::size_t>(kRate * kSeconds) * 2, 0.0f);
+    plan.stereoSamples.assign(static_cast<std::size_t>(kRate * kSeconds) * 2, 0.0f);
     const double melody[] = {72, 76, 79, 76, 74, 77, 81, 79};
-    for (int i = 0; i < 8; ++i) Pluck(spec.stereoSamples, 0.1 + i * 0.42, 1.2, melody[i], 0.3, (i % 2) ? 0.4 : -0.4);
-    Thump(spec.stereoSamples, 1.37, 0.7);  // as the apple lands
-    Pluck(spec.stereoSamples, 2.9, 1.0, 60, 0.35, 0.0);
-    Limit(spec.stereoSamples);
-    WriteVideo(folder / "apple.mp4", spec, [&](cairo_t* cr, int i) { DrawApple(cr, i, spec.width, spec.height); });
+    for (int i = 0; i < 8; ++i) Pluck(plan.stereoSamples, 0.1 + i * 0.42, 1.2, melody[i], 0.3, (i % 2) ? 0.4 : -0.4);
+    Thump(plan.stereoSamples, 1.37, 0.7);  // as the apple lands
+    Pluck(plan.stereoSamples, 2.9, 1.0, 60, 0.35, 0.0);
+    Limit(plan.stereoSamples);
+    WriteVideo(folder / "apple.mp4", plan, [&](cairo_t* cr, int i) { DrawApple(cr, i, plan.width, plan.height); });
     WriteText(folder / "apple.srt",
               "1\n00:00:00,300 --> 00:00:01,400\nThe orchard is quiet tonight.\n\n"
               "2\n00:00:01,400 --> 00:00:02,600\n<i>Thud.</i>\n\n"
               "3\n00:00:03,000 --> 00:00:03,900\nSomeone was waiting for that apple.\n");
 
-    spec.stereoSamples.assign(static_cast<std::size_t>(kRate * kSeconds) * 2, 0.0f);
+    plan.stereoSamples.assign(static_cast<std::size_t>(kRate * kSeconds) * 2, 0.0f);
     for (int beat = 0; beat < 16; ++beat) {
-        Thump(spec.stereoSamples, beat * 0.25, beat % 4 == 0 ? 0.8 : 0.45);
-        Pluck(spec.stereoSamples, beat * 0.25 + 0.125, 0.2, (beat % 8 < 4) ? 45 : 43, 0.35, 0.0);
+        Thump(plan.stereoSamples, beat * 0.25, beat % 4 == 0 ? 0.8 : 0.45);
+        Pluck(plan.stereoSamples, beat * 0.25 + 0.125, 0.2, (beat % 8 < 4) ? 45 : 43, 0.35, 0.0);
     }
-    Whoosh(spec.stereoSamples, 2.6, 1.3, 1.6);
-    Limit(spec.stereoSamples);
-    WriteVideo(folder / "rushcut.mp4", spec, [&](cairo_t* cr, int i) { DrawRushcut(cr, i, spec.width, spec.height); });
+    Whoosh(plan.stereoSamples, 2.6, 1.3, 1.6);
+    Limit(plan.stereoSamples);
+    WriteVideo(folder / "rushcut.mp4", plan, [&](cairo_t* cr, int i) { DrawRushcut(cr, i, plan.width, plan.height); });
     WriteText(folder / "rushcut.srt",
               "1\n00:00:00,200 --> 00:00:01,500\nNo time to stop.\n\n"
               "2\n00:00:01,800 --> 00:00:03,300\nThe stage is just ahead. Run!\n");

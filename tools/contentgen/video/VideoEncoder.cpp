@@ -75,7 +75,7 @@ public:
         }
     }
 
-    void Write(const VideoSpec& spec, const DrawFrame& draw) {
+    void Write(const VideoPlan& plan, const DrawFrame& draw) {
         std::filesystem::create_directories(file_.parent_path());
         av_log_set_level(AV_LOG_ERROR);  // the AAC encoder's statistics are not for the build log
         Check(avformat_alloc_output_context2(&out_.format, nullptr, "mp4", file_.c_str()), "no MP4 muxer");
@@ -83,27 +83,27 @@ public:
 
         AVStream* pictureStream = nullptr;
         Codec pictures = OpenEncoder(AV_CODEC_ID_MPEG4, pictureStream, [&](AVCodecContext& c) {
-            c.width = spec.width;
-            c.height = spec.height;
+            c.width = plan.width;
+            c.height = plan.height;
             c.pix_fmt = AV_PIX_FMT_YUV420P;
-            c.time_base = AVRational{1, spec.framesPerSecond};
-            c.framerate = AVRational{spec.framesPerSecond, 1};
-            c.gop_size = spec.framesPerSecond;
+            c.time_base = AVRational{1, plan.framesPerSecond};
+            c.framerate = AVRational{plan.framesPerSecond, 1};
+            c.gop_size = plan.framesPerSecond;
             c.max_b_frames = 0;
             c.mb_decision = FF_MB_DECISION_RD;  // no stale blocks left behind moving shapes
             c.flags |= AV_CODEC_FLAG_QSCALE;
             c.global_quality = FF_QP2LAMBDA * 2;
         });
-        const bool withSound = !spec.stereoSamples.empty();
+        const bool withSound = !plan.stereoSamples.empty();
         AVStream* soundStream = nullptr;
         Codec sound;
         if (withSound) {
             sound = OpenEncoder(AV_CODEC_ID_AAC, soundStream, [&](AVCodecContext& c) {
                 c.sample_fmt = AV_SAMPLE_FMT_FLTP;
-                c.sample_rate = spec.sampleRate;
+                c.sample_rate = plan.sampleRate;
                 c.ch_layout = AV_CHANNEL_LAYOUT_STEREO;
                 c.bit_rate = 128000;
-                c.time_base = AVRational{1, spec.sampleRate};
+                c.time_base = AVRational{1, plan.sampleRate};
             });
         }
         Check(avio_open(&out_.format->pb, file_.c_str(), AVIO_FLAG_WRITE), "cannot create the file");
@@ -111,11 +111,11 @@ public:
 
         // Pictures: drawn with cairo, turned into 4:2:0 with fixed integer maths (no scaler
         // whose output could depend on the CPU's features).
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, plan.width, plan.height);
         Frame picture(av_frame_alloc());
         picture->format = AV_PIX_FMT_YUV420P;
-        picture->width = spec.width;
-        picture->height = spec.height;
+        picture->width = plan.width;
+        picture->height = plan.height;
         Check(av_frame_get_buffer(picture.get(), 0), "out of memory");
 
         Frame block;
@@ -123,15 +123,15 @@ public:
         if (withSound) {
             block.reset(av_frame_alloc());
             block->format = sound->sample_fmt;
-            block->sample_rate = spec.sampleRate;
+            block->sample_rate = plan.sampleRate;
             block->nb_samples = blockFrames;
             av_channel_layout_copy(&block->ch_layout, &sound->ch_layout);
             Check(av_frame_get_buffer(block.get(), 0), "out of memory");
         }
-        const std::int64_t soundFrames = static_cast<std::int64_t>(spec.stereoSamples.size() / 2);
+        const std::int64_t soundFrames = static_cast<std::int64_t>(plan.stereoSamples.size() / 2);
         std::int64_t soundDone = 0;
 
-        for (int index = 0; index < spec.frameCount; ++index) {
+        for (int index = 0; index < plan.frameCount; ++index) {
             cairo_t* cr = cairo_create(surface);
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -148,15 +148,15 @@ public:
 
             // Sound up to the end of this picture, a block at a time.
             const std::int64_t soundDue =
-                std::min(soundFrames, static_cast<std::int64_t>(index + 1) * spec.sampleRate / spec.framesPerSecond);
+                std::min(soundFrames, static_cast<std::int64_t>(index + 1) * plan.sampleRate / plan.framesPerSecond);
             while (withSound && soundDone < soundDue) {
                 Check(av_frame_make_writable(block.get()), "out of memory");
                 auto* left = reinterpret_cast<float*>(block->data[0]);
                 auto* right = reinterpret_cast<float*>(block->data[1]);
                 for (int i = 0; i < blockFrames; ++i) {
                     const std::int64_t at = soundDone + i;
-                    left[i] = at < soundFrames ? spec.stereoSamples[static_cast<std::size_t>(at * 2)] : 0.0f;
-                    right[i] = at < soundFrames ? spec.stereoSamples[static_cast<std::size_t>(at * 2 + 1)] : 0.0f;
+                    left[i] = at < soundFrames ? plan.stereoSamples[static_cast<std::size_t>(at * 2)] : 0.0f;
+                    right[i] = at < soundFrames ? plan.stereoSamples[static_cast<std::size_t>(at * 2 + 1)] : 0.0f;
                 }
                 block->pts = soundDone;
                 Encode(*sound, *soundStream, block.get());
@@ -215,9 +215,9 @@ private:
 
 }  // namespace
 
-void WriteVideo(const std::filesystem::path& file, const VideoSpec& spec, const DrawFrame& draw) {
-    if (spec.width % 2 != 0 || spec.height % 2 != 0) throw std::invalid_argument("video sizes must be even");
-    Writer(file).Write(spec, draw);
+void WriteVideo(const std::filesystem::path& file, const VideoPlan& plan, const DrawFrame& draw) {
+    if (plan.width % 2 != 0 || plan.height % 2 != 0) throw std::invalid_argument("video sizes must be even");
+    Writer(file).Write(plan, draw);
 }
 
 }  // namespace contentgen::video
