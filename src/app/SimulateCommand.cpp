@@ -194,20 +194,17 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
     json.EndObject();
     key("misses");
     json.Int(run.tally.misses);
-    key("player");
-    json.StartObject();
-    key("notes");
-    json.Int(run.tally.playerHeads);
-    key("holdPieces");
-    json.Int(run.tally.playerPieces);
-    json.EndObject();
-    key("opponent");
-    json.StartObject();
-    key("notes");
-    json.Int(run.tally.opponentHeads);
-    key("holdPieces");
-    json.Int(run.tally.opponentPieces);
-    json.EndObject();
+    auto side = [&](const char* name, int heads, int pieces) {
+        key(name);
+        json.StartObject();
+        key("notes");
+        json.Int(heads);
+        key("holdPieces");
+        json.Int(pieces);
+        json.EndObject();
+    };
+    side("player", run.tally.playerHeads, run.tally.playerPieces);
+    side("opponent", run.tally.opponentHeads, run.tally.opponentPieces);
     key("storedScores");
     json.StartObject();
     for (const auto& [name, value] : run.storedScores) {

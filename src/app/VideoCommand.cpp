@@ -1,4 +1,5 @@
 #include "app/VideoCommand.h"
+#include "app/OptionValues.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,13 +90,7 @@ int RunVideoCommand(const std::vector<std::string>& words) {
         } else if (word == "--content" && hasValue) {
             args.preview.contentFolder = words[++i];
         } else if (word == "--size" && hasValue) {
-            int w = 0, h = 0;
-            char x = 0, rest = 0;
-            if (std::sscanf(words[++i].c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
-                w < 64 || h < 64 || w > 8192 || h > 8192) {
-                return Usage("--size takes WIDTHxHEIGHT, e.g. 1280x720.");
-            }
-            args.size = {w, h};
+            if (!ParseSize(words[++i], args.size)) return Usage("--size takes WIDTHxHEIGHT, e.g. 1280x720.");
         } else if (word == "--no-subtitles") {
             args.preview.subtitles = false;
         } else if (word == "--headless") {
@@ -103,11 +98,7 @@ int RunVideoCommand(const std::vector<std::string>& words) {
         } else if (word == "--screenshot" && hasValue) {
             args.screenshot = fs::path(words[++i]);
         } else if (word == "--screenshot-at" && hasValue) {
-            char* end = nullptr;
-            const std::string& text = words[++i];
-            args.screenshotAtSeconds = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end != '\0' || args.screenshotAtSeconds < 0 || args.screenshotAtSeconds > 3600)
-                return Usage("--screenshot-at takes seconds, e.g. 1.5.");
+            if (!ParseSeconds(words[++i], args.screenshotAtSeconds)) return Usage("--screenshot-at takes seconds, e.g. 1.5.");
         } else if (!word.empty() && word[0] != '-' && args.preview.video.empty()) {
             args.preview.video = word;
         } else {
