@@ -3,6 +3,7 @@
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace story {
 
@@ -22,6 +23,16 @@ void AbstractStoryObject::StartSong() {
 
 void AbstractStoryObject::Warn(std::string_view what) const {
     platform::Log::Warning("Week \"" + weekName + "\": " + std::string(what));
+}
+
+platform::Routine AbstractStoryObject::PlayVideo(std::string video, platform::UiEvent<>& started,
+                                                 platform::UiEvent<>& ended) {
+    const auto playing = platform::video::PlayFullScreen(video);
+    started.Invoke();
+    co_await platform::WaitUntil([p = playing.get()] { return p->IsDone(); });
+    ended.Invoke();
+    if (playing->Outcome() == platform::video::VideoOutcome::Failed)
+        Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
 }
 
 }  // namespace story

@@ -5,6 +5,7 @@
 
 #include "gameplay/AbstractStoryObject.h"
 #include "platform/Routine.h"
+#include "platform/ui/UiEvent.h"
 
 namespace story {
 
@@ -28,6 +29,9 @@ protected:
     void StartSong();
     // A warning naming the week: "Week "X": <what>".
     void Warn(std::string_view what) const;
+    // Plays `video` full screen to its end, with `started` and `ended` around it (what shows
+    // with the video, its subtitles); a video that cannot play is a warning and the script goes on.
+    platform::Routine PlayVideo(std::string video, platform::UiEvent<>& started, platform::UiEvent<>& ended);
 
 private:
     platform::RoutineId run_ = 0;

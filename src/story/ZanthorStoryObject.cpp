@@ -4,21 +4,13 @@
 #include "platform/TweenHelpers.h"
 #include "platform/ui/Image.h"
 #include "story/ScriptedScene.h"
-#include "platform/video/VideoPlayer.h"
 
 namespace story {
 
 void ZanthorStoryObject::Init(int) { StartScript(Script(), "ZanthorStoryObject.Script"); }
 
 platform::Routine ZanthorStoryObject::Script() {
-    {
-        const auto playing = platform::video::PlayFullScreen(video);
-        onVideoStarted.Invoke();
-        co_await platform::WaitUntil([p = playing.get()] { return p->IsDone(); });
-        onVideoEnded.Invoke();
-        if (playing->Outcome() == platform::video::VideoOutcome::Failed)
-            Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
-    }
+    co_await PlayVideo(video, onVideoStarted, onVideoEnded);
     co_await platform::WaitNextFrame();
 
     if (gameplay::Song* song = gameplay::Song::instance.Get()) {

@@ -6,7 +6,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/video/VideoPlayer.h"
 
 namespace story {
 
@@ -19,14 +18,7 @@ std::size_t ZorvikStoryObject::SlotOf(CharType type) {
 }
 
 platform::Routine ZorvikStoryObject::Script() {
-    {
-        const auto playing = platform::video::PlayFullScreen(video);
-        onVideoStarted.Invoke();
-        co_await platform::WaitUntil([p = playing.get()] { return p->IsDone(); });
-        onVideoEnded.Invoke();
-        if (playing->Outcome() == platform::video::VideoOutcome::Failed)
-            Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
-    }
+    co_await PlayVideo(video, onVideoStarted, onVideoEnded);
     co_await platform::WaitNextFrame();
 
     if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
