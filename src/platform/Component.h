@@ -59,9 +59,11 @@ protected:
     // and enabled, before its first OnFrame.
     virtual void OnFirstActive() {}
     // Every frame, in the per-frame phase, in creation order, while active and enabled.
-    virtual void OnFrame() {}
+    // (These two defaults tell the engine that the hook is not overridden: the component then
+    // leaves that phase's walk, so idle components cost a frame nothing.)
+    virtual void OnFrame() { noFrameHook_ = true; }
     // Every frame, after every OnFrame, routine step and tween of the frame.
-    virtual void OnLateFrame() {}
+    virtual void OnLateFrame() { noLateFrameHook_ = true; }
     // When the component becomes active and enabled (right after OnCreate the first time),
     // and when it stops being so.
     virtual void OnEnable() {}
@@ -88,6 +90,8 @@ private:
     bool enableNotified_ = false;  // OnEnable has run without a matching OnDisable
     bool queuedForStart_ = false;
     bool destroyRequested_ = false;
+    bool noFrameHook_ = false;
+    bool noLateFrameHook_ = false;
 };
 
 }  // namespace platform

@@ -29,7 +29,8 @@ Engine::Engine(Options options) : options_(options) {
     SetCurrentClock(clock_.get());
     routines_ = std::make_unique<RoutineScheduler>();
     tweens_ = std::make_unique<TweenManager>();
-    components_.reserve(1024);
+    frameWalk_.reserve(1024);
+    lateFrameWalk_.reserve(1024);
     startQueue_.reserve(256);
     startWalk_.reserve(256);
 }
@@ -164,7 +165,10 @@ void Engine::SetPaused(bool paused) {
     }
 }
 
-void Engine::RegisterComponent(Component& component) { components_.push_back(&component); }
+void Engine::RegisterComponent(Component& component) {
+    frameWalk_.push_back(&component);
+    lateFrameWalk_.push_back(&component);
+}
 
 void Engine::QueueStart(Component& component) {
     if (component.started_ || component.queuedForStart_) return;
@@ -244,26 +248,35 @@ void Engine::RunFirstActivations() {
     }
 }
 
+bool Engine::RunsThisFrame(const Component& component) {
+    const GameObject* object = component.gameObject_;
+    return component.started_ && !component.destroyRequested_ && component.enabled_ && object &&
+           object->activeInHierarchy_ && !object->pausedInHierarchy_;
+}
+
 void Engine::RunUpdates() {
-    const std::size_t count = components_.size();
+    // Components made during the walk join it from the next frame on.
+    const std::size_t count = frameWalk_.size();
+    bool idleFound = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled() ||
-            component->gameObject_->pausedInHierarchy_)
-            continue;
+        Component* component = frameWalk_[i];
+        if (!RunsThisFrame(*component)) continue;
         Guard(component, "OnFrame", [component] { component->OnFrame(); });
+        idleFound = idleFound || component->noFrameHook_;
     }
+    if (idleFound) std::erase_if(frameWalk_, [](const Component* c) { return c->noFrameHook_; });
 }
 
 void Engine::RunLateUpdates() {
-    const std::size_t count = components_.size();
+    const std::size_t count = lateFrameWalk_.size();
+    bool idleFound = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled() ||
-            component->gameObject_->pausedInHierarchy_)
-            continue;
+        Component* component = lateFrameWalk_[i];
+        if (!RunsThisFrame(*component)) continue;
         Guard(component, "OnLateFrame", [component] { component->OnLateFrame(); });
+        idleFound = idleFound || component->noLateFrameHook_;
     }
+    if (idleFound) std::erase_if(lateFrameWalk_, [](const Component* c) { return c->noLateFrameHook_; });
 }
 
 bool Engine::HasDyingAncestor(const GameObject& object) {
@@ -312,7 +325,8 @@ void Engine::RunDestroys() {
     }
     if (dying.empty() && dyingObjects.empty()) return;
 
-    std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
+    std::erase_if(frameWalk_, [](Component* c) { return c->destroyRequested_; });
+    std::erase_if(lateFrameWalk_, [](Component* c) { return c->destroyRequested_; });
     std::erase_if(startQueue_, [](Component* c) { return c->destroyRequested_; });
     for (Component* component : dying) {
         auto& list = component->gameObject_->components_;

@@ -138,6 +138,8 @@ private:
     void RegisterComponent(Component& component);
     void QueueStart(Component& component);
     void RunFirstActivations();
+    // Started, not dying, enabled, active and not standing in a pause.
+    static bool RunsThisFrame(const Component& component);
     void RunUpdates();
     void RunLateUpdates();
     void RunDestroys();
@@ -161,7 +163,10 @@ private:
     Options options_;
     std::unique_ptr<Clock> clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; compacted in the destroy phase
+    // The components each per-frame phase walks, in creation order: every component until its
+    // hook turns out to be the empty default. Compacted after the walk and in the destroy phase.
+    std::vector<Component*> frameWalk_;
+    std::vector<Component*> lateFrameWalk_;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startWalk_;
     std::vector<GameObject*> destroyQueue_;
