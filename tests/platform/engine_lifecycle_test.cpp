@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -94,6 +95,38 @@ TEST(EngineLifecycle, HooksRunInPhaseOrderAndCreationOrder) {
     log.clear();
     game.StepFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"b.frame", "a.frame", "routine", "tween", "b.late", "a.late"}));
+}
+
+// A component without one of the two frame hooks leaves that phase's walk after its first
+// frame; everything else keeps running in creation order, also what is made later.
+TEST(EngineLifecycle, ComponentsWithoutAFrameHookLeaveThatWalkAndTheRestKeepTheirOrder) {
+    std::vector<std::string> log;
+    struct FrameOnly : Component {
+        std::vector<std::string>* log = nullptr;
+        void OnFrame() override { log->push_back("f.frame"); }
+    };
+    struct LateOnly : Component {
+        std::vector<std::string>* log = nullptr;
+        void OnLateFrame() override { log->push_back("l.late"); }
+    };
+    HeadlessGame game;
+    auto& a = game.MakeObject("a").AddComponent<Recorder>(&log, "a");
+    game.MakeObject("f").AddComponent<FrameOnly>().log = &log;
+    game.MakeObject("l").AddComponent<LateOnly>().log = &log;
+    game.MakeObject("idle").AddComponent<Counter>().SetEnabled(false);
+    game.MakeObject("b").AddComponent<Recorder>(&log, "b");
+    game.StepFrames(2);
+    log.clear();
+    // Made in the middle of the per-frame walk: it joins from the next frame, after the others.
+    bool made = false;
+    a.onFrame = [&] {
+        if (!std::exchange(made, true)) game.MakeObject("c").AddComponent<Recorder>(&log, "c");
+    };
+    game.StepFrames(2);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"a.frame", "f.frame", "b.frame",  //
+                                                             "a.frame", "f.frame", "b.frame", "c.frame"}));
+    EXPECT_EQ(Only(log, ".late"), (std::vector<std::string>{"a.late", "l.late", "b.late",  //
+                                                            "a.late", "l.late", "b.late", "c.late"}));
 }
 
 TEST(EngineLifecycle, FirstActivationOnlyForActiveObjectsAndBeforeFirstFrame) {
