@@ -90,6 +90,13 @@ public:
     float noteDelay = 0;
     float speedDifference = 0;
     float safeZoneOffset = 166.66667f;
+    // The audio offset of this run, taken from the settings when the scene starts: what the
+    // player hears is this many ms behind the song clock (positive: heard late).
+    int audioOffsetMs = 0;
+    // The chart's time now: the song clock less the audio offset. Notes move, spawn, resolve
+    // and are graded on it, so with the offset they reach the receptors when the player hears
+    // them and a press that late is on time.
+    float ChartClockMs() const { return static_cast<float>(stopwatch.ElapsedMilliseconds() - audioOffsetMs); }
 
     // --- chart and notes ---
     std::string jsonData;
@@ -236,7 +243,7 @@ public:
 
     float HealthValue = 100;
 
-    // What every note of a frame reads, taken by the frame's first note: the song clock, the
+    // What every note of a frame reads, taken by the frame's first note: the chart clock, the
     // music's playing state, the receptors' heights and the world placement of the notes'
     // parent (kept only while it is a plain offset and scale, so a note's height is written
     // without inverting the chain).

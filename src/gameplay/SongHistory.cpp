@@ -39,6 +39,7 @@ void Song::RecordRun(bool isStory) {
     run.bot = botPlay;
     const Player* player = Player::instance.Get();
     run.ghostTapping = player ? player->ghostTapping : menu::OptionsV2::GhostTapping();
+    run.offsetMs = audioOffsetMs;
     // A run that cannot be written is held and written with the next one; play goes on.
     if (auto recorded = platform::ScoreHistory::Shared().Record(run); !recorded.ok()) {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +

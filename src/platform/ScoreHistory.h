@@ -32,6 +32,7 @@ struct ScoreRun {
     std::optional<double> meanErrorMs;  // positive is late; none without a graded hit
     bool bot = false;
     bool ghostTapping = false;
+    int offsetMs = 0;        // the audio offset played with; runs kept before it was recorded read 0
 };
 
 std::string_view RunKindName(RunKind kind);
@@ -62,6 +63,8 @@ public:
 
 private:
     Result<void> Open();
+    // Adds the columns later versions keep to a table an older version made.
+    Result<void> Upgrade();
     Result<void> Insert(const ScoreRun& run);
     Error Fail(std::string what) const;
     void CloseDb();
@@ -69,6 +72,7 @@ private:
     std::filesystem::path file_;
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
+    bool hasOffset_ = false;  // the table has the offset column (an upgrade may have been refused)
     std::vector<ScoreRun> pending_;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/TempDir.h"
+#include "support/game/SongFixture.h"
 
 namespace {
 
@@ -103,6 +104,59 @@ TEST(Simulate, ScriptedPressesAndAPauseAreDeliveredOnTheSongClock) {
     EXPECT_STREQ(report["ended"].GetString(), "timeout");
     EXPECT_GT(report["misses"].GetInt(), 0) << "nobody presses, the player's notes are missed";
     EXPECT_EQ(report["storedScores"].MemberCount(), 0u);
+}
+
+// Every press of a script 40 ms late: on time with the audio offset at 40, late without it.
+TEST(Simulate, TheAudioOffsetShiftsJudgementByExactlyItsValue) {
+    const std::vector<double> times{1000, 1400, 1800, 2200, 2600, 3000};
+    testing_support::ChartSection section;
+    for (std::size_t i = 0; i < times.size(); ++i) section.notes.push_back({times[i], static_cast<double>(i % 4), 0});
+    testing_support::FixtureSong song;
+    song.charts = {testing_support::MakeChart(150, 2, {section})};
+    song.musicSeconds = 4.5;
+    testing_support::FixtureContent fixture({song});
+    testing_support::TempDir dir;
+    const auto script = dir.Path() / "late.txt";
+    {
+        std::ofstream inputs(script);
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const long long late = static_cast<long long>(times[i]) + 40;
+            inputs << late << ' ' << i % 4 << " down\n" << late + 60 << ' ' << i % 4 << " up\n";
+        }
+    }
+    const auto events = dir.Path() / "events.jsonl";
+    const std::string common = "--song Test_song --fps 1000 --inputs \"" + script.string() + "\" --content \"" +
+                               fixture.Root().string() + "\" --events \"" + events.string() + "\"";
+    struct Case {
+        const char* option;
+        int sick, good;
+        double minError, maxError;  // of each graded press; the press is handled a frame after it is delivered
+    };
+    const Case cases[] = {{" --option audioOffset=40", 6, 0, 0, 1}, {"", 0, 6, 40, 41}, {" --option audioOffset=0", 0, 6, 40, 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option[0] ? c.option : "no offset");
+        auto report = RunSimulate(common + c.option, dir.Path());
+        ASSERT_TRUE(report.IsObject());
+        EXPECT_STREQ(report["ended"].GetString(), "finished");
+        EXPECT_EQ(report["grades"]["Sick"].GetInt(), c.sick);
+        EXPECT_EQ(report["grades"]["Good"].GetInt(), c.good);
+        EXPECT_EQ(report["misses"].GetInt(), 0);
+        std::ifstream lines(events);
+        int graded = 0;
+        for (std::string line; std::getline(lines, line);) {
+            rapidjson::Document event;
+            event.Parse(line.c_str());
+            ASSERT_TRUE(event.IsObject()) << line;
+            if (std::string(event["side"].GetString()) != "player") continue;
+            ++graded;
+            EXPECT_GE(event["errorMs"].GetDouble(), c.minError) << line;
+            EXPECT_LE(event["errorMs"].GetDouble(), c.maxError) << line;
+        }
+        EXPECT_EQ(graded, 6);
+    }
+    const SimulateRun refused = Simulate(common + " --option audioOffset=301", dir.Path());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("audioOffset must be from -300 to 300"), std::string::npos) << refused.err;
 }
 
 TEST(Simulate, ASongOfAnAssetPackInstallsThePackAndFinishesFromAFreshDataFolder) {
