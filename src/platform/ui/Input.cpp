@@ -1,6 +1,7 @@
 #include "platform/ui/Input.h"
 
 #include "platform/StaticReset.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -21,6 +22,23 @@ State& S() {
 }
 
 std::size_t Index(render::Key key) { return static_cast<std::size_t>(key) & 15u; }
+
+// The keys that walk the menus. Held arrows repeat, so a long list can be run down.
+void Navigate(const render::InputEvent& event) {
+    switch (event.key) {
+        case render::Key::Up: Navigation::Push(NavAction::Up); break;
+        case render::Key::Down: Navigation::Push(NavAction::Down); break;
+        case render::Key::Left: Navigation::Push(NavAction::Left); break;
+        case render::Key::Right: Navigation::Push(NavAction::Right); break;
+        case render::Key::Enter:
+            if (!event.repeat) Navigation::Push(NavAction::Confirm);
+            break;
+        case render::Key::Escape:
+            if (!event.repeat) Navigation::Push(NavAction::Back);
+            break;
+        default: break;
+    }
+}
 
 // Keys and pointers held in one test must not leak into the next.
 const StaticResetRegistration kResetInput{[] { Input::Reset(); }};
@@ -49,6 +67,7 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
     for (const render::InputEvent& event : events) {
         switch (event.type) {
             case render::InputEventType::KeyDown:
+                Navigate(event);
                 if (event.repeat || event.key == Key::Other) break;
                 s.down[Index(event.key)] = true;
                 s.held[Index(event.key)] = true;
@@ -61,6 +80,7 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
             case render::InputEventType::PointerDown:
             case render::InputEventType::PointerMove:
             case render::InputEventType::PointerUp:
+            case render::InputEventType::PointerScroll:
                 s.pointer = event.position;
                 if (event.pointerId >= 0 && event.pointerId < 16) {
                     if (event.type == render::InputEventType::PointerDown)
@@ -77,6 +97,8 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
             default: break;
         }
     }
+    UiSystem::UpdateHover();
+    Navigation::RunActions();
 }
 
 }  // namespace platform
