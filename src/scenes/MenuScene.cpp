@@ -320,7 +320,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
 
 void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Options Screen", canvas, false, "", "Options Back");
+    Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     menu.Options = panel.object;
     menu.OptionsContainer = panel.content;
     Transform& content = panel.content->transform();

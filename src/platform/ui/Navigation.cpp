@@ -15,8 +15,13 @@
 namespace platform::Navigation {
 namespace {
 
+struct Queued {
+    NavAction action = NavAction::Confirm;
+    bool reveal = false;  // only shows where the selection is
+};
+
 struct State {
-    std::array<NavAction, 8> queue{};
+    std::array<Queued, 8> queue{};
     std::size_t head = 0;
     std::size_t count = 0;
     Ref<PointerTarget> selected;
@@ -70,17 +75,20 @@ void SetSelected(PointerTarget* target) {
     Announce(target);
 }
 
-// The nearest control in `action`'s direction, or, at the edge, the one on the far side most in
-// line with the current one.
+// The nearest control in `action`'s direction within 45 degrees of it; at the edge, the one on
+// the far side most in line with the current one; failing both, the nearest one that way at all.
 const NavTarget* Neighbour(std::span<const NavTarget> targets, const NavTarget& from, NavAction action) {
     const bool vertical = action == NavAction::Up || action == NavAction::Down;
     const float sign = action == NavAction::Down || action == NavAction::Right ? 1.0f : -1.0f;
     const Vector2 c = Centre(from.rect);
     const float along = vertical ? c.y : c.x;
-    const NavTarget* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    const NavTarget* wrap = nullptr;
-    float wrapScore = std::numeric_limits<float>::max();
+    struct Best {
+        const NavTarget* entry = nullptr;
+        float score = std::numeric_limits<float>::max();
+        void Offer(const NavTarget& candidate, float value) {
+            if (value < score) score = value, entry = &candidate;
+        }
+    } ahead, wrap, aside;
     for (const NavTarget& entry : targets) {
         if (entry.scope != from.scope || entry.target == from.target) continue;
         const Vector2 e = Centre(entry.rect);
@@ -88,32 +96,31 @@ const NavTarget* Neighbour(std::span<const NavTarget> targets, const NavTarget& 
         const float gap = vertical ? Gap(from.rect.x, from.rect.Right(), entry.rect.x, entry.rect.Right())
                                    : Gap(from.rect.y, from.rect.Bottom(), entry.rect.y, entry.rect.Bottom());
         const float offset = std::abs(vertical ? e.x - c.x : e.y - c.y);
-        if (primary > 0.5f) {
-            const float score = primary + 2.0f * gap + 0.25f * offset;
-            if (score < bestScore) bestScore = score, best = &entry;
-        } else {
-            // Far side first: the most negative position along the direction, kept in line.
-            const float score = primary + 4.0f * gap + 0.5f * offset;
-            if (score < wrapScore) wrapScore = score, wrap = &entry;
-        }
+        const float score = primary + 4.0f * gap + 0.25f * offset;
+        if (primary > 0.5f && gap <= primary) ahead.Offer(entry, score);
+        else if (primary > 0.5f) aside.Offer(entry, score);
+        // The far side first: the most negative position along the direction, kept in line.
+        else if (primary < -0.5f) wrap.Offer(entry, primary + 4.0f * gap + 0.5f * offset);
     }
-    return best ? best : wrap;
+    return ahead.entry ? ahead.entry : wrap.entry ? wrap.entry : aside.entry;
 }
 
 }  // namespace
 
 void Push(NavAction action) {
     State& s = S();
+    // A direction while the outline is hidden only shows where the selection is.
+    const bool reveal = !s.outline && action != NavAction::Confirm && action != NavAction::Back;
     s.outline = true;
     if (s.count == s.queue.size()) return;
-    s.queue[(s.head + s.count) % s.queue.size()] = action;
+    s.queue[(s.head + s.count) % s.queue.size()] = {action, reveal};
     ++s.count;
 }
 
 void RunActions() {
     State& s = S();
     if (s.count == 0) return;
-    const NavAction action = s.queue[s.head];
+    const auto [action, reveal] = s.queue[s.head];
     s.head = (s.head + 1) % s.queue.size();
     --s.count;
 
@@ -122,7 +129,7 @@ void RunActions() {
     Refresh(frame);
     FocusScope* top = s.top.Get();
     const NavTarget* current = Find(targets, s.selected.Get());
-    if (!top || !current) return;
+    if (!top || !current || reveal) return;
     switch (action) {
         case NavAction::Confirm:
             Guard(current->target, "OnSubmit", [&] { current->target->OnSubmit(); });

@@ -195,7 +195,7 @@ void AddText(render::DrawList& list, render::DrawKey key, Text& label, const ren
 
 // The selection's frame: four bars just outside its rectangle, over the rest of its canvas.
 void AddOutline(render::DrawList& list, int pass, int& order, const NavTarget& selected, float canvasScale) {
-    constexpr Color kOutline{1.0f, 0.82f, 0.25f, 1.0f};
+    constexpr Color kOutline{0.35f, 0.95f, 1.0f, 1.0f};
     const float t = std::max(2.0f, std::round(3.0f * canvasScale));
     const render::RectF r = selected.rect;
     const std::array<render::RectF, 4> bars{{{r.x - t, r.y - t, r.w + 2 * t, t},
