@@ -1,6 +1,6 @@
 // The game from the keyboard alone: from launch through the options (bot play on) and free play
-// (a song picked, Play) into a song that the bot finishes, and back in the menu; Escape in the
-// song still pauses and resumes, and Back closes each panel.
+// (a song picked, Play) into a song that the bot finishes, and back in the menu through the
+// run's results; Escape in the song still pauses and resumes, and Back closes each panel.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -131,14 +131,15 @@ TEST_F(KeyboardMenu, FromLaunchToASongAndBackByKeysAlone) {
     ASSERT_TRUE(session_.Game().RunUntil([this] { return session_.Engine().ActiveSceneIndex() == 0; }, 3000));
     EXPECT_EQ(platform::Prefs::Shared().GetInt("Song_b0", -1), 3 * 10) << "three Sick hits by the bot, stored";
 
-    // Back in the menu, the keys still walk it and Back leads to the main menu.
+    // Back in the menu on the run's results: Enter goes on to free play, Back to the main menu.
     ASSERT_TRUE(InMenuAtRest(2000));
-    ASSERT_NE(Selected(), nullptr);
-    ASSERT_NE(platform::Navigation::TopScope(), nullptr);
-    for (int i = 0; i < 3 && !Shown("Main Menu"); ++i) {
-        Press(Key::Escape);
-        ASSERT_TRUE(InMenuAtRest());
-    }
+    ASSERT_TRUE(Shown("Results Screen"));
+    EXPECT_EQ(SelectedName(), "Results Continue");
+    Confirm();
+    ASSERT_TRUE(Shown("Free Play Screen"));
+    EXPECT_FALSE(Shown("Results Screen"));
+    Press(Key::Escape);
+    ASSERT_TRUE(InMenuAtRest());
     EXPECT_TRUE(Shown("Main Menu"));
     Press(Key::Down);
     EXPECT_NE(Selected(), nullptr);

@@ -48,6 +48,14 @@ InputEvent ScrollEvent(Vector2 position, Vector2 notches) {
     return event;
 }
 
+InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId) {
+    InputEvent event;
+    event.type = type;
+    event.padButton = button;
+    event.padId = padId;
+    return event;
+}
+
 Key KeyFromKeycode(std::int32_t keycode) {
     // The keypad's Enter is the same key to a player.
     if (keycode == SDLK_KP_ENTER) {

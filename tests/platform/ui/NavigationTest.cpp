@@ -138,6 +138,37 @@ TEST_F(Navigation, OnlyShownInteractableControlsOfTheTopScopeAreReached) {
     (void)first;
 }
 
+TEST_F(Navigation, APadWalksTheSameWayAndAHeldDirectionRepeats) {
+    using platform::render::PadButton;
+    FocusScope& scope = AddPanel("List");
+    scope.backButton = "Back";
+    for (int i = 0; i < 8; ++i) AddButton(scope.transform(), "Entry " + std::to_string(i), {300, 680.0f - 80.0f * static_cast<float>(i)});
+    AddButton(scope.transform(), "Back", {1100, 680});
+    const auto pad = [this](InputEventType type, PadButton button) {
+        kit_.Push(platform::render::PadEvent(type, button));
+        kit_.Step();
+    };
+    kit_.Step();
+    pad(InputEventType::PadButtonDown, PadButton::DpadDown);  // shows the selection
+    pad(InputEventType::PadButtonUp, PadButton::DpadDown);
+    pad(InputEventType::PadButtonDown, PadButton::DpadDown);
+    pad(InputEventType::PadButtonUp, PadButton::DpadDown);
+    EXPECT_EQ(SelectedName(), "Entry 1");
+    // Held for 0.78 s at 60 frames a second: a step at once, then after 0.4 s one every 0.1 s.
+    pad(InputEventType::PadButtonDown, PadButton::DpadDown);
+    EXPECT_EQ(SelectedName(), "Entry 2");
+    kit_.Step(46);
+    pad(InputEventType::PadButtonUp, PadButton::DpadDown);
+    EXPECT_EQ(SelectedName(), "Entry 6") << "repeats at 0.4, 0.5, 0.6 and 0.7 s";
+    kit_.Step(30);
+    EXPECT_EQ(SelectedName(), "Entry 6") << "let go: no more";
+    pad(InputEventType::PadButtonDown, PadButton::A);
+    pad(InputEventType::PadButtonUp, PadButton::A);
+    pad(InputEventType::PadButtonDown, PadButton::B);
+    pad(InputEventType::PadButtonUp, PadButton::B);
+    EXPECT_EQ(clicks_, (std::vector<std::string>{"Entry 6", "Back"}));
+}
+
 TEST_F(Navigation, SlidersTakeLeftAndRightTogglesFlipOnConfirm) {
     FocusScope& scope = AddPanel("Options");
     auto& slider = kit_.AddImage(scope.transform(), "Volume", At({640, 500}, {400, 40})).gameObject().AddComponent<platform::Slider>();
