@@ -6,7 +6,6 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -158,12 +157,6 @@ void ResultsPanel::Close() {
     if (!open_) return;
     if (onClose && !onClose()) return;
     open_ = false;
-}
-
-void ResultsPanel::OnFrame() {
-    if (!open_) return;
-    using Key = platform::Input::Key;
-    if (platform::Input::GetKeyDown(Key::Enter) || platform::Input::GetKeyDown(Key::Escape)) Close();
 }
 
 }  // namespace menu

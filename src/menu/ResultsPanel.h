@@ -47,7 +47,8 @@ HistogramSegments HistogramSegmentHeights(const content::TimingHistogram& timing
 platform::Color GradeColor(int grade);
 
 // The menu's panel of a finished run: its figures, the timing histogram with the grade windows
-// marked, and the chart's best run. Closed by its button, Enter or Escape.
+// marked, and the chart's best run. Closed by its button (which the menu's keys reach: Enter
+// and Escape press it).
 class ResultsPanel : public platform::Component {
 public:
     ResultsPanel() = default;
@@ -74,13 +75,10 @@ public:
     std::function<bool()> onClose;
 
     void Show(const content::RunSummary& run, const std::string& title, const platform::ChartStanding& standing);
-    // The button's, Enter's and Escape's: closes the panel once.
+    // The button's: closes the panel once.
     void Close();
     bool IsOpen() const { return open_; }
     const content::RunSummary& Shown() const { return run_; }
-
-protected:
-    void OnFrame() override;
 
 private:
     content::RunSummary run_;
