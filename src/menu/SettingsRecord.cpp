@@ -145,7 +145,8 @@ void DropKeysBoundTwice(OptionsData::Read& read) {
             for (const std::int32_t code : std::get<KeyBinding>(setting.defaultValue).keycodes)
                 if (code != 0 && !takenElsewhere(code) && slot < KeyBinding::kSlots) kept.keycodes[slot++] = code;
         if (!(kept == was)) {
-            read.rejected.push_back(std::string(setting.name) + " " + SettingText(was) + " -> " + SettingText(kept) +
+            const std::string now = slot == 0 ? "no key" : SettingText(kept);
+            read.rejected.push_back(std::string(setting.name) + " " + SettingText(was) + " -> " + now +
                                     " (a key bound twice)");
             WriteField(read.data, setting, kept);
         }
