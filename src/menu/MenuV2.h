@@ -88,6 +88,8 @@ public:
     platform::RectTransform* OptionsContainer = nullptr;
     platform::GameObject* ArrowSetting = nullptr;
     platform::RectTransform* ArrowSettingContainer = nullptr;
+    platform::GameObject* Calibration = nullptr;
+    platform::RectTransform* CalibrationContainer = nullptr;
     platform::CanvasGroup* MenuCanvas = nullptr;
 
     void InitializeMenu();
@@ -103,6 +105,9 @@ public:
     void Btn_CloseOptions();
     void Btn_ArrowSetting();
     void Btn_ArrowSettingClose();
+    // The offset calibration, from the options and back to them.
+    void Btn_Calibrate();
+    void Btn_CalibrationClose();
 
     // A panel slide (or the wait before one) is under way; panel buttons do nothing meanwhile.
     bool PanelsMoving() const { return slidesRunning_ > 0; }
