@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/CatalogueRecords.h"
+#include "content/RunSummary.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayerStat.h"
 #include "platform/Component.h"
@@ -237,6 +238,10 @@ public:
         int playerHeads = 0, playerPieces = 0, opponentHeads = 0, opponentPieces = 0;
     };
     const Tally& GetTally() const { return tally_; }
+    // The timing errors of the run's graded hits so far (a week's songs together).
+    const content::TimingHistogram& Timing() const { return runTotals_.timing; }
+    // The run so far as the results panel shows it.
+    content::RunSummary Summary(bool isStory) const;
     // Called for every resolved note (hit, graded hit or miss) with the timing error in ms.
     enum class Resolution { Hit, Graded, Miss };
     std::function<void(const NoteObject&, Resolution, Rating, float errorMs)> onNoteResolved;
@@ -301,9 +306,8 @@ private:
     Tally tally_;
     // What the score history keeps beyond the tally, over the whole run (a week's songs too).
     struct RunTotals {
-        int graded = 0;          // graded hits (heads of the player's notes)
-        int missedHeads = 0;     // the player's note heads missed
-        double errorSumMs = 0;   // of graded hits, positive late
+        content::TimingHistogram timing;  // of graded hits (heads of the player's notes)
+        int missedHeads = 0;              // the player's note heads missed
         std::vector<std::string> chartHashes;  // of each chart played, in order
     } runTotals_;
     int laidOutWidth_ = 0;

@@ -92,8 +92,7 @@ void Song::NoteHit(NoteObject* note) {
         stats.totalNoteHits += 1;
         stats.highestCombo = std::max(stats.highestCombo, stats.currentCombo);
         ++tally_.grades[static_cast<std::size_t>(grade)];
-        ++runTotals_.graded;
-        runTotals_.errorSumMs -= errorMs;
+        runTotals_.timing.Add(-static_cast<double>(errorMs));
         GetRatingObject(grade);
 
         platform::TweenManager& tweens = gameObject().engine().Tweens();

@@ -67,6 +67,16 @@ bool HasColumn(sqlite3* db, std::string_view column) {
 
 }  // namespace
 
+ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty) {
+    ChartStanding standing;
+    for (const ScoreRun& run : runs) {
+        if (run.bot || run.kind != kind || run.asset != asset || run.difficulty != difficulty) continue;
+        ++standing.plays;
+        if (!standing.best || run.score > standing.best->score) standing.best = run;
+    }
+    return standing;
+}
+
 std::string_view RunKindName(RunKind kind) { return kind == RunKind::Week ? "week" : "song"; }
 
 std::string UtcNowText() {
@@ -221,6 +231,15 @@ Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
     }
     if (rc != SQLITE_DONE) return Fail("cannot read the score history");
     return runs;
+}
+
+Result<ChartStanding> ScoreHistory::Standing(RunKind kind, std::string_view asset, int difficulty) const {
+    Result<std::vector<ScoreRun>> stored = Runs(asset);
+    // Held runs count too: the player did play them.
+    if (!stored) return pending_.empty() ? Result<ChartStanding>(stored.error()) : StandingOf(pending_, kind, asset, difficulty);
+    std::vector<ScoreRun> runs = std::move(stored.value());
+    runs.insert(runs.end(), pending_.begin(), pending_.end());
+    return StandingOf(runs, kind, asset, difficulty);
 }
 
 }  // namespace platform

@@ -35,6 +35,15 @@ struct ScoreRun {
     int offsetMs = 0;        // the audio offset played with; runs kept before it was recorded read 0
 };
 
+// The player's own runs of one chart (bot runs are not the player's): how many, and the best.
+struct ChartStanding {
+    int plays = 0;
+    std::optional<ScoreRun> best;  // the highest score; of equal scores the first
+};
+
+// The standing of `asset` at `difficulty` among `runs`, oldest first.
+ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty);
+
 std::string_view RunKindName(RunKind kind);
 // The current time as ScoreRun::playedAt writes it.
 std::string UtcNowText();
@@ -57,6 +66,8 @@ public:
     Result<void> Record(const ScoreRun& run);
     // The stored runs, oldest first; only those of `asset` when it is given.
     Result<std::vector<ScoreRun>> Runs(std::string_view asset = {}) const;
+    // The standing of one chart over the stored runs and those held to be written.
+    Result<ChartStanding> Standing(RunKind kind, std::string_view asset, int difficulty) const;
     // Runs not yet written.
     std::size_t PendingCount() const { return pending_.size(); }
     const std::filesystem::path& File() const { return file_; }

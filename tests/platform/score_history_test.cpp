@@ -107,6 +107,62 @@ TEST(ScoreHistory, ARunThatCannotBeWrittenIsHeldAndWrittenWithTheNext) {
     EXPECT_EQ(runs.value()[1].score, 2);
 }
 
+TEST(ScoreHistory, AChartsStandingCountsThePlayersOwnRunsAndKeepsTheFirstBest) {
+    TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    ScoreHistory history(file);
+    struct Row {
+        RunKind kind;
+        const char* asset;
+        int difficulty;
+        std::int64_t score;
+        bool bot;
+        const char* playedAt;
+    };
+    const Row rows[] = {
+        {RunKind::Song, "Brindle_tolvane", 2, 40, false, "2026-12-20T08:00:00Z"},
+        {RunKind::Song, "Brindle_tolvane", 2, 90, false, "2026-12-21T08:00:00Z"},  // the best
+        {RunKind::Song, "Brindle_tolvane", 2, 90, false, "2026-12-22T08:00:00Z"},  // only equals it
+        {RunKind::Song, "Brindle_tolvane", 2, 500, true, "2026-12-23T08:00:00Z"},  // the bot's, not the player's
+        {RunKind::Song, "Brindle_tolvane", 1, 300, false, "2026-12-23T08:00:00Z"},  // another difficulty
+        {RunKind::Week, "Brindle_tolvane", 2, 300, false, "2026-12-23T08:00:00Z"},  // a week of that name
+        {RunKind::Song, "Brindle_other", 2, 300, false, "2026-12-23T08:00:00Z"},
+    };
+    for (const Row& row : rows) {
+        ScoreRun run = SampleRun(row.score);
+        run.kind = row.kind;
+        run.asset = row.asset;
+        run.difficulty = row.difficulty;
+        run.bot = row.bot;
+        run.playedAt = row.playedAt;
+        ASSERT_TRUE(history.Record(run).ok());
+    }
+    auto standing = history.Standing(RunKind::Song, "Brindle_tolvane", 2);
+    ASSERT_TRUE(standing.ok()) << standing.error().Text();
+    EXPECT_EQ(standing.value().plays, 3);
+    ASSERT_TRUE(standing.value().best);
+    EXPECT_EQ(standing.value().best->score, 90);
+    EXPECT_EQ(standing.value().best->playedAt, "2026-12-21T08:00:00Z");
+    auto week = history.Standing(RunKind::Week, "Brindle_tolvane", 2);
+    ASSERT_TRUE(week.ok());
+    EXPECT_EQ(week.value().plays, 1);
+    auto none = history.Standing(RunKind::Song, "Brindle_tolvane", 0);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.value().plays, 0);
+    EXPECT_FALSE(none.value().best);
+
+    // A run held because the store cannot be written still counts: the player did play it.
+    const auto blocked = dir.Path() / "blocked.sqlite";
+    std::filesystem::create_directories(blocked);
+    ScoreHistory held(blocked);
+    EXPECT_FALSE(held.Record(SampleRun(70)).ok());
+    auto heldStanding = held.Standing(RunKind::Song, "Brindle_tolvane", 2);
+    ASSERT_TRUE(heldStanding.ok());
+    EXPECT_EQ(heldStanding.value().plays, 1);
+    ASSERT_TRUE(heldStanding.value().best);
+    EXPECT_EQ(heldStanding.value().best->score, 70);
+}
+
 TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
     TempDir dir;
     const auto file = dir.Path() / "prefs.sqlite";
