@@ -16,6 +16,7 @@
 
 namespace platform {
 class Slider;
+class Text;
 class Toggle;
 }  // namespace platform
 
@@ -80,6 +81,9 @@ enum class OnScreenControls {
     Off,
 };
 
+// An audio offset as the player reads it: "+40 ms", "0 ms", "-25 ms".
+std::string AudioOffsetText(int offsetMs);
+
 // Every setting the player can change, as process-wide statics read directly by gameplay and
 // cutscenes, and the settings panel component that shows and edits them.
 class OptionsV2 : public platform::Component {
@@ -133,6 +137,7 @@ public:
     platform::Toggle* GhostTappingToggle = nullptr;
     platform::Toggle* BotPlayToggle = nullptr;
     platform::Toggle* ShowAdsToggle = nullptr;
+    platform::Text* audioOffsetText = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
@@ -161,6 +166,9 @@ public:
     void ToggleBotPlay(bool isActive);
     // The player's "Show ads": off takes the banner down at once and starts weeks without ads.
     void ToggleShowAds(bool isActive);
+    // The panel's - and + beside the audio offset: `stepMs` down or up, within the range.
+    void StepAudioOffset(int stepMs);
+    void ShowAudioOffset();
 
     static OptionsData Current();
     static void Apply(const OptionsData& data);
