@@ -492,6 +492,8 @@ std::size_t Catalogue::LivePictureCount() const { return decoded_->LivePictureCo
 std::size_t Catalogue::LiveClipCount() const { return decoded_->LiveClipCount(); }
 std::size_t Catalogue::PictureDecodes() const { return decoded_->PictureDecodes(); }
 std::size_t Catalogue::ClipDecodes() const { return decoded_->ClipDecodes(); }
+std::vector<fs::path> Catalogue::DecodedPictureFiles() const { return decoded_->DecodedPictureFiles(); }
+std::vector<fs::path> Catalogue::LivePictureFiles() const { return decoded_->LivePictureFiles(); }
 
 std::size_t Catalogue::TrashCount() const {
     std::lock_guard lock(mutex_);
@@ -524,6 +526,11 @@ std::shared_ptr<detail::LoadState> Catalogue::StartLoad(std::type_index type, st
     std::optional<CatalogueKey> file;
     if (direct) file = CatalogueKey{key, loader.kind, key, "", {}};
     return Post(std::move(loader), std::move(key), std::move(file));
+}
+
+std::shared_ptr<detail::LoadState> Catalogue::StartPathLoad(LoaderEntry loader, std::string path) {
+    CatalogueKey file{path, loader.kind, path, "", {}};
+    return Post(std::move(loader), std::move(path), std::move(file));
 }
 
 std::shared_ptr<detail::LoadState> Catalogue::Post(LoaderEntry loader, std::string key,

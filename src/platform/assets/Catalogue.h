@@ -271,6 +271,9 @@ public:
     // files that have no key (authored/art.json, authored/sounds.json).
     template <class T>
     std::shared_ptr<LoadHandle<T>> LoadPathAsync(std::string path);
+    // The same with a loader of this load's own (a part of the file, say), registered or not.
+    template <class T>
+    std::shared_ptr<LoadHandle<T>> LoadPathAsync(std::string path, Loader<T> load);
 
     // A built-in picture by path without extension ("WeekBG/Brindle" is
     // resources/WeekBG/Brindle.png), as one whole-picture sprite.
@@ -297,6 +300,10 @@ public:
     std::size_t LiveClipCount() const;
     std::size_t PictureDecodes() const;
     std::size_t ClipDecodes() const;
+    // The picture files decoded so far (once per decode, in order) and those held now, as
+    // absolute paths: what a scene made the catalogue decode, and what it let go of.
+    std::vector<std::filesystem::path> DecodedPictureFiles() const;
+    std::vector<std::filesystem::path> LivePictureFiles() const;
     // Pieces that abandoned loads left for the main thread to free, not yet freed (for tests).
     std::size_t TrashCount() const;
 
@@ -310,6 +317,9 @@ private:
     };
     // `direct` loads that file instead of looking the key up.
     std::shared_ptr<detail::LoadState> StartLoad(std::type_index type, std::string key, bool direct);
+    std::shared_ptr<detail::LoadState> StartPathLoad(LoaderEntry loader, std::string path);
+    template <class T>
+    static LoaderEntry MakeEntry(std::string kind, Loader<T> load);
     std::shared_ptr<detail::LoadState> Post(LoaderEntry loader, std::string key, std::optional<CatalogueKey> direct);
     // Frees, on the main thread, what abandoned loads left behind on a worker.
     void EmptyTrash();
@@ -334,12 +344,17 @@ private:
 };
 
 template <class T>
+Catalogue::LoaderEntry Catalogue::MakeEntry(std::string kind, Loader<T> load) {
+    return LoaderEntry{std::move(kind), [load = std::move(load)](LoadContext& context) -> std::shared_ptr<void> {
+                           return std::const_pointer_cast<std::remove_const_t<T>>(load(context));
+                       }};
+}
+
+template <class T>
 void Catalogue::RegisterLoader(std::string kind, Loader<T> load) {
+    LoaderEntry entry = MakeEntry<T>(std::move(kind), std::move(load));
     std::lock_guard lock(mutex_);
-    loaders_[std::type_index(typeid(T))] =
-        LoaderEntry{std::move(kind), [load = std::move(load)](LoadContext& context) -> std::shared_ptr<void> {
-                        return std::const_pointer_cast<std::remove_const_t<T>>(load(context));
-                    }};
+    loaders_[std::type_index(typeid(T))] = std::move(entry);
 }
 
 template <class T>
@@ -356,6 +371,11 @@ std::shared_ptr<LoadHandle<T>> Catalogue::LoadAsync(std::string key) {
 template <class T>
 std::shared_ptr<LoadHandle<T>> Catalogue::LoadPathAsync(std::string path) {
     return std::make_shared<LoadHandle<T>>(StartLoad(std::type_index(typeid(T)), std::move(path), true));
+}
+
+template <class T>
+std::shared_ptr<LoadHandle<T>> Catalogue::LoadPathAsync(std::string path, Loader<T> load) {
+    return std::make_shared<LoadHandle<T>>(StartPathLoad(MakeEntry<T>("file", std::move(load)), std::move(path)));
 }
 
 }  // namespace platform::assets

@@ -67,6 +67,7 @@ void DecodedAssets::Decode(Picture& picture) {
     picture.decoded = true;
     std::lock_guard count(mutex_);
     ++pictureDecodes_;
+    decodedFiles_.push_back(fs::absolute(picture.file).lexically_normal());
 }
 
 std::shared_ptr<const audio::AudioClip> DecodedAssets::GetClip(const fs::path& file) {
@@ -95,6 +96,20 @@ std::size_t DecodedAssets::LiveClipCount() const {
 std::size_t DecodedAssets::PictureDecodes() const {
     std::lock_guard lock(mutex_);
     return pictureDecodes_;
+}
+
+std::vector<fs::path> DecodedAssets::DecodedPictureFiles() const {
+    std::lock_guard lock(mutex_);
+    return decodedFiles_;
+}
+
+std::vector<fs::path> DecodedAssets::LivePictureFiles() const {
+    std::lock_guard lock(mutex_);
+    std::vector<fs::path> live;
+    for (const auto& [file, entry] : pictures_) {
+        if (!entry.expired()) live.emplace_back(file);
+    }
+    return live;
 }
 
 std::size_t DecodedAssets::ClipDecodes() const {

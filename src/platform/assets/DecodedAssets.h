@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Image.h"
@@ -49,6 +50,9 @@ public:
     // Decodes done so far, for checking that sharing works.
     std::size_t PictureDecodes() const;
     std::size_t ClipDecodes() const;
+    // The picture files decoded so far, in order (a file once per decode), and those alive now.
+    std::vector<std::filesystem::path> DecodedPictureFiles() const;
+    std::vector<std::filesystem::path> LivePictureFiles() const;
 
 private:
     struct ClipEntry {
@@ -62,6 +66,7 @@ private:
     std::map<std::string, std::weak_ptr<Picture>> pictures_;
     std::map<std::string, std::weak_ptr<ClipEntry>> clips_;
     std::size_t pictureDecodes_ = 0;
+    std::vector<std::filesystem::path> decodedFiles_;
     std::size_t clipDecodes_ = 0;
 };
 
