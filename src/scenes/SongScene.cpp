@@ -6,6 +6,7 @@
 #include "animation/SpriteAnimator.h"
 #include "gameplay/CameraMovement.h"
 #include "gameplay/KeyboardShortcuts.h"
+#include "gameplay/OnScreenControls.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
@@ -15,6 +16,7 @@
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/world/Camera.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
@@ -172,6 +174,7 @@ void BuildSongScene(platform::Engine& engine) {
     platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
     shortcuts.SetProcessMode(platform::ProcessMode::Always);
     shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+    shortcuts.AddComponent<gameplay::OnScreenControls>().song = &controller;
     platform::GameObject& layout = engine.CreateObject("Screen Layout");
     layout.SetProcessMode(platform::ProcessMode::Always);
     layout.AddComponent<gameplay::ScreenLayout>().song = &controller;
@@ -380,6 +383,8 @@ void BuildSongScene(platform::Engine& engine) {
                [&controller] { controller.RestartSong(); });
     MakeButton(engine, "Quit", pause.transform(), {0.5f, 0.5f}, {0, -160}, {320, 80}, "Quit",
                [&controller] { controller.QuitSong(true); });
+    // The arrows and Enter choose here; Escape stays the song's own resume.
+    pause.gameObject().AddComponent<platform::FocusScope>().defaultSelection = "Resume";
     pause.gameObject().SetActive(false);
     pause.gameObject().SetProcessMode(platform::ProcessMode::Always);  // runs while the stage stands
     controller.PauseScreen = &pause.gameObject();
@@ -403,6 +408,7 @@ void BuildSongScene(platform::Engine& engine) {
                [&controller] { controller.Btn_DeathRestart(); });
     MakeButton(engine, "Menu", deathButtons.transform(), {0.5f, 0}, {180, 90}, {300, 80}, "Menu",
                [&controller] { controller.Btn_DeathEnd(); });
+    deathButtons.gameObject().AddComponent<platform::FocusScope>().defaultSelection = "Retry";
     death.gameObject().SetActive(false);
     controller.DeathPanel = &death.gameObject();
     controller.DeathButtons = &deathButtons.gameObject();

@@ -42,6 +42,12 @@ InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position) {
     return event;
 }
 
+InputEvent ScrollEvent(Vector2 position, Vector2 notches) {
+    InputEvent event = PointerEvent(InputEventType::PointerScroll, kMousePointerId, position);
+    event.scroll = notches;
+    return event;
+}
+
 InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId) {
     InputEvent event;
     event.type = type;
@@ -70,6 +76,20 @@ std::int32_t KeycodeFromKey(Key key) {
         }
     }
     return 0;
+}
+
+std::string KeyName(std::int32_t keycode) {
+    if (keycode == 0) return {};
+    // SDL answers in a buffer of its own for printable keys: copy at once.
+    return SDL_GetKeyName(keycode);
+}
+
+std::int32_t KeycodeFromName(std::string_view name) {
+    if (name.empty()) return 0;
+    const std::string text(name);
+    const SDL_Keycode code = SDL_GetKeyFromName(text.c_str());
+    // SDL also takes a lower-case letter for its key; the name read back is what counts.
+    return code != SDLK_UNKNOWN && !KeyName(code).empty() ? code : 0;
 }
 
 }  // namespace platform::render

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/Math.h"
 #include "platform/render/Geometry.h"
@@ -41,6 +43,7 @@ enum class InputEventType : std::uint8_t {
     PointerDown,
     PointerMove,
     PointerUp,
+    PointerScroll,  // the mouse wheel, over the pointer's position
     WindowResized,
     QuitRequested,
     AppPaused,   // the app went to the background (minimised, or the phone's home screen)
@@ -59,6 +62,7 @@ struct InputEvent {
     bool repeat = false;       // a key held down, repeated by the system
     int pointerId = kMousePointerId;
     Vector2 position;  // window pixels from the top-left, y down
+    Vector2 scroll;    // wheel notches: y > 0 away from the player (up), x > 0 to the right
     SizeI size;        // new window size in pixels
     PadButton padButton = PadButton::A;
     std::int32_t padId = -1;  // SDL joystick instance id, unique for as long as the game runs
@@ -67,11 +71,18 @@ struct InputEvent {
 // Convenience makers, for synthetic input and for the translation of SDL events.
 InputEvent KeyEvent(InputEventType type, Key key, std::int32_t keycode = 0);
 InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position);
+InputEvent ScrollEvent(Vector2 position, Vector2 notches);
 InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId = 0);
 
 // Maps an SDL keycode to a named key (Other when it is not one of them).
 Key KeyFromKeycode(std::int32_t keycode);
 // The SDL keycode of a named key (0 for Other).
 std::int32_t KeycodeFromKey(Key key);
+
+// SDL's name of a key ("A", "Left", "Escape", "Keypad 5", ","), or empty for 0 and codes SDL
+// has no name for; and back (0 when no key has that name). Names are what the player reads and
+// what a settings file stores. Work without SDL started.
+std::string KeyName(std::int32_t keycode);
+std::int32_t KeycodeFromName(std::string_view name);
 
 }  // namespace platform::render
