@@ -29,8 +29,8 @@ Engine::Engine(Options options) : options_(options) {
     SetCurrentClock(clock_.get());
     routines_ = std::make_unique<RoutineScheduler>();
     tweens_ = std::make_unique<TweenManager>();
-    frameWalk_.reserve(1024);
-    lateFrameWalk_.reserve(1024);
+    frameWalk_.members.reserve(1024);
+    lateFrameWalk_.members.reserve(1024);
     startQueue_.reserve(256);
     startWalk_.reserve(256);
 }
@@ -166,8 +166,34 @@ void Engine::SetPaused(bool paused) {
 }
 
 void Engine::RegisterComponent(Component& component) {
-    frameWalk_.push_back(&component);
-    lateFrameWalk_.push_back(&component);
+    component.order_ = nextComponentOrder_++;
+    for (PhaseWalk* walk : {&frameWalk_, &lateFrameWalk_}) {
+        walk->members.push_back(&component);
+        component.inWalk_[walk->phase] = true;
+    }
+}
+
+void Engine::JoinWalk(PhaseWalk& walk, Component& component) {
+    const int phase = walk.phase;
+    if (component.inWalk_[phase] || component.noHook_[phase] || component.destroyRequested_) return;
+    const auto at = std::upper_bound(walk.members.begin(), walk.members.end(), component.order_,
+                                     [](std::uint64_t order, const Component* c) { return order < c->order_; });
+    const auto index = static_cast<std::size_t>(at - walk.members.begin());
+    walk.members.insert(at, &component);
+    component.inWalk_[phase] = true;
+    if (!walk.walking) return;
+    if (index < walk.next) {
+        ++walk.next;
+        ++walk.end;
+    } else if (component.order_ < walk.orderLimit) {
+        ++walk.end;  // ahead of the walk: visited in this one
+    }
+}
+
+void Engine::ComponentEnabled(Component& component) {
+    JoinWalk(frameWalk_, component);
+    JoinWalk(lateFrameWalk_, component);
+    QueueStart(component);
 }
 
 void Engine::QueueStart(Component& component) {
@@ -254,29 +280,39 @@ bool Engine::RunsThisFrame(const Component& component) {
            object->activeInHierarchy_ && !object->pausedInHierarchy_;
 }
 
-void Engine::RunUpdates() {
-    // Components made during the walk join it from the next frame on.
-    const std::size_t count = frameWalk_.size();
-    bool idleFound = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = frameWalk_[i];
-        if (!RunsThisFrame(*component)) continue;
-        Guard(component, "OnFrame", [component] { component->OnFrame(); });
-        idleFound = idleFound || component->noFrameHook_;
+template <class Hook>
+void Engine::RunWalk(PhaseWalk& walk, std::string_view what, Hook hook) {
+    const int phase = walk.phase;
+    walk.walking = true;
+    walk.next = 0;
+    walk.end = walk.members.size();
+    walk.orderLimit = nextComponentOrder_;
+    bool leaving = false;
+    while (walk.next < walk.end) {
+        Component* component = walk.members[walk.next++];
+        if (!RunsThisFrame(*component)) {
+            leaving = leaving || !component->enabled_ || !component->gameObject_ ||
+                      !component->gameObject_->activeInHierarchy_;
+            continue;
+        }
+        Guard(component, what, [&] { hook(*component); });
+        leaving = leaving || component->noHook_[phase];
     }
-    if (idleFound) std::erase_if(frameWalk_, [](const Component* c) { return c->noFrameHook_; });
+    walk.walking = false;
+    if (!leaving) return;
+    std::erase_if(walk.members, [phase](Component* c) {
+        const bool out = c->noHook_[phase] || !c->enabled_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy_;
+        if (out) c->inWalk_[phase] = false;
+        return out;
+    });
+}
+
+void Engine::RunUpdates() {
+    RunWalk(frameWalk_, "OnFrame", [](Component& component) { component.OnFrame(); });
 }
 
 void Engine::RunLateUpdates() {
-    const std::size_t count = lateFrameWalk_.size();
-    bool idleFound = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = lateFrameWalk_[i];
-        if (!RunsThisFrame(*component)) continue;
-        Guard(component, "OnLateFrame", [component] { component->OnLateFrame(); });
-        idleFound = idleFound || component->noLateFrameHook_;
-    }
-    if (idleFound) std::erase_if(lateFrameWalk_, [](const Component* c) { return c->noLateFrameHook_; });
+    RunWalk(lateFrameWalk_, "OnLateFrame", [](Component& component) { component.OnLateFrame(); });
 }
 
 bool Engine::HasDyingAncestor(const GameObject& object) {
@@ -325,8 +361,9 @@ void Engine::RunDestroys() {
     }
     if (dying.empty() && dyingObjects.empty()) return;
 
-    std::erase_if(frameWalk_, [](Component* c) { return c->destroyRequested_; });
-    std::erase_if(lateFrameWalk_, [](Component* c) { return c->destroyRequested_; });
+    for (PhaseWalk* walk : {&frameWalk_, &lateFrameWalk_}) {
+        std::erase_if(walk->members, [](Component* c) { return c->destroyRequested_; });
+    }
     std::erase_if(startQueue_, [](Component* c) { return c->destroyRequested_; });
     for (Component* component : dying) {
         auto& list = component->gameObject_->components_;
