@@ -129,6 +129,41 @@ TEST(EngineLifecycle, ComponentsWithoutAFrameHookLeaveThatWalkAndTheRestKeepThei
                                                             "a.late", "l.late", "b.late", "c.late"}));
 }
 
+// Hidden components leave the walks; shown again, they run at their old place. One shown by a
+// component ahead of it runs in that same frame, one shown by a component after it from the
+// next frame on, as if it had never left.
+TEST(EngineLifecycle, ComponentsShownAgainRunAtTheirPlaceFromTheFrameTheWalkReachesThem) {
+    std::vector<std::string> log;
+    HeadlessGame game;
+    auto& a = game.MakeObject("a").AddComponent<Recorder>(&log, "a");
+    auto& b = game.MakeObject("b").AddComponent<Recorder>(&log, "b");
+    auto& c = game.MakeObject("c").AddComponent<Recorder>(&log, "c");
+    auto& d = game.MakeObject("d").AddComponent<Recorder>(&log, "d");
+    game.StepFrames(1);
+    b.gameObject().SetActive(false);
+    d.SetEnabled(false);
+    game.StepFrames(2);  // both are walked past once, and leave
+    log.clear();
+    a.onFrame = [&] { b.gameObject().SetActive(true); };  // b is ahead of a's walk
+    c.onFrame = [&] { d.SetEnabled(true); };              // d too, but shown a step later
+    game.StepFrames(1);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"a.frame", "b.frame", "c.frame", "d.frame"}));
+    EXPECT_EQ(Only(log, ".late"), (std::vector<std::string>{"a.late", "b.late", "c.late", "d.late"}));
+    a.onFrame = nullptr;
+    c.onFrame = nullptr;
+    a.gameObject().SetActive(false);
+    game.StepFrames(1);  // a leaves
+    log.clear();
+    d.onFrame = [&] { a.gameObject().SetActive(true); };  // behind the walk: from the next frame
+    game.StepFrames(1);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"b.frame", "c.frame", "d.frame"}));
+    EXPECT_EQ(Only(log, ".late"), (std::vector<std::string>{"a.late", "b.late", "c.late", "d.late"}));
+    log.clear();
+    d.onFrame = nullptr;
+    game.StepFrames(1);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"a.frame", "b.frame", "c.frame", "d.frame"}));
+}
+
 TEST(EngineLifecycle, FirstActivationOnlyForActiveObjectsAndBeforeFirstFrame) {
     std::vector<std::string> log;  // outlives the game: teardown hooks still write to it
     HeadlessGame game;
