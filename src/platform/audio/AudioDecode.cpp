@@ -14,23 +14,35 @@ bool StartsWith(std::span<const std::byte> bytes, std::size_t offset, const char
     return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, tag, length) == 0;
 }
 
-std::shared_ptr<const AudioClip> Decode(std::span<const std::byte> bytes, std::string clipName,
-                                        const std::string& label) {
+detail::DecodePolicy PolicyFor(ClipForm form) {
+    detail::DecodePolicy policy;
+    if (form == ClipForm::Whole) {
+        policy.streamFromFrames = -1;
+    }
+    return policy;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::shared_ptr<const AudioClip> DecodeAudio(std::vector<std::byte> bytes, std::string name, const std::string& label,
+                                             const DecodePolicy& policy) {
     auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(clipName);
+    clip->name = std::move(name);
     if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) {
-        clip->samples = detail::DecodeWav(bytes, label);
+        DecodeWav(bytes, label, *clip);
     } else if (StartsWith(bytes, 0, "OggS")) {
-        clip->samples = detail::DecodeVorbis(bytes, label);
+        DecodeVorbis(std::move(bytes), label, policy, *clip);
     } else {
         throw AudioDecodeError("audio file '" + label + "': neither WAV nor Ogg Vorbis");
     }
     return clip;
 }
 
-}  // namespace
+}  // namespace detail
 
-std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path) {
+std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path, ClipForm form) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
@@ -38,16 +50,17 @@ std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& pa
         throw AudioDecodeError("audio file '" + path.string() + "': cannot be opened" +
                                (error ? ": " + error.message() : std::string()));
     }
-    std::vector<char> data(static_cast<std::size_t>(size));
-    if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) {
+    std::vector<std::byte> data(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
         throw AudioDecodeError("audio file '" + path.string() + "': read error");
     }
-    return Decode(std::as_bytes(std::span(data)), path.stem().string(), path.string());
+    return detail::DecodeAudio(std::move(data), path.stem().string(), path.string(), PolicyFor(form));
 }
 
-std::shared_ptr<const AudioClip> DecodeAudioMemory(std::span<const std::byte> bytes, std::string name) {
+std::shared_ptr<const AudioClip> DecodeAudioMemory(std::span<const std::byte> bytes, std::string name, ClipForm form) {
     const std::string label = name;
-    return Decode(bytes, std::move(name), label);
+    return detail::DecodeAudio(std::vector<std::byte>(bytes.begin(), bytes.end()), std::move(name), label,
+                               PolicyFor(form));
 }
 
 }  // namespace platform::audio

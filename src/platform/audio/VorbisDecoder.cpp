@@ -12,9 +12,10 @@
 namespace platform::audio::detail {
 namespace {
 
-// libvorbisfile reads through these callbacks, so memory and files take the same path.
+// libvorbisfile reads through these callbacks from the file's bytes, which the reader owns so
+// that a streamed clip can go on decoding long after the load.
 struct MemoryReader {
-    std::span<const std::byte> bytes;
+    std::vector<std::byte> bytes;
     std::size_t position = 0;
 };
 
@@ -64,46 +65,115 @@ const char* VorbisErrorText(long code) {
     }
 }
 
+// An open Ogg Vorbis file, read as 16-bit samples at its own rate and channel count. Stays
+// where it was made: libvorbisfile keeps the reader's address.
+class VorbisFile {
+public:
+    VorbisFile(std::vector<std::byte> bytes, std::string label) : reader_{std::move(bytes)}, label_(std::move(label)) {
+        const ov_callbacks callbacks{&Read, &Seek, nullptr, &Tell};
+        if (const int opened = ov_open_callbacks(&reader_, &file_, nullptr, 0, callbacks); opened != 0) {
+            throw AudioDecodeError("audio file '" + label_ + "': not a readable Ogg Vorbis file: " +
+                                   VorbisErrorText(opened));
+        }
+        info_ = ov_info(&file_, -1);
+        if (info_ == nullptr) {
+            ov_clear(&file_);
+            throw AudioDecodeError("audio file '" + label_ + "': Ogg Vorbis stream has no header");
+        }
+    }
+    ~VorbisFile() { ov_clear(&file_); }
+    VorbisFile(const VorbisFile&) = delete;
+    VorbisFile& operator=(const VorbisFile&) = delete;
+
+    int Channels() const { return info_->channels; }
+    long Rate() const { return info_->rate; }
+    // Frames in the whole file by its last page, or -1 when that cannot be known.
+    std::int64_t TotalFrames() { return ov_seekable(&file_) && ov_streams(&file_) == 1 ? ov_pcm_total(&file_, -1) : -1; }
+
+    void SeekTo(std::int64_t frame) {
+        if (const int result = ov_pcm_seek(&file_, frame); result != 0) {
+            throw AudioDecodeError("audio file '" + label_ + "': cannot seek: " + VorbisErrorText(result));
+        }
+        position_ = frame;
+    }
+
+    // Up to `bytes` bytes of samples; 0 at the end. A gap in the pages (damage) is heard as
+    // silence of its length, so what follows keeps its place in time.
+    std::size_t ReadBytes(char* out, std::size_t bytes) {
+        const std::size_t frameBytes = static_cast<std::size_t>(Channels()) * sizeof(std::int16_t);
+        for (;;) {
+            const ogg_int64_t next = ov_pcm_tell(&file_);
+            if (next > position_) {
+                const std::size_t gap =
+                    std::min(static_cast<std::size_t>(next - position_), bytes / frameBytes) * frameBytes;
+                std::memset(out, 0, gap);
+                position_ += static_cast<std::int64_t>(gap / frameBytes);
+                return gap;
+            }
+            int section = 0;
+            const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+            const long got = ov_read(&file_, out, static_cast<int>(std::min<std::size_t>(bytes, 1 << 20)), bigEndian,
+                                     2, 1, &section);
+            if (got == OV_HOLE) {
+                continue;  // vorbisfile resyncs on the next page
+            }
+            if (got < 0) {
+                throw AudioDecodeError("audio file '" + label_ + "': " + VorbisErrorText(got));
+            }
+            position_ += static_cast<std::int64_t>(static_cast<std::size_t>(got) / frameBytes);
+            return static_cast<std::size_t>(got);
+        }
+    }
+
+private:
+    MemoryReader reader_;
+    std::string label_;
+    OggVorbis_File file_{};
+    const vorbis_info* info_ = nullptr;
+    std::int64_t position_ = 0;  // the frame the next sample read belongs to
+};
+
+// A streamed clip's source: the file as it is, mono or stereo at the mixer rate.
+class VorbisSource : public PcmSource {
+public:
+    explicit VorbisSource(std::unique_ptr<VorbisFile> file) : file_(std::move(file)) {}
+
+    void Seek(std::int64_t frame) override { file_->SeekTo(frame); }
+
+    std::int64_t Read(std::int16_t* out, std::int64_t frames) override {
+        const std::size_t frameBytes = static_cast<std::size_t>(file_->Channels()) * sizeof(std::int16_t);
+        // ov_read hands out whole frames.
+        const std::size_t got = file_->ReadBytes(reinterpret_cast<char*>(out), static_cast<std::size_t>(frames) * frameBytes);
+        return static_cast<std::int64_t>(got / frameBytes);
+    }
+
+private:
+    std::unique_ptr<VorbisFile> file_;
+};
+
 }  // namespace
 
-std::vector<std::int16_t> DecodeVorbis(std::span<const std::byte> bytes, const std::string& label) {
-    MemoryReader reader{bytes};
-    const ov_callbacks callbacks{&Read, &Seek, nullptr, &Tell};
-    OggVorbis_File file;
-    if (const int opened = ov_open_callbacks(&reader, &file, nullptr, 0, callbacks); opened != 0) {
-        throw AudioDecodeError("audio file '" + label + "': not a readable Ogg Vorbis file: " +
-                               VorbisErrorText(opened));
+void DecodeVorbis(std::vector<std::byte> bytes, const std::string& label, const DecodePolicy& policy, AudioClip& clip) {
+    auto file = std::make_unique<VorbisFile>(std::move(bytes), label);
+    const std::int64_t total = file->TotalFrames();
+    if (policy.streamFromFrames >= 0 && file->Rate() == kMixerSampleRate && file->Channels() <= 2 &&
+        total >= policy.streamFromFrames) {
+        const int channels = file->Channels();
+        clip.channels = channels;
+        clip.stream = std::make_unique<StreamedPcm>(std::make_unique<VorbisSource>(std::move(file)), total, channels,
+                                                    label, policy.sizes);
+        return;
     }
-    struct Closer {
-        OggVorbis_File* file;
-        ~Closer() { ov_clear(file); }
-    } closer{&file};
 
-    const vorbis_info* info = ov_info(&file, -1);
-    if (info == nullptr) {
-        throw AudioDecodeError("audio file '" + label + "': Ogg Vorbis stream has no header");
-    }
-    PcmConverter converter(AUDIO_S16SYS, info->channels, static_cast<int>(info->rate), label);
-    converter.ExpectFrames(ov_pcm_total(&file, -1));
-
-    const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+    PcmConverter converter(AUDIO_S16SYS, file->Channels(), static_cast<int>(file->Rate()), label);
+    converter.ExpectFrames(total);
     std::array<char, 16384> chunk;
-    for (;;) {
-        int section = 0;
-        const long got = ov_read(&file, chunk.data(), static_cast<int>(chunk.size()), bigEndian, 2, 1,
-                                 &section);
-        if (got == 0) {
-            break;
-        }
-        if (got == OV_HOLE) {
-            continue;  // a gap in the page sequence: vorbisfile resyncs on the next page
-        }
-        if (got < 0) {
-            throw AudioDecodeError("audio file '" + label + "': " + VorbisErrorText(got));
-        }
-        converter.Put(chunk.data(), static_cast<std::size_t>(got));
+    for (std::size_t got = file->ReadBytes(chunk.data(), chunk.size()); got > 0;
+         got = file->ReadBytes(chunk.data(), chunk.size())) {
+        converter.Put(chunk.data(), got);
     }
-    return converter.Finish();
+    clip.channels = converter.OutputChannels();
+    clip.samples = converter.Finish();
 }
 
 }  // namespace platform::audio::detail
