@@ -95,33 +95,55 @@ public:
             throw AudioDecodeError("audio file '" + label_ + "': cannot seek: " + VorbisErrorText(result));
         }
         position_ = frame;
+        pendingBegin_ = pendingEnd_ = 0;
     }
 
-    // Up to `bytes` bytes of samples; 0 at the end. A gap in the pages (damage) is heard as
-    // silence of its length, so what follows keeps its place in time.
+    // Up to `bytes` bytes of samples; 0 at the end. Samples go where the file's page positions
+    // put them, so a gap in the pages (damage) is heard as silence of its length and what
+    // follows keeps its place in time; the result does not depend on the sizes asked for.
     std::size_t ReadBytes(char* out, std::size_t bytes) {
         const std::size_t frameBytes = static_cast<std::size_t>(Channels()) * sizeof(std::int16_t);
+        const auto wantedFrames = static_cast<std::int64_t>(bytes / frameBytes);
         for (;;) {
-            const ogg_int64_t next = ov_pcm_tell(&file_);
-            if (next > position_) {
-                const std::size_t gap =
-                    std::min(static_cast<std::size_t>(next - position_), bytes / frameBytes) * frameBytes;
-                std::memset(out, 0, gap);
-                position_ += static_cast<std::int64_t>(gap / frameBytes);
-                return gap;
+            const auto pendingFrames = static_cast<std::int64_t>((pendingEnd_ - pendingBegin_) / frameBytes);
+            if (pendingFrames > 0) {
+                if (pendingPosition_ > position_) {
+                    const std::int64_t gap = std::min(pendingPosition_ - position_, wantedFrames);
+                    std::memset(out, 0, static_cast<std::size_t>(gap) * frameBytes);
+                    position_ += gap;
+                    return static_cast<std::size_t>(gap) * frameBytes;
+                }
+                if (pendingPosition_ < position_) {  // decoded twice over a damaged stretch
+                    const std::int64_t dropped = std::min(position_ - pendingPosition_, pendingFrames);
+                    pendingBegin_ += static_cast<std::size_t>(dropped) * frameBytes;
+                    pendingPosition_ += dropped;
+                    continue;
+                }
+                const std::int64_t count = std::min(pendingFrames, wantedFrames);
+                const std::size_t size = static_cast<std::size_t>(count) * frameBytes;
+                std::memcpy(out, pending_.data() + pendingBegin_, size);
+                pendingBegin_ += size;
+                pendingPosition_ += count;
+                position_ += count;
+                return size;
             }
             int section = 0;
             const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-            const long got = ov_read(&file_, out, static_cast<int>(std::min<std::size_t>(bytes, 1 << 20)), bigEndian,
-                                     2, 1, &section);
+            const long got = ov_read(&file_, pending_.data(), static_cast<int>(pending_.size()), bigEndian, 2, 1, &section);
             if (got == OV_HOLE) {
                 continue;  // vorbisfile resyncs on the next page
             }
             if (got < 0) {
                 throw AudioDecodeError("audio file '" + label_ + "': " + VorbisErrorText(got));
             }
-            position_ += static_cast<std::int64_t>(static_cast<std::size_t>(got) / frameBytes);
-            return static_cast<std::size_t>(got);
+            if (got == 0) {
+                return 0;
+            }
+            pendingBegin_ = 0;
+            pendingEnd_ = static_cast<std::size_t>(got);
+            const ogg_int64_t next = ov_pcm_tell(&file_);
+            const auto frames = static_cast<std::int64_t>(static_cast<std::size_t>(got) / frameBytes);
+            pendingPosition_ = next >= frames ? next - frames : position_;
         }
     }
 
@@ -130,7 +152,12 @@ private:
     std::string label_;
     OggVorbis_File file_{};
     const vorbis_info* info_ = nullptr;
-    std::int64_t position_ = 0;  // the frame the next sample read belongs to
+    std::int64_t position_ = 0;  // the frame the next sample handed out belongs to
+    // Decoded samples not handed out yet, and the frame the first of them belongs to.
+    std::array<char, 16384> pending_{};
+    std::size_t pendingBegin_ = 0;
+    std::size_t pendingEnd_ = 0;
+    std::int64_t pendingPosition_ = 0;
 };
 
 // A streamed clip's source: the file as it is, mono or stereo at the mixer rate.
