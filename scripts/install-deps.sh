@@ -12,8 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--with-tools" ]]; then
-  # What CI and a developer checking the game by eye (and the demo music by ear, with sox) also use.
-  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick sox libsox-fmt-all)
+  # What CI and a developer checking the game by eye (and the demo music by ear, with sox) also use;
+  # bench/compare runs on python3 and measures memory with /usr/bin/time.
+  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick sox libsox-fmt-all python3 time)
 fi
 
 missing=()

@@ -22,6 +22,7 @@
 #include "platform/scroll/Scroller.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ExtrasScene.h"
+#include "scenes/ResultsScreen.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
 
@@ -218,6 +219,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     menu.selectDiff = &marker;
     // In the right column, clear of the ad banner along the bottom.
     menu.highScoreText = &Label(engine, "High Score", content, {1, 1}, {-190, -440}, {330, 44}, "", 28, kCentre, true);
+    menu.historyText = &Label(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre, true);
 
     menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
@@ -443,6 +445,7 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildStory(engine, canvas, menu);
     BuildOptions(engine, canvas, menu, options);
     BuildArrowSetting(engine, canvas, menu);
+    BuildResultsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
     // Along the top, clear of the ad banner at the bottom.
     RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});

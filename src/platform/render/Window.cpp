@@ -160,6 +160,7 @@ void Window::Translate(const SDL_Event& event) {
             }
             break;
         default:
+            if (source_) source_->Translate(event, queue_);
             break;
     }
 }
