@@ -11,6 +11,7 @@
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace menu {
 namespace {
@@ -109,6 +110,7 @@ void OptionsV2::LoadOptionsUI() {
     if (GhostTappingToggle) GhostTappingToggle->SetIsOnWithoutNotify(ghostTapping_);
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
     if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
+    ShowAudioOffset();
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
         if (!toggle) continue;
@@ -158,6 +160,22 @@ void OptionsV2::ToggleShowAds(bool isActive) {
     } else {
         ads::AdsOptions::showAds = isActive;
     }
+}
+
+std::string AudioOffsetText(int offsetMs) {
+    return (offsetMs > 0 ? "+" : "") + std::to_string(offsetMs) + " ms";
+}
+
+void OptionsV2::StepAudioOffset(int stepMs) {
+    PlayClick();
+    const SettingDescriptor* setting = FindSetting("audioOffset");
+    if (!setting) return;
+    WriteStatic(*setting, ClampSetting(*setting, SettingValue{audioOffsetMs + stepMs}));
+    ShowAudioOffset();
+}
+
+void OptionsV2::ShowAudioOffset() {
+    if (audioOffsetText) audioOffsetText->text = AudioOffsetText(audioOffsetMs);
 }
 
 }  // namespace menu

@@ -13,6 +13,7 @@
 
 namespace platform {
 class Slider;
+class Text;
 class Toggle;
 }  // namespace platform
 
@@ -61,6 +62,9 @@ struct OptionsData::Read {
     std::vector<std::string> clamped;  // "buttonSize 1e+39 -> 400", one per altered member
 };
 
+// An audio offset as the player reads it: "+40 ms", "0 ms", "-25 ms".
+std::string AudioOffsetText(int offsetMs);
+
 // Every setting the player can change, as process-wide statics read directly by gameplay and
 // cutscenes, and the settings panel component that shows and edits them.
 class OptionsV2 : public platform::Component {
@@ -103,6 +107,7 @@ public:
     platform::Toggle* GhostTappingToggle = nullptr;
     platform::Toggle* BotPlayToggle = nullptr;
     platform::Toggle* ShowAdsToggle = nullptr;
+    platform::Text* audioOffsetText = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
@@ -131,6 +136,9 @@ public:
     void ToggleBotPlay(bool isActive);
     // The player's "Show ads": off takes the banner down at once and starts weeks without ads.
     void ToggleShowAds(bool isActive);
+    // The panel's - and + beside the audio offset: `stepMs` down or up, within the range.
+    void StepAudioOffset(int stepMs);
+    void ShowAudioOffset();
 
     static OptionsData Current();
     static void Apply(const OptionsData& data);

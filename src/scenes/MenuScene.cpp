@@ -10,6 +10,7 @@
 #include "content/MenuAsyncData.h"
 #include "content/SceneLoader.h"
 #include "menu/ArrowElement.h"
+#include "menu/CalibrationPanel.h"
 #include "menu/ListLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
@@ -19,7 +20,9 @@
 #include "menu/SetUpArrow.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"
+#include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ExtrasScene.h"
 #include "scenes/ResultsScreen.h"
@@ -98,17 +101,43 @@ platform::Toggle& MakeToggle(platform::Engine& engine, const std::string& name, 
     return toggle;
 }
 
-// A panel: the object that is shown and hidden, and inside it the content that slides.
+// A panel: the object that is shown and hidden, and inside it the content that slides. The
+// arrows walk it while it is on top; Back presses `back`, a control of its content.
 struct Panel {
     GameObject* object = nullptr;
     RectTransform* content = nullptr;
+    platform::FocusScope* scope = nullptr;
 };
 
-Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active) {
+Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active,
+                const std::string& firstSelected, const std::string& back) {
     RectTransform& object = MakeStretched(engine, name, canvas);
     RectTransform& content = MakeStretched(engine, name + " Content", object.transform());
+    auto& scope = object.gameObject().AddComponent<platform::FocusScope>();
+    if (!firstSelected.empty()) scope.defaultSelection = name + " Content/" + firstSelected;
+    if (!back.empty()) scope.backButton = name + " Content/" + back;
     object.gameObject().SetActive(active);
-    return {&object.gameObject(), &content};
+    return {&object.gameObject(), &content, &scope};
+}
+
+// A list of entries that scrolls under a mask: the viewport spans `top` below its parent's top
+// to `bottom` above its bottom, so a shorter window shows fewer entries and the rest scroll.
+// Entries go under the returned content.
+RectTransform& ScrollingList(platform::Engine& engine, const std::string& name, Transform& parent, float left,
+                             float width, float top, float bottom) {
+    RectTransform& viewport = MakeRect(engine, name + " View", parent, {0, 0}, {}, {width, 0}, {0, 1});
+    viewport.anchorMin = {0, 0};
+    viewport.anchorMax = {0, 1};
+    viewport.anchoredPosition = {left, -top};
+    viewport.sizeDelta = {width, -(top + bottom)};
+    AddImage(viewport, nullptr, {1, 1, 1, 0});  // clear: there to be dragged and scrolled
+    viewport.gameObject().AddComponent<platform::RectMask>();
+    RectTransform& content = MakeRect(engine, name, viewport.transform(), {0, 1}, {}, {0, 0}, {0, 1});
+    content.anchorMin = {0, 1};
+    content.anchorMax = {1, 1};
+    auto& area = viewport.gameObject().AddComponent<platform::ScrollArea>();
+    area.content = &content;
+    return content;
 }
 
 std::shared_ptr<platform::StateMachine> WeekCellMotion() {
@@ -152,7 +181,7 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
 
 void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Main Menu", canvas, true);
+    Panel panel = MakePanel(engine, "Main Menu", canvas, true, "Free Play", "");
     menu.Menu = panel.object;
     menu.MenuSelection = panel.content;
     menu.MenuCanvas = &panel.object->AddComponent<platform::CanvasGroup>();
@@ -180,7 +209,7 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
 
 void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Free Play Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Free Play Screen", canvas, false, "Play Song", "Free Play Back");
     menu.playScreen = panel.object;
     menu.playContent = panel.content;
     Transform& content = panel.content->transform();
@@ -188,12 +217,12 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
     Label(engine, "Free Play Title", content, {0, 1}, {175, -45}, {300, 50}, "FREE PLAY", 36);
-    RectTransform& bundles = MakeRect(engine, "Bundle List", content, {0, 1}, {30, -80}, {300, 560}, {0, 1});
+    RectTransform& bundles = ScrollingList(engine, "Bundle List", content, 30, 300, 80, 80);
     auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
     bundleLayout.cell = {300, 55};
     menu.bundleListRect = &bundles.transform();
 
-    RectTransform& songs = MakeRect(engine, "Song List", content, {0, 1}, {345, -80}, {560, 420}, {0, 1});
+    RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
     auto& songLayout = songs.gameObject().AddComponent<menu::ListLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
@@ -229,7 +258,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
 
 void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Story Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Story Screen", canvas, false, "Story Play", "Story Back");
     menu.StoryScreen = panel.object;
     menu.StoryContent = panel.content;
     Transform& content = panel.content->transform();
@@ -294,7 +323,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
 
 void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Options Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     menu.Options = panel.object;
     menu.OptionsContainer = panel.content;
     Transform& content = panel.content->transform();
@@ -373,13 +402,66 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     }
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
+
+    // The audio offset: stepped by 5 ms here, measured on the calibration screen.
+    RectTransform& offsetCaption = MakeRect(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -265}, {200, 36});
+    AddLabel(offsetCaption, "Audio offset", 24, kLeftMiddle);
+    PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-250, -265}, {56, 48}, art.Sprite("ui/button"), "-",
+                  [&options] { options.StepAudioOffset(-5); });
+    options.audioOffsetText = &Label(engine, "Audio Offset Value", content, {0.5f, 0.5f}, {-170, -265}, {100, 36},
+                                     menu::AudioOffsetText(menu::OptionsV2::audioOffsetMs), 24);
+    PictureButton(engine, "Audio Offset Up", content, {0.5f, 0.5f}, {-90, -265}, {56, 48}, art.Sprite("ui/button"), "+",
+                  [&options] { options.StepAudioOffset(5); });
+    PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {70, -265}, {220, 52}, art.Sprite("ui/button"),
+                  "Calibrate offset", [&menu] { menu.Btn_Calibrate(); });
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_CloseOptions(); });
 }
 
+void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Calibration Screen", canvas, false);
+    menu.Calibration = panel.object;
+    menu.CalibrationContainer = panel.content;
+    Transform& content = panel.content->transform();
+    RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
+    Label(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
+
+    auto& calibration = panel.object->AddComponent<menu::CalibrationPanel>();
+    calibration.beatSource = &panel.object->AddComponent<platform::AudioSource>();
+    calibration.progressText = &Label(engine, "Calibration Progress", content, {0.5f, 0.5f}, {0, 170}, {1000, 80}, "", 26);
+
+    RectTransform& pad = MakeRect(engine, "Tap Pad", content, {0.5f, 0.5f}, {0, 30}, {560, 150});
+    AddImage(pad, art.Sprite("ui/button"), {1, 1, 1, 0.85f}, Image::Type::Sliced);
+    RectTransform& padLabel = MakeStretched(engine, "Label", pad.transform());
+    AddLabel(padLabel, "TAP", 56, kCentre).raycastTarget = false;
+    auto& padEvents = pad.gameObject().AddComponent<platform::PointerEvents>();
+    // On the press, not the release: a click would add the time the button is held.
+    padEvents.onDown.AddListener([&calibration](const platform::PointerEventData&) { calibration.Tap(); });
+
+    RectTransform& track = MakeRect(engine, "Calibration Progress Bar", content, {0.5f, 0.5f}, {0, -80}, {700, 24});
+    AddImage(track, art.Sprite("ui/slider/back"), Color::White(), Image::Type::Sliced).raycastTarget = false;
+    RectTransform& fill = MakeStretched(engine, "Fill", track.transform());
+    Image& fillImage = AddImage(fill, art.Sprite("ui/slider/fill"), Color::White(), Image::Type::Filled);
+    fillImage.raycastTarget = false;
+    fillImage.fillAmount = 0;
+    calibration.progressFill = &fillImage;
+
+    calibration.resultText = &Label(engine, "Calibration Result", content, {0.5f, 0.5f}, {0, -150}, {1000, 80}, "", 28);
+    platform::Button& start = PictureButton(engine, "Calibration Start", content, {0.5f, 0.5f}, {-170, -245}, {240, 76},
+                                            art.Sprite("menu/save"), "Start", [&calibration] { calibration.Btn_Start(); });
+    calibration.startButton = &start;
+    calibration.startLabel = start.gameObject().GetComponentInChildren<Text>(true);
+    calibration.confirmButton = &PictureButton(engine, "Calibration Confirm", content, {0.5f, 0.5f}, {170, -245}, {240, 76},
+                                               art.Sprite("ui/button"), "Confirm", [&calibration] { calibration.Btn_Confirm(); });
+    PictureButton(engine, "Calibration Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
+                  [&calibration] { calibration.Btn_Back(); });
+}
+
 void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false, "Save Layout", "Arrow Setting Back");
     menu.ArrowSetting = panel.object;
     menu.ArrowSettingContainer = panel.content;
     Transform& content = panel.content->transform();
@@ -445,6 +527,7 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildStory(engine, canvas, menu);
     BuildOptions(engine, canvas, menu, options);
     BuildArrowSetting(engine, canvas, menu);
+    BuildCalibration(engine, canvas, menu);
     BuildResultsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
     // Along the top, clear of the ad banner at the bottom.

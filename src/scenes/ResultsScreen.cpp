@@ -6,6 +6,7 @@
 
 #include "menu/MenuV2.h"
 #include "menu/ResultsPanel.h"
+#include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
 
@@ -36,6 +37,10 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
     AuthoredAssets& art = AuthoredAssets::Get();
     RectTransform& screen = MakeStretched(engine, "Results Screen", canvas);
     RectTransform& body = MakeStretched(engine, "Results Screen Content", screen.transform());
+    // Enter or Back goes on, as Continue does.
+    auto& scope = screen.gameObject().AddComponent<platform::FocusScope>();
+    scope.defaultSelection = "Results Screen Content/Results Continue";
+    scope.backButton = scope.defaultSelection;
     screen.gameObject().SetActive(false);
     menu.ResultsScreen = &screen.gameObject();
     menu.ResultsContent = &body;

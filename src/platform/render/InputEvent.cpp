@@ -42,6 +42,12 @@ InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position) {
     return event;
 }
 
+InputEvent ScrollEvent(Vector2 position, Vector2 notches) {
+    InputEvent event = PointerEvent(InputEventType::PointerScroll, kMousePointerId, position);
+    event.scroll = notches;
+    return event;
+}
+
 InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId) {
     InputEvent event;
     event.type = type;

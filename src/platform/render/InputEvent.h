@@ -41,6 +41,7 @@ enum class InputEventType : std::uint8_t {
     PointerDown,
     PointerMove,
     PointerUp,
+    PointerScroll,  // the mouse wheel, over the pointer's position
     WindowResized,
     QuitRequested,
     AppPaused,   // the app went to the background (minimised, or the phone's home screen)
@@ -59,6 +60,7 @@ struct InputEvent {
     bool repeat = false;       // a key held down, repeated by the system
     int pointerId = kMousePointerId;
     Vector2 position;  // window pixels from the top-left, y down
+    Vector2 scroll;    // wheel notches: y > 0 away from the player (up), x > 0 to the right
     SizeI size;        // new window size in pixels
     PadButton padButton = PadButton::A;
     std::int32_t padId = -1;  // SDL joystick instance id, unique for as long as the game runs
@@ -67,6 +69,7 @@ struct InputEvent {
 // Convenience makers, for synthetic input and for the translation of SDL events.
 InputEvent KeyEvent(InputEventType type, Key key, std::int32_t keycode = 0);
 InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position);
+InputEvent ScrollEvent(Vector2 position, Vector2 notches);
 InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId = 0);
 
 // Maps an SDL keycode to a named key (Other when it is not one of them).

@@ -1,8 +1,12 @@
 #include "platform/ui/Input.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/Engine.h"
 
 #include "platform/StaticReset.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -62,6 +66,73 @@ void Hold(State& s, std::int32_t keycode, bool held) {
     if (free != slots.end()) *free = keycode;
 }
 
+// The keys that walk the menus. Held arrows repeat, so a long list can be run down.
+void Navigate(const render::InputEvent& event) {
+    switch (event.key) {
+        case render::Key::Up: Navigation::Push(NavAction::Up); break;
+        case render::Key::Down: Navigation::Push(NavAction::Down); break;
+        case render::Key::Left: Navigation::Push(NavAction::Left); break;
+        case render::Key::Right: Navigation::Push(NavAction::Right); break;
+        case render::Key::Enter:
+            if (!event.repeat) Navigation::Push(NavAction::Confirm);
+            break;
+        case render::Key::Escape:
+            if (!event.repeat) Navigation::Push(NavAction::Back);
+            break;
+        default: break;
+    }
+}
+
+// A pad walks the menus with its d-pad, A to confirm and B to go back. A held direction repeats
+// like a held key, after the same kind of pause.
+constexpr float kPadRepeatDelaySeconds = 0.4f;
+constexpr float kPadRepeatSeconds = 0.1f;
+
+std::optional<NavAction> PadAction(render::PadButton button) {
+    switch (button) {
+        case render::PadButton::DpadUp: return NavAction::Up;
+        case render::PadButton::DpadDown: return NavAction::Down;
+        case render::PadButton::DpadLeft: return NavAction::Left;
+        case render::PadButton::DpadRight: return NavAction::Right;
+        case render::PadButton::A: return NavAction::Confirm;
+        case render::PadButton::B: return NavAction::Back;
+        default: return std::nullopt;
+    }
+}
+
+struct PadRepeat {
+    std::optional<render::PadButton> held;
+    float untilNext = 0.0f;
+};
+
+PadRepeat& Repeat() {
+    static PadRepeat repeat;
+    return repeat;
+}
+
+void NavigatePad(const render::InputEvent& event) {
+    const std::optional<NavAction> action = PadAction(event.padButton);
+    if (!action) return;
+    PadRepeat& repeat = Repeat();
+    if (event.type == render::InputEventType::PadButtonDown) {
+        Navigation::Push(*action);
+        if (*action != NavAction::Confirm && *action != NavAction::Back) repeat = {event.padButton, kPadRepeatDelaySeconds};
+    } else if (repeat.held == event.padButton) {
+        repeat = {};
+    }
+}
+
+void RepeatHeldDirection() {
+    PadRepeat& repeat = Repeat();
+    if (!repeat.held) return;
+    const Engine* engine = Engine::TryCurrent();
+    repeat.untilNext -= engine ? engine->UnscaledDeltaTime() : 0.0f;
+    if (repeat.untilNext > 0.0f) return;
+    repeat.untilNext += kPadRepeatSeconds;
+    if (repeat.untilNext <= 0.0f) repeat.untilNext = kPadRepeatSeconds;  // a long frame: one step, not a burst
+    if (const std::optional<NavAction> action = PadAction(*repeat.held)) Navigation::Push(*action);
+}
+
 // Keys and pointers held in one test must not leak into the next.
 const StaticResetRegistration kResetInput{[] { Input::Reset(); }};
 
@@ -90,6 +161,7 @@ bool Input::TouchSeen() { return S().touchSeen; }
 
 void Input::Reset() {
     S() = State{};
+    Repeat() = {};
     UiSystem::Reset();
 }
 
@@ -104,6 +176,7 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
     for (const render::InputEvent& event : events) {
         switch (event.type) {
             case render::InputEventType::KeyDown:
+                Navigate(event);
                 if (event.repeat) break;
                 if (event.keycode != 0) {
                     Append(s.keycodesDown, s.keycodesDownCount, event.keycode);
@@ -123,10 +196,12 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
                 s.held[Index(event.key)] = false;
                 break;
             case render::InputEventType::PadButtonDown:
+                NavigatePad(event);
                 s.padDown[PadIndex(event.padButton)] = true;
                 s.padHeld[PadIndex(event.padButton)] = true;
                 break;
             case render::InputEventType::PadButtonUp:
+                NavigatePad(event);
                 s.padUp[PadIndex(event.padButton)] = true;
                 s.padHeld[PadIndex(event.padButton)] = false;
                 break;
@@ -135,6 +210,7 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
             case render::InputEventType::PointerDown:
             case render::InputEventType::PointerMove:
             case render::InputEventType::PointerUp:
+            case render::InputEventType::PointerScroll:
                 s.pointer = event.position;
                 if (event.pointerId != render::kMousePointerId) s.touchSeen = true;
                 if (event.pointerId >= 0 && event.pointerId < 16) {
@@ -152,6 +228,9 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
             default: break;
         }
     }
+    RepeatHeldDirection();
+    UiSystem::UpdateHover();
+    Navigation::RunActions();
 }
 
 }  // namespace platform
