@@ -2,8 +2,10 @@
 
 #include "platform/audio/Decoders.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace platform::audio {
@@ -33,7 +35,7 @@ std::shared_ptr<const AudioClip> DecodeAudio(std::vector<std::byte> bytes, std::
     if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) {
         DecodeWav(bytes, label, *clip);
     } else if (StartsWith(bytes, 0, "OggS")) {
-        DecodeVorbis(std::move(bytes), label, policy, *clip);
+        DecodeVorbis(ReadFromMemory(std::move(bytes)), label, policy, *clip);
     } else {
         throw AudioDecodeError("audio file '" + label + "': neither WAV nor Ogg Vorbis");
     }
@@ -45,13 +47,23 @@ std::shared_ptr<const AudioClip> DecodeAudio(std::vector<std::byte> bytes, std::
 std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path, ClipForm form) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(error ? nullptr : std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (error || !file) {
         throw AudioDecodeError("audio file '" + path.string() + "': cannot be opened" +
                                (error ? ": " + error.message() : std::string()));
     }
+    // Ogg Vorbis is read from the open file, so a streamed clip never holds the whole of it.
+    std::array<std::byte, 4> tag{};
+    const std::size_t got = std::fread(tag.data(), 1, tag.size(), file.get());
+    if (got == tag.size() && StartsWith(tag, 0, "OggS") && std::fseek(file.get(), 0, SEEK_SET) == 0) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = path.stem().string();
+        detail::DecodeVorbis(detail::ReadFromFile(file.release()), path.string(), PolicyFor(form), *clip);
+        return clip;
+    }
     std::vector<std::byte> data(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    std::copy_n(tag.begin(), std::min(got, data.size()), data.begin());
+    if (data.size() > got && std::fread(data.data() + got, 1, data.size() - got, file.get()) != data.size() - got) {
         throw AudioDecodeError("audio file '" + path.string() + "': read error");
     }
     return detail::DecodeAudio(std::move(data), path.stem().string(), path.string(), PolicyFor(form));

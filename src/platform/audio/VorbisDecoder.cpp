@@ -12,45 +12,66 @@
 namespace platform::audio::detail {
 namespace {
 
-// libvorbisfile reads through these callbacks from the file's bytes, which the reader owns so
-// that a streamed clip can go on decoding long after the load.
-struct MemoryReader {
-    std::vector<std::byte> bytes;
-    std::size_t position = 0;
-};
-
-std::size_t Read(void* destination, std::size_t size, std::size_t count, void* source) {
-    auto& reader = *static_cast<MemoryReader*>(source);
+// libvorbisfile reads through these callbacks, from memory or from the open file alike.
+std::size_t ReadCallback(void* destination, std::size_t size, std::size_t count, void* source) {
     if (size == 0) {
         return 0;
     }
-    const std::size_t left = reader.bytes.size() - reader.position;
-    const std::size_t items = std::min(count, left / size);
-    std::memcpy(destination, reader.bytes.data() + reader.position, items * size);
-    reader.position += items * size;
-    return items;
+    return static_cast<ByteReader*>(source)->Read(destination, size * count) / size;
 }
 
-int Seek(void* source, ogg_int64_t offset, int whence) {
-    auto& reader = *static_cast<MemoryReader*>(source);
-    ogg_int64_t base = 0;
-    switch (whence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = static_cast<ogg_int64_t>(reader.position); break;
-    case SEEK_END: base = static_cast<ogg_int64_t>(reader.bytes.size()); break;
-    default: return -1;
-    }
-    const ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(reader.bytes.size())) {
-        return -1;
-    }
-    reader.position = static_cast<std::size_t>(target);
-    return 0;
+int SeekCallback(void* source, ogg_int64_t offset, int whence) {
+    return static_cast<ByteReader*>(source)->Seek(offset, whence) ? 0 : -1;
 }
 
-long Tell(void* source) {
-    return static_cast<long>(static_cast<MemoryReader*>(source)->position);
+long TellCallback(void* source) {
+    return static_cast<long>(static_cast<ByteReader*>(source)->Tell());
 }
+
+class MemoryReader : public ByteReader {
+public:
+    explicit MemoryReader(std::vector<std::byte> bytes) : bytes_(std::move(bytes)) {}
+    std::size_t Read(void* out, std::size_t bytes) override {
+        const std::size_t count = std::min(bytes, bytes_.size() - position_);
+        std::memcpy(out, bytes_.data() + position_, count);
+        position_ += count;
+        return count;
+    }
+    bool Seek(std::int64_t offset, int whence) override {
+        std::int64_t base = 0;
+        switch (whence) {
+        case SEEK_SET: base = 0; break;
+        case SEEK_CUR: base = static_cast<std::int64_t>(position_); break;
+        case SEEK_END: base = static_cast<std::int64_t>(bytes_.size()); break;
+        default: return false;
+        }
+        const std::int64_t target = base + offset;
+        if (target < 0 || target > static_cast<std::int64_t>(bytes_.size())) {
+            return false;
+        }
+        position_ = static_cast<std::size_t>(target);
+        return true;
+    }
+    std::int64_t Tell() const override { return static_cast<std::int64_t>(position_); }
+
+private:
+    std::vector<std::byte> bytes_;
+    std::size_t position_ = 0;
+};
+
+class FileReader : public ByteReader {
+public:
+    explicit FileReader(std::FILE* file) : file_(file) {}
+    ~FileReader() override { std::fclose(file_); }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    std::size_t Read(void* out, std::size_t bytes) override { return std::fread(out, 1, bytes, file_); }
+    bool Seek(std::int64_t offset, int whence) override { return fseeko(file_, static_cast<off_t>(offset), whence) == 0; }
+    std::int64_t Tell() const override { return static_cast<std::int64_t>(ftello(file_)); }
+
+private:
+    std::FILE* file_;
+};
 
 const char* VorbisErrorText(long code) {
     switch (code) {
@@ -65,13 +86,12 @@ const char* VorbisErrorText(long code) {
     }
 }
 
-// An open Ogg Vorbis file, read as 16-bit samples at its own rate and channel count. Stays
-// where it was made: libvorbisfile keeps the reader's address.
+// An open Ogg Vorbis file, read as 16-bit samples at its own rate and channel count.
 class VorbisFile {
 public:
-    VorbisFile(std::vector<std::byte> bytes, std::string label) : reader_{std::move(bytes)}, label_(std::move(label)) {
-        const ov_callbacks callbacks{&Read, &Seek, nullptr, &Tell};
-        if (const int opened = ov_open_callbacks(&reader_, &file_, nullptr, 0, callbacks); opened != 0) {
+    VorbisFile(std::unique_ptr<ByteReader> input, std::string label) : input_(std::move(input)), label_(std::move(label)) {
+        const ov_callbacks callbacks{&ReadCallback, &SeekCallback, nullptr, &TellCallback};
+        if (const int opened = ov_open_callbacks(input_.get(), &file_, nullptr, 0, callbacks); opened != 0) {
             throw AudioDecodeError("audio file '" + label_ + "': not a readable Ogg Vorbis file: " +
                                    VorbisErrorText(opened));
         }
@@ -148,7 +168,7 @@ public:
     }
 
 private:
-    MemoryReader reader_;
+    std::unique_ptr<ByteReader> input_;
     std::string label_;
     OggVorbis_File file_{};
     const vorbis_info* info_ = nullptr;
@@ -180,8 +200,16 @@ private:
 
 }  // namespace
 
-void DecodeVorbis(std::vector<std::byte> bytes, const std::string& label, const DecodePolicy& policy, AudioClip& clip) {
-    auto file = std::make_unique<VorbisFile>(std::move(bytes), label);
+std::unique_ptr<ByteReader> ReadFromMemory(std::vector<std::byte> bytes) {
+    return std::make_unique<MemoryReader>(std::move(bytes));
+}
+
+std::unique_ptr<ByteReader> ReadFromFile(std::FILE* file) {
+    return std::make_unique<FileReader>(file);
+}
+
+void DecodeVorbis(std::unique_ptr<ByteReader> input, const std::string& label, const DecodePolicy& policy, AudioClip& clip) {
+    auto file = std::make_unique<VorbisFile>(std::move(input), label);
     const std::int64_t total = file->TotalFrames();
     if (policy.streamFromFrames >= 0 && file->Rate() == kMixerSampleRate && file->Channels() <= 2 &&
         total >= policy.streamFromFrames) {
