@@ -144,6 +144,8 @@ struct RunOutcome {
     long long frames = 0;
     gameplay::PlayerStat stats;
     gameplay::Song::Tally tally;
+    content::TimingHistogram timing;
+    std::optional<double> accuracy;  // of a finished run
     float health = 0;
     int playedChart = -1;
     std::string chartName;
@@ -151,6 +153,64 @@ struct RunOutcome {
     std::string error;
     std::vector<std::pair<std::string, int>> storedScores;
 };
+
+// The timing of the graded presses: the histogram's bins (edges in ms, one more than the
+// counts), their number, mean and spread (null without presses).
+void WriteTiming(rapidjson::Writer<rapidjson::StringBuffer>& json, const content::TimingHistogram& timing) {
+    using Histogram = content::TimingHistogram;
+    json.Key("timing");
+    json.StartObject();
+    json.Key("presses");
+    json.Int(timing.count);
+    json.Key("meanErrorMs");
+    if (timing.count > 0) json.Double(timing.MeanMs()); else json.Null();
+    json.Key("spreadMs");
+    if (timing.count > 0) json.Double(timing.SpreadMs()); else json.Null();
+    json.Key("binMs");
+    json.Int(Histogram::kBinMs);
+    json.Key("edgesMs");
+    json.StartArray();
+    for (int bin = 0; bin <= Histogram::kBins; ++bin) json.Int(Histogram::EdgeMs(bin));
+    json.EndArray();
+    json.Key("counts");
+    json.StartArray();
+    for (int count : timing.counts) json.Int(count);
+    json.EndArray();
+    json.EndObject();
+}
+
+// The run in a few lines for a person: grades, timing and the histogram's filled bins.
+std::string SummaryText(const Options& options, const RunOutcome& run) {
+    using Histogram = content::TimingHistogram;
+    char line[256];
+    std::string out;
+    std::snprintf(line, sizeof line, "%s, difficulty %d: %s, score %d, max combo %d\n",
+                  options.week.empty() ? options.song.c_str() : options.week.c_str(), options.difficulty,
+                  run.ended.c_str(), run.stats.currentScore, run.stats.highestCombo);
+    out += line;
+    std::snprintf(line, sizeof line, "  Sick %d  Good %d  Bad %d  Shit %d  misses %d\n", run.tally.grades[0],
+                  run.tally.grades[1], run.tally.grades[2], run.tally.grades[3], run.tally.misses);
+    out += line;
+    if (run.accuracy) {
+        std::snprintf(line, sizeof line, "  accuracy %.2f%%\n", *run.accuracy);
+        out += line;
+    }
+    if (run.timing.count == 0) return out + "  timing: no graded presses\n";
+    std::snprintf(line, sizeof line, "  timing: %d presses, mean %+.1f ms (positive late), spread %.1f ms\n",
+                  run.timing.count, run.timing.MeanMs(), run.timing.SpreadMs());
+    out += line;
+    int most = 1;
+    for (int count : run.timing.counts) most = std::max(most, count);
+    for (int bin = 0; bin < Histogram::kBins; ++bin) {
+        const int count = run.timing.counts[static_cast<std::size_t>(bin)];
+        if (count == 0) continue;
+        std::snprintf(line, sizeof line, "  %+5d..%+5d ms %6d ", Histogram::EdgeMs(bin), Histogram::EdgeMs(bin + 1), count);
+        out += line;
+        out.append(static_cast<std::size_t>((count * 40 + most - 1) / most), '#');
+        out += '\n';
+    }
+    return out;
+}
 
 std::string ReportJson(const Options& options, const RunOutcome& run,
                        const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& extraFields) {
@@ -194,6 +254,13 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
     json.EndObject();
     key("misses");
     json.Int(run.tally.misses);
+    key("maxCombo");
+    json.Int(run.stats.highestCombo);
+    if (run.accuracy) {
+        key("accuracy");
+        json.Double(*run.accuracy);
+    }
+    WriteTiming(json, run.timing);
     auto side = [&](const char* name, int heads, int pieces) {
         key(name);
         json.StartObject();
@@ -394,6 +461,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         if (weekWatch) weekWatch->Observe(*song);
         run.stats = song->playerOneStats;
         run.tally = song->GetTally();
+        run.timing = song->Timing();
         run.health = song->HealthValue;
         ended = ended || song->endSong;
         if (song->isDead && !dead) {
@@ -473,6 +541,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         run.ended = "error";
         run.error = stuck;
     }
+    if (run.ended == "finished" && transition && transition->finishedRun) run.accuracy = transition->finishedRun->accuracy;
     if (weekWatch) weekWatch->Close(run.ended == "finished" ? "quit" : run.ended);
     prefs.onSet = nullptr;
     for (const std::string& key : stored) run.storedScores.emplace_back(key, prefs.GetInt(key, 0));
@@ -489,6 +558,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
             weekWatch->WriteJson(json, options.difficulty, storedWeek, weekStored);
         };
     }
+    std::fprintf(stderr, "beatduel simulate: %s", SummaryText(options, run).c_str());
     if (const platform::Result<void> written = WriteReport(options.report, ReportJson(options, run, weekFields)); !written) {
         std::fprintf(stderr, "beatduel simulate: %s\n", written.error().Text().c_str());
         return 1;

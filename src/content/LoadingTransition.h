@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "content/RunSummary.h"
 #include "content/SceneId.h"
 
 namespace platform {
@@ -59,6 +61,9 @@ public:
     // here, for the story run only, so the player's own setting is never overwritten.
     int forcedArrowPosition = -1;
     std::vector<std::function<void(float)>> onLoadingAsync;
+    // The run that has just finished (a free-play song or a whole week), for the menu's
+    // results panel, which takes it. Deaths, restarts and quits leave none.
+    std::optional<RunSummary> finishedRun;
 
     static inline HeldAsset songAsyncOperation;
     static inline HeldAsset bundleAsyncOperation;

@@ -13,7 +13,7 @@ NoteBehaviour::NoteBehaviour(std::shared_ptr<Vyxora::VyxSong::VyxSection> sectio
 void NoteBehaviour::GenerateNote() {
     Song* song = Song::instance.Get();
     if (!song) return;
-    const float clock = static_cast<float>(song->stopwatch.ElapsedMilliseconds());
+    const float clock = song->ChartClockMs();
     if (timeMs_ - 2000.0f <= clock && count <= 0) {
         song->GenNote(section, note);
         ++count;

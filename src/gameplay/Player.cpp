@@ -39,7 +39,7 @@ void Player::Btn_Control_Up(int index) {
 
 bool Player::CanHitNote() {
     if (!note || !song) return false;
-    noteDiff = note->strumTime - static_cast<float>(song->stopwatch.ElapsedMilliseconds());
+    noteDiff = note->strumTime - song->ChartClockMs();
     return noteDiff >= -250.0f && noteDiff <= 200.0f && !note->dummyNote;
 }
 
@@ -50,7 +50,7 @@ void Player::OnFrame() {
         const auto& lane = playerNotes->at(i);
         note = lane.empty() ? nullptr : lane.front();
         if (KeyPress[i] && note && note->susNote && !note->dummyNote &&
-            note->strumTime <= static_cast<float>(song->stopwatch.ElapsedMilliseconds())) {
+            note->strumTime <= song->ChartClockMs()) {
             song->NoteHit(note);
         }
         if (KeyDown[i]) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/CatalogueRecords.h"
+#include "content/RunSummary.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayerStat.h"
 #include "platform/Component.h"
@@ -90,6 +91,13 @@ public:
     float noteDelay = 0;
     float speedDifference = 0;
     float safeZoneOffset = 166.66667f;
+    // The audio offset of this run, taken from the settings when the scene starts: what the
+    // player hears is this many ms behind the song clock (positive: heard late).
+    int audioOffsetMs = 0;
+    // The chart's time now: the song clock less the audio offset. Notes move, spawn, resolve
+    // and are graded on it, so with the offset they reach the receptors when the player hears
+    // them and a press that late is on time.
+    float ChartClockMs() const { return static_cast<float>(stopwatch.ElapsedMilliseconds() - audioOffsetMs); }
 
     // --- chart and notes ---
     std::string jsonData;
@@ -230,13 +238,17 @@ public:
         int playerHeads = 0, playerPieces = 0, opponentHeads = 0, opponentPieces = 0;
     };
     const Tally& GetTally() const { return tally_; }
+    // The timing errors of the run's graded hits so far (a week's songs together).
+    const content::TimingHistogram& Timing() const { return runTotals_.timing; }
+    // The run so far as the results panel shows it.
+    content::RunSummary Summary(bool isStory) const;
     // Called for every resolved note (hit, graded hit or miss) with the timing error in ms.
     enum class Resolution { Hit, Graded, Miss };
     std::function<void(const NoteObject&, Resolution, Rating, float errorMs)> onNoteResolved;
 
     float HealthValue = 100;
 
-    // What every note of a frame reads, taken by the frame's first note: the song clock, the
+    // What every note of a frame reads, taken by the frame's first note: the chart clock, the
     // music's playing state, the receptors' heights and the world placement of the notes'
     // parent (kept only while it is a plain offset and scale, so a note's height is written
     // without inverting the chain).
@@ -294,9 +306,8 @@ private:
     Tally tally_;
     // What the score history keeps beyond the tally, over the whole run (a week's songs too).
     struct RunTotals {
-        int graded = 0;          // graded hits (heads of the player's notes)
-        int missedHeads = 0;     // the player's note heads missed
-        double errorSumMs = 0;   // of graded hits, positive late
+        content::TimingHistogram timing;  // of graded hits (heads of the player's notes)
+        int missedHeads = 0;              // the player's note heads missed
         std::vector<std::string> chartHashes;  // of each chart played, in order
     } runTotals_;
     int laidOutWidth_ = 0;

@@ -1,4 +1,5 @@
-// The song controller: adding a finished run to the score history.
+// The song controller: the finished run's summary for the results panel, and the run added
+// to the score history.
 #include "content/LoadingTransition.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
@@ -10,13 +11,40 @@
 
 namespace gameplay {
 
+content::RunSummary Song::Summary(bool isStory) const {
+    content::RunSummary summary;
+    summary.week = isStory;
+    if (const content::LoadingTransition* transition = content::LoadingTransition::instance.Get()) {
+        summary.asset = isStory ? transition->saveName : transition->assetName;
+        summary.difficulty = transition->curChartInt;
+    }
+    summary.songs = static_cast<int>(runTotals_.chartHashes.size());
+    summary.score = playerOneStats.currentScore;
+    summary.grades = tally_.grades;
+    summary.misses = tally_.misses;
+    summary.maxCombo = playerOneStats.highestCombo;
+    summary.judgedNotes = runTotals_.timing.count + runTotals_.missedHeads;
+    // Sick, Good, Bad and Shit count 100, 75, 50 and 25 percent; a missed note nothing.
+    if (summary.judgedNotes > 0) {
+        const auto& g = summary.grades;
+        const double points = 1.0 * g[0] + 0.75 * g[1] + 0.5 * g[2] + 0.25 * g[3];
+        summary.accuracy = 100.0 * points / summary.judgedNotes;
+    }
+    summary.bot = botPlay;
+    summary.timing = runTotals_.timing;
+    summary.gradeWindowsMs = {0.2f * safeZoneOffset, 0.75f * safeZoneOffset, 0.9f * safeZoneOffset};
+    return summary;
+}
+
 void Song::RecordRun(bool isStory) {
     content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     if (!transition) return;
+    const content::RunSummary summary = Summary(isStory);
+    transition->finishedRun = summary;
     platform::ScoreRun run;
     run.kind = isStory ? platform::RunKind::Week : platform::RunKind::Song;
-    run.asset = isStory ? transition->saveName : transition->assetName;
-    run.difficulty = transition->curChartInt;
+    run.asset = summary.asset;
+    run.difficulty = summary.difficulty;
     if (runTotals_.chartHashes.size() == 1 && !isStory) {
         run.chartHash = runTotals_.chartHashes.front();
     } else {
@@ -25,20 +53,16 @@ void Song::RecordRun(bool isStory) {
         run.chartHash = week.FinishHex();
     }
     run.playedAt = platform::UtcNowText();
-    run.score = playerOneStats.currentScore;
-    run.grades = tally_.grades;
-    run.misses = tally_.misses;
-    run.maxCombo = playerOneStats.highestCombo;
-    // Sick, Good, Bad and Shit count 100, 75, 50 and 25 percent; a missed note nothing.
-    const int judged = runTotals_.graded + runTotals_.missedHeads;
-    if (judged > 0) {
-        const double points = 1.0 * run.grades[0] + 0.75 * run.grades[1] + 0.5 * run.grades[2] + 0.25 * run.grades[3];
-        run.accuracy = 100.0 * points / judged;
-    }
-    if (runTotals_.graded > 0) run.meanErrorMs = runTotals_.errorSumMs / runTotals_.graded;
-    run.bot = botPlay;
+    run.score = summary.score;
+    run.grades = summary.grades;
+    run.misses = summary.misses;
+    run.maxCombo = summary.maxCombo;
+    run.accuracy = summary.accuracy;
+    if (summary.timing.count > 0) run.meanErrorMs = summary.timing.MeanMs();
+    run.bot = summary.bot;
     const Player* player = Player::instance.Get();
     run.ghostTapping = player ? player->ghostTapping : menu::OptionsV2::GhostTapping();
+    run.offsetMs = audioOffsetMs;
     // A run that cannot be written is held and written with the next one; play goes on.
     if (auto recorded = platform::ScoreHistory::Shared().Record(run); !recorded.ok()) {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +

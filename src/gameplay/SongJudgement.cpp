@@ -65,7 +65,7 @@ void Song::NoteHit(NoteObject* note) {
     }
     if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = note->layer == 1;
 
-    const float errorMs = note->strumTime - static_cast<float>(stopwatch.ElapsedMilliseconds());
+    const float errorMs = note->strumTime - ChartClockMs();
     Rating grade = Rating::Sick;
     const bool graded = note->mustHit && !note->susNote;
     if (graded) {
@@ -92,8 +92,7 @@ void Song::NoteHit(NoteObject* note) {
         stats.totalNoteHits += 1;
         stats.highestCombo = std::max(stats.highestCombo, stats.currentCombo);
         ++tally_.grades[static_cast<std::size_t>(grade)];
-        ++runTotals_.graded;
-        runTotals_.errorSumMs -= errorMs;
+        runTotals_.timing.Add(-static_cast<double>(errorMs));
         GetRatingObject(grade);
 
         platform::TweenManager& tweens = gameObject().engine().Tweens();
@@ -141,7 +140,7 @@ void Song::NoteMiss(NoteObject* note) {
     BoyfriendPlayAnimation(kMiss[static_cast<std::size_t>(note->type) & 3u]);
     if (note->mustHit && !note->susNote) ++runTotals_.missedHeads;
     if (onNoteResolved) {
-        const float errorMs = static_cast<float>(stopwatch.ElapsedMilliseconds()) - note->strumTime;
+        const float errorMs = ChartClockMs() - note->strumTime;
         onNoteResolved(*note, Resolution::Miss, Rating::Shit, errorMs);
     }
     SetHealth(HealthValue - 4);

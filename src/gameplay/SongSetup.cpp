@@ -66,6 +66,7 @@ void Song::OnFirstActive() {
 
     safeZoneOffset = 166.66667f;
     botPlay = menu::OptionsV2::BotPlay();
+    audioOffsetMs = menu::OptionsV2::audioOffsetMs;
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 

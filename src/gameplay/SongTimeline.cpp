@@ -41,7 +41,7 @@ void Song::SpawnDueNotes() {
     if (!song) return;
     // The spawn test of every waiting spawner, against one reading of the clock: the times
     // only grow along the index, so the due ones are the run from the cursor on.
-    const float clock = static_cast<float>(song->stopwatch.ElapsedMilliseconds());
+    const float clock = song->ChartClockMs();
     std::size_t end = spawnCursor_;
     while (end < spawnOrder_.size() && _noteBehaviours[spawnOrder_[end]].TimeMs() - 2000.0f <= clock) ++end;
     if (end == spawnCursor_) return;
@@ -58,7 +58,7 @@ void Song::SpawnDueNotes() {
 const Song::NoteFrame& Song::NoteFrameValues(const platform::Transform* notesParent) {
     const std::uint64_t frame = gameObject().engine().FrameCount();
     if (noteFrameValid_ && noteFrameOf_ == frame && noteFrame_.notesParent == notesParent) return noteFrame_;
-    noteFrame_.clockMs = static_cast<float>(stopwatch.ElapsedMilliseconds());
+    noteFrame_.clockMs = ChartClockMs();
     noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
         noteFrame_.player1ReceptorY[i] = player1NoteSprites[i] ? player1NoteSprites[i]->transform().Position().y : 0.0f;

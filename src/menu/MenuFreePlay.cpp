@@ -88,6 +88,7 @@ void MenuV2::ChangeBundle(int bundleID) {
         if (selectDiff) selectDiff->gameObject().SetActive(false);
         gameObject().engine().Tweens().Kill(scoreTween_);
         if (highScoreText) highScoreText->text.clear();
+        if (historyText) historyText->text.clear();
         if (auto* transition = content::LoadingTransition::instance.Get()) {
             transition->assetName.clear();
             transition->packageName.clear();
@@ -132,6 +133,7 @@ void MenuV2::BtnSelectDiff(int id) {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->curChartInt = id;
 
     const int highScore = StoredScore(currentAssetName + std::to_string(id));
+    ShowHistoryLine(currentAssetName, id);
     platform::Text* label = highScoreText;
     std::string* line = &scoreLine_;
     auto& tween = gameObject().engine().Tweens().Value(

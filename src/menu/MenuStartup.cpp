@@ -1,6 +1,8 @@
 // The menu's creation and start-up: the music, the main menu sliding in, and the free-play and
 // story lists built once.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
@@ -50,9 +52,13 @@ void MenuV2::InitializeMenu() {
             BtnSelectDiff(difficulty->ID);
         });
     }
-    ShowPanel(Menu, MenuSelection);
+    // A run that has just finished opens on its results, once; otherwise the main menu.
+    std::optional<content::RunSummary> finished;
+    if (auto* transition = content::LoadingTransition::instance.Get()) finished = std::exchange(transition->finishedRun, std::nullopt);
+    if (!finished || !resultsPanel) ShowPanel(Menu, MenuSelection);
     LoadBundleAndSong();
     LoadStory();
+    if (finished && resultsPanel) ShowResults(*finished);
 }
 
 const content::BundleAsyncData* MenuV2::Bundle(int id) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/CatalogueRecords.h"
+#include "content/RunSummary.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
@@ -28,6 +29,7 @@ namespace menu {
 class BtnDifficulty;
 class BundleButtonV2;
 class NewScrollView;
+class ResultsPanel;
 class SongButtonV2;
 
 class MenuV2 : public platform::Component {
@@ -46,6 +48,8 @@ public:
     platform::Image* songCoverImage = nullptr;
     platform::Text* songNameText = nullptr;
     platform::Text* highScoreText = nullptr;
+    // The selected chart's best score and number of plays, from the score history.
+    platform::Text* historyText = nullptr;
     platform::Text* songDescriptionText = nullptr;
     content::Color32 selectColor{170, 170, 190, 255};
     content::Color32 bundleColor{170, 170, 190, 255};
@@ -89,6 +93,11 @@ public:
     platform::GameObject* ArrowSetting = nullptr;
     platform::RectTransform* ArrowSettingContainer = nullptr;
     platform::CanvasGroup* MenuCanvas = nullptr;
+    // Opened instead of the main menu after a finished song or week; closes to free play or
+    // the story screen.
+    platform::GameObject* ResultsScreen = nullptr;
+    platform::RectTransform* ResultsContent = nullptr;
+    ResultsPanel* resultsPanel = nullptr;
 
     void InitializeMenu();
 
@@ -103,6 +112,8 @@ public:
     void Btn_CloseOptions();
     void Btn_ArrowSetting();
     void Btn_ArrowSettingClose();
+    // Closes the results panel (as Enter and Escape do) to free play or the story screen.
+    void Btn_CloseResults();
 
     // A panel slide (or the wait before one) is under way; panel buttons do nothing meanwhile.
     bool PanelsMoving() const { return slidesRunning_ > 0; }
@@ -123,6 +134,14 @@ private:
 
     void LoadStory();
     void SelectWeek(int id);
+
+    // The results panel (MenuResults.cpp).
+    void ShowResults(const content::RunSummary& run);
+    bool CloseResults();
+    std::string RunTitle(const content::RunSummary& run) const;
+    void SelectFreePlaySong(const std::string& assetName, int difficulty);
+    void SelectStoryWeek(const std::string& saveName, int difficulty);
+    void ShowHistoryLine(const std::string& assetName, int difficulty);
 
     void ShowPanel(platform::GameObject* panel, platform::RectTransform* content);
     void HidePanel(platform::GameObject* panel, platform::RectTransform* content, std::function<void()> callback,

@@ -37,6 +37,7 @@ struct OptionsData {
     float buttonSize;
     bool showAds;
     int adsFill;
+    int audioOffset;
 
     // Every field at its default.
     OptionsData();
@@ -78,6 +79,9 @@ public:
     static inline platform::Vector3 UpPos{325, 566, 0};
     static inline platform::Vector3 RightPos{484, 406, 0};
     static inline float ButtonSize = 175;
+    // Milliseconds the player hears the music late by (their audio chain's latency): notes are
+    // drawn and judged this much later than the chart says. Negative when they hear it early.
+    static inline int audioOffsetMs = 0;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

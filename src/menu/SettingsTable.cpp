@@ -36,6 +36,8 @@ std::span<const SettingDescriptor> Settings() {
         // testers, so not on the panel.
         {"adsFill", "Ads served", S::None, static_cast<int>(platform::ads::AdFill::All), 0, 5, &O::adsFill,
          &ads::AdsOptions::adsFill},
+        // Positive: the player hears the music late, so notes and judgement move later.
+        {"audioOffset", "Audio offset (ms)", S::Stepper, 0, -300, 300, &O::audioOffset, &OptionsV2::audioOffsetMs},
     };
     return table;
 }

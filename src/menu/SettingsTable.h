@@ -36,6 +36,7 @@ enum class SettingControl {
     Slider,  // float from minimum to maximum
     Toggle,  // bool
     Choice,  // int from minimum to maximum, one toggle per value (the arrow layouts)
+    Stepper, // int from minimum to maximum, stepped down and up by buttons beside its value
     None,    // edited by a panel of its own (button positions and size)
 };
 

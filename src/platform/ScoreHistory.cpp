@@ -22,11 +22,15 @@ constexpr const char* kCreate =
     "difficulty INTEGER NOT NULL, chart_hash TEXT NOT NULL, played_at TEXT NOT NULL, "
     "score INTEGER NOT NULL, sicks INTEGER NOT NULL, goods INTEGER NOT NULL, bads INTEGER NOT NULL, "
     "shits INTEGER NOT NULL, misses INTEGER NOT NULL, max_combo INTEGER NOT NULL, "
-    "accuracy REAL NOT NULL, mean_error_ms REAL, bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL)";
+    "accuracy REAL NOT NULL, mean_error_ms REAL, bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL, "
+    "offset_ms INTEGER NOT NULL DEFAULT 0)";
 
+// The columns of the first layout, then those added since (an older table gains them through
+// ALTER TABLE, its rows reading the default).
 constexpr const char* kColumns =
     "kind, asset, difficulty, chart_hash, played_at, score, sicks, goods, bads, shits, misses, max_combo, "
     "accuracy, mean_error_ms, bot, ghost_tapping";
+constexpr const char* kAddOffset = "ALTER TABLE score_history ADD COLUMN offset_ms INTEGER NOT NULL DEFAULT 0";
 
 class Statement {
 public:
@@ -52,7 +56,26 @@ private:
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+bool HasColumn(sqlite3* db, std::string_view column) {
+    Statement stmt(db, "SELECT name FROM pragma_table_info('score_history')");
+    if (!stmt.ok()) return false;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        if (stmt.ColumnText(0) == column) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty) {
+    ChartStanding standing;
+    for (const ScoreRun& run : runs) {
+        if (run.bot || run.kind != kind || run.asset != asset || run.difficulty != difficulty) continue;
+        ++standing.plays;
+        if (!standing.best || run.score > standing.best->score) standing.best = run;
+    }
+    return standing;
+}
 
 std::string_view RunKindName(RunKind kind) { return kind == RunKind::Week ? "week" : "song"; }
 
@@ -117,12 +140,25 @@ Result<void> ScoreHistory::Open() {
         CloseDb();
         return error;
     }
+    // A table that cannot be upgraded now (another process holds the database) is still read;
+    // the upgrade is tried again before the next write.
+    (void)Upgrade();
+    return {};
+}
+
+Result<void> ScoreHistory::Upgrade() {
+    if (hasOffset_) return {};
+    hasOffset_ = HasColumn(db_, "offset_ms");
+    if (hasOffset_) return {};
+    // Another process may add the column between the look and the change: look again.
+    if (!Exec(db_, kAddOffset) && !HasColumn(db_, "offset_ms")) return Fail("cannot add the offset to the score history");
+    hasOffset_ = true;
     return {};
 }
 
 Result<void> ScoreHistory::Insert(const ScoreRun& run) {
     Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
-                            ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+                            ", offset_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
     if (!stmt.ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
     stmt.Text(1, RunKindName(run.kind));
     stmt.Text(2, run.asset);
@@ -141,6 +177,7 @@ Result<void> ScoreHistory::Insert(const ScoreRun& run) {
     }
     sqlite3_bind_int(stmt.get(), 15, run.bot ? 1 : 0);
     sqlite3_bind_int(stmt.get(), 16, run.ghostTapping ? 1 : 0);
+    sqlite3_bind_int(stmt.get(), 17, run.offsetMs);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
     return {};
 }
@@ -148,6 +185,7 @@ Result<void> ScoreHistory::Insert(const ScoreRun& run) {
 Result<void> ScoreHistory::Record(const ScoreRun& run) {
     pending_.push_back(run);
     if (auto opened = Open(); !opened.ok()) return opened.error();
+    if (auto upgraded = Upgrade(); !upgraded.ok()) return upgraded.error();
     // All held runs and this one in one transaction: either every one is kept or none.
     if (!Exec(db_, "BEGIN IMMEDIATE")) return Fail("cannot start storing a run");
     for (const ScoreRun& held : pending_) {
@@ -167,7 +205,7 @@ Result<void> ScoreHistory::Record(const ScoreRun& run) {
 
 Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
     if (!db_) return Error{"the score history is not open", file_.string()};
-    Statement stmt(db_, std::string("SELECT ") + kColumns + " FROM score_history" +
+    Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + " FROM score_history" +
                             (asset.empty() ? "" : " WHERE asset = ?1") + " ORDER BY id");
     if (!stmt.ok()) return Fail("cannot read the score history");
     if (!asset.empty()) stmt.Text(1, asset);
@@ -188,10 +226,20 @@ Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
         if (sqlite3_column_type(stmt.get(), 13) != SQLITE_NULL) run.meanErrorMs = sqlite3_column_double(stmt.get(), 13);
         run.bot = sqlite3_column_int(stmt.get(), 14) != 0;
         run.ghostTapping = sqlite3_column_int(stmt.get(), 15) != 0;
+        run.offsetMs = sqlite3_column_int(stmt.get(), 16);
         runs.push_back(std::move(run));
     }
     if (rc != SQLITE_DONE) return Fail("cannot read the score history");
     return runs;
+}
+
+Result<ChartStanding> ScoreHistory::Standing(RunKind kind, std::string_view asset, int difficulty) const {
+    Result<std::vector<ScoreRun>> stored = Runs(asset);
+    // Held runs count too: the player did play them.
+    if (!stored) return pending_.empty() ? Result<ChartStanding>(stored.error()) : StandingOf(pending_, kind, asset, difficulty);
+    std::vector<ScoreRun> runs = std::move(stored.value());
+    runs.insert(runs.end(), pending_.begin(), pending_.end());
+    return StandingOf(runs, kind, asset, difficulty);
 }
 
 }  // namespace platform

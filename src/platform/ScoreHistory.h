@@ -32,7 +32,17 @@ struct ScoreRun {
     std::optional<double> meanErrorMs;  // positive is late; none without a graded hit
     bool bot = false;
     bool ghostTapping = false;
+    int offsetMs = 0;        // the audio offset played with; runs kept before it was recorded read 0
 };
+
+// The player's own runs of one chart (bot runs are not the player's): how many, and the best.
+struct ChartStanding {
+    int plays = 0;
+    std::optional<ScoreRun> best;  // the highest score; of equal scores the first
+};
+
+// The standing of `asset` at `difficulty` among `runs`, oldest first.
+ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty);
 
 std::string_view RunKindName(RunKind kind);
 // The current time as ScoreRun::playedAt writes it.
@@ -56,12 +66,16 @@ public:
     Result<void> Record(const ScoreRun& run);
     // The stored runs, oldest first; only those of `asset` when it is given.
     Result<std::vector<ScoreRun>> Runs(std::string_view asset = {}) const;
+    // The standing of one chart over the stored runs and those held to be written.
+    Result<ChartStanding> Standing(RunKind kind, std::string_view asset, int difficulty) const;
     // Runs not yet written.
     std::size_t PendingCount() const { return pending_.size(); }
     const std::filesystem::path& File() const { return file_; }
 
 private:
     Result<void> Open();
+    // Adds the columns later versions keep to a table an older version made.
+    Result<void> Upgrade();
     Result<void> Insert(const ScoreRun& run);
     Error Fail(std::string what) const;
     void CloseDb();
@@ -69,6 +83,7 @@ private:
     std::filesystem::path file_;
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
+    bool hasOffset_ = false;  // the table has the offset column (an upgrade may have been refused)
     std::vector<ScoreRun> pending_;
 };
 

@@ -4,6 +4,7 @@
 #include "content/SceneBootstrap.h"
 #include "content/StartScene.h"
 #include "scenes/AuthoredAssets.h"
+#include "platform/ui/FocusScope.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
 
@@ -24,6 +25,9 @@ void BuildBootstrapScene(platform::Engine& engine) {
     bootstrap.errorText = &AddLabel(message, "", 28);
     MakeButton(engine, "Quit", error.transform(), {0.5f, 0.5f}, {0, -160}, {260, 80}, "Quit",
                [&bootstrap] { bootstrap.Btn_Quit(); });
+    auto& scope = error.gameObject().AddComponent<platform::FocusScope>();
+    scope.defaultSelection = "Quit";
+    scope.backButton = "Quit";
     error.gameObject().SetActive(false);
     bootstrap.errorPanel = &error.gameObject();
 }

@@ -17,6 +17,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/assets/Catalogue.h"
+#include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
@@ -123,6 +124,9 @@ content::DownloadPanel* BuildDownloadPanelTemplate(platform::Engine& engine, Tra
     Button(engine, "Continue", shade.transform(), {0.5f, 0.5f}, {0, -110}, {220, 70}, "menu/save", "Continue", {});
     Button(engine, "Retry", shade.transform(), {0.5f, 0.5f}, {-130, -110}, {220, 70}, "menu/reset", "Retry", {});
     Button(engine, "Cancel", shade.transform(), {0.5f, 0.5f}, {130, -110}, {220, 70}, "ui/button", "Cancel", {});
+    auto& scope = shade.gameObject().AddComponent<platform::FocusScope>();
+    scope.defaultSelection = "Continue";
+    scope.backButton = "Cancel";
     auto& panel = shade.gameObject().AddComponent<content::DownloadPanel>();
     Transform* where = &canvas;
     platform::Engine* game = &engine;
@@ -144,6 +148,9 @@ void BuildExtrasScene(platform::Engine& engine) {
     AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));
     auto& downloader = canvasObject.AddComponent<menu::ImageDownloader>();
     auto& transitionComponent = canvasObject.AddComponent<menu::ScreenTransition>();
+    auto& scope = canvasObject.AddComponent<platform::FocusScope>();
+    scope.defaultSelection = "Next Page";
+    scope.backButton = "Extras Back";
 
     const std::shared_ptr<Credits> credits = ReadCredits();
     RectTransform& title = MakeRect(engine, "Credits Title", canvas, {0.5f, 1}, {0, -60}, {800, 60});

@@ -19,9 +19,12 @@
 #include "menu/SetUpArrow.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"
+#include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ExtrasScene.h"
+#include "scenes/ResultsScreen.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
 
@@ -97,17 +100,43 @@ platform::Toggle& MakeToggle(platform::Engine& engine, const std::string& name, 
     return toggle;
 }
 
-// A panel: the object that is shown and hidden, and inside it the content that slides.
+// A panel: the object that is shown and hidden, and inside it the content that slides. The
+// arrows walk it while it is on top; Back presses `back`, a control of its content.
 struct Panel {
     GameObject* object = nullptr;
     RectTransform* content = nullptr;
+    platform::FocusScope* scope = nullptr;
 };
 
-Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active) {
+Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active,
+                const std::string& firstSelected, const std::string& back) {
     RectTransform& object = MakeStretched(engine, name, canvas);
     RectTransform& content = MakeStretched(engine, name + " Content", object.transform());
+    auto& scope = object.gameObject().AddComponent<platform::FocusScope>();
+    if (!firstSelected.empty()) scope.defaultSelection = name + " Content/" + firstSelected;
+    if (!back.empty()) scope.backButton = name + " Content/" + back;
     object.gameObject().SetActive(active);
-    return {&object.gameObject(), &content};
+    return {&object.gameObject(), &content, &scope};
+}
+
+// A list of entries that scrolls under a mask: the viewport spans `top` below its parent's top
+// to `bottom` above its bottom, so a shorter window shows fewer entries and the rest scroll.
+// Entries go under the returned content.
+RectTransform& ScrollingList(platform::Engine& engine, const std::string& name, Transform& parent, float left,
+                             float width, float top, float bottom) {
+    RectTransform& viewport = MakeRect(engine, name + " View", parent, {0, 0}, {}, {width, 0}, {0, 1});
+    viewport.anchorMin = {0, 0};
+    viewport.anchorMax = {0, 1};
+    viewport.anchoredPosition = {left, -top};
+    viewport.sizeDelta = {width, -(top + bottom)};
+    AddImage(viewport, nullptr, {1, 1, 1, 0});  // clear: there to be dragged and scrolled
+    viewport.gameObject().AddComponent<platform::RectMask>();
+    RectTransform& content = MakeRect(engine, name, viewport.transform(), {0, 1}, {}, {0, 0}, {0, 1});
+    content.anchorMin = {0, 1};
+    content.anchorMax = {1, 1};
+    auto& area = viewport.gameObject().AddComponent<platform::ScrollArea>();
+    area.content = &content;
+    return content;
 }
 
 std::shared_ptr<platform::StateMachine> WeekCellMotion() {
@@ -151,7 +180,7 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
 
 void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Main Menu", canvas, true);
+    Panel panel = MakePanel(engine, "Main Menu", canvas, true, "Free Play", "");
     menu.Menu = panel.object;
     menu.MenuSelection = panel.content;
     menu.MenuCanvas = &panel.object->AddComponent<platform::CanvasGroup>();
@@ -179,7 +208,7 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
 
 void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Free Play Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Free Play Screen", canvas, false, "Play Song", "Free Play Back");
     menu.playScreen = panel.object;
     menu.playContent = panel.content;
     Transform& content = panel.content->transform();
@@ -187,12 +216,12 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
     Label(engine, "Free Play Title", content, {0, 1}, {175, -45}, {300, 50}, "FREE PLAY", 36);
-    RectTransform& bundles = MakeRect(engine, "Bundle List", content, {0, 1}, {30, -80}, {300, 560}, {0, 1});
+    RectTransform& bundles = ScrollingList(engine, "Bundle List", content, 30, 300, 80, 80);
     auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
     bundleLayout.cell = {300, 55};
     menu.bundleListRect = &bundles.transform();
 
-    RectTransform& songs = MakeRect(engine, "Song List", content, {0, 1}, {345, -80}, {560, 420}, {0, 1});
+    RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
     auto& songLayout = songs.gameObject().AddComponent<menu::ListLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
@@ -218,6 +247,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     menu.selectDiff = &marker;
     // In the right column, clear of the ad banner along the bottom.
     menu.highScoreText = &Label(engine, "High Score", content, {1, 1}, {-190, -440}, {330, 44}, "", 28, kCentre, true);
+    menu.historyText = &Label(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre, true);
 
     menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
@@ -227,7 +257,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
 
 void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Story Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Story Screen", canvas, false, "Story Play", "Story Back");
     menu.StoryScreen = panel.object;
     menu.StoryContent = panel.content;
     Transform& content = panel.content->transform();
@@ -292,7 +322,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
 
 void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Options Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     menu.Options = panel.object;
     menu.OptionsContainer = panel.content;
     Transform& content = panel.content->transform();
@@ -377,7 +407,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
 
 void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false, "Save Layout", "Arrow Setting Back");
     menu.ArrowSetting = panel.object;
     menu.ArrowSettingContainer = panel.content;
     Transform& content = panel.content->transform();
@@ -443,6 +473,7 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildStory(engine, canvas, menu);
     BuildOptions(engine, canvas, menu, options);
     BuildArrowSetting(engine, canvas, menu);
+    BuildResultsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
     // Along the top, clear of the ad banner at the bottom.
     RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});

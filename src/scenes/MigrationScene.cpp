@@ -4,6 +4,7 @@
 #include "menu/BundleMigration.h"
 #include "menu/TitleCard.h"
 #include "scenes/AuthoredAssets.h"
+#include "platform/ui/FocusScope.h"
 #include "scenes/SceneBuilding.h"
 
 namespace scenes {
@@ -14,6 +15,7 @@ using platform::render::VerticalAlign;
 platform::RectTransform& Panel(platform::Engine& engine, const char* name, platform::Transform& canvas) {
     platform::RectTransform& panel = MakeRect(engine, name, canvas, {0.5f, 0.5f}, {0, -45}, {1000, 500});
     AddImage(panel, AuthoredAssets::Get().Sprite("ui/panel"), {1, 1, 1, 0.92f}, platform::Image::Type::Sliced);
+    panel.gameObject().AddComponent<platform::FocusScope>();
     return panel;
 }
 
@@ -41,6 +43,7 @@ void BuildMigrationScene(platform::Engine& engine) {
     MakeButton(engine, "Later", confirm.transform(), {0.5f, 0}, {150, 80}, {260, 80}, "Later",
                [&migration] { migration.ReturnToMenu(); });
     migration.confirmScreen = &confirm.gameObject();
+    confirm.gameObject().GetComponent<platform::FocusScope>()->backButton = "Later";
 
     // Progress.
     platform::RectTransform& process = Panel(engine, "Process Screen", canvas);
@@ -71,6 +74,7 @@ void BuildMigrationScene(platform::Engine& engine) {
                [&migration] { migration.ReturnToMenu(); });
     complete.gameObject().SetActive(false);
     migration.completeScreen = &complete.gameObject();
+    complete.gameObject().GetComponent<platform::FocusScope>()->backButton = "Back";
 }
 
 void BuildTitleScene(platform::Engine& engine) {

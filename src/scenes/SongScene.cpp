@@ -15,6 +15,7 @@
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/world/Camera.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
@@ -374,6 +375,8 @@ void BuildSongScene(platform::Engine& engine) {
                [&controller] { controller.RestartSong(); });
     MakeButton(engine, "Quit", pause.transform(), {0.5f, 0.5f}, {0, -160}, {320, 80}, "Quit",
                [&controller] { controller.QuitSong(true); });
+    // The arrows and Enter choose here; Escape stays the song's own resume.
+    pause.gameObject().AddComponent<platform::FocusScope>().defaultSelection = "Resume";
     pause.gameObject().SetActive(false);
     pause.gameObject().SetProcessMode(platform::ProcessMode::Always);  // runs while the stage stands
     controller.PauseScreen = &pause.gameObject();
@@ -397,6 +400,7 @@ void BuildSongScene(platform::Engine& engine) {
                [&controller] { controller.Btn_DeathRestart(); });
     MakeButton(engine, "Menu", deathButtons.transform(), {0.5f, 0}, {180, 90}, {300, 80}, "Menu",
                [&controller] { controller.Btn_DeathEnd(); });
+    deathButtons.gameObject().AddComponent<platform::FocusScope>().defaultSelection = "Retry";
     death.gameObject().SetActive(false);
     controller.DeathPanel = &death.gameObject();
     controller.DeathButtons = &deathButtons.gameObject();

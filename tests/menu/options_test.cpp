@@ -34,7 +34,7 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"enableDownscroll\":false,\"enableHitbox\":false,\"enableGhostTapping\":false,\"enableBotPlay\":false,"
               "\"Left\":{\"x\":168.0,\"y\":406.0,\"z\":0.0},\"Down\":{\"x\":325.0,\"y\":243.0,\"z\":0.0},"
               "\"Up\":{\"x\":325.0,\"y\":566.0,\"z\":0.0},\"Right\":{\"x\":484.0,\"y\":406.0,\"z\":0.0},"
-              "\"buttonSize\":175.0,\"showAds\":true,\"adsFill\":4}");
+              "\"buttonSize\":175.0,\"showAds\":true,\"adsFill\":4,\"audioOffset\":0}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);
@@ -169,6 +169,37 @@ TEST(Options, OverridesByNameSayWhatIsWrong) {
     EXPECT_FLOAT_EQ(OptionsV2::ButtonSize, 120);
     EXPECT_EQ(OptionsV2::RightPos, (platform::Vector3{10, 20, 0}));
     EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.75f) << "a refused value changes nothing";
+}
+
+// The audio offset: whole milliseconds from -300 to 300, kept across a save and a load.
+TEST(Options, TheAudioOffsetIsClampedAndRoundTrips) {
+    testing_support::HeadlessGame game;
+    const struct {
+        const char* stored;
+        int read;
+    } cases[] = {{"40", 40}, {"-300", -300}, {"1000", 300}, {"-5000000000", -300}, {"\"40\"", 0}, {"true", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        platform::Prefs::Shared().SetString("optionsdata", std::string("{\"audioOffset\":") + c.stored + "}");
+        OptionsV2::LoadOptionsData();
+        EXPECT_EQ(OptionsV2::audioOffsetMs, c.read);
+    }
+    EXPECT_NE(game.LogText().find("audioOffset 1000 -> 300"), std::string::npos) << game.LogText();
+
+    EXPECT_FALSE(OptionsV2::SetOption("audioOffset", "-45"));
+    OptionsV2::SaveCurrentOptions();
+    EXPECT_NE(platform::Prefs::Shared().GetString("optionsdata").find("\"audioOffset\":-45"), std::string::npos);
+    menu::ResetSettingsToDefaults();
+    EXPECT_EQ(OptionsV2::audioOffsetMs, 0);
+    OptionsV2::LoadOptionsData();
+    EXPECT_EQ(OptionsV2::audioOffsetMs, -45);
+
+    for (const char* bad : {"301", "-301", "12.5", "soon"}) {
+        const auto error = OptionsV2::SetOption("audioOffset", bad);
+        ASSERT_TRUE(error) << bad;
+        EXPECT_NE(error->message.find("audioOffset"), std::string::npos) << error->message;
+    }
+    EXPECT_EQ(OptionsV2::audioOffsetMs, -45) << "a refused value changes nothing";
 }
 
 TEST(Options, DeeplyNestedStoredSettingsAreRefusedNotRecursed) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "platform/DataFolder.h"
@@ -105,6 +107,62 @@ TEST(ScoreHistory, ARunThatCannotBeWrittenIsHeldAndWrittenWithTheNext) {
     EXPECT_EQ(runs.value()[1].score, 2);
 }
 
+TEST(ScoreHistory, AChartsStandingCountsThePlayersOwnRunsAndKeepsTheFirstBest) {
+    TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    ScoreHistory history(file);
+    struct Row {
+        RunKind kind;
+        const char* asset;
+        int difficulty;
+        std::int64_t score;
+        bool bot;
+        const char* playedAt;
+    };
+    const Row rows[] = {
+        {RunKind::Song, "Brindle_tolvane", 2, 40, false, "2026-12-20T08:00:00Z"},
+        {RunKind::Song, "Brindle_tolvane", 2, 90, false, "2026-12-21T08:00:00Z"},  // the best
+        {RunKind::Song, "Brindle_tolvane", 2, 90, false, "2026-12-22T08:00:00Z"},  // only equals it
+        {RunKind::Song, "Brindle_tolvane", 2, 500, true, "2026-12-23T08:00:00Z"},  // the bot's, not the player's
+        {RunKind::Song, "Brindle_tolvane", 1, 300, false, "2026-12-23T08:00:00Z"},  // another difficulty
+        {RunKind::Week, "Brindle_tolvane", 2, 300, false, "2026-12-23T08:00:00Z"},  // a week of that name
+        {RunKind::Song, "Brindle_other", 2, 300, false, "2026-12-23T08:00:00Z"},
+    };
+    for (const Row& row : rows) {
+        ScoreRun run = SampleRun(row.score);
+        run.kind = row.kind;
+        run.asset = row.asset;
+        run.difficulty = row.difficulty;
+        run.bot = row.bot;
+        run.playedAt = row.playedAt;
+        ASSERT_TRUE(history.Record(run).ok());
+    }
+    auto standing = history.Standing(RunKind::Song, "Brindle_tolvane", 2);
+    ASSERT_TRUE(standing.ok()) << standing.error().Text();
+    EXPECT_EQ(standing.value().plays, 3);
+    ASSERT_TRUE(standing.value().best);
+    EXPECT_EQ(standing.value().best->score, 90);
+    EXPECT_EQ(standing.value().best->playedAt, "2026-12-21T08:00:00Z");
+    auto week = history.Standing(RunKind::Week, "Brindle_tolvane", 2);
+    ASSERT_TRUE(week.ok());
+    EXPECT_EQ(week.value().plays, 1);
+    auto none = history.Standing(RunKind::Song, "Brindle_tolvane", 0);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.value().plays, 0);
+    EXPECT_FALSE(none.value().best);
+
+    // A run held because the store cannot be written still counts: the player did play it.
+    const auto blocked = dir.Path() / "blocked.sqlite";
+    std::filesystem::create_directories(blocked);
+    ScoreHistory held(blocked);
+    EXPECT_FALSE(held.Record(SampleRun(70)).ok());
+    auto heldStanding = held.Standing(RunKind::Song, "Brindle_tolvane", 2);
+    ASSERT_TRUE(heldStanding.ok());
+    EXPECT_EQ(heldStanding.value().plays, 1);
+    ASSERT_TRUE(heldStanding.value().best);
+    EXPECT_EQ(heldStanding.value().best->score, 70);
+}
+
 TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
     TempDir dir;
     const auto file = dir.Path() / "prefs.sqlite";
@@ -155,4 +213,72 @@ TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
         }
     }
     EXPECT_FALSE(Files::Exists(dir.Path() / "prefs.sqlite.broken-1"));
+}
+
+// A table kept by a version that did not record the offset: opening it adds the column, its
+// rows read offset 0, new rows keep theirs. An upgrade refused while another connection holds
+// the database leaves the table readable and the run held until the upgrade goes through.
+TEST(ScoreHistory, AnOldTableGainsTheOffsetColumnAndItsRowsReadZero) {
+    TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    auto exec = [](sqlite3* db, const char* sql) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (message ? message : "");
+        sqlite3_free(message);
+    };
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &old), SQLITE_OK);
+    exec(old,
+         "CREATE TABLE score_history (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, asset TEXT NOT NULL, "
+         "difficulty INTEGER NOT NULL, chart_hash TEXT NOT NULL, played_at TEXT NOT NULL, score INTEGER NOT NULL, "
+         "sicks INTEGER NOT NULL, goods INTEGER NOT NULL, bads INTEGER NOT NULL, shits INTEGER NOT NULL, "
+         "misses INTEGER NOT NULL, max_combo INTEGER NOT NULL, accuracy REAL NOT NULL, mean_error_ms REAL, "
+         "bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL)");
+    exec(old,
+         "INSERT INTO score_history (kind, asset, difficulty, chart_hash, played_at, score, sicks, goods, bads, shits, "
+         "misses, max_combo, accuracy, mean_error_ms, bot, ghost_tapping) VALUES ('song', 'Old_song', 1, 'ab', "
+         "'2026-12-01T10:00:00Z', 120, 5, 1, 0, 0, 2, 6, 88.5, 3.5, 0, 1)");
+
+    // Held open for writing by someone else: the history still reads, and holds what it cannot write.
+    exec(old, "BEGIN IMMEDIATE");
+    {
+        ScoreHistory busy(file, 0);
+        auto runs = busy.Runs();
+        ASSERT_TRUE(runs.ok()) << runs.error().Text();
+        ASSERT_EQ(runs.value().size(), 1u);
+        EXPECT_EQ(runs.value()[0].offsetMs, 0);
+        EXPECT_EQ(runs.value()[0].score, 120);
+        ScoreRun late = SampleRun(7);
+        late.offsetMs = 25;
+        EXPECT_FALSE(busy.Record(late).ok());
+        EXPECT_EQ(busy.PendingCount(), 1u);
+        exec(old, "COMMIT");
+        ASSERT_TRUE(busy.Record(SampleRun(8)).ok()) << "upgraded and written once the database is free";
+        EXPECT_EQ(busy.PendingCount(), 0u);
+    }
+    sqlite3_close(old);
+
+    ScoreHistory history(file);
+    ScoreRun played = SampleRun(50);
+    played.offsetMs = -40;
+    ASSERT_TRUE(history.Record(played).ok());
+    auto runs = history.Runs();
+    ASSERT_TRUE(runs.ok()) << runs.error().Text();
+    ASSERT_EQ(runs.value().size(), 4u);
+    const ScoreRun& first = runs.value()[0];
+    EXPECT_EQ(first.asset, "Old_song");
+    EXPECT_EQ(first.offsetMs, 0) << "a row from before the column reads 0";
+    EXPECT_EQ(first.misses, 2);
+    EXPECT_EQ(first.meanErrorMs, std::optional<double>(3.5));
+    EXPECT_TRUE(first.ghostTapping);
+    EXPECT_EQ(runs.value()[1].offsetMs, 25);
+    EXPECT_EQ(runs.value()[2].offsetMs, 0);
+    EXPECT_EQ(runs.value()[3].offsetMs, -40);
+    EXPECT_EQ(runs.value()[3].score, 50);
+
+    ScoreHistory again(file);
+    auto reread = again.Runs();
+    ASSERT_TRUE(reread.ok());
+    EXPECT_EQ(reread.value().size(), 4u) << "opening an upgraded table changes nothing";
 }

@@ -4,11 +4,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "support/TempDir.h"
+#include "support/game/SongFixture.h"
 
 namespace {
 
@@ -103,6 +107,184 @@ TEST(Simulate, ScriptedPressesAndAPauseAreDeliveredOnTheSongClock) {
     EXPECT_STREQ(report["ended"].GetString(), "timeout");
     EXPECT_GT(report["misses"].GetInt(), 0) << "nobody presses, the player's notes are missed";
     EXPECT_EQ(report["storedScores"].MemberCount(), 0u);
+}
+
+TEST(Simulate, ScriptedOffsetsGiveTheirHistogramMeanAndSpread) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::TempDir dir;
+    // The player's notes and hold pieces, from a bot run's event log: a note's time is the
+    // clock of its hit less its error.
+    const auto botEvents = dir.Path() / "bot.jsonl";
+    RunSimulate("--song Kaldor_bramble --difficulty 2 --bot --fps 1000" + Content() + " --events \"" + botEvents.string() + "\"",
+                dir.Path());
+    struct Note {
+        double timeMs;
+        int lane;
+        bool hold;
+    };
+    std::vector<Note> notes;
+    {
+        std::ifstream events(botEvents);
+        std::string line;
+        while (std::getline(events, line)) {
+            rapidjson::Document event;
+            event.Parse(line.c_str());
+            if (std::string(event["side"].GetString()) != "player") continue;
+            notes.push_back({event["clockMs"].GetDouble() - event["errorMs"].GetDouble(), event["lane"].GetInt(),
+                             std::string(event["piece"].GetString()) == "hold"});
+        }
+    }
+    std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.timeMs < b.timeMs; });
+    // Every head pressed at one of these offsets in turn (each in the middle of its 10 ms bin, so
+    // the frame a press is taken in cannot move it), held through its hold pieces and let go
+    // before the lane's next press.
+    const int offsets[] = {-135, -65, -25, 5, 35, 95};
+    struct Press {
+        double downMs;
+        int lane;
+        int offset;
+    };
+    std::vector<Press> presses;
+    for (const Note& note : notes) {
+        if (!note.hold) presses.push_back({note.timeMs + offsets[presses.size() % 6], note.lane, offsets[presses.size() % 6]});
+    }
+    ASSERT_GE(presses.size(), 60u);
+    std::ofstream script(dir.Path() / "inputs.txt");
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        double up = presses[i].downMs + 20;
+        double nextDown = 1e12;
+        for (std::size_t j = i + 1; j < presses.size(); ++j) {
+            if (presses[j].lane == presses[i].lane) {
+                nextDown = presses[j].downMs;
+                break;
+            }
+        }
+        for (const Note& note : notes) {
+            if (note.hold && note.lane == presses[i].lane && note.timeMs > presses[i].downMs && note.timeMs < nextDown)
+                up = std::max(up, note.timeMs + 5);
+        }
+        up = std::min(up, nextDown - 4);
+        script << static_cast<long long>(presses[i].downMs) << " " << presses[i].lane << " down\n"
+               << static_cast<long long>(up) << " " << presses[i].lane << " up\n";
+    }
+    script.close();
+    const auto eventsFile = dir.Path() / "events.jsonl";
+    SimulateRun run = Simulate("--song Kaldor_bramble --difficulty 2 --fps 1000 --inputs \"" +
+                                   (dir.Path() / "inputs.txt").string() + "\" --events \"" + eventsFile.string() + "\"" +
+                                   Content(),
+                               dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto& report = run.report;
+    ASSERT_TRUE(report.IsObject()) << run.reportText;
+    EXPECT_STREQ(report["ended"].GetString(), "finished");
+
+    // The histogram expected from the offsets alone.
+    std::array<int, 50> expected{};
+    double sum = 0, squares = 0;
+    for (const Press& press : presses) {
+        ++expected[static_cast<std::size_t>((press.offset + 250) / 10)];
+        sum += press.offset;
+        squares += static_cast<double>(press.offset) * press.offset;
+    }
+    const double n = static_cast<double>(presses.size());
+    const double mean = sum / n, spread = std::sqrt(squares / n - mean * mean);
+    const auto& timing = report["timing"];
+    EXPECT_EQ(timing["presses"].GetInt(), static_cast<int>(presses.size()));
+    EXPECT_EQ(timing["binMs"].GetInt(), 10);
+    ASSERT_EQ(timing["edgesMs"].Size(), 51u);
+    EXPECT_EQ(timing["edgesMs"][0].GetInt(), -250);
+    EXPECT_EQ(timing["edgesMs"][50].GetInt(), 250);
+    ASSERT_EQ(timing["counts"].Size(), 50u);
+    for (std::size_t bin = 0; bin < 50; ++bin) {
+        EXPECT_EQ(timing["counts"][static_cast<rapidjson::SizeType>(bin)].GetInt(), expected[bin])
+            << "bin from " << timing["edgesMs"][static_cast<rapidjson::SizeType>(bin)].GetInt() << " ms";
+    }
+    // A press is taken within a few frames of its time: late by at most that, never early.
+    EXPECT_GE(timing["meanErrorMs"].GetDouble(), mean);
+    EXPECT_LE(timing["meanErrorMs"].GetDouble(), mean + 4);
+    EXPECT_NEAR(timing["spreadMs"].GetDouble(), spread, 1.0);
+    // Grades from the same offsets: Sick to a third of the safe zone, Good to 3/4, Bad to 9/10.
+    const int perOffset = static_cast<int>(presses.size() / 6);
+    EXPECT_GE(report["grades"]["Sick"].GetInt(), 2 * perOffset);
+    EXPECT_EQ(report["grades"]["Sick"].GetInt() + report["grades"]["Good"].GetInt() + report["grades"]["Bad"].GetInt() +
+                  report["grades"]["Shit"].GetInt(),
+              static_cast<int>(presses.size()));
+    EXPECT_EQ(report["grades"]["Bad"].GetInt(), std::count_if(presses.begin(), presses.end(), [](const Press& p) { return p.offset == -135; }));
+    // The report's figures agree with the per-note event log.
+    std::ifstream events(eventsFile);
+    std::string line;
+    std::array<int, 50> logged{};
+    double loggedSum = 0;
+    int loggedCount = 0;
+    while (std::getline(events, line)) {
+        rapidjson::Document event;
+        event.Parse(line.c_str());
+        const std::string result = event["result"].GetString();
+        if (result == "hit" || result == "miss" || std::string(event["side"].GetString()) != "player") continue;
+        const double error = event["errorMs"].GetDouble();
+        ++logged[static_cast<std::size_t>(std::clamp(static_cast<int>(std::floor((error + 250) / 10)), 0, 49))];
+        loggedSum += error;
+        ++loggedCount;
+    }
+    ASSERT_EQ(loggedCount, static_cast<int>(presses.size()));
+    EXPECT_EQ(logged, expected);
+    EXPECT_NEAR(timing["meanErrorMs"].GetDouble(), loggedSum / loggedCount, 1e-6);
+    // The printed summary names the figures too.
+    EXPECT_NE(run.err.find("presses, mean"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("spread"), std::string::npos) << run.err;
+}
+
+// Every press of a script 40 ms late: on time with the audio offset at 40, late without it.
+TEST(Simulate, TheAudioOffsetShiftsJudgementByExactlyItsValue) {
+    const std::vector<double> times{1000, 1400, 1800, 2200, 2600, 3000};
+    testing_support::ChartSection section;
+    for (std::size_t i = 0; i < times.size(); ++i) section.notes.push_back({times[i], static_cast<double>(i % 4), 0});
+    testing_support::FixtureSong song;
+    song.charts = {testing_support::MakeChart(150, 2, {section})};
+    song.musicSeconds = 4.5;
+    testing_support::FixtureContent fixture({song});
+    testing_support::TempDir dir;
+    const auto script = dir.Path() / "late.txt";
+    {
+        std::ofstream inputs(script);
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const long long late = static_cast<long long>(times[i]) + 40;
+            inputs << late << ' ' << i % 4 << " down\n" << late + 60 << ' ' << i % 4 << " up\n";
+        }
+    }
+    const auto events = dir.Path() / "events.jsonl";
+    const std::string common = "--song Test_song --fps 1000 --inputs \"" + script.string() + "\" --content \"" +
+                               fixture.Root().string() + "\" --events \"" + events.string() + "\"";
+    struct Case {
+        const char* option;
+        int sick, good;
+        double minError, maxError;  // of each graded press; the press is handled a frame after it is delivered
+    };
+    const Case cases[] = {{" --option audioOffset=40", 6, 0, 0, 1}, {"", 0, 6, 40, 41}, {" --option audioOffset=0", 0, 6, 40, 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option[0] ? c.option : "no offset");
+        auto report = RunSimulate(common + c.option, dir.Path());
+        ASSERT_TRUE(report.IsObject());
+        EXPECT_STREQ(report["ended"].GetString(), "finished");
+        EXPECT_EQ(report["grades"]["Sick"].GetInt(), c.sick);
+        EXPECT_EQ(report["grades"]["Good"].GetInt(), c.good);
+        EXPECT_EQ(report["misses"].GetInt(), 0);
+        std::ifstream lines(events);
+        int graded = 0;
+        for (std::string line; std::getline(lines, line);) {
+            rapidjson::Document event;
+            event.Parse(line.c_str());
+            ASSERT_TRUE(event.IsObject()) << line;
+            if (std::string(event["side"].GetString()) != "player") continue;
+            ++graded;
+            EXPECT_GE(event["errorMs"].GetDouble(), c.minError) << line;
+            EXPECT_LE(event["errorMs"].GetDouble(), c.maxError) << line;
+        }
+        EXPECT_EQ(graded, 6);
+    }
+    const SimulateRun refused = Simulate(common + " --option audioOffset=301", dir.Path());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("audioOffset must be from -300 to 300"), std::string::npos) << refused.err;
 }
 
 TEST(Simulate, ASongOfAnAssetPackInstallsThePackAndFinishesFromAFreshDataFolder) {
@@ -227,6 +409,11 @@ TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {
         EXPECT_EQ(report["weekScoreKey"].GetString(), key) << week.name;
         ASSERT_TRUE(report["weekScoreValue"].IsInt()) << week.name << ": no week score stored";
         EXPECT_EQ(report["weekScoreValue"].GetInt(), total) << week.name;
+        // The week's timing holds every graded press of all its songs.
+        int graded = 0;
+        for (const auto& grade : report["grades"].GetObject()) graded += grade.value.GetInt();
+        EXPECT_EQ(report["timing"]["presses"].GetInt(), graded) << week.name;
+        EXPECT_GT(graded, 0) << week.name;
         EXPECT_GT(total, 0) << week.name;
         std::ifstream log(dir.Path() / "beatduel.log");
         std::stringstream text;

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -63,6 +64,10 @@ AdLayer& AdLayer::Build(Engine& engine, AdNetwork& network) {
     full.AddComponent<RectTransform>().Stretch();
     full.AddComponent<Image>().SetColor({0.03f, 0.02f, 0.07f, 1});
     layer.fullScreen_ = &full;
+    // Over whatever panel is open, the arrows and Back reach only the close, once it may close.
+    auto& scope = full.AddComponent<FocusScope>();
+    scope.defaultSelection = "Ad Close";
+    scope.backButton = "Ad Close";
     GameObject& pictureObject = engine.CreateObject("Ad Picture", &full.transform);
     pictureObject.AddComponent<RectTransform>().Stretch();
     layer.picture_ = &pictureObject.AddComponent<Image>();

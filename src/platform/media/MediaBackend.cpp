@@ -34,6 +34,8 @@ MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
         settings.size = options_.size;
         settings.mode = options_.fullscreen ? render::WindowMode::Fullscreen : render::WindowMode::Windowed;
         window_ = std::make_unique<render::Window>(settings);
+        gamepads_ = std::make_unique<input::Gamepads>();
+        window_->SetEventSource(gamepads_.get());
         device_ = std::make_unique<render::RenderDevice>(*window_);
         screenKeptAwake_ = SDL_IsScreenSaverEnabled() == SDL_FALSE;
         audio_.Open(audio::AudioMode::Device);
@@ -80,6 +82,7 @@ MediaBackend::~MediaBackend() {
     auto& hooks = engine_.Hooks();
     hooks = {};
     audio_.Close();
+    if (window_) window_->SetEventSource(nullptr);
     g_current = previous_;
 }
 

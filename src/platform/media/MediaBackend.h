@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/Gamepads.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/EventQueue.h"
 #include "platform/render/Font.h"
@@ -46,6 +47,8 @@ public:
     render::RenderDevice& Device() { return *device_; }
     render::TextRenderer& Text() { return *text_; }
     render::Window* GetWindow() { return window_.get(); }
+    // The game controllers, with a window only (a headless run reads none); else null.
+    input::Gamepads* GetGamepads() { return gamepads_.get(); }
     audio::AudioSystem& Audio() { return audio_; }
     Display GetDisplay() const { return options_.display; }
 
@@ -69,6 +72,7 @@ private:
     Engine& engine_;
     MediaOptions options_;
     std::unique_ptr<render::Window> window_;
+    std::unique_ptr<input::Gamepads> gamepads_;
     std::unique_ptr<render::RenderDevice> device_;
     render::FontCache fonts_;
     std::unique_ptr<render::TextRenderer> text_;

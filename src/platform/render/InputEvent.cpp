@@ -42,6 +42,20 @@ InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position) {
     return event;
 }
 
+InputEvent ScrollEvent(Vector2 position, Vector2 notches) {
+    InputEvent event = PointerEvent(InputEventType::PointerScroll, kMousePointerId, position);
+    event.scroll = notches;
+    return event;
+}
+
+InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId) {
+    InputEvent event;
+    event.type = type;
+    event.padButton = button;
+    event.padId = padId;
+    return event;
+}
+
 Key KeyFromKeycode(std::int32_t keycode) {
     // The keypad's Enter is the same key to a player.
     if (keycode == SDLK_KP_ENTER) {

@@ -10,12 +10,38 @@ namespace platform::render {
 // The keys the game reads by name; any other key arrives as Other with its SDL keycode.
 enum class Key : std::uint8_t { Other, A, S, W, D, Left, Down, Up, Right, Escape, Enter, Space, Backspace };
 
+// A game controller's buttons, by position on an Xbox-style pad: A is the bottom face button, B
+// the right, X the left, Y the top, whatever the pad prints on them.
+enum class PadButton : std::uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count,  // not a button: the number of them
+};
+
 enum class InputEventType : std::uint8_t {
     KeyDown,
     KeyUp,
+    PadButtonDown,     // `padButton` on pad `padId`
+    PadButtonUp,
+    PadConnected,      // pad `padId` can be read from now on
+    PadDisconnected,   // and is gone (its held buttons come up first)
     PointerDown,
     PointerMove,
     PointerUp,
+    PointerScroll,  // the mouse wheel, over the pointer's position
     WindowResized,
     QuitRequested,
     AppPaused,   // the app went to the background (minimised, or the phone's home screen)
@@ -34,12 +60,17 @@ struct InputEvent {
     bool repeat = false;       // a key held down, repeated by the system
     int pointerId = kMousePointerId;
     Vector2 position;  // window pixels from the top-left, y down
+    Vector2 scroll;    // wheel notches: y > 0 away from the player (up), x > 0 to the right
     SizeI size;        // new window size in pixels
+    PadButton padButton = PadButton::A;
+    std::int32_t padId = -1;  // SDL joystick instance id, unique for as long as the game runs
 };
 
 // Convenience makers, for synthetic input and for the translation of SDL events.
 InputEvent KeyEvent(InputEventType type, Key key, std::int32_t keycode = 0);
 InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position);
+InputEvent ScrollEvent(Vector2 position, Vector2 notches);
+InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId = 0);
 
 // Maps an SDL keycode to a named key (Other when it is not one of them).
 Key KeyFromKeycode(std::int32_t keycode);

@@ -107,6 +107,13 @@ void Window::Translate(const SDL_Event& event) {
                                         ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                queue_.Add(ScrollEvent(ToPixels(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+                                       {event.wheel.preciseX * flip, event.wheel.preciseY * flip}));
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -160,6 +167,7 @@ void Window::Translate(const SDL_Event& event) {
             }
             break;
         default:
+            if (source_) source_->Translate(event, queue_);
             break;
     }
 }

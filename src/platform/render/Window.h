@@ -16,6 +16,14 @@ namespace platform::render {
 
 enum class WindowMode { Windowed, Fullscreen };
 
+// Turns SDL events that the window itself does not read (game controllers) into engine events.
+// Called on the main thread from PumpEvents, once for each event the window did not take.
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    virtual void Translate(const SDL_Event& event, EventQueue& queue) = 0;
+};
+
 struct WindowSettings {
     std::string title = "Beat Duel";
     SizeI size{1280, 720};
@@ -40,6 +48,9 @@ public:
     void PumpEvents();
     std::span<const InputEvent> Events() const { return queue_.Events(); }
     void PushSyntheticEvent(const InputEvent& event) { queue_.PushSyntheticEvent(event); }
+    // Hands the events the window does not read to `source` (null: to nobody). It must outlive
+    // the window or be cleared first.
+    void SetEventSource(EventSource* source) { source_ = source; }
 
     SDL_Window* Native() const { return window_; }
     // How full screen was obtained when it was not the usual way, for the log; else empty.
@@ -53,6 +64,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::string fullscreenNote_;
     EventQueue queue_;
+    EventSource* source_ = nullptr;
     // Slot i holds the SDL finger that is pointer i + 1.
     std::array<std::optional<std::int64_t>, kMaxFingers> fingers_{};
 };

@@ -172,6 +172,17 @@ void Scroller::OnDrag(const PointerEventData& event) {
 
 void Scroller::OnEndDrag(const PointerEventData&) { EndDrag(); }
 
+void Scroller::OnScroll(const PointerEventData& event) {
+    const float notches = axis == ScrollAxis::Vertical ? -event.scroll.y : event.scroll.x;
+    const int steps = static_cast<int>(std::lround(notches));
+    if (steps == 0 || dragging_) return;
+    // Notches taken during a scroll add up from where it is heading.
+    const float from = autoScroll_.active ? autoScroll_.to : NearestItem(position_);
+    int target = static_cast<int>(std::lround(from)) + steps;
+    if (movementType != ScrollMovement::Unrestricted) target = std::clamp(target, 0, static_cast<int>(MaxPosition()));
+    ScrollTo(target, 0.2f, Ease::OutCubic);
+}
+
 void Scroller::OnFrame() {
     const float dt = gameObject().engine().DeltaTime();
     if (autoScroll_.active) {

@@ -79,6 +79,9 @@ public:
     void OnBeginDrag(const PointerEventData& event) override;
     void OnDrag(const PointerEventData& event) override;
     void OnEndDrag(const PointerEventData& event) override;
+    // A wheel notch moves one item, towards later items when turned down (or right).
+    bool HandlesScroll() const override { return draggable; }
+    void OnScroll(const PointerEventData& event) override;
 
 protected:
     void OnFrame() override;

@@ -9,16 +9,37 @@
 
 namespace platform {
 
-// Keyboard and pointer state for the current frame, filled in the input phase from the
-// window's events (or from injected events in headless runs). Positions are screen pixels
+// Keyboard, gamepad and pointer state for the current frame, filled in the input phase from
+// the window's events (or from injected events in headless runs). Positions are screen pixels
 // with the origin at the top-left.
 class Input {
 public:
     using Key = render::Key;
+    using PadButton = render::PadButton;
 
     static bool GetKeyDown(Key key);  // went down this frame
     static bool GetKeyUp(Key key);    // went up this frame
     static bool GetKey(Key key);      // held
+
+    // Any key by its SDL keycode (SDLK_q...), for keys the player chose. Up to kMaxKeysHeld held
+    // and kMaxKeysPerFrame going down (or up) in one frame are tracked; more are ignored.
+    static bool GetKeycodeDown(std::int32_t keycode);
+    static bool GetKeycodeUp(std::int32_t keycode);
+    static bool GetKeycode(std::int32_t keycode);
+    // The keycodes that went down this frame, in order (auto-repeats left out).
+    static std::span<const std::int32_t> KeycodesDown();
+    static constexpr std::size_t kMaxKeysHeld = 32;
+    static constexpr std::size_t kMaxKeysPerFrame = 16;
+
+    // Gamepad buttons, on any connected pad (platform/input/Gamepads.h says where they come from).
+    static bool GetPadButtonDown(PadButton button);  // went down this frame
+    static bool GetPadButtonUp(PadButton button);    // went up this frame
+    static bool GetPadButton(PadButton button);      // held
+    static int PadsConnected();
+
+    // Whether a finger has touched the screen since the game started (the mouse does not count):
+    // what tells a touch-screen player from a keyboard one.
+    static bool TouchSeen();
     static Vector2 PointerPosition();
     static bool PointerHeld(int pointerId = 0);
     // Whether the app is in the background (the last of the window's pause events says so).

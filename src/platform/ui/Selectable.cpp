@@ -5,7 +5,9 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -19,7 +21,8 @@ bool PointerTarget::IsInteractable() const {
 
 Color Button::CurrentTint() const {
     if (!IsInteractable()) return disabledColor;
-    return pressed_ ? pressedColor : normalColor;
+    if (pressed_) return pressedColor;
+    return UiSystem::Hovered() == this || Navigation::ShowsFocusOn(this) ? highlightedColor : normalColor;
 }
 
 // --- Slider --------------------------------------------------------------------------------
@@ -40,6 +43,14 @@ void Slider::SetValue(float value) {
     if (clamped == value_) return;
     value_ = clamped;
     onValueChanged.Invoke(value_);
+}
+
+bool Slider::OnNavigate(NavAction action) {
+    if (action != NavAction::Left && action != NavAction::Right) return false;
+    if (!IsInteractable()) return true;
+    const float step = wholeNumbers ? 1.0f : (maxValue - minValue) / 20.0f;
+    SetValue(value_ + (action == NavAction::Right ? step : -step));
+    return true;
 }
 
 void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }

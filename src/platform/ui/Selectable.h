@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/ui/NavAction.h"
 #include "platform/ui/UiEvent.h"
 
 namespace platform {
@@ -12,6 +13,7 @@ struct PointerEventData {
     Vector2 position;
     Vector2 pressPosition;
     Vector2 delta;
+    Vector2 scroll;  // wheel notches of a scroll, y > 0 up
 };
 
 // Receives the pointer when its object (or a child graphic without a handler of its own) is
@@ -32,6 +34,10 @@ public:
     // Whether moving a pressed pointer drags this target. Controls that only click say no, so a
     // finger that wobbles on them still clicks and a drag reaches the control around them.
     virtual bool HandlesDrag() const { return true; }
+    // Whether the wheel over this target (or a child without a handler) scrolls it.
+    virtual bool HandlesScroll() const { return false; }
+    // Whether the arrows can select it (buttons, sliders, toggles; not lists or hitboxes).
+    virtual bool Navigable() const { return false; }
 
     virtual void OnPointerDown(const PointerEventData&) {}
     virtual void OnPointerUp(const PointerEventData&) {}
@@ -40,6 +46,12 @@ public:
     virtual void OnBeginDrag(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+    virtual void OnScroll(const PointerEventData&) {}
+    // Confirm while selected.
+    virtual void OnSubmit() {}
+    // A direction while selected: true when the control used it (a slider's left and right),
+    // false to move the selection on.
+    virtual bool OnNavigate(NavAction) { return false; }
 };
 
 // Callbacks for press, release, click and drag, wired by the scene (lane buttons, hitboxes,
@@ -66,7 +78,8 @@ public:
 
 class Image;
 
-// A clickable control; its image (if any) tints while pressed or not interactable.
+// A clickable control; its image (if any) tints while pressed, under the mouse, selected or not
+// interactable.
 class Button : public PointerTarget {
 public:
     Button() = default;
@@ -74,6 +87,7 @@ public:
 
     UiEvent<> onClick;
     Color normalColor = Color::White();
+    Color highlightedColor{1.0f, 0.9f, 0.62f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
@@ -85,6 +99,8 @@ public:
     void OnPointerDown(const PointerEventData&) override { pressed_ = true; }
     void OnPointerUp(const PointerEventData&) override { pressed_ = false; }
     void OnPointerClick(const PointerEventData&) override { onClick.Invoke(); }
+    bool Navigable() const override { return true; }
+    void OnSubmit() override { onClick.Invoke(); }
 
 protected:
     void OnDisable() override { pressed_ = false; }
@@ -116,6 +132,9 @@ public:
 
     void OnPointerDown(const PointerEventData& e) override { FollowPointer(e); }
     void OnDrag(const PointerEventData& e) override { FollowPointer(e); }
+    bool Navigable() const override { return true; }
+    // Left and right step the value: by one for whole numbers, else a twentieth of the range.
+    bool OnNavigate(NavAction action) override;
 
 protected:
     void OnLateFrame() override;
@@ -141,6 +160,8 @@ public:
 
     bool HandlesDrag() const override { return false; }
     void OnPointerClick(const PointerEventData&) override { SetIsOn(!isOn_); }
+    bool Navigable() const override { return true; }
+    void OnSubmit() override { SetIsOn(!isOn_); }
 
 protected:
     void OnLateFrame() override;

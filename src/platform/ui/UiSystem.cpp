@@ -9,7 +9,9 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -32,6 +34,8 @@ struct Walker {
     };
     std::vector<Entry> entries;
     std::vector<Canvas*> canvases;
+    std::vector<NavTarget> navigables;
+    FocusScope* topScope = nullptr;  // the last one walked
 };
 
 Walker& Scratch() {
@@ -55,11 +59,15 @@ struct CanvasWalk {
 // Lays the tree out top-down, carrying each level's frame to its children, so every rectangle
 // costs the same however deep it sits.
 void Walk(GameObject& object, const CanvasWalk& canvas, const RectFrame& parent, float alpha, bool hittable,
-          std::optional<render::RectI> clip) {
+          std::optional<render::RectI> clip, FocusScope* scope) {
     if (!object.ActiveInHierarchy()) return;
     if (const auto* group = object.GetComponent<CanvasGroup>()) {
         alpha *= group->alpha;
         hittable = hittable && group->blocksRaycasts;
+    }
+    if (auto* mine = object.GetComponent<FocusScope>(); mine && mine->Enabled() && hittable) {
+        scope = mine;
+        canvas.out->topScope = mine;
     }
     RectFrame frame;
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
@@ -74,15 +82,22 @@ void Walk(GameObject& object, const CanvasWalk& canvas, const RectFrame& parent,
             canvas.out->entries.push_back({image, canvas.root, screen, scale, clip, alpha, hittable && image->raycastTarget});
         if (auto* text = object.GetComponent<Text>(); text && text->Enabled())
             canvas.out->entries.push_back({text, canvas.root, screen, scale, clip, alpha, hittable && text->raycastTarget});
+        if (scope && hittable) {
+            if (auto* target = object.GetComponent<PointerTarget>(); target && target->Navigable() && target->IsInteractable())
+                canvas.out->navigables.push_back({target, scope, canvas.root, screen, clip});
+        }
     } else {
         frame = RectTransform::PassThrough(parent, canvas.size);
     }
-    for (Transform* child : object.transform.Children()) Walk(child->gameObject(), canvas, frame, alpha, hittable, clip);
+    for (Transform* child : object.transform.Children())
+        Walk(child->gameObject(), canvas, frame, alpha, hittable, clip, scope);
 }
 
 void CollectAll(Walker& walker) {
     walker.entries.clear();
     walker.canvases.clear();
+    walker.navigables.clear();
+    walker.topScope = nullptr;
     // Root canvases by sorting order, ties in the order they were enabled. An insertion sort:
     // there are a handful, and std::stable_sort would take a buffer from the heap every frame.
     for (Canvas* canvas : Canvas::All()) {
@@ -94,7 +109,7 @@ void CollectAll(Walker& walker) {
     }
     for (Canvas* canvas : walker.canvases) {
         const CanvasWalk walk{canvas, canvas->Size(), canvas->ScaleFactor(), &walker};
-        Walk(canvas->gameObject(), walk, RectTransform::PassThrough({}, walk.size), 1.0f, true, std::nullopt);
+        Walk(canvas->gameObject(), walk, RectTransform::PassThrough({}, walk.size), 1.0f, true, std::nullopt, nullptr);
     }
 }
 
@@ -178,6 +193,18 @@ void AddText(render::DrawList& list, render::DrawKey key, Text& label, const ren
     if (auto quad = label.Cache().Place(rect)) list.AddQuad(key, *quad, clip);
 }
 
+// The selection's frame: four bars just outside its rectangle, over the rest of its canvas.
+void AddOutline(render::DrawList& list, int pass, int& order, const NavTarget& selected, float canvasScale) {
+    constexpr Color kOutline{0.35f, 0.95f, 1.0f, 1.0f};
+    const float t = std::max(2.0f, std::round(3.0f * canvasScale));
+    const render::RectF r = selected.rect;
+    const std::array<render::RectF, 4> bars{{{r.x - t, r.y - t, r.w + 2 * t, t},
+                                             {r.x - t, r.Bottom(), r.w + 2 * t, t},
+                                             {r.x - t, r.y, t, r.h},
+                                             {r.Right(), r.y, t, r.h}}};
+    for (const render::RectF& bar : bars) list.AddRect({pass, order++}, bar, kOutline, selected.clip);
+}
+
 // Pointer bookkeeping, one slot per pointer id.
 struct PointerSlot {
     Ref<PointerTarget> pressed;
@@ -189,6 +216,24 @@ struct PointerSlot {
 std::array<PointerSlot, 16>& Slots() {
     static std::array<PointerSlot, 16> slots;
     return slots;
+}
+
+struct Hover {
+    Ref<PointerTarget> target;
+    Vector2 position;
+    bool stale = false;
+};
+Hover& MouseHover() {
+    static Hover hover;
+    return hover;
+}
+
+PointerTarget* ScrollHandlerFor(Graphic* graphic) {
+    if (!graphic) return nullptr;
+    for (const Transform* t = &graphic->transform(); t; t = t->Parent()) {
+        if (auto* target = t->gameObject().GetComponent<PointerTarget>(); target && target->HandlesScroll()) return target;
+    }
+    return nullptr;
 }
 
 PointerTarget* HandlerFor(Graphic* graphic) {
@@ -209,12 +254,20 @@ PointerTarget* DragHandlerFor(Graphic* graphic) {
 int AddCanvasesToDrawList(render::DrawList& list, render::TextRenderer* text, int firstPass) {
     Walker& walker = Scratch();
     CollectAll(walker);
+    Navigation::Refresh({walker.navigables, walker.topScope});
+    const NavTarget* selected = nullptr;
+    if (Navigation::OutlineShown()) {
+        for (const NavTarget& entry : walker.navigables) {
+            if (entry.target == Navigation::Selected()) selected = &entry;
+        }
+    }
     int order = 0;
     int pass = firstPass;
     const Canvas* current = nullptr;
     float canvasScale = 1.0f;
     for (const auto& entry : walker.entries) {
         if (entry.canvas != current) {
+            if (selected && selected->canvas == current) AddOutline(list, pass, order, *selected, canvasScale);
             if (current) ++pass;
             current = entry.canvas;
             canvasScale = current->ScaleFactor();
@@ -228,7 +281,14 @@ int AddCanvasesToDrawList(render::DrawList& list, render::TextRenderer* text, in
             AddText(list, key, *label, entry.rect, entry.scale, alpha, entry.clip, text, canvasScale);
         }
     }
+    if (selected && current && selected->canvas == current) AddOutline(list, pass, order, *selected, canvasScale);
     return pass + 1;
+}
+
+NavFrame CollectNavigables() {
+    Walker& walker = Scratch();
+    CollectAll(walker);
+    return {walker.navigables, walker.topScope};
 }
 
 Graphic* TargetAt(Vector2 p) {
@@ -244,6 +304,10 @@ Graphic* TargetAt(Vector2 p) {
 
 void DispatchPointer(const render::InputEvent& event) {
     if (event.pointerId < 0 || event.pointerId >= 16) return;
+    if (event.pointerId == render::kMousePointerId) {
+        MouseHover().position = event.position;
+        MouseHover().stale = true;
+    }
     PointerSlot& slot = Slots()[static_cast<std::size_t>(event.pointerId)];
     Engine* engine = Engine::TryCurrent();
     auto guard = [engine](PointerTarget* target, const char* what, auto&& call) {
@@ -257,8 +321,9 @@ void DispatchPointer(const render::InputEvent& event) {
             PointerTarget* dragTarget = DragHandlerFor(hit);
             slot = PointerSlot{};
             slot.down = true;
-            slot.data = {event.pointerId, event.position, event.position, {}};
+            slot.data = {event.pointerId, event.position, event.position, {}, {}};
             if (dragTarget && dragTarget->IsInteractable()) slot.dragTarget = dragTarget;
+            Navigation::PointerPressed(target && target->IsInteractable() ? target : nullptr);
             if (!target || !target->IsInteractable()) return;
             slot.pressed = target;
             guard(target, "OnPointerDown", [&] { target->OnPointerDown(slot.data); });
@@ -302,10 +367,31 @@ void DispatchPointer(const render::InputEvent& event) {
             if (wasDragging && dragTarget) guard(dragTarget, "OnEndDrag", [&] { dragTarget->OnEndDrag(slot.data); });
             break;
         }
+        case render::InputEventType::PointerScroll: {
+            PointerTarget* target = ScrollHandlerFor(TargetAt(event.position));
+            if (!target || !target->IsInteractable()) return;
+            PointerEventData data{event.pointerId, event.position, event.position, {}, event.scroll};
+            guard(target, "OnScroll", [&] { target->OnScroll(data); });
+            break;
+        }
         default: break;
     }
 }
 
-void Reset() { Slots() = {}; }
+PointerTarget* Hovered() { return MouseHover().target.Get(); }
+
+void UpdateHover() {
+    Hover& hover = MouseHover();
+    if (!hover.stale) return;
+    hover.stale = false;
+    PointerTarget* target = HandlerFor(TargetAt(hover.position));
+    hover.target = target && target->IsInteractable() ? target : nullptr;
+}
+
+void Reset() {
+    Slots() = {};
+    MouseHover() = {};
+    Navigation::Reset();
+}
 
 }  // namespace platform::UiSystem

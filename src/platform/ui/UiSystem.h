@@ -12,6 +12,7 @@ namespace platform {
 
 class Graphic;
 class PointerTarget;
+struct NavFrame;
 
 // Draws every canvas and routes the pointer to UI targets.
 namespace UiSystem {
@@ -24,8 +25,15 @@ int AddCanvasesToDrawList(render::DrawList& list, render::TextRenderer* text, in
 // The topmost input target under a screen point (pixels, top-left origin), or nullptr.
 Graphic* TargetAt(Vector2 screenPixels);
 
-// Pointer events of one frame (press, move, release of any pointer id).
+// Every shown, interactable control the arrows can select, in draw order, laid out now.
+NavFrame CollectNavigables();
+
+// Pointer events of one frame (press, move, release, wheel of any pointer id).
 void DispatchPointer(const render::InputEvent& event);
+// The control under the mouse, found again at the end of an input phase in which the mouse
+// moved, pressed or let go. Fingers hover nothing.
+PointerTarget* Hovered();
+void UpdateHover();
 void Reset();
 
 }  // namespace UiSystem

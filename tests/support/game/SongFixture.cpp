@@ -146,10 +146,16 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
                                      "\"Background\":\"art/white.png\",\"Animations\":" + anims + boyfriend + "}");
         keys += std::string(i ? "," : "") + Quote(song.assetName) + ":{\"kind\":\"song\"," +
                 (song.packName.empty() ? "" : "\"pack\":" + Quote(song.packName) + ",") + "\"path\":" + Quote(recordPath) + "}";
+        std::string chartNames = "[";
+        for (std::size_t c = 0; c < song.charts.size(); ++c) chartNames += std::string(c ? "," : "") + "\"Chart " + std::to_string(c) + "\"";
         bundleSongs += std::string(i ? "," : "") + "{\"packName\":" + Quote(song.packName) + ",\"assetName\":" +
-                       Quote(song.assetName) + ",\"songName\":\"Test\",\"charName\":\"Test\"}";
+                       Quote(song.assetName) + ",\"songName\":" + Quote(song.assetName) +
+                       ",\"charName\":\"Test\",\"Cover\":\"art/white.png\",\"Charts\":" + chartNames + "]}";
     }
-    keys += ",\"Week\":{\"kind\":\"week\",\"path\":\"catalogue/weeks/Week.json\"}}}";
+    // The menu's lists, so free play can be walked to a song as a player would.
+    keys += ",\"Week\":{\"kind\":\"week\",\"path\":\"catalogue/weeks/Week.json\"},"
+            "\"Menu\":{\"kind\":\"scene\",\"path\":\"catalogue/scenes/Menu.json\"}}}";
+    Write(root / "catalogue" / "scenes" / "Menu.json", "{\"name\":\"Menu\",\"buildIndex\":0,\"catalogue\":\"catalogue/menu.json\"}");
     Write(root / "catalogue" / "keys.json", keys);
     Write(root / "catalogue" / "weeks" / "Week.json", "{\"kind\":\"vondra\"}");
     Write(root / "catalogue" / "menu.json",

@@ -1,0 +1,38 @@
+#include "content/RunSummary.h"
+
+#include <cmath>
+
+namespace content {
+
+int TimingHistogram::BinOf(double errorMs) {
+    const double bin = std::floor((errorMs - kLowMs) / kBinMs);
+    if (!(bin > 0)) return 0;  // and not a number
+    if (bin >= kBins - 1) return kBins - 1;
+    return static_cast<int>(bin);
+}
+
+void TimingHistogram::Add(double errorMs) {
+    if (!std::isfinite(errorMs)) return;
+    ++counts[static_cast<std::size_t>(BinOf(errorMs))];
+    ++count;
+    sumMs += errorMs;
+    sumSquaresMs += errorMs * errorMs;
+}
+
+void TimingHistogram::Merge(const TimingHistogram& other) {
+    for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += other.counts[i];
+    count += other.count;
+    sumMs += other.sumMs;
+    sumSquaresMs += other.sumSquaresMs;
+}
+
+double TimingHistogram::MeanMs() const { return count > 0 ? sumMs / count : 0.0; }
+
+double TimingHistogram::SpreadMs() const {
+    if (count < 2) return 0.0;
+    const double mean = MeanMs();
+    const double variance = sumSquaresMs / count - mean * mean;
+    return variance > 0 ? std::sqrt(variance) : 0.0;
+}
+
+}  // namespace content

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace content {
+
+// The timing errors of judged presses (milliseconds, positive late) in fixed 10 ms bins from
+// -250 to +250, the press window, with the sums their mean and spread come from. Adding a
+// press allocates nothing; an error outside the range counts in the end bin on its side.
+struct TimingHistogram {
+    static constexpr int kBinMs = 10;
+    static constexpr int kLowMs = -250;
+    static constexpr int kBins = 50;
+
+    std::array<int, kBins> counts{};
+    int count = 0;
+    double sumMs = 0;
+    double sumSquaresMs = 0;
+
+    void Add(double errorMs);
+    // Another run's presses, as if they had been added here (a week's songs).
+    void Merge(const TimingHistogram& other);
+    double MeanMs() const;
+    // The standard deviation of the errors about their mean; 0 with fewer than two presses.
+    double SpreadMs() const;
+    static int BinOf(double errorMs);
+    // The lower edge of bin `bin`; EdgeMs(kBins) is the top of the last.
+    static int EdgeMs(int bin) { return kLowMs + bin * kBinMs; }
+};
+
+// One finished run as the results panel shows it: a free-play song, or a story week summed
+// over its songs. The song scene fills it; the menu shows it once.
+struct RunSummary {
+    bool week = false;
+    std::string asset;  // the song's asset name, or the week's save name
+    int difficulty = 0;
+    int songs = 1;      // songs played in the run
+    std::int64_t score = 0;
+    std::array<int, 4> grades{};  // Sick, Good, Bad, Shit
+    int misses = 0;
+    int maxCombo = 0;
+    int judgedNotes = 0;  // the player's note heads graded or missed
+    double accuracy = 0;  // percent
+    bool bot = false;
+    TimingHistogram timing;
+    // The largest error of each grade, Sick, Good and Bad (beyond Bad is Shit).
+    std::array<float, 3> gradeWindowsMs{};
+};
+
+}  // namespace content

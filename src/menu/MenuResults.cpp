@@ -1,0 +1,143 @@
+// The results panel of a finished run, opened in place of the main menu, and the chart's
+// standing from the score history on the free-play screen.
+#include <string>
+
+#include "content/LoadingTransition.h"
+#include "content/MenuAsyncData.h"
+#include "menu/AudioMisc.h"
+#include "menu/MenuButtons.h"
+#include "menu/MenuV2.h"
+#include "menu/NewScrollView.h"
+#include "menu/ResultsPanel.h"
+#include "platform/Log.h"
+#include "platform/ScoreHistory.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace menu {
+namespace {
+
+void Play(AudioList sound) {
+    if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->PlayOneShot(sound);
+}
+
+const char* const kWeekDifficulties[3] = {"<color=#6BFF6B>Easy</color>", "<color=yellow>Normal</color>",
+                                          "<color=red>Hard</color>"};
+
+// A standing that cannot be read shows as no plays; the panel never waits on it.
+platform::ChartStanding StandingOf(platform::RunKind kind, const std::string& asset, int difficulty) {
+    platform::Result<platform::ChartStanding> standing = platform::ScoreHistory::Shared().Standing(kind, asset, difficulty);
+    if (!standing) {
+        platform::Log::Warning("The score history of " + asset + " cannot be read: " + standing.error().Text());
+        return {};
+    }
+    return std::move(standing.value());
+}
+
+}  // namespace
+
+std::string MenuV2::RunTitle(const content::RunSummary& run) const {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    const auto d = static_cast<std::size_t>(run.difficulty);
+    if (run.week) {
+        std::string title = run.asset;
+        if (catalogue) {
+            for (const content::StoryMenu& week : catalogue->storyMenus) {
+                if (week.SaveName == run.asset) title = week.BundleName;
+            }
+        }
+        return run.difficulty >= 0 && d < 3 ? title + " - " + kWeekDifficulties[d] : title;
+    }
+    if (catalogue) {
+        for (const content::BundleAsyncData& bundle : catalogue->bundleAsyncDatas) {
+            for (const content::SongMenuAsyncData& song : bundle.songs) {
+                if (song.assetName != run.asset) continue;
+                return run.difficulty >= 0 && d < song.Charts.size() ? song.songName + " - " + song.Charts[d] : song.songName;
+            }
+        }
+    }
+    return run.asset;
+}
+
+void MenuV2::ShowResults(const content::RunSummary& run) {
+    if (!resultsPanel) return;
+    if (MenuCanvas) MenuCanvas->interactable = false;
+    if (Menu) Menu->SetActive(false);
+    const platform::RunKind kind = run.week ? platform::RunKind::Week : platform::RunKind::Song;
+    resultsPanel->onClose = [this] { return CloseResults(); };
+    resultsPanel->Show(run, RunTitle(run), StandingOf(kind, run.asset, run.difficulty));
+    ShowPanel(ResultsScreen, ResultsContent);
+}
+
+void MenuV2::Btn_CloseResults() {
+    if (resultsPanel) resultsPanel->Close();
+}
+
+bool MenuV2::CloseResults() {
+    // Like every panel button, nothing while a panel slides: the panel stays open.
+    if (!resultsPanel || PanelsMoving()) return false;
+    Play(AudioList::ConfirmMenu);
+    const content::RunSummary run = resultsPanel->Shown();
+    HidePanel(ResultsScreen, ResultsContent,
+              [this, run] {
+                  if (run.week) {
+                      SelectStoryWeek(run.asset, run.difficulty);
+                      ShowPanel(StoryScreen, StoryContent);
+                  } else {
+                      SelectFreePlaySong(run.asset, run.difficulty);
+                      ShowPanel(playScreen, playContent);
+                  }
+              },
+              false);
+    return true;
+}
+
+void MenuV2::SelectFreePlaySong(const std::string& assetName, int difficulty) {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    if (!catalogue) return;
+    for (std::size_t b = 0; b < catalogue->bundleAsyncDatas.size(); ++b) {
+        const auto& songs = catalogue->bundleAsyncDatas[b].songs;
+        for (std::size_t s = 0; s < songs.size(); ++s) {
+            if (songs[s].assetName != assetName) continue;
+            ChangeBundle(static_cast<int>(b));
+            // The bundle's first song is selected with it; the run's song takes its place.
+            for (SongButtonV2* entry : songsPool) {
+                if (!entry || !entry->gameObject().ActiveSelf() || entry->songID != static_cast<int>(s)) continue;
+                if (lastSongSelect) lastSongSelect->SetColor(selectColor.ToColor());
+                if (entry->background) entry->background->SetColor(platform::Color::White());
+                lastSongSelect = entry->background;
+            }
+            ChangeSong(static_cast<int>(s));
+            if (difficulty >= 0 && static_cast<std::size_t>(difficulty) < songs[s].Charts.size()) BtnSelectDiff(difficulty);
+            return;
+        }
+    }
+    ChangeBundle(0);
+}
+
+void MenuV2::SelectStoryWeek(const std::string& saveName, int difficulty) {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    int index = 0;
+    if (catalogue) {
+        for (std::size_t w = 0; w < catalogue->storyMenus.size(); ++w) {
+            if (catalogue->storyMenus[w].SaveName == saveName) index = static_cast<int>(w);
+        }
+    }
+    if (newListWeek) newListWeek->SelectCell(index);
+    if (difficulty >= 0 && difficulty < 3) Btn_DiffSelect(difficulty);
+}
+
+void MenuV2::ShowHistoryLine(const std::string& assetName, int difficulty) {
+    if (!historyText) return;
+    const platform::ChartStanding standing = StandingOf(platform::RunKind::Song, assetName, difficulty);
+    std::string line = "Best: <color=white>";
+    line += standing.best ? std::to_string(standing.best->score) : std::string("-");
+    line += "</color>   Plays: <color=white>";
+    line += std::to_string(standing.plays);
+    line += "</color>";
+    historyText->text = std::move(line);
+}
+
+}  // namespace menu

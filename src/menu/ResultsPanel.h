@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/RunSummary.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/ScoreHistory.h"
+
+namespace platform {
+class Button;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace platform
+
+namespace menu {
+
+// What the results panel writes, from the run, its title and the chart's standing.
+struct ResultsTexts {
+    std::string title;     // "Song - Hard" or "Week: Name - Hard"
+    std::string score;
+    std::array<std::string, 4> grades;  // "Sick 120", ...
+    std::string misses;
+    std::string maxCombo;
+    std::string accuracy;
+    std::string timing;    // mean and spread of the error
+    std::string best;      // the best run of the chart
+    std::string plays;     // best score and number of plays
+    std::string note;      // a bot run is not the player's; empty otherwise
+};
+ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string& title,
+                              const platform::ChartStanding& standing);
+
+// The height of each histogram bar for a plot `height` tall: the fullest bin reaches the top,
+// a bin with any press shows at least a sliver.
+std::array<float, content::TimingHistogram::kBins> HistogramBarHeights(const content::TimingHistogram& timing,
+                                                                       float height);
+// The colour of a grade (Sick, Good, Bad, Shit), and of the bin whose centre is `errorMs` away.
+platform::Color GradeColor(int grade);
+platform::Color BinColor(const content::RunSummary& run, int bin);
+
+// The menu's panel of a finished run: its figures, the timing histogram with the grade windows
+// marked, and the chart's best run. Closed by its button, Enter or Escape.
+class ResultsPanel : public platform::Component {
+public:
+    ResultsPanel() = default;
+    ResultsPanel(const ResultsPanel&) = delete;
+
+    platform::Text* titleText = nullptr;
+    platform::Text* scoreText = nullptr;
+    std::array<platform::Text*, 4> gradeTexts{};
+    platform::Text* missesText = nullptr;
+    platform::Text* comboText = nullptr;
+    platform::Text* accuracyText = nullptr;
+    platform::Text* timingText = nullptr;
+    platform::Text* bestText = nullptr;
+    platform::Text* playsText = nullptr;
+    platform::Text* noteText = nullptr;
+    // The plot: bars from its bottom edge, one per bin, and six marks at the grade windows
+    // (-Bad, -Good, -Sick, +Sick, +Good, +Bad).
+    platform::RectTransform* plot = nullptr;
+    std::vector<platform::RectTransform*> bars;
+    std::array<platform::RectTransform*, 6> windowMarks{};
+    platform::Button* closeButton = nullptr;
+    // Asked when the panel is to close; it stays open while this answers false.
+    std::function<bool()> onClose;
+
+    void Show(const content::RunSummary& run, const std::string& title, const platform::ChartStanding& standing);
+    // The button's, Enter's and Escape's: closes the panel once.
+    void Close();
+    bool IsOpen() const { return open_; }
+    const content::RunSummary& Shown() const { return run_; }
+
+protected:
+    void OnFrame() override;
+
+private:
+    content::RunSummary run_;
+    bool open_ = false;
+};
+
+}  // namespace menu

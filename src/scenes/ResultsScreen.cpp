@@ -1,0 +1,106 @@
+// The results panel of the menu: the run's figures on the left, the timing histogram with the
+// grade windows on the right, the chart's best run below.
+#include "scenes/ResultsScreen.h"
+
+#include <string>
+
+#include "menu/MenuV2.h"
+#include "menu/ResultsPanel.h"
+#include "platform/ui/FocusScope.h"
+#include "scenes/AuthoredAssets.h"
+#include "scenes/SceneBuilding.h"
+
+namespace scenes {
+namespace {
+
+using platform::Color;
+using platform::RectTransform;
+using platform::Text;
+using platform::Transform;
+using platform::Vector2;
+using platform::render::HorizontalAlign;
+using platform::render::VerticalAlign;
+
+constexpr platform::render::TextAlignment kLeft{HorizontalAlign::Left, VerticalAlign::Middle};
+constexpr platform::render::TextAlignment kCentre{HorizontalAlign::Center, VerticalAlign::Middle};
+
+Text& Label(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
+            float fontSize, platform::render::TextAlignment alignment = kCentre, Color color = Color::White()) {
+    RectTransform& rect = MakeRect(engine, name, parent, {0, 1}, position, size);
+    Text& label = AddLabel(rect, "", fontSize, alignment, color, true);
+    return label;
+}
+
+}  // namespace
+
+void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    RectTransform& screen = MakeStretched(engine, "Results Screen", canvas);
+    RectTransform& body = MakeStretched(engine, "Results Screen Content", screen.transform());
+    // Enter or Back goes on, as Continue does.
+    auto& scope = screen.gameObject().AddComponent<platform::FocusScope>();
+    scope.defaultSelection = "Results Screen Content/Results Continue";
+    scope.backButton = scope.defaultSelection;
+    screen.gameObject().SetActive(false);
+    menu.ResultsScreen = &screen.gameObject();
+    menu.ResultsContent = &body;
+    auto& panel = screen.gameObject().AddComponent<menu::ResultsPanel>();
+    menu.resultsPanel = &panel;
+    Transform& content = body.transform();
+
+    RectTransform& back = MakeRect(engine, "Results Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), platform::Image::Type::Sliced);
+    Label(engine, "Results Heading", content, {175, -45}, {300, 50}, 36).text = "RESULTS";
+    panel.titleText = &Label(engine, "Results Title", content, {640, -100}, {900, 44}, 30);
+    panel.noteText = &Label(engine, "Results Note", content, {640, -138}, {900, 30}, 20, kCentre, {1, 0.85f, 0.4f, 1});
+
+    // The run's figures.
+    panel.scoreText = &Label(engine, "Results Score", content, {240, -185}, {380, 56}, 40, kLeft);
+    for (int g = 0; g < 4; ++g) {
+        panel.gradeTexts[static_cast<std::size_t>(g)] =
+            &Label(engine, "Results Grade " + std::to_string(g), content, {240, -245.0f - 42.0f * static_cast<float>(g)},
+                   {380, 40}, 28, kLeft, menu::GradeColor(g));
+    }
+    panel.missesText = &Label(engine, "Results Misses", content, {240, -420}, {380, 40}, 28, kLeft, {0.8f, 0.8f, 0.85f, 1});
+    panel.comboText = &Label(engine, "Results Max Combo", content, {240, -462}, {380, 40}, 28, kLeft);
+    panel.accuracyText = &Label(engine, "Results Accuracy", content, {240, -504}, {380, 40}, 28, kLeft);
+
+    // The histogram: a dark plot, a bar per bin, the zero line and the grade windows.
+    using Histogram = content::TimingHistogram;
+    RectTransform& plot = MakeRect(engine, "Results Histogram", content, {0, 1}, {800, -300}, {640, 240});
+    AddImage(plot, nullptr, {0, 0, 0, 0.35f});
+    panel.plot = &plot;
+    for (int bin = 0; bin < Histogram::kBins; ++bin) {
+        RectTransform& bar = MakeRect(engine, "Results Bar " + std::to_string(bin), plot.transform(), {0, 0}, {}, {1, 1}, {0, 0});
+        AddImage(bar, nullptr).raycastTarget = false;
+        bar.gameObject().SetActive(false);
+        panel.bars.push_back(&bar);
+    }
+    RectTransform& zero = MakeRect(engine, "Results Zero", plot.transform(), {0.5f, 0}, {0, 0}, {2, 240}, {0.5f, 0});
+    AddImage(zero, nullptr, {1, 1, 1, 0.6f}).raycastTarget = false;
+    const int markGrades[6] = {2, 1, 0, 0, 1, 2};
+    for (std::size_t m = 0; m < 6; ++m) {
+        RectTransform& mark = MakeRect(engine, "Results Window " + std::to_string(m), plot.transform(), {0, 0}, {}, {2, 240},
+                                       {0.5f, 0});
+        Color color = menu::GradeColor(markGrades[m]);
+        color.a = 0.7f;
+        AddImage(mark, nullptr, color).raycastTarget = false;
+        panel.windowMarks[m] = &mark;
+    }
+    Label(engine, "Results Early", content, {530, -438}, {140, 28}, 20).text =
+        std::to_string(Histogram::EdgeMs(0)) + " ms early";
+    Label(engine, "Results Middle", content, {800, -438}, {140, 28}, 20).text = "0";
+    Label(engine, "Results Late", content, {1070, -438}, {140, 28}, 20).text =
+        "+" + std::to_string(Histogram::EdgeMs(Histogram::kBins)) + " ms late";
+    panel.timingText = &Label(engine, "Results Timing", content, {800, -478}, {660, 36}, 24);
+
+    // The chart's best run and plays.
+    panel.bestText = &Label(engine, "Results Best", content, {560, -555}, {1000, 36}, 24);
+    panel.playsText = &Label(engine, "Results Plays", content, {560, -595}, {1000, 36}, 24);
+
+    auto& close = MakeButton(engine, "Results Continue", content, {1, 0}, {-170, 80}, {240, 90}, "Continue", {});
+    close.onClick.AddListener([&panel] { panel.Close(); });
+    panel.closeButton = &close;
+}
+
+}  // namespace scenes
