@@ -420,7 +420,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
 
 void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    Panel panel = MakePanel(engine, "Calibration Screen", canvas, false);
+    Panel panel = MakePanel(engine, "Calibration Screen", canvas, false, "Calibration Start", "Calibration Back");
     menu.Calibration = panel.object;
     menu.CalibrationContainer = panel.content;
     Transform& content = panel.content->transform();
