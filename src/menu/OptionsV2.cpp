@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
 #include "menu/AudioMisc.h"
+#include "menu/KeyBindings.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/Log.h"
@@ -72,6 +73,8 @@ bool OptionsV2::ReadOptionsData() {
     const auto& record = std::get<OptionsData::Read>(read);
     for (const std::string& note : record.clamped)
         platform::Log::Warning("Stored setting out of range, using the nearest allowed value: " + note);
+    for (const std::string& note : record.rejected)
+        platform::Log::Warning("Stored key binding unusable, now: " + note);
     Apply(record.data);
     return true;
 }
@@ -89,6 +92,10 @@ std::optional<SettingError> OptionsV2::SetOption(std::string_view name, std::str
     if (!setting) return SettingError{"there is no setting \"" + std::string(name) + "\""};
     auto parsed = ParseSetting(*setting, value);
     if (auto* error = std::get_if<SettingError>(&parsed)) return *error;
+    if (const auto* keys = std::get_if<KeyBinding>(&std::get<SettingValue>(parsed))) {
+        if (auto conflict = CheckBinding(*setting, *keys))
+            return SettingError{std::string(name) + ": " + conflict->message};
+    }
     WriteStatic(*setting, std::get<SettingValue>(parsed));
     return std::nullopt;
 }

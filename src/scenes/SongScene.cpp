@@ -6,6 +6,7 @@
 #include "animation/SpriteAnimator.h"
 #include "gameplay/CameraMovement.h"
 #include "gameplay/KeyboardShortcuts.h"
+#include "gameplay/OnScreenControls.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
@@ -167,6 +168,7 @@ void BuildSongScene(platform::Engine& engine) {
     platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
     shortcuts.SetProcessMode(platform::ProcessMode::Always);
     shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+    shortcuts.AddComponent<gameplay::OnScreenControls>().song = &controller;
     platform::GameObject& layout = engine.CreateObject("Screen Layout");
     layout.SetProcessMode(platform::ProcessMode::Always);
     layout.AddComponent<gameplay::ScreenLayout>().song = &controller;
