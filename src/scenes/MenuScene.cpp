@@ -19,6 +19,7 @@
 #include "menu/SetUpArrow.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/scroll/KeepInView.h"
 #include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"
 #include "platform/ui/FocusScope.h"
@@ -100,23 +101,27 @@ platform::Toggle& MakeToggle(platform::Engine& engine, const std::string& name, 
     return toggle;
 }
 
-// A panel: the object that is shown and hidden, and inside it the content that slides. The
-// arrows walk it while it is on top; Back presses `back`, a control of its content.
+// A panel: the object that is shown and hidden, inside it the content that slides, and inside
+// that the items, which move up or down to keep the arrows' selection on a short screen. The
+// arrows walk it while it is on top; Back presses `back`, one of its items.
 struct Panel {
     GameObject* object = nullptr;
     RectTransform* content = nullptr;
-    platform::FocusScope* scope = nullptr;
+    Transform* items = nullptr;
 };
 
 Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active,
                 const std::string& firstSelected, const std::string& back) {
     RectTransform& object = MakeStretched(engine, name, canvas);
     RectTransform& content = MakeStretched(engine, name + " Content", object.transform());
+    RectTransform& items = MakeStretched(engine, name + " Items", content.transform());
+    items.gameObject().AddComponent<platform::KeepInView>();
     auto& scope = object.gameObject().AddComponent<platform::FocusScope>();
-    if (!firstSelected.empty()) scope.defaultSelection = name + " Content/" + firstSelected;
-    if (!back.empty()) scope.backButton = name + " Content/" + back;
+    const std::string path = name + " Content/" + name + " Items/";
+    if (!firstSelected.empty()) scope.defaultSelection = path + firstSelected;
+    if (!back.empty()) scope.backButton = path + back;
     object.gameObject().SetActive(active);
-    return {&object.gameObject(), &content, &scope};
+    return {&object.gameObject(), &content, &items.transform()};
 }
 
 // A list of entries that scrolls under a mask: the viewport spans `top` below its parent's top
@@ -184,7 +189,7 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     menu.Menu = panel.object;
     menu.MenuSelection = panel.content;
     menu.MenuCanvas = &panel.object->AddComponent<platform::CanvasGroup>();
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
 
     RectTransform& logo = MakeRect(engine, "Logo", content, {0.5f, 1}, {0, -140}, {460, 236});
     AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
@@ -211,7 +216,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     Panel panel = MakePanel(engine, "Free Play Screen", canvas, false, "Play Song", "Free Play Back");
     menu.playScreen = panel.object;
     menu.playContent = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Free Play Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
@@ -260,7 +265,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     Panel panel = MakePanel(engine, "Story Screen", canvas, false, "Story Play", "Story Back");
     menu.StoryScreen = panel.object;
     menu.StoryContent = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Story Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
@@ -325,7 +330,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     menu.Options = panel.object;
     menu.OptionsContainer = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
     Label(engine, "Options Title", content, {0.5f, 1}, {0, -70}, {400, 50}, "OPTIONS", 40);
@@ -410,7 +415,7 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
     Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false, "Save Layout", "Arrow Setting Back");
     menu.ArrowSetting = panel.object;
     menu.ArrowSettingContainer = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeStretched(engine, "Arrow Setting Backdrop", content);
     AddImage(back, art.Sprite("menu/editorPanel"), Color::White(), Image::Type::Sliced);
 
