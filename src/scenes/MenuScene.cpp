@@ -274,6 +274,9 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     auto& scroller = list.gameObject().AddComponent<platform::Scroller>();
     scroller.scrollSensitivity = 5.0f;
     scroller.movementType = platform::ScrollMovement::Clamped;
+    // The arrows step the weeks; the outline frames the week in the middle.
+    scroller.navigable = true;
+    scroller.selectionShare = {490.0f / 600.0f, 130.0f / 700.0f};
     auto& weekList = list.gameObject().AddComponent<menu::NewScrollView>();
     weekList.cellInterval = 0.22f;
     weekList.scroller = &scroller;
@@ -281,7 +284,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
 
     RectTransform& cell = MakeRect(engine, "Week Cell", list.transform(), {0.5f, 0.5f}, {}, {480, 120});
     AddImage(cell, nullptr);
-    cell.gameObject().AddComponent<platform::Button>();
+    cell.gameObject().AddComponent<platform::Button>().navigable = false;
     auto& animator = cell.gameObject().AddComponent<platform::StateAnimator>();
     animator.stateMachine = WeekCellMotion();
     animator.DrawInto<Image>();

@@ -123,6 +123,44 @@ TEST(Scroller, AWheelNotchStepsOneItem) {
     EXPECT_EQ(rests.back(), 0);
 }
 
+TEST(Scroller, TheArrowsStepANavigableListAndLeaveItSideways) {
+    MediaTestKit kit;
+    platform::Canvas& canvas = kit.AddCanvas();
+    GameObject& panel = kit.AddRect(canvas.transform(), "Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
+    panel.AddComponent<platform::FocusScope>();
+    GameObject& list = kit.AddRect(panel.transform, "Weeks", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {330, 0}, {600, 700}});
+    list.AddComponent<platform::Image>().SetColor({1, 1, 1, 0});
+    auto& scroller = list.AddComponent<platform::Scroller>();
+    scroller.movementType = platform::ScrollMovement::Clamped;
+    scroller.navigable = true;
+    scroller.selectionShare = {0.8f, 0.2f};
+    scroller.SetTotalCount(3);
+    auto& play = kit.AddImage(panel.transform, "Play", {{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {200, 80}})
+                     .gameObject()
+                     .AddComponent<platform::Button>();
+    kit.Step();
+    const auto press = [&kit](platform::render::Key key) {
+        kit.Push(platform::render::KeyEvent(InputEventType::KeyDown, key));
+        kit.Step();
+    };
+    press(platform::render::Key::Down);  // shows the selection: the list, nearest the top-left
+    ASSERT_EQ(platform::Navigation::Selected(), &scroller);
+    for (int i = 0; i < 4; ++i) {
+        press(platform::render::Key::Down);
+        kit.Step(20);
+    }
+    EXPECT_FLOAT_EQ(scroller.Position(), 2.0f) << "stepped to the last and stayed there";
+    EXPECT_EQ(platform::Navigation::Selected(), &scroller);
+    press(platform::render::Key::Up);
+    kit.Step(20);
+    EXPECT_FLOAT_EQ(scroller.Position(), 1.0f);
+    press(platform::render::Key::Right);
+    EXPECT_EQ(platform::Navigation::Selected(), &play);
+    press(platform::render::Key::Left);
+    EXPECT_EQ(platform::Navigation::Selected(), &scroller);
+    EXPECT_FLOAT_EQ(scroller.Position(), 1.0f) << "coming back selects the list, not another item";
+}
+
 }  // namespace
 
 namespace {
