@@ -482,19 +482,23 @@ int RunSimulateCommand(std::vector<std::string> args) {
         while (song && nextEvent < script.size() && script[nextEvent].timeMs <= clock) {
             const ScriptEvent& event = script[nextEvent++];
             const bool toggle = event.kind == ScriptEvent::Kind::Pause || event.kind == ScriptEvent::Kind::Resume;
-            using platform::render::Key;
-            static const Key kLaneKeys[4] = {Key::A, Key::S, Key::W, Key::D};
+            // The script presses the keys the settings bind (--option can move them).
+            using platform::render::InputEventType;
+            auto press = [&](InputEventType type, std::int32_t code) {
+                media.PushEvent(platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code));
+            };
+            const std::int32_t pauseKey = menu::OptionsV2::pauseKeys.keycodes[0];
             switch (event.kind) {
                 case ScriptEvent::Kind::Down:
-                    media.PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, kLaneKeys[event.lane]));
+                    press(InputEventType::KeyDown, menu::OptionsV2::laneKeys.at(static_cast<std::size_t>(event.lane)).keycodes[0]);
                     break;
                 case ScriptEvent::Kind::Up:
-                    media.PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, kLaneKeys[event.lane]));
+                    press(InputEventType::KeyUp, menu::OptionsV2::laneKeys.at(static_cast<std::size_t>(event.lane)).keycodes[0]);
                     break;
                 case ScriptEvent::Kind::Pause:
                 case ScriptEvent::Kind::Resume:
-                    media.PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, Key::Escape));
-                    media.PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, Key::Escape));
+                    press(InputEventType::KeyDown, pauseKey);
+                    press(InputEventType::KeyUp, pauseKey);
                     break;
             }
             // Escape toggles the pause: one toggle per frame, so a pause and a resume at the same

@@ -11,16 +11,21 @@ int TimingHistogram::BinOf(double errorMs) {
     return static_cast<int>(bin);
 }
 
-void TimingHistogram::Add(double errorMs) {
+void TimingHistogram::Add(double errorMs, int grade) {
     if (!std::isfinite(errorMs)) return;
-    ++counts[static_cast<std::size_t>(BinOf(errorMs))];
+    const auto bin = static_cast<std::size_t>(BinOf(errorMs));
+    ++counts[bin];
+    if (grade >= 0 && grade < 4) ++gradeCounts[bin][static_cast<std::size_t>(grade)];
     ++count;
     sumMs += errorMs;
     sumSquaresMs += errorMs * errorMs;
 }
 
 void TimingHistogram::Merge(const TimingHistogram& other) {
-    for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += other.counts[i];
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        counts[i] += other.counts[i];
+        for (std::size_t g = 0; g < 4; ++g) gradeCounts[i][g] += other.gradeCounts[i][g];
+    }
     count += other.count;
     sumMs += other.sumMs;
     sumSquaresMs += other.sumSquaresMs;

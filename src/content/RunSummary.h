@@ -15,11 +15,14 @@ struct TimingHistogram {
     static constexpr int kBins = 50;
 
     std::array<int, kBins> counts{};
+    // The same presses by grade (Sick, Good, Bad, Shit): a bin across a grade window holds two.
+    std::array<std::array<int, 4>, kBins> gradeCounts{};
     int count = 0;
     double sumMs = 0;
     double sumSquaresMs = 0;
 
-    void Add(double errorMs);
+    // A press `errorMs` off, graded `grade` (0-3; another value counts it by time only).
+    void Add(double errorMs, int grade = -1);
     // Another run's presses, as if they had been added here (a week's songs).
     void Merge(const TimingHistogram& other);
     double MeanMs() const;

@@ -1,13 +1,25 @@
 #include "gameplay/KeyboardShortcuts.h"
 
 #include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Input.h"
 
 namespace gameplay {
 
+namespace {
+
+bool PausePressed() {
+    using platform::Input;
+    for (const std::int32_t code : menu::OptionsV2::pauseKeys.keycodes)
+        if (Input::GetKeycodeDown(code)) return true;
+    return Input::GetPadButtonDown(platform::render::PadButton::Start);
+}
+
+}  // namespace
+
 void KeyboardShortcuts::OnFrame() {
-    if (!song || !platform::Input::GetKeyDown(platform::render::Key::Escape)) return;
+    if (!song || !PausePressed()) return;
     if (song->isDead) return;
     if (song->PauseScreen && song->PauseScreen->ActiveSelf()) {
         song->ContinueSong();

@@ -6,7 +6,8 @@ namespace gameplay {
 
 class Song;
 
-// Escape pauses a running song, and resumes it while the pause screen is up.
+// The pause key (Escape unless rebound) or a pad's Start pauses a running song, and resumes it
+// while the pause screen is up.
 class KeyboardShortcuts : public platform::Component {
 public:
     Song* song = nullptr;

@@ -11,13 +11,34 @@ namespace {
 
 platform::StaticResetRegistration g_reset([] { Player::instance.Reset(); });
 
-using Key = platform::render::Key;
-constexpr std::array<std::array<Key, 2>, 4> kLaneKeys{{
-    {Key::A, Key::Left},
-    {Key::S, Key::Down},
-    {Key::W, Key::Up},
-    {Key::D, Key::Right},
+using platform::Input;
+using PadButton = platform::render::PadButton;
+// A pad plays with the d-pad or the face buttons in the same places: X, A, Y, B are the
+// left, bottom, top and right buttons, as the d-pad's left, down, up and right.
+constexpr std::array<std::array<PadButton, 2>, 4> kLanePadButtons{{
+    {PadButton::DpadLeft, PadButton::X},
+    {PadButton::DpadDown, PadButton::A},
+    {PadButton::DpadUp, PadButton::Y},
+    {PadButton::DpadRight, PadButton::B},
 }};
+
+bool LaneWentDown(std::size_t lane) {
+    const menu::KeyBinding& keys = menu::OptionsV2::laneKeys[lane];
+    for (const std::int32_t code : keys.keycodes)
+        if (Input::GetKeycodeDown(code)) return true;
+    for (const PadButton button : kLanePadButtons[lane])
+        if (Input::GetPadButtonDown(button)) return true;
+    return false;
+}
+
+bool LaneWentUp(std::size_t lane) {
+    const menu::KeyBinding& keys = menu::OptionsV2::laneKeys[lane];
+    for (const std::int32_t code : keys.keycodes)
+        if (Input::GetKeycodeUp(code)) return true;
+    for (const PadButton button : kLanePadButtons[lane])
+        if (Input::GetPadButtonUp(button)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -68,12 +89,10 @@ void Player::OnFrame() {
         }
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        if (platform::Input::GetKeyDown(kLaneKeys[i][0]) || platform::Input::GetKeyDown(kLaneKeys[i][1]))
-            Btn_Control_Down(static_cast<int>(i));
+        if (LaneWentDown(i)) Btn_Control_Down(static_cast<int>(i));
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        if (platform::Input::GetKeyUp(kLaneKeys[i][0]) || platform::Input::GetKeyUp(kLaneKeys[i][1]))
-            Btn_Control_Up(static_cast<int>(i));
+        if (LaneWentUp(i)) Btn_Control_Up(static_cast<int>(i));
     }
 }
 

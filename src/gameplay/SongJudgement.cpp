@@ -92,7 +92,7 @@ void Song::NoteHit(NoteObject* note) {
         stats.totalNoteHits += 1;
         stats.highestCombo = std::max(stats.highestCombo, stats.currentCombo);
         ++tally_.grades[static_cast<std::size_t>(grade)];
-        runTotals_.timing.Add(-static_cast<double>(errorMs));
+        runTotals_.timing.Add(-static_cast<double>(errorMs), static_cast<int>(grade));
         GetRatingObject(grade);
 
         platform::TweenManager& tweens = gameObject().engine().Tweens();

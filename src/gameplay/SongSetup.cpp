@@ -2,6 +2,7 @@
 #include "gameplay/PlayHeight.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
+#include "gameplay/OnScreenControls.h"
 #include "content/LoadingTransition.h"
 #include "menu/ButtonLayout.h"
 #include "menu/OptionsV2.h"
@@ -90,10 +91,7 @@ void Song::OnFirstActive() {
         }
     }
 
-    if (menu::OptionsV2::Hitbox()) {
-        if (UI_Control_Button) UI_Control_Button->SetActive(false);
-        if (UI_Control_Hitbox) UI_Control_Hitbox->SetActive(true);
-    } else {
+    {
         const float size = menu::OptionsV2::ButtonSize;
         const std::array<std::pair<platform::RectTransform*, platform::Vector3>, 4> buttons{{
             {LeftUI, menu::OptionsV2::LeftPos},
@@ -109,8 +107,7 @@ void Song::OnFirstActive() {
                                             : platform::Vector2{position.x, position.y};
             rect->sizeDelta = {size, size};
         }
-        if (UI_Control_Button) UI_Control_Button->SetActive(true);
-        if (UI_Control_Hitbox) UI_Control_Hitbox->SetActive(false);
+        OnScreenControls::Apply(*this);
     }
 
     const int layout = menu::ArrowPositionInPlay();

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -133,6 +134,26 @@ void MenuV2::Btn_ArrowSettingClose() {
               [this] {
                   ShowPanel(Menu, MenuSelection);
                   if (MenuCanvas) MenuCanvas->interactable = true;
+              },
+              false);
+}
+
+void MenuV2::Btn_Calibrate() {
+    if (PanelsMoving()) return;
+    Play(AudioList::Click);
+    SaveSettings();
+    // The clicks are all there is to hear while the player taps along.
+    if (musicSource) musicSource->Pause();
+    HidePanel(Options, OptionsContainer, [this] { ShowPanel(Calibration, CalibrationContainer); }, false);
+}
+
+void MenuV2::Btn_CalibrationClose() {
+    if (PanelsMoving()) return;
+    Play(AudioList::CancelMenu);
+    HidePanel(Calibration, CalibrationContainer,
+              [this] {
+                  if (musicSource) musicSource->UnPause();
+                  ShowPanel(Options, OptionsContainer);
               },
               false);
 }

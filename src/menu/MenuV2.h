@@ -92,6 +92,8 @@ public:
     platform::RectTransform* OptionsContainer = nullptr;
     platform::GameObject* ArrowSetting = nullptr;
     platform::RectTransform* ArrowSettingContainer = nullptr;
+    platform::GameObject* Calibration = nullptr;
+    platform::RectTransform* CalibrationContainer = nullptr;
     platform::CanvasGroup* MenuCanvas = nullptr;
     // Opened instead of the main menu after a finished song or week; closes to free play or
     // the story screen.
@@ -112,6 +114,9 @@ public:
     void Btn_CloseOptions();
     void Btn_ArrowSetting();
     void Btn_ArrowSettingClose();
+    // The offset calibration, from the options and back to them.
+    void Btn_Calibrate();
+    void Btn_CalibrationClose();
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
 

@@ -5,12 +5,14 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
 #include "menu/AudioMisc.h"
+#include "menu/KeyBindings.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace menu {
 namespace {
@@ -71,6 +73,8 @@ bool OptionsV2::ReadOptionsData() {
     const auto& record = std::get<OptionsData::Read>(read);
     for (const std::string& note : record.clamped)
         platform::Log::Warning("Stored setting out of range, using the nearest allowed value: " + note);
+    for (const std::string& note : record.rejected)
+        platform::Log::Warning("Stored key binding unusable, now: " + note);
     Apply(record.data);
     return true;
 }
@@ -88,6 +92,10 @@ std::optional<SettingError> OptionsV2::SetOption(std::string_view name, std::str
     if (!setting) return SettingError{"there is no setting \"" + std::string(name) + "\""};
     auto parsed = ParseSetting(*setting, value);
     if (auto* error = std::get_if<SettingError>(&parsed)) return *error;
+    if (const auto* keys = std::get_if<KeyBinding>(&std::get<SettingValue>(parsed))) {
+        if (auto conflict = CheckBinding(*setting, *keys))
+            return SettingError{std::string(name) + ": " + conflict->message};
+    }
     WriteStatic(*setting, std::get<SettingValue>(parsed));
     return std::nullopt;
 }
@@ -109,6 +117,7 @@ void OptionsV2::LoadOptionsUI() {
     if (GhostTappingToggle) GhostTappingToggle->SetIsOnWithoutNotify(ghostTapping_);
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
     if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
+    ShowAudioOffset();
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
         if (!toggle) continue;
@@ -158,6 +167,22 @@ void OptionsV2::ToggleShowAds(bool isActive) {
     } else {
         ads::AdsOptions::showAds = isActive;
     }
+}
+
+std::string AudioOffsetText(int offsetMs) {
+    return (offsetMs > 0 ? "+" : "") + std::to_string(offsetMs) + " ms";
+}
+
+void OptionsV2::StepAudioOffset(int stepMs) {
+    PlayClick();
+    const SettingDescriptor* setting = FindSetting("audioOffset");
+    if (!setting) return;
+    WriteStatic(*setting, ClampSetting(*setting, SettingValue{audioOffsetMs + stepMs}));
+    ShowAudioOffset();
+}
+
+void OptionsV2::ShowAudioOffset() {
+    if (audioOffsetText) audioOffsetText->text = AudioOffsetText(audioOffsetMs);
 }
 
 }  // namespace menu

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <SDL_keycode.h>
+
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 
 namespace platform {
 class Slider;
+class Text;
 class Toggle;
 }  // namespace platform
 
@@ -38,6 +42,12 @@ struct OptionsData {
     bool showAds;
     int adsFill;
     int audioOffset;
+    KeyBinding keysLeft;
+    KeyBinding keysDown;
+    KeyBinding keysUp;
+    KeyBinding keysRight;
+    KeyBinding keysPause;
+    int onScreenControls;
 
     // Every field at its default.
     OptionsData();
@@ -59,7 +69,20 @@ struct OptionsData {
 struct OptionsData::Read {
     OptionsData data;
     std::vector<std::string> clamped;  // "buttonSize 1e+39 -> 400", one per altered member
+    // Key bindings that could not be used as stored, each back at its default (or without the
+    // key another binding took first): "keysLeft [\"Nope\"] -> A,Left".
+    std::vector<std::string> rejected;
 };
+
+// When the song shows its on-screen lane buttons (or lane hitboxes).
+enum class OnScreenControls {
+    Auto,  // once a finger has touched the screen in this run: a keyboard player's field stays clear
+    On,
+    Off,
+};
+
+// An audio offset as the player reads it: "+40 ms", "0 ms", "-25 ms".
+std::string AudioOffsetText(int offsetMs);
 
 // Every setting the player can change, as process-wide statics read directly by gameplay and
 // cutscenes, and the settings panel component that shows and edits them.
@@ -82,6 +105,17 @@ public:
     // Milliseconds the player hears the music late by (their audio chain's latency): notes are
     // drawn and judged this much later than the chart says. Negative when they hear it early.
     static inline int audioOffsetMs = 0;
+    // The keyboard's keys for the lanes (left, down, up, right) and for pause.
+    static inline std::array<KeyBinding, 4> laneKeys{{
+        {{SDLK_a, SDLK_LEFT}},
+        {{SDLK_s, SDLK_DOWN}},
+        {{SDLK_w, SDLK_UP}},
+        {{SDLK_d, SDLK_RIGHT}},
+    }};
+    static inline KeyBinding pauseKeys{{SDLK_ESCAPE, 0}};
+    // An OnScreenControls.
+    static inline int onScreenControls = 0;
+    static OnScreenControls OnScreenControlsMode() { return static_cast<OnScreenControls>(onScreenControls); }
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }
@@ -103,6 +137,7 @@ public:
     platform::Toggle* GhostTappingToggle = nullptr;
     platform::Toggle* BotPlayToggle = nullptr;
     platform::Toggle* ShowAdsToggle = nullptr;
+    platform::Text* audioOffsetText = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
@@ -131,6 +166,9 @@ public:
     void ToggleBotPlay(bool isActive);
     // The player's "Show ads": off takes the banner down at once and starts weeks without ads.
     void ToggleShowAds(bool isActive);
+    // The panel's - and + beside the audio offset: `stepMs` down or up, within the range.
+    void StepAudioOffset(int stepMs);
+    void ShowAudioOffset();
 
     static OptionsData Current();
     static void Apply(const OptionsData& data);

@@ -6,7 +6,6 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -47,6 +46,12 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
     } else {
         texts.timing = "No judged presses";
     }
+    static const char* const kColours[3] = {"#73D9FF", "#73FF80", "#FFBF4D"};
+    for (std::size_t g = 0; g < 3; ++g) {
+        if (g) texts.windows += "   ";
+        texts.windows += std::string("<color=") + kColours[g] + ">" + kGradeNames[g] + "</color>" +
+                         Format(" to %.0f ms", static_cast<double>(run.gradeWindowsMs[g]));
+    }
     if (standing.best) {
         const platform::ScoreRun& best = *standing.best;
         texts.best = "Best run: " + std::to_string(best.score) + Format(", %.2f%%", best.accuracy) + ", max combo " +
@@ -81,14 +86,21 @@ platform::Color GradeColor(int grade) {
     }
 }
 
-platform::Color BinColor(const content::RunSummary& run, int bin) {
-    using Histogram = content::TimingHistogram;
-    const float centre = std::abs(static_cast<float>(Histogram::EdgeMs(bin)) + Histogram::kBinMs / 2.0f);
-    int grade = 3;
-    for (int g = 2; g >= 0; --g) {
-        if (centre <= run.gradeWindowsMs[static_cast<std::size_t>(g)]) grade = g;
+HistogramSegments HistogramSegmentHeights(const content::TimingHistogram& timing, float height) {
+    HistogramSegments segments{};
+    const auto totals = HistogramBarHeights(timing, height);
+    for (std::size_t bin = 0; bin < segments.size(); ++bin) {
+        const int count = timing.counts[bin];
+        if (count <= 0) continue;
+        int graded = 0;
+        for (int c : timing.gradeCounts[bin]) graded += c;
+        // Presses counted by time only (no grade) are drawn as Shit would be: at the top.
+        for (std::size_t g = 0; g < 4; ++g) {
+            const int inGrade = timing.gradeCounts[bin][g] + (g == 3 ? count - graded : 0);
+            segments[bin][g] = totals[bin] * static_cast<float>(inGrade) / static_cast<float>(count);
+        }
     }
-    return GradeColor(grade);
+    return segments;
 }
 
 void ResultsPanel::Show(const content::RunSummary& run, const std::string& title, const platform::ChartStanding& standing) {
@@ -102,23 +114,30 @@ void ResultsPanel::Show(const content::RunSummary& run, const std::string& title
     SetText(comboText, texts.maxCombo);
     SetText(accuracyText, texts.accuracy);
     SetText(timingText, texts.timing);
+    SetText(windowsText, texts.windows);
     SetText(bestText, texts.best);
     SetText(playsText, texts.plays);
     SetText(noteText, texts.note);
     if (!plot) return;
     using Histogram = content::TimingHistogram;
     const platform::Vector2 size = plot->Size();
-    const auto heights = HistogramBarHeights(run.timing, size.y);
+    const HistogramSegments segments = HistogramSegmentHeights(run.timing, size.y);
     const float binWidth = size.x / Histogram::kBins;
-    for (std::size_t i = 0; i < bars.size() && i < heights.size(); ++i) {
-        platform::RectTransform* bar = bars[i];
-        if (!bar) continue;
-        bar->SetAnchors({0, 0});
-        bar->pivot = {0, 0};
-        bar->anchoredPosition = {binWidth * static_cast<float>(i) + 1, 0};
-        bar->SetSize({std::max(1.0f, binWidth - 2), heights[i]});
-        bar->gameObject().SetActive(heights[i] > 0);
-        if (auto* image = bar->gameObject().GetComponent<platform::Image>()) image->SetColor(BinColor(run, static_cast<int>(i)));
+    for (std::size_t bin = 0; bin < segments.size(); ++bin) {
+        float bottom = 0;
+        for (std::size_t g = 0; g < 4; ++g) {
+            const std::size_t index = bin * 4 + g;
+            platform::RectTransform* bar = index < bars.size() ? bars[index] : nullptr;
+            if (!bar) continue;
+            const float height = segments[bin][g];
+            bar->SetAnchors({0, 0});
+            bar->pivot = {0, 0};
+            bar->anchoredPosition = {binWidth * static_cast<float>(bin) + 1, bottom};
+            bar->SetSize({std::max(1.0f, binWidth - 2), height});
+            bar->gameObject().SetActive(height > 0);
+            if (auto* image = bar->gameObject().GetComponent<platform::Image>()) image->SetColor(GradeColor(static_cast<int>(g)));
+            bottom += height;
+        }
     }
     // Where an error of `ms` falls across the plot.
     auto xOf = [&](float ms) {
@@ -138,12 +157,6 @@ void ResultsPanel::Close() {
     if (!open_) return;
     if (onClose && !onClose()) return;
     open_ = false;
-}
-
-void ResultsPanel::OnFrame() {
-    if (!open_) return;
-    using Key = platform::Input::Key;
-    if (platform::Input::GetKeyDown(Key::Enter) || platform::Input::GetKeyDown(Key::Escape)) Close();
 }
 
 }  // namespace menu

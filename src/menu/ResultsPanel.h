@@ -28,6 +28,7 @@ struct ResultsTexts {
     std::string maxCombo;
     std::string accuracy;
     std::string timing;    // mean and spread of the error
+    std::string windows;   // the grade windows, in their colours
     std::string best;      // the best run of the chart
     std::string plays;     // best score and number of plays
     std::string note;      // a bot run is not the player's; empty otherwise
@@ -39,12 +40,15 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
 // a bin with any press shows at least a sliver.
 std::array<float, content::TimingHistogram::kBins> HistogramBarHeights(const content::TimingHistogram& timing,
                                                                        float height);
-// The colour of a grade (Sick, Good, Bad, Shit), and of the bin whose centre is `errorMs` away.
+// Each bar split by grade, bottom up Sick to Shit: a bin across a grade window shows both.
+using HistogramSegments = std::array<std::array<float, 4>, content::TimingHistogram::kBins>;
+HistogramSegments HistogramSegmentHeights(const content::TimingHistogram& timing, float height);
+// The colour of a grade (Sick, Good, Bad, Shit).
 platform::Color GradeColor(int grade);
-platform::Color BinColor(const content::RunSummary& run, int bin);
 
 // The menu's panel of a finished run: its figures, the timing histogram with the grade windows
-// marked, and the chart's best run. Closed by its button, Enter or Escape.
+// marked, and the chart's best run. Closed by its button (which the menu's keys reach: Enter
+// and Escape press it).
 class ResultsPanel : public platform::Component {
 public:
     ResultsPanel() = default;
@@ -57,11 +61,12 @@ public:
     platform::Text* comboText = nullptr;
     platform::Text* accuracyText = nullptr;
     platform::Text* timingText = nullptr;
+    platform::Text* windowsText = nullptr;
     platform::Text* bestText = nullptr;
     platform::Text* playsText = nullptr;
     platform::Text* noteText = nullptr;
-    // The plot: bars from its bottom edge, one per bin, and six marks at the grade windows
-    // (-Bad, -Good, -Sick, +Sick, +Good, +Bad).
+    // The plot: bars from its bottom edge, four per bin (one per grade, bin * 4 + grade), and six
+    // marks at the grade windows (-Bad, -Good, -Sick, +Sick, +Good, +Bad).
     platform::RectTransform* plot = nullptr;
     std::vector<platform::RectTransform*> bars;
     std::array<platform::RectTransform*, 6> windowMarks{};
@@ -70,13 +75,10 @@ public:
     std::function<bool()> onClose;
 
     void Show(const content::RunSummary& run, const std::string& title, const platform::ChartStanding& standing);
-    // The button's, Enter's and Escape's: closes the panel once.
+    // The button's: closes the panel once.
     void Close();
     bool IsOpen() const { return open_; }
     const content::RunSummary& Shown() const { return run_; }
-
-protected:
-    void OnFrame() override;
 
 private:
     content::RunSummary run_;

@@ -10,6 +10,7 @@
 #include "menu/OptionsV2.h"
 #include "menu/SettingsTable.h"
 #include "platform/Json.h"
+#include "platform/render/InputEvent.h"
 
 namespace menu {
 namespace {
@@ -39,6 +40,17 @@ void WriteValue(Writer& writer, const SettingValue& value) {
     }
     if (const bool* b = std::get_if<bool>(&value)) {
         writer.Bool(*b);
+        return;
+    }
+    if (const KeyBinding* keys = std::get_if<KeyBinding>(&value)) {
+        // By name, so the stored record reads as the keys it binds.
+        writer.StartArray();
+        for (const std::int32_t code : keys->keycodes) {
+            if (code == 0) continue;
+            const std::string name = platform::render::KeyName(code);
+            writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+        }
+        writer.EndArray();
         return;
     }
     const auto& v = std::get<platform::Vector3>(value);
@@ -77,6 +89,19 @@ std::optional<SettingValue> ReadMember(const rapidjson::Value& member, const Set
                                                                                  : std::numeric_limits<int>::max()};
             } else if constexpr (std::is_same_v<T, float>) {
                 if (auto f = AsFloat(member)) return SettingValue{*f};
+            } else if constexpr (std::is_same_v<T, KeyBinding>) {
+                // One or two names SDL knows, different: anything else is not a binding.
+                if (!member.IsArray() || member.Empty() || member.Size() > KeyBinding::kSlots) return std::nullopt;
+                KeyBinding keys;
+                for (rapidjson::SizeType i = 0; i < member.Size(); ++i) {
+                    const auto& name = member[i];
+                    if (!name.IsString()) return std::nullopt;
+                    const std::int32_t code =
+                        platform::render::KeycodeFromName(std::string_view(name.GetString(), name.GetStringLength()));
+                    if (code == 0 || keys.Has(code)) return std::nullopt;
+                    keys.keycodes[i] = code;
+                }
+                return SettingValue{keys};
             } else {
                 if (!member.IsObject()) return std::nullopt;
                 platform::Vector3 v = d;
@@ -90,6 +115,43 @@ std::optional<SettingValue> ReadMember(const rapidjson::Value& member, const Set
             return std::nullopt;
         },
         fallback);
+}
+
+std::string Stored(const rapidjson::Value& value) {
+    rapidjson::StringBuffer text;
+    Writer writer(text);
+    value.Accept(writer);
+    return std::string(text.GetString(), text.GetSize());
+}
+
+// A key is bound to one thing: edited by hand, a record could bind it twice. The first binding
+// in the table keeps it; a binding left with no key takes what it can of its default.
+void DropKeysBoundTwice(OptionsData::Read& read) {
+    KeyBinding taken[16];
+    std::size_t count = 0;
+    auto takenElsewhere = [&](std::int32_t code) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (taken[i].Has(code)) return true;
+        return false;
+    };
+    for (const SettingDescriptor& setting : Settings()) {
+        if (setting.control != SettingControl::Keys || count == std::size(taken)) continue;
+        const KeyBinding was = std::get<KeyBinding>(ReadField(read.data, setting));
+        KeyBinding kept;
+        std::size_t slot = 0;
+        for (const std::int32_t code : was.keycodes)
+            if (code != 0 && !takenElsewhere(code)) kept.keycodes[slot++] = code;
+        if (slot == 0)
+            for (const std::int32_t code : std::get<KeyBinding>(setting.defaultValue).keycodes)
+                if (code != 0 && !takenElsewhere(code) && slot < KeyBinding::kSlots) kept.keycodes[slot++] = code;
+        if (!(kept == was)) {
+            const std::string now = slot == 0 ? "no key" : SettingText(kept);
+            read.rejected.push_back(std::string(setting.name) + " " + SettingText(was) + " -> " + now +
+                                    " (a key bound twice)");
+            WriteField(read.data, setting, kept);
+        }
+        taken[count++] = kept;
+    }
 }
 
 }  // namespace
@@ -120,18 +182,21 @@ std::variant<OptionsData::Read, OptionsData::ReadError> OptionsData::FromJson(st
         const auto member = document.FindMember(name.c_str());
         if (member == document.MemberEnd()) continue;
         const auto value = ReadMember(member->value, ReadField(read.data, setting));
-        if (!value) continue;
+        if (!value) {
+            if (setting.control == SettingControl::Keys)
+                read.rejected.push_back(name + " " + Stored(member->value) + " -> " +
+                                        SettingText(ReadField(read.data, setting)) + " (the default)");
+            continue;
+        }
         bool changed = false;
         const SettingValue clamped = ClampSetting(setting, *value, &changed);
         if (changed) {
             // As stored, not as the float it became (1e39 would read "inf").
-            rapidjson::StringBuffer was;
-            Writer writer(was);
-            member->value.Accept(writer);
-            read.clamped.push_back(name + " " + std::string(was.GetString(), was.GetSize()) + " -> " + SettingText(clamped));
+            read.clamped.push_back(name + " " + Stored(member->value) + " -> " + SettingText(clamped));
         }
         WriteField(read.data, setting, clamped);
     }
+    DropKeysBoundTwice(read);
     return read;
 }
 

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+
+#include <SDL_keycode.h>
 
 #include "ads/AdsOptions.h"
 #include "menu/OptionsV2.h"
+#include "platform/render/InputEvent.h"
 
 namespace menu {
 
@@ -38,6 +42,15 @@ std::span<const SettingDescriptor> Settings() {
          &ads::AdsOptions::adsFill},
         // Positive: the player hears the music late, so notes and judgement move later.
         {"audioOffset", "Audio offset (ms)", S::Stepper, 0, -300, 300, &O::audioOffset, &OptionsV2::audioOffsetMs},
+        // The keyboard's lanes and pause; a key is bound to one thing only (KeyBindings.h).
+        {"keysLeft", "Left", S::Keys, KeyBinding{{SDLK_a, SDLK_LEFT}}, 0, 0, &O::keysLeft, &OptionsV2::laneKeys[0]},
+        {"keysDown", "Down", S::Keys, KeyBinding{{SDLK_s, SDLK_DOWN}}, 0, 0, &O::keysDown, &OptionsV2::laneKeys[1]},
+        {"keysUp", "Up", S::Keys, KeyBinding{{SDLK_w, SDLK_UP}}, 0, 0, &O::keysUp, &OptionsV2::laneKeys[2]},
+        {"keysRight", "Right", S::Keys, KeyBinding{{SDLK_d, SDLK_RIGHT}}, 0, 0, &O::keysRight, &OptionsV2::laneKeys[3]},
+        {"keysPause", "Pause", S::Keys, KeyBinding{{SDLK_ESCAPE, 0}}, 0, 0, &O::keysPause, &OptionsV2::pauseKeys},
+        // Auto shows the lane buttons once a finger has touched the screen.
+        {"onScreenControls", "On-screen controls", S::Choice, static_cast<int>(OnScreenControls::Auto), 0, 2,
+         &O::onScreenControls, &OptionsV2::onScreenControls},
     };
     return table;
 }
@@ -96,6 +109,14 @@ SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& 
         const int clamped = std::clamp(*i, static_cast<int>(setting.minimum), static_cast<int>(setting.maximum));
         altered = clamped != *i;
         out = clamped;
+    } else if (const KeyBinding* keys = std::get_if<KeyBinding>(&value)) {
+        KeyBinding kept;
+        std::size_t count = 0;
+        for (const std::int32_t code : keys->keycodes)
+            if (!platform::render::KeyName(code).empty() && !kept.Has(code)) kept.keycodes[count++] = code;
+        if (count == 0) kept = std::get<KeyBinding>(setting.defaultValue);
+        altered = !(kept == *keys);
+        out = kept;
     } else if (const platform::Vector3* v = std::get_if<platform::Vector3>(&value)) {
         const auto& fallback = std::get<platform::Vector3>(setting.defaultValue);
         out = platform::Vector3{ClampFloat(v->x, fallback.x, setting.minimum, setting.maximum, altered),
@@ -119,12 +140,34 @@ bool ParseFloat(std::string_view text, float& out) {
     return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
 }
 
+// "A", "A,Left", "," (the comma key), ",,Left": one or two SDL key names, told apart at a
+// comma that leaves a key name on both sides.
+std::optional<KeyBinding> ParseKeyNames(std::string_view text) {
+    using platform::render::KeycodeFromName;
+    if (const std::int32_t one = KeycodeFromName(text)) return KeyBinding{{one, 0}};
+    for (std::size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', comma + 1)) {
+        const std::int32_t first = KeycodeFromName(text.substr(0, comma));
+        const std::int32_t second = KeycodeFromName(text.substr(comma + 1));
+        if (first != 0 && second != 0 && first != second) return KeyBinding{{first, second}};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string SettingText(const SettingValue& value) {
     if (const float* f = std::get_if<float>(&value)) return FloatText(*f);
     if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
     if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+    if (const KeyBinding* keys = std::get_if<KeyBinding>(&value)) {
+        std::string text;
+        for (const std::int32_t code : keys->keycodes) {
+            if (code == 0) continue;
+            if (!text.empty()) text += ",";
+            text += platform::render::KeyName(code);
+        }
+        return text;
+    }
     const auto& v = std::get<platform::Vector3>(value);
     return FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z);
 }
@@ -156,6 +199,9 @@ std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& s
                 if (!ParseFloat(text, v)) return SettingError{name + " takes a number, not " + quoted};
                 if (outOfRange(v)) return rangeError();
                 return SettingValue{v};
+            } else if constexpr (std::is_same_v<T, KeyBinding>) {
+                if (auto keys = ParseKeyNames(text)) return SettingValue{*keys};
+                return SettingError{name + " takes one or two key names, as \"A,Left\", not " + quoted};
             } else {
                 // "x,y" or "x,y,z"; z stays 0 when left out.
                 float parts[3] = {0, 0, 0};

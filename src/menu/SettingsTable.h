@@ -15,7 +15,9 @@
 //      A panel shows rows whose `control` it knows; `SettingControl::None` rows are edited
 //      elsewhere (the on-screen button layout editor).
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +30,19 @@ namespace menu {
 
 struct OptionsData;
 
+// The keys that do one thing (a lane, pause): up to two SDL keycodes, 0 for an empty slot. The
+// stored record and --option name them the way SDL does ("A", "Left", "Escape").
+struct KeyBinding {
+    static constexpr std::size_t kSlots = 2;
+    std::array<std::int32_t, kSlots> keycodes{};
+    bool operator==(const KeyBinding&) const = default;
+    bool Has(std::int32_t keycode) const {
+        return keycode != 0 && (keycodes[0] == keycode || keycodes[1] == keycode);
+    }
+};
+
 // What a setting holds.
-using SettingValue = std::variant<float, int, bool, platform::Vector3>;
+using SettingValue = std::variant<float, int, bool, platform::Vector3, KeyBinding>;
 
 // How the options panel edits a setting.
 enum class SettingControl {
@@ -37,6 +50,7 @@ enum class SettingControl {
     Toggle,  // bool
     Choice,  // int from minimum to maximum, one toggle per value (the arrow layouts)
     Stepper, // int from minimum to maximum, stepped down and up by buttons beside its value
+    Keys,    // a KeyBinding, edited on the controls panel (press the key to bind)
     None,    // edited by a panel of its own (button positions and size)
 };
 
@@ -49,8 +63,10 @@ struct SettingDescriptor {
     double minimum = 0;
     double maximum = 0;
     // Where the value lives: in the stored record and in the static it feeds.
-    std::variant<float OptionsData::*, int OptionsData::*, bool OptionsData::*, platform::Vector3 OptionsData::*> field;
-    std::variant<float*, int*, bool*, platform::Vector3*> target;
+    std::variant<float OptionsData::*, int OptionsData::*, bool OptionsData::*, platform::Vector3 OptionsData::*,
+                 KeyBinding OptionsData::*>
+        field;
+    std::variant<float*, int*, bool*, platform::Vector3*, KeyBinding*> target;
 };
 
 // The table, in the order of the stored record's members.
@@ -64,11 +80,13 @@ void WriteField(OptionsData& data, const SettingDescriptor& setting, const Setti
 SettingValue ReadStatic(const SettingDescriptor& setting);
 void WriteStatic(const SettingDescriptor& setting, const SettingValue& value);
 
-// The value brought into the setting's range (infinities to its ends, NaN to the default).
+// The value brought into the setting's range (infinities to its ends, NaN to the default; a
+// binding's unnamed keycodes and repeated key dropped, an empty one to the default).
 // `changed` tells whether anything was altered.
 SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& value, bool* changed = nullptr);
 
-// Text of a value as --option takes it and the log shows it ("0.5", "true", "2", "1,2,0").
+// Text of a value as --option takes it and the log shows it ("0.5", "true", "2", "1,2,0",
+// "A,Left").
 std::string SettingText(const SettingValue& value);
 
 // A failed or refused change of a setting, with what was wrong.

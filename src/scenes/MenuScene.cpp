@@ -10,6 +10,7 @@
 #include "content/MenuAsyncData.h"
 #include "content/SceneLoader.h"
 #include "menu/ArrowElement.h"
+#include "menu/CalibrationPanel.h"
 #include "menu/ListLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
@@ -409,8 +410,61 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     }
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
+
+    // The audio offset: stepped by 5 ms here, measured on the calibration screen.
+    RectTransform& offsetCaption = MakeRect(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -265}, {200, 36});
+    AddLabel(offsetCaption, "Audio offset", 24, kLeftMiddle);
+    PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-250, -265}, {56, 48}, art.Sprite("ui/button"), "-",
+                  [&options] { options.StepAudioOffset(-5); });
+    options.audioOffsetText = &Label(engine, "Audio Offset Value", content, {0.5f, 0.5f}, {-170, -265}, {100, 36},
+                                     menu::AudioOffsetText(menu::OptionsV2::audioOffsetMs), 24);
+    PictureButton(engine, "Audio Offset Up", content, {0.5f, 0.5f}, {-90, -265}, {56, 48}, art.Sprite("ui/button"), "+",
+                  [&options] { options.StepAudioOffset(5); });
+    PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {70, -265}, {220, 52}, art.Sprite("ui/button"),
+                  "Calibrate offset", [&menu] { menu.Btn_Calibrate(); });
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_CloseOptions(); });
+}
+
+void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Calibration Screen", canvas, false, "Calibration Start", "Calibration Back");
+    menu.Calibration = panel.object;
+    menu.CalibrationContainer = panel.content;
+    Transform& content = panel.content->transform();
+    RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
+    Label(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
+
+    auto& calibration = panel.object->AddComponent<menu::CalibrationPanel>();
+    calibration.beatSource = &panel.object->AddComponent<platform::AudioSource>();
+    calibration.progressText = &Label(engine, "Calibration Progress", content, {0.5f, 0.5f}, {0, 170}, {1000, 80}, "", 26);
+
+    RectTransform& pad = MakeRect(engine, "Tap Pad", content, {0.5f, 0.5f}, {0, 30}, {560, 150});
+    AddImage(pad, art.Sprite("ui/button"), {1, 1, 1, 0.85f}, Image::Type::Sliced);
+    RectTransform& padLabel = MakeStretched(engine, "Label", pad.transform());
+    AddLabel(padLabel, "TAP", 56, kCentre).raycastTarget = false;
+    auto& padEvents = pad.gameObject().AddComponent<platform::PointerEvents>();
+    // On the press, not the release: a click would add the time the button is held.
+    padEvents.onDown.AddListener([&calibration](const platform::PointerEventData&) { calibration.Tap(); });
+
+    RectTransform& track = MakeRect(engine, "Calibration Progress Bar", content, {0.5f, 0.5f}, {0, -80}, {700, 24});
+    AddImage(track, art.Sprite("ui/slider/back"), Color::White(), Image::Type::Sliced).raycastTarget = false;
+    RectTransform& fill = MakeStretched(engine, "Fill", track.transform());
+    Image& fillImage = AddImage(fill, art.Sprite("ui/slider/fill"), Color::White(), Image::Type::Filled);
+    fillImage.raycastTarget = false;
+    fillImage.fillAmount = 0;
+    calibration.progressFill = &fillImage;
+
+    calibration.resultText = &Label(engine, "Calibration Result", content, {0.5f, 0.5f}, {0, -150}, {1000, 80}, "", 28);
+    platform::Button& start = PictureButton(engine, "Calibration Start", content, {0.5f, 0.5f}, {-170, -245}, {240, 76},
+                                            art.Sprite("menu/save"), "Start", [&calibration] { calibration.Btn_Start(); });
+    calibration.startButton = &start;
+    calibration.startLabel = start.gameObject().GetComponentInChildren<Text>(true);
+    calibration.confirmButton = &PictureButton(engine, "Calibration Confirm", content, {0.5f, 0.5f}, {170, -245}, {240, 76},
+                                               art.Sprite("ui/button"), "Confirm", [&calibration] { calibration.Btn_Confirm(); });
+    PictureButton(engine, "Calibration Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
+                  [&calibration] { calibration.Btn_Back(); });
 }
 
 void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
@@ -460,6 +514,8 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
 void BuildMenuScene(platform::Engine& engine) {
     BuildPersistentObjects(engine);
     AuthoredAssets& art = AuthoredAssets::Get();
+    // Decoded while the menu's catalogue loads below.
+    art.Load(engine, ArtLifetime::Scene, {"menu/", "ui/button", "ui/slider/", "ui/toggle/", "ui/lane/", "music/menu"});
     auto& options = engine.CreateObject("Settings").AddComponent<menu::OptionsV2>();
     engine.CreateObject("Menu Catalogue").AddComponent<content::MenuAsyncData>();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowBanner();
@@ -481,6 +537,7 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildStory(engine, canvas, menu);
     BuildOptions(engine, canvas, menu, options);
     BuildArrowSetting(engine, canvas, menu);
+    BuildCalibration(engine, canvas, menu);
     BuildResultsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
     // Along the top, clear of the ad banner at the bottom.

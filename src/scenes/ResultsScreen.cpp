@@ -71,10 +71,13 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
     AddImage(plot, nullptr, {0, 0, 0, 0.35f});
     panel.plot = &plot;
     for (int bin = 0; bin < Histogram::kBins; ++bin) {
-        RectTransform& bar = MakeRect(engine, "Results Bar " + std::to_string(bin), plot.transform(), {0, 0}, {}, {1, 1}, {0, 0});
-        AddImage(bar, nullptr).raycastTarget = false;
-        bar.gameObject().SetActive(false);
-        panel.bars.push_back(&bar);
+        for (int grade = 0; grade < 4; ++grade) {
+            RectTransform& bar = MakeRect(engine, "Results Bar " + std::to_string(bin) + "/" + std::to_string(grade),
+                                          plot.transform(), {0, 0}, {}, {1, 1}, {0, 0});
+            AddImage(bar, nullptr).raycastTarget = false;
+            bar.gameObject().SetActive(false);
+            panel.bars.push_back(&bar);
+        }
     }
     RectTransform& zero = MakeRect(engine, "Results Zero", plot.transform(), {0.5f, 0}, {0, 0}, {2, 240}, {0.5f, 0});
     AddImage(zero, nullptr, {1, 1, 1, 0.6f}).raycastTarget = false;
@@ -87,16 +90,17 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
         AddImage(mark, nullptr, color).raycastTarget = false;
         panel.windowMarks[m] = &mark;
     }
-    Label(engine, "Results Early", content, {530, -438}, {140, 28}, 20).text =
+    Label(engine, "Results Early", content, {560, -438}, {220, 28}, 20).text =
         std::to_string(Histogram::EdgeMs(0)) + " ms early";
     Label(engine, "Results Middle", content, {800, -438}, {140, 28}, 20).text = "0";
-    Label(engine, "Results Late", content, {1070, -438}, {140, 28}, 20).text =
+    Label(engine, "Results Late", content, {1040, -438}, {220, 28}, 20).text =
         "+" + std::to_string(Histogram::EdgeMs(Histogram::kBins)) + " ms late";
-    panel.timingText = &Label(engine, "Results Timing", content, {800, -478}, {660, 36}, 24);
+    panel.timingText = &Label(engine, "Results Timing", content, {800, -474}, {660, 36}, 24);
+    panel.windowsText = &Label(engine, "Results Windows", content, {800, -510}, {660, 30}, 20);
 
     // The chart's best run and plays.
-    panel.bestText = &Label(engine, "Results Best", content, {560, -555}, {1000, 36}, 24);
-    panel.playsText = &Label(engine, "Results Plays", content, {560, -595}, {1000, 36}, 24);
+    panel.bestText = &Label(engine, "Results Best", content, {560, -560}, {1000, 36}, 24);
+    panel.playsText = &Label(engine, "Results Plays", content, {560, -600}, {1000, 36}, 24);
 
     auto& close = MakeButton(engine, "Results Continue", content, {1, 0}, {-170, 80}, {240, 90}, "Continue", {});
     close.onClick.AddListener([&panel] { panel.Close(); });

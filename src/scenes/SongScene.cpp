@@ -6,6 +6,7 @@
 #include "animation/SpriteAnimator.h"
 #include "gameplay/CameraMovement.h"
 #include "gameplay/KeyboardShortcuts.h"
+#include "gameplay/OnScreenControls.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
@@ -107,6 +108,12 @@ platform::StateAnimator& AddStates(platform::GameObject& object, std::initialize
 void BuildSongScene(platform::Engine& engine) {
     BuildPersistentObjects(engine);
     AuthoredAssets& art = AuthoredAssets::Get();
+    // The boyfriend, the girlfriend and the play field: the opponent and the stage come with
+    // the song's record.
+    art.Load(engine, ArtLifetime::Scene,
+             {"char/bf/", "char/gf/idle", "receptor/", "hitEffect/", "note/", "holdBody/", "holdEnd/", "popup/",
+              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/deathScreen",
+              "sfx/countIn", "sfx/miss1", "sfx/miss2", "sfx/miss3", "sfx/death", "sfx/deathLoop", "sfx/deathConfirm"});
 
     // --- cameras ---
     platform::GameObject& mainCameraObject = engine.CreateObject("Main Camera");
@@ -167,6 +174,7 @@ void BuildSongScene(platform::Engine& engine) {
     platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
     shortcuts.SetProcessMode(platform::ProcessMode::Always);
     shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+    shortcuts.AddComponent<gameplay::OnScreenControls>().song = &controller;
     platform::GameObject& layout = engine.CreateObject("Screen Layout");
     layout.SetProcessMode(platform::ProcessMode::Always);
     layout.AddComponent<gameplay::ScreenLayout>().song = &controller;

@@ -30,8 +30,8 @@ TEST(TimingHistogram, MeanSpreadAndAWeeksMergeOfItsSongs) {
     EXPECT_EQ(empty.SpreadMs(), 0.0);
 
     TimingHistogram one, two;
-    for (double e : {-20.0, 0.0, 20.0}) one.Add(e);
-    for (double e : {40.0, 60.0}) two.Add(e);
+    for (double e : {-20.0, 0.0, 20.0}) one.Add(e, 0);
+    for (double e : {40.0, 60.0}) two.Add(e, 1);
     one.Add(std::numeric_limits<double>::quiet_NaN());  // not a press time: left out
     EXPECT_EQ(one.count, 3);
     EXPECT_NEAR(one.MeanMs(), 0.0, 1e-12);
@@ -40,8 +40,10 @@ TEST(TimingHistogram, MeanSpreadAndAWeeksMergeOfItsSongs) {
     TimingHistogram week = one;
     week.Merge(two);
     TimingHistogram direct;
-    for (double e : {-20.0, 0.0, 20.0, 40.0, 60.0}) direct.Add(e);
+    for (double e : {-20.0, 0.0, 20.0, 40.0, 60.0}) direct.Add(e, e < 30 ? 0 : 1);
     EXPECT_EQ(week.counts, direct.counts);
+    EXPECT_EQ(week.gradeCounts, direct.gradeCounts);
+    EXPECT_EQ(week.gradeCounts[static_cast<std::size_t>(TimingHistogram::BinOf(40))][1], 1);
     EXPECT_EQ(week.count, 5);
     EXPECT_NEAR(week.MeanMs(), 20.0, 1e-12);
     EXPECT_NEAR(week.SpreadMs(), std::sqrt(4000.0 / 5), 1e-9);

@@ -1,6 +1,8 @@
 // What the results panel writes and draws for a given run, without a scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "menu/ResultsPanel.h"
 
 namespace {
@@ -16,7 +18,7 @@ content::RunSummary SampleRun() {
     run.judgedNotes = 70;
     run.accuracy = 81.785714;
     run.gradeWindowsMs = {33.3f, 125.0f, 150.0f};
-    for (double e : {-45.0, -5.0, 5.0, 15.0, 15.0, 105.0}) run.timing.Add(e);
+    for (double e : {-45.0, -5.0, 5.0, 15.0, 15.0, 105.0}) run.timing.Add(e, std::abs(e) < 33 ? 0 : 1);
     return run;
 }
 
@@ -44,6 +46,8 @@ TEST(ResultsPanel, TextsShowTheRunsFiguresAndTheChartsBestRun) {
     EXPECT_EQ(texts.maxCombo, "Max combo 41");
     EXPECT_EQ(texts.accuracy, "Accuracy 81.79%");
     EXPECT_EQ(texts.timing, "Mean error +15.0 ms (late)   Spread 45.1 ms");
+    EXPECT_EQ(texts.windows,
+              "<color=#73D9FF>Sick</color> to 33 ms   <color=#73FF80>Good</color> to 125 ms   <color=#FFBF4D>Bad</color> to 150 ms");
     EXPECT_EQ(texts.best, "Best run: 2000, 95.50%, max combo 66, 2026-12-20");
     EXPECT_EQ(texts.plays, "Best score 2000   Plays 7");
     EXPECT_EQ(texts.note, "");
@@ -82,15 +86,18 @@ TEST(ResultsPanel, BarsScaleToTheFullestBinAndTakeTheirGradesColour) {
     EXPECT_FLOAT_EQ(menu::HistogramBarHeights(many, 200)[25], 2) << "a lone press still shows";
     EXPECT_FLOAT_EQ(menu::HistogramBarHeights({}, 200)[25], 0);
 
-    // Each bin takes the colour of the grade its centre falls in.
-    struct Case {
-        double errorMs;
-        int grade;
-    };
-    for (const Case c : {Case{5, 0}, Case{-25, 0}, Case{35, 1}, Case{-115, 1}, Case{135, 2}, Case{-145, 2}, Case{155, 3},
-                         Case{-245, 3}}) {
-        const platform::Color expected = menu::GradeColor(c.grade);
-        const platform::Color got = menu::BinColor(run, content::TimingHistogram::BinOf(c.errorMs));
-        EXPECT_TRUE(got.r == expected.r && got.g == expected.g && got.b == expected.b) << c.errorMs;
-    }
+    // A bin across a grade window is split by the grades its presses got, Sick at the bottom.
+    content::TimingHistogram split;
+    split.Add(31, 0);
+    split.Add(36, 1);
+    split.Add(38, 1);
+    split.Add(-5, 0);
+    split.Add(-5, 0);
+    split.Add(-5, 0);
+    const auto segments = menu::HistogramSegmentHeights(split, 300);
+    const auto across = static_cast<std::size_t>(content::TimingHistogram::BinOf(35));
+    EXPECT_FLOAT_EQ(segments[across][0], 100);
+    EXPECT_FLOAT_EQ(segments[across][1], 200);
+    EXPECT_FLOAT_EQ(segments[across][2] + segments[across][3], 0);
+    EXPECT_FLOAT_EQ(segments[static_cast<std::size_t>(content::TimingHistogram::BinOf(-5))][0], 300);
 }

@@ -52,7 +52,8 @@ TEST(ScoresCommand, ListsEveryFinishedRunAndFiltersBySong) {
     EXPECT_EQ(empty.status, 0) << empty.err;
     EXPECT_EQ(empty.out, "No runs recorded.\n");
 
-    for (const char* song : {"Kaldor_bramble --difficulty 2", "Kaldor_bramble --difficulty 2", "Lumara_glasswing"}) {
+    for (const char* song : {"Kaldor_bramble --difficulty 2", "Kaldor_bramble --difficulty 2 --option audioOffset=-25",
+                             "Lumara_glasswing"}) {
         Output played = RunGame(std::string("simulate --song ") + song + " --bot --fps 1000" + demo + data, dir.Path());
         ASSERT_EQ(played.status, 0) << played.err;
     }
@@ -64,6 +65,8 @@ TEST(ScoresCommand, ListsEveryFinishedRunAndFiltersBySong) {
     EXPECT_EQ(CountLines(all.out, "  song  Lumara_glasswing "), 1) << all.out;
     EXPECT_EQ(CountLines(all.out, "100.00%"), 3) << "bot play grades every note Sick\n" << all.out;
     EXPECT_NE(all.out.find("\n3 runs\n"), std::string::npos) << all.out;
+    EXPECT_EQ(CountLines(all.out, " offset "), 1) << all.out;
+    EXPECT_EQ(CountLines(all.out, "     -25  "), 1) << "the offset the run was played with\n" << all.out;
 
     Output one = RunGame("scores --song Lumara_glasswing" + data, dir.Path());
     ASSERT_EQ(one.status, 0) << one.err;

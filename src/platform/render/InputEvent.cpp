@@ -78,4 +78,18 @@ std::int32_t KeycodeFromKey(Key key) {
     return 0;
 }
 
+std::string KeyName(std::int32_t keycode) {
+    if (keycode == 0) return {};
+    // SDL answers in a buffer of its own for printable keys: copy at once.
+    return SDL_GetKeyName(keycode);
+}
+
+std::int32_t KeycodeFromName(std::string_view name) {
+    if (name.empty()) return 0;
+    const std::string text(name);
+    const SDL_Keycode code = SDL_GetKeyFromName(text.c_str());
+    // SDL also takes a lower-case letter for its key; the name read back is what counts.
+    return code != SDLK_UNKNOWN && !KeyName(code).empty() ? code : 0;
+}
+
 }  // namespace platform::render

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/Math.h"
 #include "platform/render/Geometry.h"
@@ -76,5 +78,11 @@ InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId = 
 Key KeyFromKeycode(std::int32_t keycode);
 // The SDL keycode of a named key (0 for Other).
 std::int32_t KeycodeFromKey(Key key);
+
+// SDL's name of a key ("A", "Left", "Escape", "Keypad 5", ","), or empty for 0 and codes SDL
+// has no name for; and back (0 when no key has that name). Names are what the player reads and
+// what a settings file stores. Work without SDL started.
+std::string KeyName(std::int32_t keycode);
+std::int32_t KeycodeFromName(std::string_view name);
 
 }  // namespace platform::render

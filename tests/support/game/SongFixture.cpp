@@ -163,10 +163,11 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
               bundleSongs + "]}],\"storyMenus\":[]}");
 }
 
-SongSession::SongSession(std::vector<FixtureSong> songs, int framesPerSecond, double countInSeconds)
+SongSession::SongSession(std::vector<FixtureSong> songs, int framesPerSecond, double countInSeconds,
+                         platform::media::Display display)
     : content_(std::move(songs), countInSeconds), game_(framesPerSecond, HeadlessGame::BackgroundWork::Awaited) {
     platform::media::MediaOptions options;
-    options.display = platform::media::Display::Headless;
+    options.display = display;
     media_ = std::make_unique<platform::media::MediaBackend>(game_.engine(), options);
     scenes::UseContent(content_.Root());
     scenes::RegisterScenes(game_.engine());

@@ -52,7 +52,10 @@ std::string MakeChart(int bpm, int speed, const std::vector<ChartSection>& secti
 // The game running headless on a fixture, with the song scene reachable.
 class SongSession {
 public:
-    explicit SongSession(std::vector<FixtureSong> songs, int framesPerSecond = 60, double countInSeconds = 0.5);
+    // `display`: Window opens a real window (under the dummy video driver in tests), whose pump
+    // reads SDL's own event queue.
+    explicit SongSession(std::vector<FixtureSong> songs, int framesPerSecond = 60, double countInSeconds = 0.5,
+                         platform::media::Display display = platform::media::Display::Headless);
     ~SongSession();
 
     HeadlessGame& Game() { return game_; }

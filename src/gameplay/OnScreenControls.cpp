@@ -1,0 +1,37 @@
+#include "gameplay/OnScreenControls.h"
+
+#include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Input.h"
+
+namespace gameplay {
+namespace {
+
+void SetActive(platform::GameObject* object, bool active) {
+    if (object && object->ActiveSelf() != active) object->SetActive(active);
+}
+
+}  // namespace
+
+bool OnScreenControls::Shown() {
+    switch (menu::OptionsV2::OnScreenControlsMode()) {
+        case menu::OnScreenControls::On: return true;
+        case menu::OnScreenControls::Off: return false;
+        case menu::OnScreenControls::Auto: break;
+    }
+    return platform::Input::TouchSeen();
+}
+
+void OnScreenControls::Apply(Song& song) {
+    const bool shown = Shown();
+    const bool hitbox = menu::OptionsV2::Hitbox();
+    SetActive(song.UI_Control_Button, shown && !hitbox);
+    SetActive(song.UI_Control_Hitbox, shown && hitbox);
+}
+
+void OnScreenControls::OnFrame() {
+    if (song && song->songSetupDone) Apply(*song);
+}
+
+}  // namespace gameplay

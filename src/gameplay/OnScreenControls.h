@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace gameplay {
+
+class Song;
+
+// Shows the song's on-screen lane buttons, or the lane hitboxes when those are chosen, as the
+// "On-screen controls" setting says: always, never, or (auto) once a finger has touched the
+// screen in this run, so a keyboard or gamepad player's playfield stays clear. Shown, they
+// press the lanes as they always have; hidden, they take no touches.
+class OnScreenControls : public platform::Component {
+public:
+    Song* song = nullptr;
+
+    // Whether the lane controls are shown now.
+    static bool Shown();
+    // Sets the song's button and hitbox containers active as Shown() and the hitbox setting say.
+    static void Apply(Song& song);
+
+protected:
+    // Each frame: a first touch in auto mode brings the controls up at once.
+    void OnFrame() override;
+};
+
+}  // namespace gameplay

@@ -1,0 +1,166 @@
+#include "menu/CalibrationPanel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "menu/ClickTrack.h"
+#include "menu/MenuV2.h"
+#include "menu/OptionsV2.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace menu {
+namespace {
+
+using Key = platform::render::Key;
+constexpr Key kTapKeys[] = {Key::A, Key::S, Key::W, Key::D, Key::Left, Key::Down, Key::Up, Key::Right, Key::Space};
+
+constexpr double kRunSeconds = (CalibrationPanel::kCountIn + CalibrationPanel::kBeat.beats + 1) * CalibrationPanel::kBeatMs / 1000.0;
+
+}  // namespace
+
+const platform::audio::AudioClip& CalibrationPanel::Clicks() {
+    if (!clicks_) clicks_ = MakeClickTrack(kCountIn, kBeat.beats, kBeatMs);
+    return *clicks_;
+}
+
+void CalibrationPanel::OnEnable() {
+    Stop();
+    calibration_.Clear();
+    suggestion_.reset();
+    ShowIdle("Press Start. After four high clicks, tap along with the low ones:\n"
+             "a lane key, Space, or the pad.");
+}
+
+void CalibrationPanel::OnDisable() { Stop(); }
+
+void CalibrationPanel::OnPause() {
+    // Taps timed across a pause would measure the pause.
+    if (!running_) return;
+    Stop();
+    calibration_.Clear();
+    ShowIdle("The run was interrupted. Press Start to try again.");
+}
+
+void CalibrationPanel::Btn_Start() {
+    if (running_) return;
+    Stop();
+    run_ = StartRoutine(Run(), "offset calibration");
+}
+
+platform::Routine CalibrationPanel::Run() {
+    calibration_.Clear();
+    suggestion_.reset();
+    running_ = true;
+    if (startButton) startButton->interactable = false;
+    if (confirmButton) confirmButton->interactable = false;
+    if (resultText) resultText->text.clear();
+    Clicks();
+    if (beatSource) {
+        beatSource->clip = clicks_;
+        beatSource->loop = false;
+        beatSource->volume = OptionsV2::miscVolume;
+        beatSource->Play();
+    }
+    // Started with the sound, as a song's clock is with its music.
+    clock_.Restart();
+    shownBeat_ = -1000;
+    ShowProgress();
+    co_await platform::WaitSeconds(kRunSeconds);
+    running_ = false;
+    keyTapHeld_ = false;
+    clock_.Stop();
+    ShowResult();
+}
+
+void CalibrationPanel::Stop() {
+    if (run_) StopRoutine(run_);
+    run_ = 0;
+    running_ = false;
+    keyTapHeld_ = false;
+    clock_.Reset();
+    if (beatSource) beatSource->Stop();
+    if (startButton) startButton->interactable = true;
+}
+
+void CalibrationPanel::Tap() {
+    if (!running_) return;
+    calibration_.AddTap(ClockMs());
+}
+
+void CalibrationPanel::OnFrame() {
+    if (!running_) return;
+    // A song judges a key in the frame after the one it arrives in (and a press on the screen
+    // in its own frame): the taps are timed the same way, so the suggestion centres the judging.
+    if (keyTapHeld_) Tap();
+    keyTapHeld_ = false;
+    for (const Key key : kTapKeys) keyTapHeld_ = keyTapHeld_ || platform::Input::GetKeyDown(key);
+    ShowProgress();
+}
+
+void CalibrationPanel::ShowIdle(const std::string& message) {
+    if (progressText) progressText->text = message;
+    if (progressFill) progressFill->fillAmount = 0;
+    if (startLabel) startLabel->text = "Start";
+    if (confirmButton) confirmButton->interactable = false;
+    if (resultText) resultText->text.clear();
+}
+
+void CalibrationPanel::ShowProgress() {
+    const double now = ClockMs();
+    // The click under way: negative during the count-in.
+    const int beat = static_cast<int>((now + kBeatMs / 2) / kBeatMs) - kCountIn;
+    if (progressFill) progressFill->fillAmount = static_cast<float>(std::clamp(now / (kRunSeconds * 1000.0), 0.0, 1.0));
+    if (beat == shownBeat_ && calibration_.TapCount() == shownTaps_) return;
+    shownBeat_ = beat;
+    shownTaps_ = calibration_.TapCount();
+    if (!progressText) return;
+    char line[128];
+    if (beat < 0) {
+        std::snprintf(line, sizeof line, "Listen... %d", -beat);
+    } else {
+        std::snprintf(line, sizeof line, "Beat %d of %d    %zu %s", std::min(beat + 1, kBeat.beats), kBeat.beats,
+                      shownTaps_, shownTaps_ == 1 ? "tap" : "taps");
+    }
+    progressText->text = line;
+}
+
+void CalibrationPanel::ShowResult() {
+    const CalibrationResult result = calibration_.Result();
+    suggestion_ = result.suggestedOffsetMs;
+    if (startLabel) startLabel->text = "Again";
+    if (startButton) startButton->interactable = true;
+    if (confirmButton) confirmButton->interactable = suggestion_.has_value();
+    if (progressFill) progressFill->fillAmount = 1;
+    char line[256];
+    if (progressText) {
+        std::snprintf(line, sizeof line, "%zu of %zu taps on the beat", result.used, result.taps);
+        progressText->text = line;
+    }
+    if (!resultText) return;
+    if (suggestion_) {
+        std::snprintf(line, sizeof line, "Suggested offset: %s\nSpread: \u00b1%.0f ms    now: %s", AudioOffsetText(*suggestion_).c_str(),
+                      result.spreadMs, AudioOffsetText(OptionsV2::audioOffsetMs).c_str());
+    } else {
+        std::snprintf(line, sizeof line, "Too few taps on the beat: %zu of the %zu needed.\nPress Again and tap along.",
+                      result.used, result.needed);
+    }
+    resultText->text = line;
+}
+
+void CalibrationPanel::Btn_Confirm() {
+    if (running_ || !suggestion_) return;
+    OptionsV2::audioOffsetMs = *suggestion_;
+    OptionsV2::SaveCurrentOptions();
+    if (OptionsV2* options = OptionsV2::instance.Get()) options->ShowAudioOffset();
+    if (MenuV2* menu = MenuV2::Instance.Get()) menu->Btn_CalibrationClose();
+}
+
+void CalibrationPanel::Btn_Back() {
+    if (MenuV2* menu = MenuV2::Instance.Get()) menu->Btn_CalibrationClose();
+}
+
+}  // namespace menu

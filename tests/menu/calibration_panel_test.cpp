@@ -1,0 +1,176 @@
+// The offset calibration screen on the demo content: reached from the options, its clicks on
+// the mixer, taps by key and by the pad, Confirm storing the suggestion and Back leaving the
+// setting alone; and the options panel's own steps of the offset.
+#include <gtest/gtest.h>
+
+#include "menu/CalibrationPanel.h"
+#include "menu/ClickTrack.h"
+#include "menu/MenuFixture.h"
+#include "menu/OptionsV2.h"
+#include "platform/Prefs.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/AudioSource.h"
+
+namespace {
+
+using menu::CalibrationPanel;
+using menu::OptionsV2;
+using menu_test::MenuFixture;
+
+class CalibrationScreen : public MenuFixture {
+protected:
+    void Rest() { ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300)); }
+    void OpenCalibration() {
+        ASSERT_TRUE(Press("Options"));
+        Rest();
+        ASSERT_TRUE(Press("Calibrate Offset"));
+        Rest();
+        ASSERT_TRUE(Menu()->Calibration->ActiveSelf());
+        ASSERT_FALSE(Menu()->Options->ActiveSelf());
+    }
+    CalibrationPanel& Panel() { return *Menu()->Calibration->GetComponent<CalibrationPanel>(); }
+    // Steps until the calibration clock reads `ms` (the beats fall on frames at 60 fps).
+    void RunUntilClock(double ms) {
+        ASSERT_TRUE(game_.RunUntil([&] { return Panel().ClockMs() >= ms - 0.01; }, 5000)) << ms;
+        ASSERT_NEAR(Panel().ClockMs(), ms, 0.01);
+    }
+    double BeatMs(int k) const { return CalibrationPanel::kBeat.firstBeatMs + k * CalibrationPanel::kBeat.beatMs; }
+    void PadTap() { Find<platform::PointerEvents>("Tap Pad").OnPointerDown({}); }
+    // A key seen in one frame is timed in the next, as a song judges it: here, in the frame at `ms`.
+    void KeyTapTimedAt(double ms, platform::render::Key key) {
+        RunUntilClock(ms - 2 * 1000.0 / 60);
+        media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, key));
+        Step();
+        media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, key));
+        Step();
+    }
+    void RunUntilFinished() { ASSERT_TRUE(game_.RunUntil([&] { return !Panel().Running(); }, 3000)); }
+};
+
+TEST_F(CalibrationScreen, TapsFiftyMsLateSuggestFiftyAndConfirmStoresIt) {
+    OpenMenu();
+    OpenCalibration();
+    platform::AudioSource& music = *Menu()->musicSource;
+    EXPECT_TRUE(music.IsPaused()) << "only the clicks are heard";
+    EXPECT_FALSE(Press("Calibration Confirm")) << "nothing to confirm before a run";
+
+    ASSERT_TRUE(Press("Calibration Start"));
+    ASSERT_TRUE(Panel().Running());
+    ASSERT_NE(Panel().beatSource, nullptr);
+    EXPECT_TRUE(Panel().beatSource->IsPlaying());
+    EXPECT_EQ(Panel().beatSource->clip.get(), &Panel().Clicks()) << "the mixer plays the click track";
+    EXPECT_FALSE(Press("Calibration Start")) << "no second start during a run";
+
+    using Key = platform::render::Key;
+    const Key keys[] = {Key::Space, Key::A, Key::Right, Key::W};
+    for (int k = 0; k < CalibrationPanel::kBeat.beats; ++k) {
+        if (k % 2 == 0) {
+            RunUntilClock(BeatMs(k) + 50);
+            PadTap();
+        } else {
+            KeyTapTimedAt(BeatMs(k) + 50, keys[(k / 2) % 4]);
+        }
+    }
+    EXPECT_EQ(Panel().Calibration().TapCount(), static_cast<std::size_t>(CalibrationPanel::kBeat.beats));
+    EXPECT_EQ(TextOf("Calibration Progress"), "Beat 24 of 24    24 taps");
+    RunUntilFinished();
+    EXPECT_EQ(TextOf("Calibration Result"), "Suggested offset: +50 ms\nSpread: \u00b10 ms    now: 0 ms");
+    EXPECT_EQ(TextOf("Calibration Start"), "Again");
+    EXPECT_EQ(OptionsV2::audioOffsetMs, 0) << "nothing changes before Confirm";
+
+    ASSERT_TRUE(Press("Calibration Confirm"));
+    EXPECT_EQ(OptionsV2::audioOffsetMs, 50);
+    EXPECT_NE(platform::Prefs::Shared().GetString("optionsdata").find("\"audioOffset\":50"), std::string::npos)
+        << "stored at once";
+    Rest();
+    EXPECT_TRUE(Menu()->Options->ActiveSelf()) << "back on the options";
+    EXPECT_FALSE(Menu()->Calibration->ActiveSelf());
+    EXPECT_EQ(TextOf("Audio Offset Value"), "+50 ms");
+    EXPECT_FALSE(music.IsPaused());
+}
+
+TEST_F(CalibrationScreen, TooFewTapsOrBackLeaveTheOffsetAlone) {
+    platform::Prefs::Shared().SetString("optionsdata", "{\"audioOffset\":-20}");
+    OpenMenu();
+    OpenCalibration();
+    ASSERT_TRUE(Press("Calibration Start"));
+    for (int k = 0; k < 5; ++k) {
+        RunUntilClock(BeatMs(k) + 50);
+        PadTap();
+    }
+    RunUntilFinished();
+    EXPECT_EQ(TextOf("Calibration Result"), "Too few taps on the beat: 5 of the 12 needed.\nPress Again and tap along.");
+    EXPECT_FALSE(Press("Calibration Confirm"));
+
+    // A second run, left by Back half-way: nothing is kept, the clicks stop.
+    ASSERT_TRUE(Press("Calibration Start"));
+    for (int k = 0; k < 14; ++k) {
+        RunUntilClock(BeatMs(k) + 50);
+        PadTap();
+    }
+    platform::AudioSource* clicks = Panel().beatSource;
+    ASSERT_TRUE(Press("Calibration Back"));
+    Rest();
+    EXPECT_FALSE(clicks->IsPlaying());
+    EXPECT_FALSE(Menu()->Calibration->ActiveSelf());
+    EXPECT_TRUE(Menu()->Options->ActiveSelf());
+    EXPECT_EQ(OptionsV2::audioOffsetMs, -20);
+    EXPECT_EQ(TextOf("Audio Offset Value"), "-20 ms");
+
+    // Opened again, the screen starts afresh.
+    ASSERT_TRUE(Press("Calibrate Offset"));
+    Rest();
+    EXPECT_FALSE(Panel().Running());
+    EXPECT_EQ(Panel().Calibration().TapCount(), 0u);
+    EXPECT_EQ(TextOf("Calibration Start"), "Start");
+}
+
+TEST_F(CalibrationScreen, TheOptionsStepTheOffsetByFiveWithinItsRange) {
+    platform::Prefs::Shared().SetString("optionsdata", "{\"audioOffset\":290}");
+    OpenMenu();
+    ASSERT_TRUE(Press("Options"));
+    Rest();
+    EXPECT_EQ(TextOf("Audio Offset Value"), "+290 ms");
+    ASSERT_TRUE(Press("Audio Offset Up"));
+    ASSERT_TRUE(Press("Audio Offset Up"));
+    ASSERT_TRUE(Press("Audio Offset Up"));
+    EXPECT_EQ(OptionsV2::audioOffsetMs, 300);
+    EXPECT_EQ(TextOf("Audio Offset Value"), "+300 ms");
+    for (int i = 0; i < 61; ++i) ASSERT_TRUE(Press("Audio Offset Down"));
+    EXPECT_EQ(OptionsV2::audioOffsetMs, -5);
+    EXPECT_EQ(TextOf("Audio Offset Value"), "-5 ms");
+    ASSERT_TRUE(Press("Options Back"));
+    Rest();
+    EXPECT_NE(platform::Prefs::Shared().GetString("optionsdata").find("\"audioOffset\":-5"), std::string::npos);
+}
+
+}  // namespace
+
+// Every click starts on its own sample, the count-in higher than the beats, silence between.
+TEST(ClickTrack, ClicksStartOnTheirSamplesWithSilenceBetween) {
+    const auto clip = menu::MakeClickTrack(2, 3, 750);
+    const long long frames = static_cast<long long>(clip->samples.size()) / 2;
+    EXPECT_EQ(frames, menu::ClickFrame(6, 750));
+    EXPECT_EQ(menu::ClickFrame(1, 750), 33075);
+    auto sample = [&](long long frame) { return clip->samples[static_cast<std::size_t>(frame) * 2]; };
+    auto crossings = [&](long long from, long long count) {
+        int n = 0;
+        for (long long i = from + 1; i < from + count; ++i) n += (sample(i - 1) < 0) != (sample(i) < 0);
+        return n;
+    };
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const long long start = menu::ClickFrame(k, 750);
+        EXPECT_EQ(sample(start - 1 < 0 ? 0 : start - 1), k == 0 ? sample(0) : 0) << "silent before";
+        EXPECT_GT(sample(start), 15000) << "the click starts at full strength";
+        EXPECT_EQ(clip->samples[static_cast<std::size_t>(start) * 2 + 1], sample(start)) << "both channels";
+        for (long long i = start + 2000; i < menu::ClickFrame(k + 1, 750); i += 97) ASSERT_EQ(sample(i), 0) << i;
+        // 1760 Hz makes about 80 sign changes in 1000 frames, 1175 Hz about 53.
+        const int changes = crossings(start, 1000);
+        if (k < 2) {
+            EXPECT_NEAR(changes, 80, 2);
+        } else {
+            EXPECT_NEAR(changes, 53, 2);
+        }
+    }
+}
