@@ -431,7 +431,7 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     Panel panel = MakePanel(engine, "Calibration Screen", canvas, false, "Calibration Start", "Calibration Back");
     menu.Calibration = panel.object;
     menu.CalibrationContainer = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
     Label(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
