@@ -118,9 +118,8 @@ Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& ca
     RectTransform& items = MakeStretched(engine, name + " Items", content.transform());
     items.gameObject().AddComponent<platform::KeepInView>();
     auto& scope = object.gameObject().AddComponent<platform::FocusScope>();
-    const std::string path = name + " Content/" + name + " Items/";
-    if (!firstSelected.empty()) scope.defaultSelection = path + firstSelected;
-    if (!back.empty()) scope.backButton = path + back;
+    scope.defaultSelection = firstSelected;
+    scope.backButton = back;
     object.gameObject().SetActive(active);
     return {&object.gameObject(), &content, &items.transform()};
 }
