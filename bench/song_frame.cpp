@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/VyxSong.h"
+#include "gameplay/NoteBehaviour.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"

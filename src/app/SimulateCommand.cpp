@@ -15,6 +15,7 @@
 #include "app/InputScript.h"
 #include "app/SimulateWeek.h"
 #include "app/TimingJson.h"
+#include "content/CatalogueRecords.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"

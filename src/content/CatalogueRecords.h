@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "animation/SpriteAnimation.h"
+#include "content/CatalogueRefs.h"
 #include "platform/Math.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/world/SpriteRenderer.h"
 
 namespace content {
 
-using platform::SpritePtr;
-using AudioClipPtr = std::shared_ptr<const platform::audio::AudioClip>;
 
 struct Color32 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;

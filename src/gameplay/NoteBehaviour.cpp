@@ -15,7 +15,7 @@ void NoteBehaviour::GenerateNote() {
     if (!song) return;
     const float clock = song->ChartClockMs();
     if (timeMs_ - 2000.0f <= clock && count <= 0) {
-        song->GenNote(section, note);
+        song->GenNote(*this);
         ++count;
     }
 }

@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "content/CatalogueRecords.h"
+#include "content/CatalogueRefs.h"
 #include "content/RunSummary.h"
-#include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayerStat.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
-#include "platform/Routine.h"
 #include "platform/Stopwatch.h"
-#include "platform/Tween.h"
+#include "platform/TweenId.h"
 
 namespace platform {
 class AudioSource;
+class Routine;
 class Camera;
 class Canvas;
 class GameObject;
@@ -45,6 +44,7 @@ class AbstractStoryObject;
 
 namespace gameplay {
 
+struct NoteBehaviour;
 class NoteObject;
 class RatingObject;
 class SetReady;
@@ -63,6 +63,8 @@ public:
 
     Song();
     Song(const Song&) = delete;
+    // Out of line: the records this class holds are only named here.
+    ~Song() override;
 
     static inline platform::Ref<Song> instance;
     static inline bool botPlay = false;
@@ -195,7 +197,8 @@ public:
     void GenerateSong();
     void CallStory();
     void CallStartSong();
-    void GenNote(const std::shared_ptr<Vyxora::VyxSong::VyxSection>& section, const Vyxora::Json::NoteArray& note);
+    // Places the spawner's note (its head and hold pieces) from the pools.
+    void GenNote(const NoteBehaviour& spawner);
     void NoteHit(NoteObject* note);
     // With no note (a press in an empty lane) only the vocals are muted and a miss sound plays.
     void NoteMiss(NoteObject* note);

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Notice.h"
 #include "platform/Prefs.h"
+#include "platform/Tween.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"

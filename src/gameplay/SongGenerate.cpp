@@ -6,7 +6,9 @@
 #include "animation/SpriteAnimator.h"
 #include "chart/ChartLimits.h"
 #include "chart/VyxSong.h"
+#include "content/CatalogueRecords.h"
 #include "content/LoadingTransition.h"
+#include "gameplay/NoteBehaviour.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
@@ -153,7 +155,9 @@ void Song::GenerateSong() {
     }
 }
 
-void Song::GenNote(const std::shared_ptr<Vyxora::VyxSong::VyxSection>& section, const Vyxora::Json::NoteArray& note) {
+void Song::GenNote(const NoteBehaviour& spawner) {
+    const Vyxora::VyxSong::VyxSection* section = spawner.section.get();
+    const Vyxora::Json::NoteArray& note = spawner.note;
     const Vyxora::Decimal& type = note.at(1);
     bool mustHit = section->MustHitSection();
     if (type > Vyxora::Decimal(3)) mustHit = !mustHit;

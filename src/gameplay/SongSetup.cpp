@@ -1,4 +1,6 @@
 // The song controller: creation and the scene start (cameras, controls, arrow layout, popups).
+#include "content/CatalogueRecords.h"
+#include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayHeight.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
@@ -24,6 +26,7 @@ platform::StaticResetRegistration g_reset([] {
 }  // namespace
 
 Song::Song() = default;
+Song::~Song() = default;
 
 void Song::OnCreate() {
     if (!instance) instance = this;

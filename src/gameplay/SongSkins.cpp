@@ -4,6 +4,7 @@
 #include <string>
 
 #include "animation/SpriteAnimator.h"
+#include "content/CatalogueRecords.h"
 #include "gameplay/CameraMovement.h"
 #include "gameplay/Song.h"
 #include "platform/GameObject.h"

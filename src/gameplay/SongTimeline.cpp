@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "animation/SpriteAnimator.h"
+#include "gameplay/NoteBehaviour.h"
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/TweenHelpers.h"

@@ -7,11 +7,11 @@
 
 #include "platform/Ease.h"
 #include "platform/Object.h"
+#include "platform/TweenId.h"
 
 namespace platform {
 
 class TweenManager;
-using TweenId = std::uint64_t;
 enum class LoopType { Restart, Yoyo };
 
 // A tween: something that changes over time and may call back on each update and at its end.

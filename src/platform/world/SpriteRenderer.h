@@ -6,11 +6,9 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/render/Sprite.h"
+#include "platform/world/SpritePtr.h"
 
 namespace platform {
-
-// Sprites are loaded once and shared by everything that shows them.
-using SpritePtr = std::shared_ptr<const render::Sprite>;
 
 enum class SpriteDrawMode { Simple, Sliced };
 
