@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the chart reader. Whatever the input, reading either fails with a
 // chart error or yields a document whose written form reads back to the very same text, and
 // the wrapper built on it either refuses with a chart error or survives every operation a
-// chart tool performs. Anything else (a crash, a leak, undefined behaviour, another exception,
-// a changed value) stops the fuzzer.
+// chart tool performs. The quick reader must decline whatever the in-situ reader refuses and
+// read everything else it takes exactly as that reader does. Anything else (a crash, a leak,
+// undefined behaviour, another exception, a changed value) stops the fuzzer.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "chart/ChartError.h"
+#include "chart/ChartReaders.h"
 #include "chart/ChartText.h"
 #include "chart/Decimal.h"
 #include "chart/VyxSong.h"
@@ -75,12 +77,19 @@ void ExerciseWrapper(const std::string& written) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string_view body = text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    // No room past the end is claimed, so the quick reader reads its own padded copy.
+    const std::optional<Vyxora::Json::SongApi::Root> quick = Vyxora::Json::ParseChartOnDemand(body, 0);
     std::string written;
     try {
-        written = Vyxora::Json::WriteChart(Vyxora::Json::ParseChart(text));
+        written = Vyxora::Json::WriteChart(Vyxora::Json::ParseChartInSitu(text));
     } catch (const Vyxora::ChartError&) {
+        if (quick) Fail("the quick reader took a chart the in-situ reader refuses", text);
         return 0;
     }
+    if (quick && Vyxora::Json::WriteChart(*quick) != written) Fail("the two readers read differently", text);
+    if (Vyxora::Json::WriteChart(Vyxora::Json::ParseChart(text)) != written) Fail("ParseChart reads differently", text);
     std::string again;
     try {
         again = Vyxora::Json::WriteChart(Vyxora::Json::ParseChart(written));

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "chart/ChartError.h"
+#include "chart/ChartReaders.h"
 #include "chart/ChartText.h"
 
 namespace Vyxora::Json {
@@ -29,15 +30,28 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 std::string ReadChartFile(const std::filesystem::path& path) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) ThrowFileError("read", path, errno);
-    std::string text;
-    char chunk[1 << 16];
-    for (;;) {
-        const std::size_t count = std::fread(chunk, 1, sizeof chunk, file.get());
-        text.append(chunk, count);
-        if (count < sizeof chunk) break;
+    // One buffer at the file's size (with the room the quick reader looks past the end), read in
+    // one go; a file that grows meanwhile, or has no size to tell, is read on in larger steps.
+    struct stat status {};
+    std::size_t expected = 0;
+    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        expected = static_cast<std::size_t>(status.st_size);
     }
+    std::string text;
+    text.reserve(expected + kChartReadPadding);
+    std::size_t filled = 0;
+    std::size_t want = expected > 0 ? expected + 1 : std::size_t{1} << 16;
+    for (;;) {
+        text.resize(filled + want);
+        const std::size_t count = std::fread(text.data() + filled, 1, want, file.get());
+        filled += count;
+        if (count < want) break;
+        want = filled;  // the file was longer than it said: double the buffer
+    }
+    text.resize(filled);
     // A folder opens fine on Linux; the read is what fails.
     if (std::ferror(file.get())) ThrowFileError("read", path, errno);
+    if (text.capacity() - text.size() < kChartReadPadding) text.reserve(text.size() + kChartReadPadding);
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include "chart/ChartError.h"
+#include "chart/ChartReaders.h"
 #include "chart/ChartText.h"
 
 namespace Vyxora::Json {
@@ -450,7 +451,6 @@ private:
             case Context::NoteArrays: {
                 if (!isArray) return WrongKind("expected a note array or null", kind);
                 NoteArray& note = top.noteArrays->emplace_back().emplace();
-                note.reserve(3);
                 ++top.count;
                 Push(Context::NoteArray).noteArray = &note;
                 return true;
@@ -512,7 +512,7 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
 
 }  // namespace
 
-SongApi::Root ParseChart(std::string_view json) {
+SongApi::Root ParseChartInSitu(std::string_view json) {
     const std::size_t bomLength = json.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
     // Parsing rewrites strings inside its buffer, so it works on a copy and error positions are
     // counted in the text as given.

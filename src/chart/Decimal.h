@@ -35,6 +35,16 @@ public:
         : lo_(value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value)),
           negative_(value < 0) {}
 
+    // mantissa / 10^scale, negated when `negative`; `scale` must be within 0-28. For readers
+    // that have taken the digits apart themselves.
+    static constexpr Decimal FromParts(std::uint64_t mantissa, int scale, bool negative) {
+        Decimal d;
+        d.lo_ = mantissa;
+        d.scale_ = static_cast<std::uint8_t>(scale);
+        d.negative_ = negative;
+        return d;
+    }
+
     // JSON number text: optional minus, digits, optional fraction, optional exponent (1e2,
     // 1.5E-3). No surrounding whitespace. Never throws.
     static DecimalParseResult TryParse(std::string_view jsonNumber) noexcept;

@@ -1,5 +1,6 @@
 #include "chart/SongApi.h"
 
+#include "chart/ChartReaders.h"
 #include "chart/ChartText.h"
 
 namespace Vyxora::Json {
@@ -14,7 +15,8 @@ SongApi::SongApi(std::optional<std::string> player2, std::optional<std::string> 
       Bpm(bpm) {}
 
 SongApi::Root SongApi::LoadSong(const std::filesystem::path& filePath) {
-    return ParseChart(ReadChartFile(filePath));
+    const std::string text = ReadChartFile(filePath);
+    return ParseChart(text, text.capacity() - text.size());
 }
 
 }  // namespace Vyxora::Json

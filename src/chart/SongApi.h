@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "chart/Decimal.h"
+#include "chart/NoteArray.h"
 
 // The chart document as plain records, one to one with its JSON keys. Absent or null arrays and
 // objects are empty optionals (or null pointers), never empty lists, so a chart written back says
 // null where it said null.
 namespace Vyxora::Json {
-
-// One note as read: time, type, hold length, and any further numbers the chart carried.
-using NoteArray = std::vector<Decimal>;
 
 // An element of "sectionLengths", which nobody interprets: its compact JSON text, written back
 // as it came (numbers digit for digit).

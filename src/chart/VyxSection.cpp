@@ -12,17 +12,30 @@ std::string Where(std::optional<std::size_t> sectionIndex) {
 
 }  // namespace
 
-VyxSong::VyxSection::VyxSection(std::shared_ptr<Json::NoteApi> prvDataNote)
-    : VyxSection(std::move(prvDataNote), std::nullopt) {}
+VyxSong::VyxSection::VyxSection(std::shared_ptr<Json::NoteApi> prvDataNote) : dataNote(std::move(prvDataNote)) {
+    auto noteBlock = std::make_shared<std::vector<VyxNote>>();
+    if (dataNote && dataNote->sectionNotes) noteBlock->reserve(dataNote->sectionNotes->size());
+    WrapNotes(std::nullopt, noteBlock);
+}
 
-VyxSong::VyxSection::VyxSection(std::shared_ptr<Json::NoteApi> prvDataNote, std::optional<std::size_t> sectionIndex)
+VyxSong::VyxSection::VyxSection(Key, std::shared_ptr<Json::NoteApi> prvDataNote, std::size_t sectionIndex,
+                                const std::shared_ptr<std::vector<VyxNote>>& noteBlock)
     : dataNote(std::move(prvDataNote)) {
+    WrapNotes(sectionIndex, noteBlock);
+}
+
+void VyxSong::VyxSection::WrapNotes(std::optional<std::size_t> sectionIndex,
+                                    const std::shared_ptr<std::vector<VyxNote>>& noteBlock) {
     if (!dataNote) throw NullReferenceError("Song Root is null.");
     if (!dataNote->sectionNotes) {
         throw NullReferenceError((sectionIndex ? "Section " + std::to_string(*sectionIndex) : std::string("The section")) +
                                  " has no \"sectionNotes\" array.");
     }
     const auto& arrays = *dataNote->sectionNotes;
+    // The block was reserved for these notes: it never moves, so the pointers stay good.
+    if (noteBlock->capacity() - noteBlock->size() < arrays.size()) {
+        throw IndexOutOfRangeError("The note block has no room for the section's notes.");
+    }
     Notes.reserve(arrays.size());
     for (std::size_t i = 0; i < arrays.size(); ++i) {
         if (!arrays[i]) {
@@ -35,7 +48,8 @@ VyxSong::VyxSection::VyxSection(std::shared_ptr<Json::NoteApi> prvDataNote, std:
                                        (array.size() == 1 ? " number" : " numbers") +
                                        "; a note needs time, type and length.");
         }
-        Notes.push_back(std::make_shared<VyxNote>(array[0], array[1], array[2]));
+        VyxNote& note = noteBlock->emplace_back(array[0], array[1], array[2]);
+        Notes.emplace_back(noteBlock, &note);
     }
 }
 

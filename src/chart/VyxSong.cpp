@@ -19,9 +19,20 @@ VyxSong::VyxSong(std::string_view data, DataReadType dataReadType) : dataRoot(Re
     if (!dataRoot.song) throw NullReferenceError("The chart has no \"song\" object.");
     if (!dataRoot.song->Notes) throw NullReferenceError("The song has no \"notes\" array.");
     const Json::SectionList& sections = *dataRoot.song->Notes;
+    // Two blocks hold every section and every note, each reserved once, so a song costs a few
+    // allocations whatever its length and is freed as quickly.
+    std::size_t noteCount = 0;
+    for (const auto& record : sections) {
+        if (record && record->sectionNotes) noteCount += record->sectionNotes->size();
+    }
+    auto noteBlock = std::make_shared<std::vector<VyxNote>>();
+    noteBlock->reserve(noteCount);
+    auto sectionBlock = std::make_shared<std::vector<VyxSection>>();
+    sectionBlock->reserve(sections.size());
     Sections.reserve(sections.size());
     for (std::size_t j = 0; j < sections.size(); ++j) {
-        Sections.push_back(std::shared_ptr<VyxSection>(new VyxSection(sections[j], j)));
+        VyxSection& section = sectionBlock->emplace_back(VyxSection::Key{}, sections[j], j, noteBlock);
+        Sections.emplace_back(sectionBlock, &section);
     }
 }
 

@@ -88,13 +88,22 @@ public:
 };
 
 class VyxSong::VyxSection {
+    struct Key {
+        explicit Key() = default;
+    };
+
 public:
     // Throws NullReferenceError "Song Root is null." for a null record, NullReferenceError for
     // a section without "sectionNotes" or with a null note, and IndexOutOfRangeError for a note
     // of fewer than three numbers (numbers after the third are ignored).
     explicit VyxSection(std::shared_ptr<Json::NoteApi> prvDataNote);
+    // The song's own: the notes go into the song's one block of notes (reserved for all of
+    // them), and `sectionIndex` only makes messages name the section.
+    VyxSection(Key, std::shared_ptr<Json::NoteApi> prvDataNote, std::size_t sectionIndex,
+               const std::shared_ptr<std::vector<VyxNote>>& noteBlock);
 
-    // Notes are compared by identity (the same object), never by value.
+    // Notes are compared by identity (the same object), never by value. The notes read from
+    // the chart share one block, so they cost no allocation each and are freed in one go.
     std::vector<std::shared_ptr<VyxNote>> Notes;
 
     bool MustHitSection() const;
@@ -113,10 +122,10 @@ public:
 
 private:
     friend class VyxSong;
-    // `sectionIndex` only makes messages name the section.
-    VyxSection(std::shared_ptr<Json::NoteApi> prvDataNote, std::optional<std::size_t> sectionIndex);
 
     std::shared_ptr<Json::NoteApi> dataNote;
+
+    void WrapNotes(std::optional<std::size_t> sectionIndex, const std::shared_ptr<std::vector<VyxNote>>& noteBlock);
 
     std::vector<std::optional<Json::NoteArray>>& NoteArrays();
 };

@@ -189,7 +189,15 @@ std::shared_ptr<MenuCatalogue> LoadMenuCatalogue(LoadContext& context) {
     });
 }
 
-std::shared_ptr<AuthoredArt> LoadAuthoredArt(LoadContext& context) {
+bool AuthoredKeys::Takes(std::string_view key) const {
+    if (names.empty()) return true;
+    for (const std::string& name : names) {
+        if (!name.empty() && name.back() == '/' ? key.starts_with(name) : key == name) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<AuthoredArt> LoadAuthoredArt(LoadContext& context, const AuthoredKeys& only) {
     const rapidjson::Document document = ParseRecord(context.ReadRecord(), context.RecordPath());
     const RecordFields top(document, "");
     SpriteRefs sprites(context);
@@ -201,6 +209,7 @@ std::shared_ptr<AuthoredArt> LoadAuthoredArt(LoadContext& context) {
         if (!list->IsObject()) top.Fail("sprites", "must be an object");
         for (const auto& member : list->GetObject()) {
             const std::string key = member.name.GetString();
+            if (!only.Takes(key)) continue;
             const std::string where = "sprites.\"" + key + "\"";
             try {
                 if (!member.value.IsString()) throw LoadError("must be a sprite reference");
@@ -214,6 +223,7 @@ std::shared_ptr<AuthoredArt> LoadAuthoredArt(LoadContext& context) {
         if (!list->IsObject()) top.Fail("frames", "must be an object");
         for (const auto& member : list->GetObject()) {
             const std::string key = member.name.GetString();
+            if (!only.Takes(key)) continue;
             const std::string where = "frames.\"" + key + "\"";
             try {
                 art->frames[key] = sprites.Frames(member.value, where);
@@ -225,7 +235,7 @@ std::shared_ptr<AuthoredArt> LoadAuthoredArt(LoadContext& context) {
     return art;
 }
 
-std::shared_ptr<AuthoredSounds> LoadAuthoredSounds(LoadContext& context) {
+std::shared_ptr<AuthoredSounds> LoadAuthoredSounds(LoadContext& context, const AuthoredKeys& only) {
     const rapidjson::Document document = ParseRecord(context.ReadRecord(), context.RecordPath());
     const RecordFields top(document, "");
     auto sounds = std::make_shared<AuthoredSounds>();
@@ -233,6 +243,7 @@ std::shared_ptr<AuthoredSounds> LoadAuthoredSounds(LoadContext& context) {
         if (!list->IsObject()) top.Fail("clips", "must be an object");
         for (const auto& member : list->GetObject()) {
             const std::string key = member.name.GetString();
+            if (!only.Takes(key)) continue;
             try {
                 if (!member.value.IsString()) throw LoadError("must be a clip path");
                 sounds->clips[key] = context.Clip(member.value.GetString(), PathBase::Content);
@@ -254,8 +265,8 @@ void RegisterContentLoaders(platform::assets::Catalogue& catalogue) {
     catalogue.RegisterLoader<WeekRecord>(kWeekKind, LoadWeekRecord);
     catalogue.RegisterLoader<SceneRecord>(kSceneKind, LoadSceneRecord);
     catalogue.RegisterLoader<MenuCatalogue>(kSceneKind, LoadMenuCatalogue);
-    catalogue.RegisterLoader<AuthoredArt>("authored", LoadAuthoredArt);
-    catalogue.RegisterLoader<AuthoredSounds>("authored", LoadAuthoredSounds);
+    catalogue.RegisterLoader<AuthoredArt>("authored", [](LoadContext& context) { return LoadAuthoredArt(context); });
+    catalogue.RegisterLoader<AuthoredSounds>("authored", [](LoadContext& context) { return LoadAuthoredSounds(context); });
 }
 
 void UseContentFolder(const std::filesystem::path& folder, platform::assets::Catalogue& catalogue) {

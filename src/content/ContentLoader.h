@@ -47,6 +47,14 @@ struct AuthoredSounds {
 inline constexpr const char* kAuthoredArtFile = "authored/art.json";
 inline constexpr const char* kAuthoredSoundsFile = "authored/sounds.json";
 
+// The entries of authored/art.json or authored/sounds.json that a load takes: each name is a key,
+// or a prefix of keys when it ends in "/" ("char/bf/" takes every frame list of that singer).
+// No names at all takes every entry.
+struct AuthoredKeys {
+    std::vector<std::string> names;
+    bool Takes(std::string_view key) const;
+};
+
 // Registers the loaders of every record above and of SongAsyncData with the catalogue. Calling
 // it again changes nothing.
 void RegisterContentLoaders(platform::assets::Catalogue& catalogue);
@@ -62,8 +70,8 @@ std::shared_ptr<SongAsyncData> LoadSongStage(platform::assets::LoadContext& cont
 std::shared_ptr<MenuCatalogue> LoadMenuCatalogue(platform::assets::LoadContext& context);
 std::shared_ptr<SceneRecord> LoadSceneRecord(platform::assets::LoadContext& context);
 std::shared_ptr<WeekRecord> LoadWeekRecord(platform::assets::LoadContext& context);
-std::shared_ptr<AuthoredArt> LoadAuthoredArt(platform::assets::LoadContext& context);
-std::shared_ptr<AuthoredSounds> LoadAuthoredSounds(platform::assets::LoadContext& context);
+std::shared_ptr<AuthoredArt> LoadAuthoredArt(platform::assets::LoadContext& context, const AuthoredKeys& only = {});
+std::shared_ptr<AuthoredSounds> LoadAuthoredSounds(platform::assets::LoadContext& context, const AuthoredKeys& only = {});
 
 // The name of a bundle's menu picture: the text between the first ">" and the last "<" of its
 // label ("<color=red>Brindle</color>" gives "Brindle"); nothing when the label has no ">"

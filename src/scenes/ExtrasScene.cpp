@@ -141,6 +141,7 @@ content::DownloadPanel* BuildDownloadPanelTemplate(platform::Engine& engine, Tra
 void BuildExtrasScene(platform::Engine& engine) {
     BuildPersistentObjects(engine);
     AuthoredAssets& art = AuthoredAssets::Get();
+    art.Load(engine, ArtLifetime::Scene, {"menu/", "ui/button"});
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
 
     platform::GameObject& canvasObject = MakeCanvas(engine, "Extras Canvas", 0);

@@ -509,6 +509,8 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
 void BuildMenuScene(platform::Engine& engine) {
     BuildPersistentObjects(engine);
     AuthoredAssets& art = AuthoredAssets::Get();
+    // Decoded while the menu's catalogue loads below.
+    art.Load(engine, ArtLifetime::Scene, {"menu/", "ui/button", "ui/slider/", "ui/toggle/", "ui/lane/", "music/menu"});
     auto& options = engine.CreateObject("Settings").AddComponent<menu::OptionsV2>();
     engine.CreateObject("Menu Catalogue").AddComponent<content::MenuAsyncData>();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowBanner();

@@ -12,6 +12,11 @@ namespace {
 using platform::render::HorizontalAlign;
 using platform::render::VerticalAlign;
 
+void LoadArt(platform::Engine& engine) {
+    AuthoredAssets::Get().Load(engine, ArtLifetime::Scene,
+                               {"menu/background", "menu/logo", "ui/panel", "ui/loadingBar/", "ui/button"});
+}
+
 platform::RectTransform& Panel(platform::Engine& engine, const char* name, platform::Transform& canvas) {
     platform::RectTransform& panel = MakeRect(engine, name, canvas, {0.5f, 0.5f}, {0, -45}, {1000, 500});
     AddImage(panel, AuthoredAssets::Get().Sprite("ui/panel"), {1, 1, 1, 0.92f}, platform::Image::Type::Sliced);
@@ -23,6 +28,7 @@ platform::RectTransform& Panel(platform::Engine& engine, const char* name, platf
 
 void BuildMigrationScene(platform::Engine& engine) {
     AuthoredAssets& art = AuthoredAssets::Get();
+    LoadArt(engine);
     platform::GameObject& canvasObject = MakeCanvas(engine, "Migration Canvas", 0);
     platform::Transform& canvas = canvasObject.transform;
     AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));
@@ -79,6 +85,7 @@ void BuildMigrationScene(platform::Engine& engine) {
 
 void BuildTitleScene(platform::Engine& engine) {
     AuthoredAssets& art = AuthoredAssets::Get();
+    LoadArt(engine);
     platform::GameObject& canvasObject = MakeCanvas(engine, "Title Canvas", 0);
     platform::Transform& canvas = canvasObject.transform;
     AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));

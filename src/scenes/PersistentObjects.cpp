@@ -76,6 +76,9 @@ void BuildAdsManager(platform::Engine& engine) {
 }  // namespace
 
 void BuildPersistentObjects(platform::Engine& engine) {
+    AuthoredAssets::Get().Load(engine, ArtLifetime::Run,
+                               {"ui/loadingScreen", "ui/loadingBar/", "ui/button", "sfx/click", "sfx/cancelMenu",
+                                "sfx/confirmMenu", "sfx/textClick"});
     // They serve every scene, also while a scene's stage stands in a pause.
     if (!content::LoadingTransition::instance) {
         BuildLoadingTransition(engine);

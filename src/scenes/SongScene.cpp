@@ -108,6 +108,12 @@ platform::StateAnimator& AddStates(platform::GameObject& object, std::initialize
 void BuildSongScene(platform::Engine& engine) {
     BuildPersistentObjects(engine);
     AuthoredAssets& art = AuthoredAssets::Get();
+    // The boyfriend, the girlfriend and the play field: the opponent and the stage come with
+    // the song's record.
+    art.Load(engine, ArtLifetime::Scene,
+             {"char/bf/", "char/gf/idle", "receptor/", "hitEffect/", "note/", "holdBody/", "holdEnd/", "popup/",
+              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/deathScreen",
+              "sfx/countIn", "sfx/miss1", "sfx/miss2", "sfx/miss3", "sfx/death", "sfx/deathLoop", "sfx/deathConfirm"});
 
     // --- cameras ---
     platform::GameObject& mainCameraObject = engine.CreateObject("Main Camera");

@@ -15,6 +15,7 @@
 #include "platform/StaticReset.h"
 #include "platform/assets/DecodedAssets.h"
 #include "platform/assets/PackStore.h"
+#include "platform/assets/PictureBatch.h"
 #include "platform/assets/SafePath.h"
 #include "platform/assets/WorkerPool.h"
 #include "platform/media/MediaBackend.h"
@@ -214,17 +215,26 @@ fs::path LoadContext::Resolve(std::string_view path, PathBase base) const {
 
 std::string LoadContext::ReadText(std::string_view path, PathBase base) const { return ReadWholeFile(Resolve(path, base)); }
 
+LoadContext::LoadContext() = default;
+LoadContext::~LoadContext() = default;
+
 PictureInfo LoadContext::Picture(std::string_view path, PathBase base) {
     const fs::path file = Resolve(path, base);
     std::shared_ptr<detail::Picture> picture;
     try {
-        picture = decoded_->GetPicture(file);
+        picture = batch_ ? decoded_->SizedPicture(file) : decoded_->GetPicture(file);
     } catch (const std::exception& error) {
         throw LoadError("picture \"" + std::string(path) + "\": " + error.what());
     }
-    if (std::find(pictures_.begin(), pictures_.end(), picture) == pictures_.end()) pictures_.push_back(picture);
+    if (std::find(pictures_.begin(), pictures_.end(), picture) == pictures_.end()) {
+        pictures_.push_back(picture);
+        if (batch_) batch_->Add(*picture);
+    }
+    // Known once sized, and never changed after.
     return PictureInfo{picture, std::string(path), picture->width, picture->height};
 }
+
+bool LoadContext::FinishPictures() { return !batch_ || batch_->Finish(detail::PictureBatch::Left::Decode); }
 
 SpritePtr LoadContext::MakeSprite(const PictureInfo& picture, const SpriteShape& shape) {
     if (!picture.picture) throw LoadError("a sprite needs a picture");
@@ -409,7 +419,7 @@ Catalogue::Catalogue()
       packs_(std::make_unique<detail::PackStore>([this] { return detail::PackFolders{ContentRoot(), DataFolder()}; })),
       // The image decoders keep an error text per thread, which SDL frees only when asked to.
       workers_(std::make_unique<detail::WorkerPool>(
-          static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 3u)) - 1, [] { SDL_TLSCleanup(); })) {}
+          static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 3u, 9u)) - 1, [] { SDL_TLSCleanup(); })) {}
 
 Catalogue::~Catalogue() {
     // Workers first: their work uses the caches and the pack store.
@@ -482,6 +492,8 @@ std::size_t Catalogue::LivePictureCount() const { return decoded_->LivePictureCo
 std::size_t Catalogue::LiveClipCount() const { return decoded_->LiveClipCount(); }
 std::size_t Catalogue::PictureDecodes() const { return decoded_->PictureDecodes(); }
 std::size_t Catalogue::ClipDecodes() const { return decoded_->ClipDecodes(); }
+std::vector<fs::path> Catalogue::DecodedPictureFiles() const { return decoded_->DecodedPictureFiles(); }
+std::vector<fs::path> Catalogue::LivePictureFiles() const { return decoded_->LivePictureFiles(); }
 
 std::size_t Catalogue::TrashCount() const {
     std::lock_guard lock(mutex_);
@@ -516,6 +528,11 @@ std::shared_ptr<detail::LoadState> Catalogue::StartLoad(std::type_index type, st
     return Post(std::move(loader), std::move(key), std::move(file));
 }
 
+std::shared_ptr<detail::LoadState> Catalogue::StartPathLoad(LoaderEntry loader, std::string path) {
+    CatalogueKey file{path, loader.kind, path, "", {}};
+    return Post(std::move(loader), std::move(path), std::move(file));
+}
+
 std::shared_ptr<detail::LoadState> Catalogue::Post(LoaderEntry loader, std::string key,
                                                    std::optional<CatalogueKey> direct) {
     EmptyTrash();
@@ -542,6 +559,21 @@ std::shared_ptr<LoadHandle<const render::Sprite>> Catalogue::LoadResourceAsync(s
                        }};
     CatalogueKey resource{path, "resource", "resources/" + path + ".png", "", {}};
     return std::make_shared<LoadHandle<const render::Sprite>>(Post(std::move(loader), std::move(path), std::move(resource)));
+}
+
+void Catalogue::Discard(std::shared_ptr<void>& result, LoadContext& context) {
+    // What a load that will not be delivered made may share pictures that already have
+    // textures (another record shows them); the last reference to one must go on the main
+    // thread, so all of it goes to the trash that the main thread empties.
+    std::lock_guard trashLock(mutex_);
+    trash_.push_back(std::move(result));
+    for (auto& picture : context.pictures_) trash_.push_back(std::move(picture));
+    for (auto& sprite : context.sprites_) {
+        trash_.push_back(std::move(sprite.first));
+        trash_.push_back(std::move(sprite.second));
+    }
+    context.pictures_.clear();
+    context.sprites_.clear();
 }
 
 void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const LoaderEntry& loader,
@@ -593,6 +625,7 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
             context.contentRoot_ = ContentRoot();
             context.recordRoot_ = context.contentRoot_;
             context.decoded_ = decoded_.get();
+            context.batch_ = std::make_unique<detail::PictureBatch>(*decoded_, *workers_);
             context.cancelled_ = &state->cancelled;
             if (!entry.root.empty()) {
                 context.recordRoot_ = entry.root;
@@ -605,6 +638,14 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
             if (!Files::IsFile(context.recordFile_)) throw LoadError("the record file does not exist");
             result = loader.load(context);
             if (!result) throw LoadError("the loader gave nothing");
+            if (!context.FinishPictures()) {
+                // A picture whose header read well did not decode. Load again, each picture
+                // decoded as the loader asks for it, so the error says where it is used.
+                Discard(result, context);
+                context.batch_.reset();
+                result = loader.load(context);
+                if (!result) throw LoadError("the loader gave nothing");
+            }
         } catch (const std::exception& failure) {
             error = where + ": " + failure.what();
             // A file of an installed pack that does not load may be a damaged copy.
@@ -616,20 +657,9 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
         }
     }
 
-    // What a load that will not be delivered made may share pictures that already have
-    // textures (another record shows them); the last reference to one must go on the main
-    // thread, so all of it goes to the trash that the main thread empties.
-    auto toTrash = [this, &result, &context] {
-        std::lock_guard trashLock(mutex_);
-        trash_.push_back(std::move(result));
-        for (auto& picture : context.pictures_) trash_.push_back(std::move(picture));
-        for (auto& sprite : context.sprites_) {
-            trash_.push_back(std::move(sprite.first));
-            trash_.push_back(std::move(sprite.second));
-        }
-        context.pictures_.clear();
-        context.sprites_.clear();
-    };
+    // Nothing of the load's pictures is touched by a worker past this point.
+    if (context.batch_) context.batch_->Finish(detail::PictureBatch::Left::Drop);
+    auto toTrash = [this, &result, &context] { Discard(result, context); };
     std::lock_guard lock(state->mutex);
     if (state->cancelled) {
         // Released or dropped meanwhile.

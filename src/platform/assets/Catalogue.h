@@ -33,6 +33,7 @@ namespace platform::assets {
 
 namespace detail {
 struct Picture;
+class PictureBatch;
 struct LoadState;
 class DecodedAssets;
 class PackStore;
@@ -91,7 +92,9 @@ public:
     // The file a record's path names; the path must be relative and stay inside its root.
     std::filesystem::path Resolve(std::string_view path, PathBase base) const;
     std::string ReadText(std::string_view path, PathBase base) const;
-    // Decoded once while alive, across loads.
+    // Decoded once while alive, across loads. The size comes from the picture's header at once;
+    // the pixels decode on the worker pool while the loader goes on, and the load is done once
+    // every picture it asked for is (one job per file).
     PictureInfo Picture(std::string_view path, PathBase base = PathBase::Content);
     // A sprite of the picture; its texture is made when the handle's result is first taken.
     SpritePtr MakeSprite(const PictureInfo& picture, const SpriteShape& shape);
@@ -99,9 +102,15 @@ public:
     // True once the handle was released: a long loader may stop early.
     bool Cancelled() const;
 
+    LoadContext(const LoadContext&) = delete;
+    LoadContext& operator=(const LoadContext&) = delete;
+    ~LoadContext();
+
 private:
     friend class Catalogue;
-    LoadContext() = default;
+    LoadContext();
+    // Waits for the pictures asked for (decoding what no worker took); false when one failed.
+    bool FinishPictures();
 
     std::string key_;
     std::string kind_;
@@ -114,6 +123,9 @@ private:
     const std::atomic<bool>* cancelled_ = nullptr;
     std::vector<std::shared_ptr<detail::Picture>> pictures_;
     std::vector<std::pair<std::shared_ptr<render::Sprite>, std::shared_ptr<detail::Picture>>> sprites_;
+    // Unset: each picture decodes when asked for, on the loader's thread. After pictures_, so it
+    // goes (waiting for its jobs) before the pictures do.
+    std::unique_ptr<detail::PictureBatch> batch_;
 };
 
 // A load by key, polled once per frame (`co_await platform::WaitFor(handle)` in a routine).
@@ -211,8 +223,9 @@ struct CatalogueKey {
 };
 
 // The asset catalogue: records by key, read from the content folder (or from an installed asset
-// pack) and decoded on a pool of one or two worker threads. Pictures become RGBA and clips
-// samples off the main thread; textures are made on the main thread when a result is taken.
+// pack) and decoded on a pool of worker threads (up to eight, one fewer than the cores). Pictures
+// become RGBA and clips samples off the main thread, each picture of a record a job of its own;
+// textures are made on the main thread when a result is taken.
 // The catalogue knows no record types: the game registers a loader per type and key kind.
 class Catalogue {
 public:
@@ -258,6 +271,9 @@ public:
     // files that have no key (authored/art.json, authored/sounds.json).
     template <class T>
     std::shared_ptr<LoadHandle<T>> LoadPathAsync(std::string path);
+    // The same with a loader of this load's own (a part of the file, say), registered or not.
+    template <class T>
+    std::shared_ptr<LoadHandle<T>> LoadPathAsync(std::string path, Loader<T> load);
 
     // A built-in picture by path without extension ("WeekBG/Brindle" is
     // resources/WeekBG/Brindle.png), as one whole-picture sprite.
@@ -284,6 +300,10 @@ public:
     std::size_t LiveClipCount() const;
     std::size_t PictureDecodes() const;
     std::size_t ClipDecodes() const;
+    // The picture files decoded so far (once per decode, in order) and those held now, as
+    // absolute paths: what a scene made the catalogue decode, and what it let go of.
+    std::vector<std::filesystem::path> DecodedPictureFiles() const;
+    std::vector<std::filesystem::path> LivePictureFiles() const;
     // Pieces that abandoned loads left for the main thread to free, not yet freed (for tests).
     std::size_t TrashCount() const;
 
@@ -297,9 +317,14 @@ private:
     };
     // `direct` loads that file instead of looking the key up.
     std::shared_ptr<detail::LoadState> StartLoad(std::type_index type, std::string key, bool direct);
+    std::shared_ptr<detail::LoadState> StartPathLoad(LoaderEntry loader, std::string path);
+    template <class T>
+    static LoaderEntry MakeEntry(std::string kind, Loader<T> load);
     std::shared_ptr<detail::LoadState> Post(LoaderEntry loader, std::string key, std::optional<CatalogueKey> direct);
     // Frees, on the main thread, what abandoned loads left behind on a worker.
     void EmptyTrash();
+    // Hands a load's result and pictures to the trash (worker thread).
+    void Discard(std::shared_ptr<void>& result, LoadContext& context);
     std::shared_ptr<detail::KeyIndex> Index() const;
     // Runs on a worker. `direct` is set for files loaded by path, which have no key entry.
     void RunLoad(const std::shared_ptr<detail::LoadState>& state, const LoaderEntry& loader,
@@ -319,12 +344,17 @@ private:
 };
 
 template <class T>
+Catalogue::LoaderEntry Catalogue::MakeEntry(std::string kind, Loader<T> load) {
+    return LoaderEntry{std::move(kind), [load = std::move(load)](LoadContext& context) -> std::shared_ptr<void> {
+                           return std::const_pointer_cast<std::remove_const_t<T>>(load(context));
+                       }};
+}
+
+template <class T>
 void Catalogue::RegisterLoader(std::string kind, Loader<T> load) {
+    LoaderEntry entry = MakeEntry<T>(std::move(kind), std::move(load));
     std::lock_guard lock(mutex_);
-    loaders_[std::type_index(typeid(T))] =
-        LoaderEntry{std::move(kind), [load = std::move(load)](LoadContext& context) -> std::shared_ptr<void> {
-                        return std::const_pointer_cast<std::remove_const_t<T>>(load(context));
-                    }};
+    loaders_[std::type_index(typeid(T))] = std::move(entry);
 }
 
 template <class T>
@@ -341,6 +371,11 @@ std::shared_ptr<LoadHandle<T>> Catalogue::LoadAsync(std::string key) {
 template <class T>
 std::shared_ptr<LoadHandle<T>> Catalogue::LoadPathAsync(std::string path) {
     return std::make_shared<LoadHandle<T>>(StartLoad(std::type_index(typeid(T)), std::move(path), true));
+}
+
+template <class T>
+std::shared_ptr<LoadHandle<T>> Catalogue::LoadPathAsync(std::string path, Loader<T> load) {
+    return std::make_shared<LoadHandle<T>>(StartPathLoad(MakeEntry<T>("file", std::move(load)), std::move(path)));
 }
 
 }  // namespace platform::assets

@@ -1,6 +1,8 @@
 #include "platform/assets/DecodedAssets.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "platform/audio/AudioDecode.h"
 
@@ -22,17 +24,50 @@ std::shared_ptr<Entry> DecodedAssets::Find(std::map<std::string, std::weak_ptr<E
 
 std::shared_ptr<Picture> DecodedAssets::GetPicture(const fs::path& file) {
     auto picture = Find(pictures_, file);
-    std::lock_guard lock(picture->mutex);
-    if (!picture->decoded) {
-        picture->file = file;
-        picture->pixels = render::DecodeImageFile(file);
-        picture->width = picture->pixels.width;
-        picture->height = picture->pixels.height;
-        picture->decoded = true;
-        std::lock_guard count(mutex_);
-        ++pictureDecodes_;
+    {
+        std::lock_guard lock(picture->mutex);
+        if (picture->file.empty()) picture->file = file;
     }
+    Decode(*picture);
     return picture;
+}
+
+std::shared_ptr<Picture> DecodedAssets::SizedPicture(const fs::path& file) {
+    auto picture = Find(pictures_, file);
+    std::unique_lock lock(picture->mutex);
+    if (picture->file.empty()) picture->file = file;
+    if (picture->sized) return picture;
+    if (const auto size = render::ReadImageSize(file)) {
+        picture->width = size->width;
+        picture->height = size->height;
+        picture->sized = true;
+        return picture;
+    }
+    lock.unlock();
+    Decode(*picture);
+    return picture;
+}
+
+void DecodedAssets::Decode(Picture& picture) {
+    std::lock_guard lock(picture.mutex);
+    if (picture.decoded) return;
+    render::DecodedImage pixels = render::DecodeImageFile(picture.file);
+    if (picture.sized && (pixels.width != picture.width || pixels.height != picture.height)) {
+        throw std::runtime_error("Cannot decode image " + picture.file.string() + ": its header says " +
+                                 std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                                 " but it holds " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height));
+    }
+    picture.pixels = std::move(pixels);
+    if (!picture.sized) {
+        // Written once: a load reads the size without the lock once it has seen `sized`.
+        picture.width = picture.pixels.width;
+        picture.height = picture.pixels.height;
+        picture.sized = true;
+    }
+    picture.decoded = true;
+    std::lock_guard count(mutex_);
+    ++pictureDecodes_;
+    decodedFiles_.push_back(fs::absolute(picture.file).lexically_normal());
 }
 
 std::shared_ptr<const audio::AudioClip> DecodedAssets::GetClip(const fs::path& file) {
@@ -61,6 +96,20 @@ std::size_t DecodedAssets::LiveClipCount() const {
 std::size_t DecodedAssets::PictureDecodes() const {
     std::lock_guard lock(mutex_);
     return pictureDecodes_;
+}
+
+std::vector<fs::path> DecodedAssets::DecodedPictureFiles() const {
+    std::lock_guard lock(mutex_);
+    return decodedFiles_;
+}
+
+std::vector<fs::path> DecodedAssets::LivePictureFiles() const {
+    std::lock_guard lock(mutex_);
+    std::vector<fs::path> live;
+    for (const auto& [file, entry] : pictures_) {
+        if (!entry.expired()) live.emplace_back(file);
+    }
+    return live;
 }
 
 std::size_t DecodedAssets::ClipDecodes() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Image.h"
@@ -13,11 +14,13 @@
 
 namespace platform::assets::detail {
 
-// One picture file, decoded once while anything holds it. The pixels are kept only until a
-// texture is made from them on the main thread.
+// One picture file, decoded once while anything holds it. Its size is known before its pixels
+// (from the header), so a load can cut sprites while the pixels decode elsewhere. The pixels are
+// kept only until a texture is made from them on the main thread.
 struct Picture {
     std::filesystem::path file;
-    std::mutex mutex;  // guards everything below
+    std::mutex mutex;  // guards everything below; held for the length of a decode
+    bool sized = false;
     bool decoded = false;
     int width = 0;
     int height = 0;
@@ -30,8 +33,15 @@ struct Picture {
 // file at once decode it once (the second waits for the first).
 class DecodedAssets {
 public:
-    // Throws std::runtime_error naming the file when it cannot be read or decoded.
+    // The picture decoded. Throws std::runtime_error naming the file when it cannot be read or
+    // decoded.
     std::shared_ptr<Picture> GetPicture(const std::filesystem::path& file);
+    // The picture with its size known but perhaps not yet decoded: the header is read (a format
+    // without a quick header is decoded at once). Throws as GetPicture does.
+    std::shared_ptr<Picture> SizedPicture(const std::filesystem::path& file);
+    // Decodes the picture unless it is decoded; waits while another thread decodes it. Throws as
+    // GetPicture does (and leaves it undecoded, so a later call tries again).
+    void Decode(Picture& picture);
     // The clip keeps its cache entry alive, so it is shared for as long as anyone plays it.
     std::shared_ptr<const audio::AudioClip> GetClip(const std::filesystem::path& file);
 
@@ -40,6 +50,9 @@ public:
     // Decodes done so far, for checking that sharing works.
     std::size_t PictureDecodes() const;
     std::size_t ClipDecodes() const;
+    // The picture files decoded so far, in order (a file once per decode), and those alive now.
+    std::vector<std::filesystem::path> DecodedPictureFiles() const;
+    std::vector<std::filesystem::path> LivePictureFiles() const;
 
 private:
     struct ClipEntry {
@@ -53,6 +66,7 @@ private:
     std::map<std::string, std::weak_ptr<Picture>> pictures_;
     std::map<std::string, std::weak_ptr<ClipEntry>> clips_;
     std::size_t pictureDecodes_ = 0;
+    std::vector<std::filesystem::path> decodedFiles_;
     std::size_t clipDecodes_ = 0;
 };
 

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/render/PngCodec.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -37,6 +41,18 @@ DecodedImage FromSurface(SDL_Surface* loaded, std::string_view name) {
     }
     SDL_FreeSurface(rgba);
     return image;
+}
+
+std::vector<std::byte> ReadFile(const std::filesystem::path& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open image " + name + ": the file cannot be read");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::byte> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw std::runtime_error("Cannot open image " + name + ": the file cannot be read");
+    return bytes;
 }
 
 DecodedImage Decode(SDL_RWops* source, std::string_view name) {
@@ -92,11 +108,20 @@ void DecodedImage::FillRect(int x, int y, int w, int h, Rgba8 pixel) {
 
 DecodedImage DecodeImageFile(const std::filesystem::path& path) {
     const std::string name = path.string();
-    return Decode(SDL_RWFromFile(name.c_str(), "rb"), name);
+    return DecodeImageMemory(ReadFile(path, name), name);
 }
 
 DecodedImage DecodeImageMemory(std::span<const std::byte> bytes, std::string_view nameForErrors) {
+    if (IsPng(bytes)) return DecodePng(bytes, nameForErrors);
     return Decode(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), nameForErrors);
+}
+
+std::optional<ImageSize> ReadImageSize(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open image " + path.string() + ": the file cannot be read");
+    std::array<std::byte, 24> header{};
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    return ReadPngSize(std::span<const std::byte>(header.data(), static_cast<std::size_t>(in.gcount())));
 }
 
 void WritePngFile(const DecodedImage& image, const std::filesystem::path& path) {

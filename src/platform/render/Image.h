@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -37,13 +38,22 @@ struct DecodedImage {
 };
 
 // Decodes a PNG, JPEG, WebP, TGA, BMP... file into RGBA. Safe to call from any thread; meant for
-// the asset loader's worker. SDL_image's decoders take turns (they share unguarded state); the
-// conversion to RGBA runs in parallel. Throws std::runtime_error naming the file when it cannot be
-// read.
+// the asset loader's workers. PNGs decode in parallel (libpng, one decoder per call); the other
+// formats go through SDL_image, whose decoders take turns (they share unguarded state). Throws
+// std::runtime_error naming the file when it cannot be read.
 DecodedImage DecodeImageFile(const std::filesystem::path& path);
 
 // The same for an image held in memory; `nameForErrors` is what the exception names.
 DecodedImage DecodeImageMemory(std::span<const std::byte> bytes, std::string_view nameForErrors = "image in memory");
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+// The size of a picture file from its header alone, where the format has one that is quick to read
+// (PNG); nothing for other formats and for a header that is not a PNG's. Throws std::runtime_error
+// naming the file when it cannot be opened.
+std::optional<ImageSize> ReadImageSize(const std::filesystem::path& path);
 
 // Writes the image as a PNG file. Throws std::runtime_error naming the file on failure.
 void WritePngFile(const DecodedImage& image, const std::filesystem::path& path);

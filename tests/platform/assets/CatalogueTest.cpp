@@ -124,6 +124,10 @@ protected:
         content.WritePicture("art/b.png", 8, 8, {0, 255, 0, 255});
         content.WritePicture("resources/WeekBG/Test.png", 4, 2, {0, 0, 255, 255});
         content.Write("art/corrupt.png", "this is no picture");
+        content.WritePicture("art/big.png", 64, 64, {1, 2, 3, 255});
+        // A good header, then the pixels cut short: the size reads, the decode fails.
+        const std::string whole = content.Read("art/big.png");
+        content.Write("art/truncated.png", whole.substr(0, whole.size() - 30));
         content.WriteClip("audio/a.wav", 1000);
         auto record = [&](const std::string& key, const std::string& words, const std::string& kind = "test") {
             content.Write("catalogue/rec/" + key + ".json", words);
@@ -134,6 +138,8 @@ protected:
         record("gated", "gate picture art/b.png");
         record("badpicture", "picture art/missing.png");
         record("corrupt", "picture art/corrupt.png");
+        record("truncated", "picture art/a.png picture art/truncated.png");
+        record("pairthengate", "picture art/a.png picture art/b.png gate");
         record("badregion", "picture art/a.png region 30 0 8 8");
         record("badword", "picture art/a.png sparkle");
         record("sharedthenbad", "picture art/a.png gate sparkle");
@@ -194,6 +200,19 @@ TEST_F(CatalogueTest, ALoadRunsOnAWorkerAndARoutineWaitsForIt) {
     ASSERT_NE(record, nullptr);
     EXPECT_NE(record->loadedOn, std::this_thread::get_id()) << "decoding belongs on a worker";
     EXPECT_EQ(handle->Key(), "gated");
+}
+
+TEST_F(CatalogueTest, ThePicturesOfARecordDecodeOnOtherWorkersWhileItsLoaderGoesOn) {
+    gate.Close();
+    auto handle = catalogue().LoadAsync<TestRecord>("pairthengate");
+    // The loader waits at the gate after asking for both pictures; they decode meanwhile.
+    ASSERT_TRUE(StepUntil(game, [] { return gate.Waiting() == 1 && catalogue().PictureDecodes() == 2; }));
+    EXPECT_FALSE(handle->IsDone());
+    gate.Open();
+    auto record = Loaded(handle);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->sprite->region, (platform::render::RectI{0, 0, 8, 8})) << "the size came from the header";
+    EXPECT_EQ(catalogue().PictureDecodes(), 2u);
 }
 
 TEST_F(CatalogueTest, TheResultGetsItsTexturesFromTheRenderDevice) {
@@ -300,6 +319,7 @@ TEST_F(CatalogueTest, AFailedLoadNamesTheKeyTheFileAndWhatIsWrong) {
         {"missingfile", {"\"missingfile\"", "catalogue/rec/nope.json", "does not exist"}},
         {"badpicture", {"\"badpicture\"", "catalogue/rec/badpicture.json", "art/missing.png", "does not exist"}},
         {"corrupt", {"\"corrupt\"", "catalogue/rec/corrupt.json", "art/corrupt.png"}},
+        {"truncated", {"\"truncated\"", "catalogue/rec/truncated.json", "picture \"art/truncated.png\": Cannot decode image"}},
         {"badregion", {"catalogue/rec/badregion.json", "[30, 0, 8, 8] lies outside the 32x16 picture \"art/a.png\""}},
         {"badword", {"catalogue/rec/badword.json", "unknown word \"sparkle\""}},
         {"escape", {"catalogue/rec/escape.json", "\"../outside.png\" is not a relative path inside the content folder"}},
@@ -425,7 +445,7 @@ TEST_F(CatalogueTest, BuiltInPicturesAndFilesLoadByPath) {
 TEST_F(CatalogueTest, TheIndexReportsItsProblems) {
     EXPECT_TRUE(catalogue().IndexProblems().empty());
     EXPECT_EQ(catalogue().FindKey("packed")->pack, "lumara");
-    EXPECT_EQ(catalogue().Keys().size(), 14u);
+    EXPECT_EQ(catalogue().Keys().size(), 16u);
     content.Write("catalogue/keys.json", R"({"keys": {"up": {"kind": "song", "path": "../up.json"}, "ok": {"kind": "song",
         "path": "catalogue/songs/ok.json", "pack": "../x"}}})");
     content.Write("catalogue/labels.json", R"({"labels": {"default": ["gone"]}})");

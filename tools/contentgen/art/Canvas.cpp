@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "PngWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -39,11 +41,7 @@ Context MakeContext(const Surface& surface) {
 
 void WritePng(cairo_surface_t* surface, const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    cairo_surface_flush(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, file.string().c_str());
-    if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot write " + file.string() + ": " +
-                                 cairo_status_to_string(status));
+    WriteFastPng(surface, file);
 }
 
 void SetColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }

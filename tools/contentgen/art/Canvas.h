@@ -40,7 +40,7 @@ using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 // A transparent ARGB picture of the given size.
 Surface MakeSurface(int widthPx, int heightPx);
 Context MakeContext(const Surface& surface);
-// Writes the picture as PNG, creating folders; throws when cairo fails.
+// Writes the picture as PNG (see PngWriter.h), creating folders; throws when it cannot.
 void WritePng(cairo_surface_t* surface, const std::filesystem::path& file);
 
 void SetColor(cairo_t* cr, const Color& c);

@@ -1,0 +1,584 @@
+// The quick chart reader: simdjson's on-demand API walks the text once, in place, and the
+// records are filled as it goes, with the note lists sized before they are filled. It accepts
+// only what the in-situ reader would accept with the very same result and declines everything
+// else (errors included), which that reader then reads and words. Nothing is skipped unseen:
+// simdjson does not check values it is told to skip, so unknown keys are walked and checked too.
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <simdjson.h>
+
+#include "chart/ChartReaders.h"
+
+namespace Vyxora::Json {
+namespace {
+
+namespace od = simdjson::ondemand;
+
+static_assert(kChartReadPadding >= simdjson::SIMDJSON_PADDING);
+
+// Deeper values of unknown keys are left to the in-situ reader, which walks any depth without
+// recursion; charts nest four levels.
+constexpr int kMaxWalkDepth = 64;
+// A parser that grew past this for a large chart is not kept for the next one.
+constexpr std::size_t kKeptParserCapacity = 4 << 20;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+std::string_view TrimToken(std::string_view token) {
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t'))
+        token.remove_suffix(1);
+    return token;
+}
+
+// JSON number syntax that RapidJSON takes without complaint. It refuses a number whose integer
+// part or positive exponent would overflow a double; this test stays well inside those bounds
+// and leaves the rest to the in-situ reader.
+bool IsPlainNumber(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (p != end && *p == '-') ++p;
+    const char* const integerStart = p;
+    if (p == end) return false;
+    if (*p == '0') {
+        ++p;
+    } else if (IsDigit(*p)) {
+        while (p != end && IsDigit(*p)) ++p;
+    } else {
+        return false;
+    }
+    if (p - integerStart > 300) return false;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        while (p != end && IsDigit(*p)) ++p;
+        if (p == fractionStart) return false;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        const char* const exponentStart = p;
+        int exponent = 0;
+        while (p != end && IsDigit(*p)) {
+            exponent = std::min(exponent * 10 + (*p - '0'), 100000);
+            ++p;
+        }
+        if (p == exponentStart || (!negative && exponent > 300)) return false;
+    }
+    return p == end;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The common note number, -?int(.frac)? with at most 19 digits, in one pass over a raw token
+// (the number and the blanks after it). False for anything else, which the general path reads.
+bool ReadShortNumber(std::string_view token, Decimal& out) {
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const integerStart = p;
+    std::uint64_t mantissa = 0;  // wraps past 19 digits, which are refused below
+    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto integerDigits = p - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && *integerStart == '0')) return false;
+    std::ptrdiff_t scale = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        scale = p - fractionStart;
+        if (scale == 0) return false;
+    }
+    if ((p != end && !IsSpace(*p)) || integerDigits + scale > 19) return false;
+    out = Decimal::FromParts(mantissa, static_cast<int>(scale), negative);
+    return true;
+}
+
+unsigned HexValue(const char* p) {
+    unsigned value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = p[i];
+        value = value * 16 + static_cast<unsigned>(IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    return value;
+}
+
+// A string's raw text, from just after its opening quote: where it closes, and whether it
+// holds escapes. False for an escape RapidJSON refuses and for any surrogate escape that is not
+// a proper pair (RapidJSON refuses a lone high one; the chart reader refuses a lone low one).
+// simdjson has already refused unescaped control characters and text that is not UTF-8.
+bool ScanString(const char* p, const char* end, std::string_view& raw, bool& escaped) {
+    const char* const start = p;
+    escaped = false;
+    while (p != end && *p != '"') {
+        if (*p != '\\') {
+            ++p;
+            continue;
+        }
+        escaped = true;
+        if (end - p < 2) return false;
+        switch (p[1]) {
+            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': p += 2; continue;
+            case 'u': break;
+            default: return false;
+        }
+        if (end - p < 6 || !IsHex(p[2]) || !IsHex(p[3]) || !IsHex(p[4]) || !IsHex(p[5])) return false;
+        const unsigned unit = HexValue(p + 2);
+        p += 6;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !IsHex(p[2]) || !IsHex(p[3]) || !IsHex(p[4]) ||
+                !IsHex(p[5])) {
+                return false;
+            }
+            const unsigned low = HexValue(p + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            p += 6;
+        }
+    }
+    if (p == end) return false;
+    raw = {start, static_cast<std::size_t>(p - start)};
+    return true;
+}
+
+void AppendUtf8(std::string& out, unsigned codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Decodes raw string text that ScanString has passed.
+void Unescape(std::string_view raw, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < raw.size();) {
+        const char c = raw[i];
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        const char kind = raw[i + 1];
+        i += 2;
+        switch (kind) {
+            case 'b': out += '\b'; continue;
+            case 'f': out += '\f'; continue;
+            case 'n': out += '\n'; continue;
+            case 'r': out += '\r'; continue;
+            case 't': out += '\t'; continue;
+            case 'u': break;
+            default: out += kind; continue;
+        }
+        unsigned codePoint = HexValue(raw.data() + i);
+        i += 4;
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (HexValue(raw.data() + i + 2) - 0xDC00);
+            i += 6;
+        }
+        AppendUtf8(out, codePoint);
+    }
+}
+
+template <typename Int>
+bool ParseInteger(std::string_view text, Int& out) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) {
+        const DecimalParseResult parsed = Decimal::TryParse(text);
+        if (parsed.status != DecimalStatus::Ok || !parsed.value.IsInteger() ||
+            parsed.value < Decimal(std::numeric_limits<std::int64_t>::min()) ||
+            parsed.value > Decimal(std::numeric_limits<std::int64_t>::max())) {
+            return false;
+        }
+        value = parsed.value.ToInt64();
+    }
+    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) return false;
+    out = static_cast<Int>(value);
+    return true;
+}
+
+using CaptureWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+class Reader {
+public:
+    explicit Reader(std::string_view json) : end_(json.data() + json.size()) {}
+
+    bool Document(od::document& document, SongApi::Root& root) {
+        od::object object;
+        if (document.get_object().get(object) != simdjson::SUCCESS) return false;
+        for (auto result : object) {
+            od::field field;
+            std::string_view key;
+            if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
+            od::value& value = field.value();
+            bool ok = false;
+            if (key == "song") {
+                ok = Song(value, root.song);
+            } else if (key == "bpm") {
+                ok = Integer(value, root.bpm);
+            } else if (key == "sections") {
+                ok = Integer(value, root.sections);
+            } else if (key == "notes") {
+                ok = Sections(value, root.notes);
+            } else {
+                ok = Walk(value, nullptr, 0);
+            }
+            if (!ok) return false;
+        }
+        // Nothing may follow the document's object.
+        return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
+    }
+
+private:
+    const char* end_;
+    std::string key_;      // an unescaped key
+    std::string text_;     // an unescaped string value
+    rapidjson::StringBuffer captureBuffer_;
+
+    static bool Kind(od::value& value, od::json_type& type) { return value.type().get(type) == simdjson::SUCCESS; }
+
+    static bool IsNull(od::value& value) {
+        bool isNull = false;
+        return value.is_null().get(isNull) == simdjson::SUCCESS && isNull;
+    }
+
+    bool Key(od::field& field, std::string_view& key) {
+        std::string_view raw;
+        bool escaped = false;
+        if (!ScanString(field.key().raw(), end_, raw, escaped)) return false;
+        if (!escaped) {
+            key = raw;
+            return true;
+        }
+        Unescape(raw, key_);
+        key = key_;
+        return true;
+    }
+
+    // A string value's decoded text (valid until the next string).
+    bool String(od::value& value, std::string_view& text) {
+        od::raw_json_string raw;
+        if (value.get_raw_json_string().get(raw) != simdjson::SUCCESS) return false;
+        std::string_view body;
+        bool escaped = false;
+        if (!ScanString(raw.raw(), end_, body, escaped)) return false;
+        if (!escaped) {
+            text = body;
+            return true;
+        }
+        Unescape(body, text_);
+        text = text_;
+        return true;
+    }
+
+    static bool Number(od::value& value, std::string_view& text) {
+        text = TrimToken(value.raw_json_token());
+        return IsPlainNumber(text);
+    }
+
+    template <typename Int>
+    static bool Integer(od::value& value, Int& out) {
+        od::json_type type;
+        std::string_view text;
+        return Kind(value, type) && type == od::json_type::number && Number(value, text) && ParseInteger(text, out);
+    }
+
+    static bool Boolean(od::value& value, bool& out) { return value.get_bool().get(out) == simdjson::SUCCESS; }
+
+    bool OptionalString(od::value& value, std::optional<std::string>& out) {
+        od::json_type type;
+        if (!Kind(value, type)) return false;
+        if (type == od::json_type::null) {
+            out.reset();
+            return IsNull(value);
+        }
+        std::string_view text;
+        if (type != od::json_type::string || !String(value, text)) return false;
+        out.emplace(text);
+        return true;
+    }
+
+    bool Song(od::value& value, std::optional<SongApi>& out) {
+        od::json_type type;
+        if (!Kind(value, type)) return false;
+        if (type == od::json_type::null) {
+            out.reset();
+            return IsNull(value);
+        }
+        od::object object;
+        if (type != od::json_type::object || value.get_object().get(object) != simdjson::SUCCESS) return false;
+        SongApi& song = out.emplace();
+        for (auto result : object) {
+            od::field field;
+            std::string_view key;
+            if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
+            od::value& member = field.value();
+            bool ok = false;
+            if (key == "notes") {
+                ok = Sections(member, song.Notes);
+            } else if (key == "player2") {
+                ok = OptionalString(member, song.Player2);
+            } else if (key == "player1") {
+                ok = OptionalString(member, song.Player1);
+            } else if (key == "speed") {
+                ok = Integer(member, song.Speed);
+            } else if (key == "needsVoices") {
+                ok = Boolean(member, song.NeedsVoices);
+            } else if (key == "sectionLengths") {
+                ok = SectionLengths(member, song.SectionLengths);
+            } else if (key == "song") {
+                ok = OptionalString(member, song.SongSong);
+            } else if (key == "bpm") {
+                ok = Integer(member, song.Bpm);
+            } else if (key == "sections") {
+                ok = Integer(member, song.Sections);
+            } else {
+                ok = Walk(member, nullptr, 0);
+            }
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    // An array for `out`, emplaced and reserved for its elements, or null.
+    template <typename List>
+    static bool OpenList(od::value& value, std::optional<List>& out, od::array& array, bool& isNull) {
+        od::json_type type;
+        if (!Kind(value, type)) return false;
+        isNull = type == od::json_type::null;
+        if (isNull) {
+            out.reset();
+            return IsNull(value);
+        }
+        std::size_t count = 0;
+        if (type != od::json_type::array || value.get_array().get(array) != simdjson::SUCCESS ||
+            array.count_elements().get(count) != simdjson::SUCCESS) {
+            return false;
+        }
+        out.emplace().reserve(count);
+        return true;
+    }
+
+    bool Sections(od::value& value, std::optional<SectionList>& out) {
+        od::array array;
+        bool isNull = false;
+        if (!OpenList(value, out, array, isNull)) return false;
+        if (isNull) return true;
+        SectionList& sections = *out;
+        for (auto result : array) {
+            od::value element;
+            od::json_type type;
+            if (std::move(result).get(element) != simdjson::SUCCESS || !Kind(element, type)) return false;
+            if (type == od::json_type::null) {
+                if (!IsNull(element)) return false;
+                sections.emplace_back();
+                continue;
+            }
+            if (type != od::json_type::object) return false;
+            auto section = std::make_shared<NoteApi>();
+            if (!Section(element, *section)) return false;
+            sections.push_back(std::move(section));
+        }
+        return true;
+    }
+
+    bool Section(od::value& value, NoteApi& section) {
+        od::object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+        for (auto result : object) {
+            od::field field;
+            std::string_view key;
+            if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
+            od::value& member = field.value();
+            bool ok = false;
+            if (key == "sectionNotes") {
+                ok = NoteArrays(member, section.sectionNotes);
+            } else if (key == "mustHitSection") {
+                ok = Boolean(member, section.MustHitSection);
+            } else if (key == "typeOfSection") {
+                ok = Integer(member, section.TypeOfSection);
+            } else if (key == "lengthInSteps") {
+                ok = Integer(member, section.LengthInSteps);
+            } else if (key == "bpm") {
+                od::json_type type;
+                if (!Kind(member, type)) return false;
+                if (type == od::json_type::null) {
+                    section.Bpm.reset();
+                    ok = IsNull(member);
+                } else {
+                    ok = Integer(member, section.Bpm.emplace());
+                }
+            } else if (key == "changeBPM") {
+                od::json_type type;
+                if (!Kind(member, type)) return false;
+                if (type == od::json_type::null) {
+                    section.ChangeBpm.reset();
+                    ok = IsNull(member);
+                } else {
+                    ok = Boolean(member, section.ChangeBpm.emplace());
+                }
+            } else {
+                ok = Walk(member, nullptr, 0);
+            }
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    bool NoteArrays(od::value& value, std::optional<std::vector<std::optional<NoteArray>>>& out) {
+        od::array array;
+        bool isNull = false;
+        if (!OpenList(value, out, array, isNull)) return false;
+        if (isNull) return true;
+        auto& notes = *out;
+        for (auto result : array) {
+            od::value element;
+            od::json_type type;
+            if (std::move(result).get(element) != simdjson::SUCCESS || !Kind(element, type)) return false;
+            if (type == od::json_type::null) {
+                if (!IsNull(element)) return false;
+                notes.emplace_back();
+                continue;
+            }
+            od::array numbers;
+            if (type != od::json_type::array || element.get_array().get(numbers) != simdjson::SUCCESS) return false;
+            NoteArray& note = notes.emplace_back().emplace();
+            for (auto numberResult : numbers) {
+                od::value number;
+                od::json_type numberType;
+                if (std::move(numberResult).get(number) != simdjson::SUCCESS || !Kind(number, numberType) ||
+                    numberType != od::json_type::number) {
+                    return false;
+                }
+                Decimal decimal;
+                const std::string_view token = number.raw_json_token();
+                if (!ReadShortNumber(token, decimal)) {
+                    const std::string_view text = TrimToken(token);
+                    if (!IsPlainNumber(text)) return false;
+                    const DecimalParseResult parsed = Decimal::TryParse(text);
+                    if (parsed.status != DecimalStatus::Ok) return false;
+                    decimal = parsed.value;
+                }
+                note.push_back(decimal);
+            }
+        }
+        return true;
+    }
+
+    bool SectionLengths(od::value& value, std::optional<std::vector<RawJson>>& out) {
+        od::array array;
+        bool isNull = false;
+        if (!OpenList(value, out, array, isNull)) return false;
+        if (isNull) return true;
+        CaptureWriter writer;
+        for (auto result : array) {
+            od::value element;
+            if (std::move(result).get(element) != simdjson::SUCCESS) return false;
+            captureBuffer_.Clear();
+            writer.Reset(captureBuffer_);
+            if (!Walk(element, &writer, 1)) return false;
+            out->push_back(RawJson{std::string(captureBuffer_.GetString(), captureBuffer_.GetSize())});
+        }
+        return true;
+    }
+
+    // Checks a value the records do not keep, written in compact form to `capture` when given.
+    bool Walk(od::value& value, CaptureWriter* capture, int depth) {
+        od::json_type type;
+        if (!Kind(value, type)) return false;
+        switch (type) {
+            case od::json_type::null:
+                if (!IsNull(value)) return false;
+                return !capture || capture->Null();
+            case od::json_type::boolean: {
+                bool flag = false;
+                if (!Boolean(value, flag)) return false;
+                return !capture || capture->Bool(flag);
+            }
+            case od::json_type::number: {
+                std::string_view text;
+                if (!Number(value, text)) return false;
+                return !capture || capture->RawValue(text.data(), text.size(), rapidjson::kNumberType);
+            }
+            case od::json_type::string: {
+                std::string_view text;
+                if (!String(value, text)) return false;
+                return !capture || capture->String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+            }
+            case od::json_type::array: {
+                if (depth >= kMaxWalkDepth) return false;
+                od::array array;
+                if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+                if (capture) capture->StartArray();
+                for (auto result : array) {
+                    od::value element;
+                    if (std::move(result).get(element) != simdjson::SUCCESS || !Walk(element, capture, depth + 1))
+                        return false;
+                }
+                return !capture || capture->EndArray();
+            }
+            case od::json_type::object: {
+                if (depth >= kMaxWalkDepth) return false;
+                od::object object;
+                if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+                if (capture) capture->StartObject();
+                for (auto result : object) {
+                    od::field field;
+                    std::string_view key;
+                    if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
+                    if (capture) capture->Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+                    if (!Walk(field.value(), capture, depth + 1)) return false;
+                }
+                return !capture || capture->EndObject();
+            }
+        }
+        return false;
+    }
+};
+
+// The parser and the padded copy of a text are kept per thread for the next chart, unless a
+// large chart made them large.
+struct ThreadScratch {
+    od::parser parser;
+    std::string padded;
+};
+
+}  // namespace
+
+std::optional<SongApi::Root> ParseChartOnDemand(std::string_view json, std::size_t readableBeyond) {
+    thread_local ThreadScratch scratch;
+    std::string_view text = json;
+    if (readableBeyond < kChartReadPadding) {
+        scratch.padded.reserve(json.size() + kChartReadPadding);
+        scratch.padded.assign(json);
+        text = scratch.padded;
+    }
+    std::optional<SongApi::Root> root;
+    od::document document;
+    if (scratch.parser.iterate(text.data(), text.size(), text.size() + kChartReadPadding).get(document) ==
+        simdjson::SUCCESS) {
+        Reader reader(text);
+        if (!reader.Document(document, root.emplace())) root.reset();
+    }
+    if (scratch.parser.capacity() > kKeptParserCapacity) scratch.parser = od::parser();
+    if (scratch.padded.capacity() > kKeptParserCapacity) std::string().swap(scratch.padded);
+    return root;
+}
+
+}  // namespace Vyxora::Json
