@@ -415,8 +415,8 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   [&options] { options.StepAudioOffset(5); });
     PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {70, -265}, {220, 52}, art.Sprite("ui/button"),
                   "Calibrate offset", [&menu] { menu.Btn_Calibrate(); });
-    PictureButton(engine, "Controls", content, {0.5f, 0.5f}, {400, -265}, {200, 52}, art.Sprite("ui/button"),
-                  "Controls", [&menu] { menu.Btn_Controls(); });
+    PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
+                  [&menu] { menu.Btn_Controls(); });
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_CloseOptions(); });
 }
