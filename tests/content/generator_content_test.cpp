@@ -165,7 +165,7 @@ double Level(const platform::audio::AudioClip& clip, double fromMs, double toMs)
     const auto to = std::min<std::int64_t>(static_cast<std::int64_t>(toMs * 44.1), clip.FrameCount());
     double sum = 0;
     for (std::int64_t i = std::max<std::int64_t>(0, from); i < to; ++i) {
-        const double s = clip.samples[static_cast<std::size_t>(2 * i)] / 32768.0;
+        const double s = clip.samples[static_cast<std::size_t>(clip.channels * i)] / 32768.0;
         sum += s * s;
     }
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
@@ -180,8 +180,10 @@ TEST_F(DemoContent, VocalsSingEveryChartNoteAndHoldItsLength) {
         const auto found = std::find_if(songs.begin(), songs.end(), [&](const SongEntry& s) { return s.assetName == name; });
         ASSERT_NE(found, songs.end());
         const json record = SongRecord(*found);
-        const auto inst = platform::audio::DecodeAudioFile(SongRoot(*found) / record.at("Inst").get<std::string>());
-        const auto voices = platform::audio::DecodeAudioFile(SongRoot(*found) / record.at("Voices").get<std::string>());
+        const auto inst = platform::audio::DecodeAudioFile(SongRoot(*found) / record.at("Inst").get<std::string>(),
+                                                           platform::audio::ClipForm::Whole);
+        const auto voices = platform::audio::DecodeAudioFile(SongRoot(*found) / record.at("Voices").get<std::string>(),
+                                                             platform::audio::ClipForm::Whole);
         EXPECT_EQ(inst->FrameCount(), voices->FrameCount()) << "the two tracks must line up sample for sample";
 
         const ChartFacts hard = ReadChart(SongRoot(*found) / record.at("Charts").at(2).get<std::string>());

@@ -5,7 +5,10 @@
 namespace platform::audio {
 
 std::int64_t AudioClip::FrameCount() const {
-    return static_cast<std::int64_t>(samples.size() / kMixerChannels);
+    if (stream) {
+        return stream->FrameCount();
+    }
+    return static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(channels));
 }
 
 double AudioClip::LengthSeconds() const {

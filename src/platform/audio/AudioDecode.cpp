@@ -2,8 +2,10 @@
 
 #include "platform/audio/Decoders.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace platform::audio {
@@ -14,40 +16,63 @@ bool StartsWith(std::span<const std::byte> bytes, std::size_t offset, const char
     return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, tag, length) == 0;
 }
 
-std::shared_ptr<const AudioClip> Decode(std::span<const std::byte> bytes, std::string clipName,
-                                        const std::string& label) {
+detail::DecodePolicy PolicyFor(ClipForm form) {
+    detail::DecodePolicy policy;
+    if (form == ClipForm::Whole) {
+        policy.streamFromFrames = -1;
+    }
+    return policy;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::shared_ptr<const AudioClip> DecodeAudio(std::vector<std::byte> bytes, std::string name, const std::string& label,
+                                             const DecodePolicy& policy) {
     auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(clipName);
+    clip->name = std::move(name);
     if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) {
-        clip->samples = detail::DecodeWav(bytes, label);
+        DecodeWav(bytes, label, *clip);
     } else if (StartsWith(bytes, 0, "OggS")) {
-        clip->samples = detail::DecodeVorbis(bytes, label);
+        DecodeVorbis(ReadFromMemory(std::move(bytes)), label, policy, *clip);
     } else {
         throw AudioDecodeError("audio file '" + label + "': neither WAV nor Ogg Vorbis");
     }
     return clip;
 }
 
-}  // namespace
+}  // namespace detail
 
-std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path) {
+std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path, ClipForm form) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(error ? nullptr : std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (error || !file) {
         throw AudioDecodeError("audio file '" + path.string() + "': cannot be opened" +
                                (error ? ": " + error.message() : std::string()));
     }
-    std::vector<char> data(static_cast<std::size_t>(size));
-    if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) {
+    // Ogg Vorbis is read from the open file, so a streamed clip never holds the whole of it.
+    std::array<std::byte, 4> tag{};
+    const std::size_t got = std::fread(tag.data(), 1, tag.size(), file.get());
+    if (got == tag.size() && StartsWith(tag, 0, "OggS") && std::fseek(file.get(), 0, SEEK_SET) == 0) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = path.stem().string();
+        detail::DecodeVorbis(detail::ReadFromFile(file.release()), path.string(), PolicyFor(form), *clip);
+        return clip;
+    }
+    std::vector<std::byte> data(static_cast<std::size_t>(size));
+    std::copy_n(tag.begin(), std::min(got, data.size()), data.begin());
+    if (data.size() > got && std::fread(data.data() + got, 1, data.size() - got, file.get()) != data.size() - got) {
         throw AudioDecodeError("audio file '" + path.string() + "': read error");
     }
-    return Decode(std::as_bytes(std::span(data)), path.stem().string(), path.string());
+    return detail::DecodeAudio(std::move(data), path.stem().string(), path.string(), PolicyFor(form));
 }
 
-std::shared_ptr<const AudioClip> DecodeAudioMemory(std::span<const std::byte> bytes, std::string name) {
+std::shared_ptr<const AudioClip> DecodeAudioMemory(std::span<const std::byte> bytes, std::string name, ClipForm form) {
     const std::string label = name;
-    return Decode(bytes, std::move(name), label);
+    return detail::DecodeAudio(std::vector<std::byte>(bytes.begin(), bytes.end()), std::move(name), label,
+                               PolicyFor(form));
 }
 
 }  // namespace platform::audio

@@ -18,12 +18,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Decodes a WAV or Ogg Vorbis file, told apart by its first bytes, into the mixer's format,
-// converting the rate and channel count as needed. The clip is named after the file's stem.
-// Thread-safe and slow: meant for a worker thread, never the frame loop.
-std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path);
+enum class ClipForm {
+    Automatic,  // long Ogg Vorbis music at the mixer rate is streamed, the rest decoded whole
+    Whole,      // every sample decoded, for code that reads them
+};
+
+// Decodes a WAV or Ogg Vorbis file, told apart by its first bytes, into the mixer's sample
+// format, converting the rate (and more than two channels to stereo) as needed; mono stays
+// mono. The clip is named after the file's stem. Thread-safe and slow: meant for a worker
+// thread, never the frame loop.
+std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path, ClipForm form = ClipForm::Automatic);
 
 // The same for bytes already in memory; `name` becomes the clip's name and appears in errors.
-std::shared_ptr<const AudioClip> DecodeAudioMemory(std::span<const std::byte> bytes, std::string name);
+std::shared_ptr<const AudioClip> DecodeAudioMemory(std::span<const std::byte> bytes, std::string name,
+                                                   ClipForm form = ClipForm::Automatic);
 
 }  // namespace platform::audio

@@ -22,16 +22,47 @@ void Restart(Voice& voice, VoicePhase phase) {
     ++voice.revision;
 }
 
-void AddScaled(float* out, const std::int16_t* in, std::int64_t samples, float gain) {
+// Adds `frames` frames of `in` (`channels` samples each) into the stereo `out`; a mono sample
+// goes to both sides exactly as a stereo pair of the same value would.
+void AddScaled(float* out, const std::int16_t* in, int channels, std::int64_t frames, float gain) {
     const float scale = gain / 32768.0f;
-    for (std::int64_t i = 0; i < samples; ++i) {
-        out[i] += static_cast<float>(in[i]) * scale;
+    if (channels == 2) {
+        for (std::int64_t i = 0; i < frames * 2; ++i) {
+            out[i] += static_cast<float>(in[i]) * scale;
+        }
+        return;
+    }
+    for (std::int64_t i = 0; i < frames; ++i) {
+        const float value = static_cast<float>(in[i]) * scale;
+        out[2 * i] += value;
+        out[2 * i + 1] += value;
+    }
+}
+
+// Adds `frames` frames of the clip from `position`. What a streamed clip has not decoded yet
+// is left silent.
+void AddClip(const AudioClip& clip, std::int64_t position, std::int64_t frames, float* out, float gain,
+             DecoderWait wait) {
+    if (!clip.stream) {
+        AddScaled(out, clip.samples.data() + position * clip.channels, clip.channels, frames, gain);
+        return;
+    }
+    while (frames > 0) {
+        const std::span<const std::int16_t> run = clip.stream->Read(position, frames, wait);
+        const auto got = static_cast<std::int64_t>(run.size()) / clip.channels;
+        if (got == 0) {
+            return;
+        }
+        AddScaled(out, run.data(), clip.channels, got, gain);
+        out += got * kMixerChannels;
+        position += got;
+        frames -= got;
     }
 }
 
 // Moves a playing voice on by `frames`, adding it into `out` when given. Mixing and plain
 // advancing take the same arithmetic, so both end at the same frame.
-void Step(Voice& voice, bool looping, float gain, float* out, std::int64_t frames) {
+void Step(Voice& voice, bool looping, float gain, float* out, std::int64_t frames, DecoderWait wait) {
     const AudioClip& clip = *voice.clip;
     const std::int64_t length = clip.FrameCount();
     if (length == 0) {
@@ -49,6 +80,10 @@ void Step(Voice& voice, bool looping, float gain, float* out, std::int64_t frame
         } else {
             voice.positionFrames = target;
         }
+        // A muted stream that is heard goes on reading, so its decoder keeps up for the unmute.
+        if (out != nullptr && clip.stream && voice.phase == VoicePhase::Playing) {
+            clip.stream->Read(voice.positionFrames, 0, DecoderWait::Never);
+        }
         return;
     }
     std::int64_t done = 0;
@@ -62,8 +97,7 @@ void Step(Voice& voice, bool looping, float gain, float* out, std::int64_t frame
             voice.positionFrames = 0;
         }
         const std::int64_t count = std::min(frames - done, length - voice.positionFrames);
-        AddScaled(out + done * kMixerChannels, clip.samples.data() + voice.positionFrames * kMixerChannels,
-                  count * kMixerChannels, gain);
+        AddClip(clip, voice.positionFrames, count, out + done * kMixerChannels, gain, wait);
         voice.positionFrames += count;
         done += count;
         if (voice.positionFrames == length) {
@@ -78,7 +112,7 @@ void Step(Voice& voice, bool looping, float gain, float* out, std::int64_t frame
 
 }  // namespace
 
-Mixer::Mixer(EndedClips endedClips) : endedClips_(endedClips) {}
+Mixer::Mixer(EndedClips endedClips, DecoderWait decoderWait) : endedClips_(endedClips), decoderWait_(decoderWait) {}
 
 SourceId Mixer::CreateSource() {
     for (std::size_t i = 0; i < state_.sources.size(); ++i) {
@@ -252,7 +286,7 @@ void Mixer::Mix(float* out, std::int64_t frames) {
     for (SourceSlot& slot : state_.sources) {
         if (slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing) {
             const float gain = slot.muted ? 0.0f : state_.masterVolume * slot.volume;
-            Step(slot.main, slot.looping, gain, out, frames);
+            Step(slot.main, slot.looping, gain, out, frames, decoderWait_);
         }
     }
     for (Voice& voice : state_.oneShots) {
@@ -264,7 +298,7 @@ void Mixer::Mix(float* out, std::int64_t frames) {
             continue;
         }
         const float gain = slot.muted ? 0.0f : state_.masterVolume * slot.volume * voice.volumeScale;
-        Step(voice, false, gain, out, frames);
+        Step(voice, false, gain, out, frames, decoderWait_);
         if (voice.phase == VoicePhase::Ended) {
             // The slot is free again; only its revision tells the main thread it happened here.
             voice.phase = VoicePhase::Idle;

@@ -22,9 +22,13 @@ enum class EndedClips { Release, Keep };
 // advancing, so muted vocals stay locked to the music), looping wraps to the exact frame, Stop
 // rewinds to the start, and a clip that ends without looping stops with its playback time at
 // its length. Operations on a source that is not in use throw std::out_of_range.
+//
+// Streamed clips: the mixer the audio thread renders never waits for their decoder (what is not
+// decoded yet is silent, the position moves on all the same); any other mixer waits, so an
+// offline render is whole.
 class Mixer {
 public:
-    explicit Mixer(EndedClips endedClips = EndedClips::Release);
+    explicit Mixer(EndedClips endedClips = EndedClips::Release, DecoderWait decoderWait = DecoderWait::Block);
 
     // Takes a free source slot; throws std::runtime_error when all kMaxSources are in use.
     SourceId CreateSource();
@@ -88,6 +92,7 @@ private:
 
     MixerState state_;
     EndedClips endedClips_;
+    DecoderWait decoderWait_;
     static constexpr std::size_t kScratchFrames = 512;
     std::array<float, kScratchFrames * 2> scratch_{};
 };

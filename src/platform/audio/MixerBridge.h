@@ -59,7 +59,7 @@ private:
     Report report_;  // guarded by mutex_
 
     MixerState staging_;  // frame loop only
-    Mixer working_{EndedClips::Keep};  // audio thread only
+    Mixer working_{EndedClips::Keep, DecoderWait::Never};  // audio thread only
 };
 
 }  // namespace platform::audio

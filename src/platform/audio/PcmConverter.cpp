@@ -15,6 +15,7 @@ constexpr std::size_t kFlushPaddingFrames = 4096;
 PcmConverter::PcmConverter(SDL_AudioFormat format, int channels, int rate, std::string label)
     : format_(format),
       frameBytes_(SDL_AUDIO_BITSIZE(format) / 8 * channels),
+      outChannels_(channels == 1 ? 1 : kMixerChannels),
       rate_(rate),
       label_(std::move(label)) {
     if (channels < 1 || rate < 1) {
@@ -23,7 +24,7 @@ PcmConverter::PcmConverter(SDL_AudioFormat format, int channels, int rate, std::
                                " Hz)");
     }
     stream_ = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
-                                 kMixerChannels, kMixerSampleRate);
+                                 static_cast<Uint8>(outChannels_), kMixerSampleRate);
     if (stream_ == nullptr) {
         throw AudioDecodeError("audio file '" + label_ + "': cannot convert its format: " +
                                SDL_GetError());
@@ -37,7 +38,7 @@ PcmConverter::~PcmConverter() {
 void PcmConverter::ExpectFrames(std::int64_t sourceFrames) {
     if (sourceFrames > 0) {
         const auto frames = sourceFrames * kMixerSampleRate / rate_ + 1;
-        out_.reserve(static_cast<std::size_t>(frames) * kMixerChannels);
+        out_.reserve(static_cast<std::size_t>(frames * outChannels_));
     }
 }
 
@@ -69,7 +70,7 @@ std::vector<std::int16_t> PcmConverter::Finish() {
         throw AudioDecodeError("audio file '" + label_ + "': conversion failed: " + SDL_GetError());
     }
     Drain();
-    out_.resize(static_cast<std::size_t>(wanted) * kMixerChannels, 0);
+    out_.resize(static_cast<std::size_t>(wanted * outChannels_), 0);
     return std::move(out_);
 }
 

@@ -12,7 +12,7 @@ namespace platform::audio::detail {
 
 // SDL's WAV reader knows every PCM, float and ADPCM variant a tool is likely to write, and it
 // works without SDL_Init; its error text is per thread, so decoding in parallel is safe.
-std::vector<std::int16_t> DecodeWav(std::span<const std::byte> bytes, const std::string& label) {
+void DecodeWav(std::span<const std::byte> bytes, const std::string& label, AudioClip& clip) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) {
         throw AudioDecodeError("audio file '" + label + "': " + SDL_GetError());
@@ -30,7 +30,8 @@ std::vector<std::int16_t> DecodeWav(std::span<const std::byte> bytes, const std:
     const int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
     converter.ExpectFrames(length / frameBytes);
     converter.Put(pcm.get(), length);
-    return converter.Finish();
+    clip.channels = converter.OutputChannels();
+    clip.samples = converter.Finish();
 }
 
 }  // namespace platform::audio::detail

@@ -83,8 +83,9 @@ double OriginSeconds(const AVFormatContext& format) {
     return format.start_time == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(format.start_time) / AV_TIME_BASE;
 }
 
-// Decodes the whole sound track into the mixer's format: 16-bit stereo at the mixer's rate,
-// with silence in front when the sound starts after the pictures. Packets that do not decode
+// Decodes the whole sound track into the mixer's format: 16-bit at the mixer's rate, mono kept
+// mono and anything else stereo, with silence in front when the sound starts after the
+// pictures. (A story video is a few seconds long; the long music that streams is the songs'.) Packets that do not decode
 // are skipped (a damaged stretch is heard as a gap rather than ending the video).
 std::shared_ptr<const audio::AudioClip> DecodeSoundTrack(const std::filesystem::path& file,
                                                          const std::atomic<bool>& abandoned) {
@@ -98,9 +99,11 @@ std::shared_ptr<const audio::AudioClip> DecodeSoundTrack(const std::filesystem::
     const AVStream& stream = *format->streams[index];
     Codec codec = OpenDecoder(stream, decoder, 1);
 
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    const int channels = codec->ch_layout.nb_channels == 1 ? 1 : 2;
+    AVChannelLayout layout{};
+    av_channel_layout_default(&layout, channels);
     SwrContext* rawResampler = nullptr;
-    if (int code = swr_alloc_set_opts2(&rawResampler, &stereo, AV_SAMPLE_FMT_S16, audio::kMixerSampleRate,
+    if (int code = swr_alloc_set_opts2(&rawResampler, &layout, AV_SAMPLE_FMT_S16, audio::kMixerSampleRate,
                                        &codec->ch_layout, codec->sample_fmt, codec->sample_rate, 0, nullptr);
         code < 0) {
         Fail("cannot convert its sound", code);
@@ -110,6 +113,7 @@ std::shared_ptr<const audio::AudioClip> DecodeSoundTrack(const std::filesystem::
 
     auto clip = std::make_shared<audio::AudioClip>();
     clip->name = file.stem().string();
+    clip->channels = channels;
     const double origin = OriginSeconds(*format);
     bool first = true;
     std::vector<std::int16_t> chunk;
@@ -119,17 +123,17 @@ std::shared_ptr<const audio::AudioClip> DecodeSoundTrack(const std::filesystem::
             const std::int64_t pts = frame->best_effort_timestamp;
             if (pts != AV_NOPTS_VALUE) {
                 const double lead = pts * av_q2d(stream.time_base) - origin;
-                if (lead > 0.0) clip->samples.assign(static_cast<std::size_t>(std::llround(lead * audio::kMixerSampleRate)) * 2, 0);
+                if (lead > 0.0) clip->samples.assign(static_cast<std::size_t>(std::llround(lead * audio::kMixerSampleRate) * channels), 0);
             }
         }
         const int inFrames = frame ? frame->nb_samples : 0;
         const int room = swr_get_out_samples(resampler.get(), inFrames);
         if (room <= 0) return;
-        chunk.resize(static_cast<std::size_t>(room) * 2);
+        chunk.resize(static_cast<std::size_t>(room * channels));
         std::uint8_t* out = reinterpret_cast<std::uint8_t*>(chunk.data());
         const int made = swr_convert(resampler.get(), &out, room,
                                      frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inFrames);
-        if (made > 0) clip->samples.insert(clip->samples.end(), chunk.begin(), chunk.begin() + made * 2);
+        if (made > 0) clip->samples.insert(clip->samples.end(), chunk.begin(), chunk.begin() + made * channels);
     };
 
     Packet packet(av_packet_alloc());

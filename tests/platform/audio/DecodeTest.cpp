@@ -61,7 +61,7 @@ Measure MeasureChannel(const platform::audio::AudioClip& clip, int channel, std:
     int crossings = 0;
     double previous = 0.0;
     for (std::int64_t i = begin; i < end; ++i) {
-        const double value = clip.samples[static_cast<std::size_t>(i * 2 + channel)] / 32768.0;
+        const double value = clip.samples[static_cast<std::size_t>(i * clip.channels + channel)] / 32768.0;
         sum += value * value;
         if (i > begin && (previous < 0.0) != (value < 0.0)) {
             ++crossings;
@@ -78,12 +78,13 @@ std::shared_ptr<const platform::audio::AudioClip> DecodeBytes(const std::vector<
 
 class DecodeFormats : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(DecodeFormats, ConvertsToStereoAtTheMixerRateKeepingLengthLevelAndPitch) {
+TEST_P(DecodeFormats, ConvertsToTheMixerRateKeepingChannelsLengthLevelAndPitch) {
     const DecodeCase& c = GetParam();
     const auto clip = DecodeBytes(Encode(c), c.name);
 
     EXPECT_EQ(clip->name, c.name);
-    ASSERT_EQ(clip->samples.size() % 2, 0u);
+    ASSERT_EQ(clip->channels, c.channels) << "mono stays mono";
+    ASSERT_EQ(clip->samples.size() % static_cast<std::size_t>(c.channels), 0u);
     const auto sourceFrames = static_cast<std::int64_t>(SourceSignal(c).size()) / c.channels;
     const std::int64_t frames = clip->FrameCount();
     EXPECT_EQ(frames, (sourceFrames * kMixerSampleRate + c.rate / 2) / c.rate);
@@ -96,12 +97,8 @@ TEST_P(DecodeFormats, ConvertsToStereoAtTheMixerRateKeepingLengthLevelAndPitch) 
     const Measure tail = MeasureChannel(*clip, 0, frames - 300, frames - 30);
     EXPECT_NEAR(tail.rms, expectedRms, expectedRms * 0.1);
 
-    const Measure right = MeasureChannel(*clip, 1, frames / 10, frames - frames / 10);
-    if (c.channels == 1) {
-        for (std::size_t i = 0; i < clip->samples.size(); i += 2) {
-            ASSERT_EQ(clip->samples[i], clip->samples[i + 1]) << "frame " << i / 2;
-        }
-    } else {
+    if (c.channels == 2) {
+        const Measure right = MeasureChannel(*clip, 1, frames / 10, frames - frames / 10);
         EXPECT_NEAR(right.rms, expectedRms / 2, expectedRms / 2 * c.levelTolerance);
     }
 }

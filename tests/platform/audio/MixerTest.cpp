@@ -54,6 +54,40 @@ TEST(Mixer, TwoSourcesMixToTheSumOfTheirSignals) {
     EXPECT_FALSE(mixer.IsPlaying(b));
 }
 
+// A mono clip is heard on both sides exactly as the stereo clip with both sides equal was.
+TEST(Mixer, MonoClipMixesToBothSidesAsItsStereoCopyDid) {
+    auto mono = std::make_shared<platform::audio::AudioClip>();
+    mono->channels = 1;
+    auto stereo = std::make_shared<platform::audio::AudioClip>();
+    for (int i = 0; i < 300; ++i) {
+        const auto value = static_cast<std::int16_t>((i * 997) % 60000 - 30000);
+        mono->samples.push_back(value);
+        stereo->samples.insert(stereo->samples.end(), {value, value});
+    }
+    std::vector<float> heard[2];
+    for (int which = 0; which < 2; ++which) {
+        Mixer mixer;
+        mixer.SetMasterVolume(0.8f);
+        const SourceId music = mixer.CreateSource();
+        const SourceId voice = mixer.CreateSource();
+        mixer.SetClip(music, RampClip(400));
+        mixer.SetClip(voice, which == 0 ? std::shared_ptr<const platform::audio::AudioClip>(mono) : stereo);
+        mixer.SetVolume(voice, 0.37f);
+        mixer.SetLooping(voice, true);
+        mixer.Play(music);
+        mixer.Play(voice);
+        heard[which] = RenderFloat(mixer, 250);
+        const auto more = RenderFloat(mixer, 250);  // across the loop
+        heard[which].insert(heard[which].end(), more.begin(), more.end());
+        EXPECT_EQ(mixer.PositionFrames(voice), 200);
+    }
+    ASSERT_EQ(heard[0].size(), heard[1].size());
+    for (std::size_t i = 0; i < heard[0].size(); ++i) {
+        ASSERT_EQ(heard[0][i], heard[1][i]) << "sample " << i;
+    }
+    EXPECT_EQ(mono->FrameCount(), 300);
+}
+
 TEST(Mixer, FloatOutputIsTheScaledSumAndClampsAtFullScale) {
     Mixer mixer;
     const SourceId a = mixer.CreateSource();

@@ -1,11 +1,15 @@
 #include "TestSignals.h"
 
+#include <SDL_audio.h>
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 
 namespace audio_test {
@@ -153,6 +157,58 @@ std::vector<std::byte> VorbisBytes(const std::vector<float>& samples, int channe
 void WriteFile(const std::filesystem::path& path, const std::vector<std::byte>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::shared_ptr<const AudioClip> StereoReference(const std::vector<std::byte>& vorbis) {
+    OggVorbis_File file;
+    if (ov_open_callbacks(nullptr, &file, reinterpret_cast<const char*>(vorbis.data()), static_cast<long>(vorbis.size()),
+                          OV_CALLBACKS_NOCLOSE) != 0) {
+        throw std::runtime_error("reference decode: not Vorbis");
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels), static_cast<int>(info->rate), AUDIO_S16SYS, 2, 44100);
+    std::vector<char> chunk(16384);
+    for (;;) {
+        int section = 0;
+        const long got = ov_read(&file, chunk.data(), static_cast<int>(chunk.size()), 0, 2, 1, &section);
+        if (got == 0) break;
+        if (got < 0) continue;
+        SDL_AudioStreamPut(stream, chunk.data(), static_cast<int>(got));
+    }
+    SDL_AudioStreamFlush(stream);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "reference";
+    clip->samples.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(std::int16_t));
+    const int got = SDL_AudioStreamGet(stream, clip->samples.data(), static_cast<int>(clip->samples.size() * 2));
+    clip->samples.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t));
+    SDL_FreeAudioStream(stream);
+    ov_clear(&file);
+    return clip;
+}
+
+std::vector<std::byte> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* bytes = reinterpret_cast<const std::byte*>(chars.data());
+    return {bytes, bytes + chars.size()};
+}
+
+std::vector<float> Music(double seconds, int channels, int rate) {
+    const auto frames = static_cast<std::size_t>(std::lround(seconds * rate));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
+    std::vector<float> samples;
+    samples.reserve(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        for (int c = 0; c < channels; ++c) {
+            const double value = 0.3 * std::sin(2.0 * std::numbers::pi * (220.0 + 3.0 * c) * t) +
+                                 0.2 * std::sin(2.0 * std::numbers::pi * (331.0 + 40.0 * std::sin(t)) * t);
+            samples.push_back(static_cast<float>(value) + noise(random));
+        }
+    }
+    return samples;
 }
 
 std::vector<float> Tone(double seconds, int channels, int rate, double hertz, double amplitude) {

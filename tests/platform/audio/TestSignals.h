@@ -27,6 +27,14 @@ std::vector<std::byte> WavBytes(const std::vector<float>& samples, int channels,
 std::vector<std::byte> VorbisBytes(const std::vector<float>& samples, int channels, int rate);
 void WriteFile(const std::filesystem::path& path, const std::vector<std::byte>& bytes);
 
+// The samples the decoder gave before mono clips stayed mono: every file as interleaved stereo
+// at the mixer rate, converted by SDL's audio stream. The reference a new decode is held to.
+std::shared_ptr<const AudioClip> StereoReference(const std::vector<std::byte>& vorbis);
+std::vector<std::byte> ReadFileBytes(const std::filesystem::path& path);
+
+// Music-like test signal: two detuned tones and a little noise, different on each channel.
+std::vector<float> Music(double seconds, int channels, int rate);
+
 // A test tone: `seconds` of a sine of `hertz` at `amplitude` on every channel, interleaved.
 std::vector<float> Tone(double seconds, int channels, int rate, double hertz, double amplitude);
 
