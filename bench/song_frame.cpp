@@ -66,6 +66,10 @@ void AddWaitingSpawners(gameplay::Song& song, int count) {
     }
 }
 
+// One measured frame, kept out of line so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(SongSession& session) { session.Game().StepFrames(1); }
+
 // The dense frame below with `waiting` spawners that never come due besides the chart's own.
 void RunDenseFrames(benchmark::State& state, int waiting) {
     SongSession session({DenseSong()}, 1000);
@@ -95,7 +99,7 @@ void RunDenseFrames(benchmark::State& state, int waiting) {
             state.ResumeTiming();
         }
         testing_support::StartCountingAllocations();
-        session.Game().StepFrames(1);
+        MeasuredFrame(session);
         allocations += testing_support::StopCountingAllocations();
         ++frames;
     }

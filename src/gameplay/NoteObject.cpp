@@ -5,6 +5,7 @@
 #include "gameplay/Song.h"
 #include "menu/ButtonLayout.h"
 #include "menu/OptionsV2.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
 
@@ -53,24 +54,26 @@ void NoteObject::GenerateHold() {
 void NoteObject::OnFrame() {
     if (dummyNote || !_song) return;
     Song& song = *_song;
-    if (_sprite && !isShow) _sprite->SetEnabled(mustHit);
+    platform::SpriteRenderer* sprite = _sprite;
+    if (sprite && !isShow) sprite->SetEnabled(mustHit);
 
-    platform::Transform& own = transform();
-    const Song::NoteFrame& frame = song.NoteFrameValues(own.Parent());
+    platform::GameObject& object = gameObject();
+    platform::Transform& own = object.transform;
+    const Song::NoteFrame& frame = song.NoteFrameValues(own.Parent(), object.engine().FrameCount());
     const auto lane = static_cast<std::size_t>(type);
-    platform::SpriteRenderer* receptor = mustHit ? song.player1NoteSprites.at(lane) : song.player2NoteSprites.at(lane);
-    yPos = (mustHit ? frame.player1ReceptorY : frame.player2ReceptorY).at(lane);
+    const platform::SpriteRenderer* receptor = (mustHit ? song.player1NoteSprites : song.player2NoteSprites).at(lane);
+    yPos = (mustHit ? frame.player1ReceptorY : frame.player2ReceptorY)[lane];
     color = receptor->GetColor();
     if (susNote) color.a = 0.75f;
-    if (_sprite) _sprite->SetColor(color);
+    if (sprite) sprite->SetColor(color);
 
     const float clock = frame.clockMs;
     float y = yPos + (clock - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
     y = PlayHeight(y);
     if (frame.parentPlain) {
         // Only the height moves: x and z stay where the spawn put them.
-        const platform::Vector3& local = own.localPosition;
-        own.localPosition.y = (y - frame.parentPosition.y) / frame.parentScale.y;
+        platform::Vector3& local = own.localPosition;
+        local.y = (y - frame.parentPosition.y) / frame.parentScale.y;
         oldPos = {frame.parentPosition.x + local.x * frame.parentScale.x, y,
                   frame.parentPosition.z + local.z * frame.parentScale.z};
     } else {

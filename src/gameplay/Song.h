@@ -262,7 +262,12 @@ public:
         platform::Vector3 parentPosition{};
         platform::Vector3 parentScale{1, 1, 1};
     };
-    const NoteFrame& NoteFrameValues(const platform::Transform* notesParent);
+    // `frame` is the engine's frame count: the values are taken again once per frame (and after
+    // ForgetNoteFrame), so every other note of the frame only compares.
+    const NoteFrame& NoteFrameValues(const platform::Transform* notesParent, std::uint64_t frame) {
+        if (noteFrameValid_ && noteFrameOf_ == frame && noteFrame_.notesParent == notesParent) return noteFrame_;
+        return TakeNoteFrame(notesParent, frame);
+    }
 
 protected:
     void OnCreate() override;
@@ -323,6 +328,7 @@ private:
 
     // Taken again in the next frame, or at once after the clock or the music changed.
     void ForgetNoteFrame() { noteFrameValid_ = false; }
+    const NoteFrame& TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame);
     NoteFrame noteFrame_;
     std::uint64_t noteFrameOf_ = 0;
     bool noteFrameValid_ = false;

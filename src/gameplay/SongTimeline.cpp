@@ -55,9 +55,7 @@ void Song::SpawnDueNotes() {
     }
 }
 
-const Song::NoteFrame& Song::NoteFrameValues(const platform::Transform* notesParent) {
-    const std::uint64_t frame = gameObject().engine().FrameCount();
-    if (noteFrameValid_ && noteFrameOf_ == frame && noteFrame_.notesParent == notesParent) return noteFrame_;
+const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame) {
     noteFrame_.clockMs = ChartClockMs();
     noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {

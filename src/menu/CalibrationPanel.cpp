@@ -15,8 +15,22 @@
 namespace menu {
 namespace {
 
-using Key = platform::render::Key;
-constexpr Key kTapKeys[] = {Key::A, Key::S, Key::W, Key::D, Key::Left, Key::Down, Key::Up, Key::Right, Key::Space};
+using PadButton = platform::render::PadButton;
+// A pad's A and B confirm and go back in the menus, so they are not taps here.
+constexpr PadButton kTapPadButtons[] = {PadButton::DpadLeft, PadButton::DpadDown, PadButton::DpadUp,
+                                        PadButton::DpadRight, PadButton::X, PadButton::Y};
+
+// The player's lane keys (as bound), Space, or a pad's lane buttons.
+bool TapWentDown() {
+    if (platform::Input::GetKeyDown(platform::render::Key::Space)) return true;
+    for (const KeyBinding& lane : OptionsV2::laneKeys) {
+        for (const std::int32_t code : lane.keycodes)
+            if (code != 0 && platform::Input::GetKeycodeDown(code)) return true;
+    }
+    for (const PadButton button : kTapPadButtons)
+        if (platform::Input::GetPadButtonDown(button)) return true;
+    return false;
+}
 
 constexpr double kRunSeconds = (CalibrationPanel::kCountIn + CalibrationPanel::kBeat.beats + 1) * CalibrationPanel::kBeatMs / 1000.0;
 
@@ -97,7 +111,8 @@ void CalibrationPanel::OnFrame() {
     // in its own frame): the taps are timed the same way, so the suggestion centres the judging.
     if (keyTapHeld_) Tap();
     keyTapHeld_ = false;
-    for (const Key key : kTapKeys) keyTapHeld_ = keyTapHeld_ || platform::Input::GetKeyDown(key);
+    // Keys pressed together are one tap.
+    keyTapHeld_ = TapWentDown();
     ShowProgress();
 }
 

@@ -142,8 +142,9 @@ void MenuV2::Btn_Calibrate() {
     if (PanelsMoving()) return;
     Play(AudioList::Click);
     SaveSettings();
-    // The clicks are all there is to hear while the player taps along.
+    // The clicks are all there is to hear, and nothing moves on screen, while the player taps along.
     if (musicSource) musicSource->Pause();
+    if (auto* ads = ads::AdsManager::Instance.Get()) ads->HideBanner();
     HidePanel(Options, OptionsContainer, [this] { ShowPanel(Calibration, CalibrationContainer); }, false);
 }
 
@@ -153,6 +154,7 @@ void MenuV2::Btn_CalibrationClose() {
     HidePanel(Calibration, CalibrationContainer,
               [this] {
                   if (musicSource) musicSource->UnPause();
+                  if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowBanner();
                   ShowPanel(Options, OptionsContainer);
               },
               false);

@@ -22,7 +22,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled && gameObject_->ActiveInHierarchy()) {
         enableNotified_ = true;
         engine.Guard(this, "OnEnable", [this] { OnEnable(); });
-        engine.QueueStart(*this);
+        engine.ComponentEnabled(*this);
     } else if (!enabled && enableNotified_) {
         enableNotified_ = false;
         engine.Guard(this, "OnDisable", [this] { OnDisable(); });

@@ -59,9 +59,11 @@ protected:
     // and enabled, before its first OnFrame.
     virtual void OnFirstActive() {}
     // Every frame, in the per-frame phase, in creation order, while active and enabled.
-    virtual void OnFrame() {}
+    // (These two defaults tell the engine that the hook is not overridden: the component then
+    // leaves that phase's walk, so idle components cost a frame nothing.)
+    virtual void OnFrame() { noHook_[0] = true; }
     // Every frame, after every OnFrame, routine step and tween of the frame.
-    virtual void OnLateFrame() {}
+    virtual void OnLateFrame() { noHook_[1] = true; }
     // When the component becomes active and enabled (right after OnCreate the first time),
     // and when it stops being so.
     virtual void OnEnable() {}
@@ -88,6 +90,11 @@ private:
     bool enableNotified_ = false;  // OnEnable has run without a matching OnDisable
     bool queuedForStart_ = false;
     bool destroyRequested_ = false;
+    // The engine's walks of the per-frame and the after-update phase: whether the component
+    // is in each, and whether its hook turned out to be the empty default.
+    std::uint64_t order_ = 0;  // creation order
+    bool inWalk_[2] = {false, false};
+    bool noHook_[2] = {false, false};
 };
 
 }  // namespace platform

@@ -29,7 +29,8 @@ Engine::Engine(Options options) : options_(options) {
     SetCurrentClock(clock_.get());
     routines_ = std::make_unique<RoutineScheduler>();
     tweens_ = std::make_unique<TweenManager>();
-    components_.reserve(1024);
+    frameWalk_.members.reserve(1024);
+    lateFrameWalk_.members.reserve(1024);
     startQueue_.reserve(256);
     startWalk_.reserve(256);
 }
@@ -164,7 +165,36 @@ void Engine::SetPaused(bool paused) {
     }
 }
 
-void Engine::RegisterComponent(Component& component) { components_.push_back(&component); }
+void Engine::RegisterComponent(Component& component) {
+    component.order_ = nextComponentOrder_++;
+    for (PhaseWalk* walk : {&frameWalk_, &lateFrameWalk_}) {
+        walk->members.push_back(&component);
+        component.inWalk_[walk->phase] = true;
+    }
+}
+
+void Engine::JoinWalk(PhaseWalk& walk, Component& component) {
+    const int phase = walk.phase;
+    if (component.inWalk_[phase] || component.noHook_[phase] || component.destroyRequested_) return;
+    const auto at = std::upper_bound(walk.members.begin(), walk.members.end(), component.order_,
+                                     [](std::uint64_t order, const Component* c) { return order < c->order_; });
+    const auto index = static_cast<std::size_t>(at - walk.members.begin());
+    walk.members.insert(at, &component);
+    component.inWalk_[phase] = true;
+    if (!walk.walking) return;
+    if (index < walk.next) {
+        ++walk.next;
+        ++walk.end;
+    } else if (component.order_ < walk.orderLimit) {
+        ++walk.end;  // ahead of the walk: visited in this one
+    }
+}
+
+void Engine::ComponentEnabled(Component& component) {
+    JoinWalk(frameWalk_, component);
+    JoinWalk(lateFrameWalk_, component);
+    QueueStart(component);
+}
 
 void Engine::QueueStart(Component& component) {
     if (component.started_ || component.queuedForStart_) return;
@@ -244,26 +274,45 @@ void Engine::RunFirstActivations() {
     }
 }
 
-void Engine::RunUpdates() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled() ||
-            component->gameObject_->pausedInHierarchy_)
+bool Engine::RunsThisFrame(const Component& component) {
+    const GameObject* object = component.gameObject_;
+    return component.started_ && !component.destroyRequested_ && component.enabled_ && object &&
+           object->activeInHierarchy_ && !object->pausedInHierarchy_;
+}
+
+template <class Hook>
+void Engine::RunWalk(PhaseWalk& walk, std::string_view what, Hook hook) {
+    const int phase = walk.phase;
+    walk.walking = true;
+    walk.next = 0;
+    walk.end = walk.members.size();
+    walk.orderLimit = nextComponentOrder_;
+    bool leaving = false;
+    while (walk.next < walk.end) {
+        Component* component = walk.members[walk.next++];
+        if (!RunsThisFrame(*component)) {
+            leaving = leaving || !component->enabled_ || !component->gameObject_ ||
+                      !component->gameObject_->activeInHierarchy_;
             continue;
-        Guard(component, "OnFrame", [component] { component->OnFrame(); });
+        }
+        Guard(component, what, [&] { hook(*component); });
+        leaving = leaving || component->noHook_[phase];
     }
+    walk.walking = false;
+    if (!leaving) return;
+    std::erase_if(walk.members, [phase](Component* c) {
+        const bool out = c->noHook_[phase] || !c->enabled_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy_;
+        if (out) c->inWalk_[phase] = false;
+        return out;
+    });
+}
+
+void Engine::RunUpdates() {
+    RunWalk(frameWalk_, "OnFrame", [](Component& component) { component.OnFrame(); });
 }
 
 void Engine::RunLateUpdates() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->IsActiveAndEnabled() ||
-            component->gameObject_->pausedInHierarchy_)
-            continue;
-        Guard(component, "OnLateFrame", [component] { component->OnLateFrame(); });
-    }
+    RunWalk(lateFrameWalk_, "OnLateFrame", [](Component& component) { component.OnLateFrame(); });
 }
 
 bool Engine::HasDyingAncestor(const GameObject& object) {
@@ -312,7 +361,9 @@ void Engine::RunDestroys() {
     }
     if (dying.empty() && dyingObjects.empty()) return;
 
-    std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
+    for (PhaseWalk* walk : {&frameWalk_, &lateFrameWalk_}) {
+        std::erase_if(walk->members, [](Component* c) { return c->destroyRequested_; });
+    }
     std::erase_if(startQueue_, [](Component* c) { return c->destroyRequested_; });
     for (Component* component : dying) {
         auto& list = component->gameObject_->components_;

@@ -134,10 +134,18 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    struct PhaseWalk;
 
     void RegisterComponent(Component& component);
+    // After a component's OnEnable: back into the frame walks, and queued for its first activation.
+    void ComponentEnabled(Component& component);
     void QueueStart(Component& component);
+    static void JoinWalk(PhaseWalk& walk, Component& component);
+    template <class Hook>
+    void RunWalk(PhaseWalk& walk, std::string_view what, Hook hook);
     void RunFirstActivations();
+    // Started, not dying, enabled, active and not standing in a pause.
+    static bool RunsThisFrame(const Component& component);
     void RunUpdates();
     void RunLateUpdates();
     void RunDestroys();
@@ -161,7 +169,22 @@ private:
     Options options_;
     std::unique_ptr<Clock> clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; compacted in the destroy phase
+    // The components a per-frame phase walks, in creation order: those that are enabled and
+    // active (or were when last walked) and whose hook is not the empty default. One that is
+    // found idle leaves after the walk; one that is enabled again joins at its place at once,
+    // so a walk under way still reaches it when its place is ahead, as it would have had it
+    // never left. Components made during a walk join the next one.
+    struct PhaseWalk {
+        int phase = 0;                  // index into the components' walk flags
+        std::vector<Component*> members;
+        bool walking = false;
+        std::size_t next = 0;           // while walking: the next member to visit
+        std::size_t end = 0;            // while walking: one past the last member to visit
+        std::uint64_t orderLimit = 0;   // while walking: components made since are not visited
+    };
+    PhaseWalk frameWalk_{0, {}};
+    PhaseWalk lateFrameWalk_{1, {}};
+    std::uint64_t nextComponentOrder_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startWalk_;
     std::vector<GameObject*> destroyQueue_;

@@ -24,7 +24,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::string_view t
     if (ref.enabled_ && activeInHierarchy_ && !ref.destroyRequested_) {
         ref.enableNotified_ = true;
         engine_->Guard(&ref, "OnEnable", [&ref] { ref.OnEnable(); });
-        engine_->QueueStart(ref);
+        engine_->ComponentEnabled(ref);
     }
 }
 
@@ -57,7 +57,7 @@ void GameObject::ApplyActiveChange(bool nowActive) {
             if (c->enabled_ && !c->enableNotified_ && activeInHierarchy_) {
                 c->enableNotified_ = true;
                 engine_->Guard(c, "OnEnable", [c] { c->OnEnable(); });
-                engine_->QueueStart(*c);
+                engine_->ComponentEnabled(*c);
             }
         } else if (c->enableNotified_) {
             c->enableNotified_ = false;

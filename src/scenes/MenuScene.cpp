@@ -380,10 +380,10 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
         *flags[i].slot = &toggle;
     }
 
-    Label(engine, "Arrow Layout Label", content, {0.5f, 0.5f}, {-290, -115}, {400, 36}, "Arrow layout", 24);
+    Label(engine, "Arrow Layout Label", content, {0.5f, 0.5f}, {-290, -130}, {400, 36}, "Arrow layout", 24);
     for (int i = 0; i < 4; ++i) {
         platform::Toggle& toggle =
-            MakeToggle(engine, "Layout " + std::to_string(i), content, {-455.0f + 110.0f * static_cast<float>(i), -195},
+            MakeToggle(engine, "Layout " + std::to_string(i), content, {-455.0f + 110.0f * static_cast<float>(i), -205},
                        {104, 61}, art.Sprite("menu/arrowLayout/" + std::to_string(i)),
                        art.Sprite("menu/difficultyMarker"), Image::Type::Sliced);
         options.togglePos.push_back(&toggle);
@@ -405,16 +405,16 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
 
     // The audio offset: stepped by 5 ms here, measured on the calibration screen.
-    RectTransform& offsetCaption = MakeRect(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -265}, {200, 36});
+    RectTransform& offsetCaption = MakeRect(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -70}, {200, 36});
     AddLabel(offsetCaption, "Audio offset", 24, kLeftMiddle);
-    PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-250, -265}, {56, 48}, art.Sprite("ui/button"), "-",
+    PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-265, -70}, {56, 48}, art.Sprite("ui/button"), "-",
                   [&options] { options.StepAudioOffset(-5); });
-    options.audioOffsetText = &Label(engine, "Audio Offset Value", content, {0.5f, 0.5f}, {-170, -265}, {100, 36},
+    options.audioOffsetText = &Label(engine, "Audio Offset Value", content, {0.5f, 0.5f}, {-170, -70}, {130, 36},
                                      menu::AudioOffsetText(menu::OptionsV2::audioOffsetMs), 24);
-    PictureButton(engine, "Audio Offset Up", content, {0.5f, 0.5f}, {-90, -265}, {56, 48}, art.Sprite("ui/button"), "+",
+    PictureButton(engine, "Audio Offset Up", content, {0.5f, 0.5f}, {-75, -70}, {56, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepAudioOffset(5); });
-    PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {70, -265}, {220, 52}, art.Sprite("ui/button"),
-                  "Calibrate offset", [&menu] { menu.Btn_Calibrate(); });
+    PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {37, -70}, {140, 48}, art.Sprite("ui/button"),
+                  "Calibrate", [&menu] { menu.Btn_Calibrate(); });
     PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
                   [&menu] { menu.Btn_Controls(); });
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",

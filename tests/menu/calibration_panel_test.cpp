@@ -36,12 +36,13 @@ protected:
     }
     double BeatMs(int k) const { return CalibrationPanel::kBeat.firstBeatMs + k * CalibrationPanel::kBeat.beatMs; }
     void PadTap() { Find<platform::PointerEvents>("Tap Pad").OnPointerDown({}); }
-    // A key seen in one frame is timed in the next, as a song judges it: here, in the frame at `ms`.
-    void KeyTapTimedAt(double ms, platform::render::Key key) {
+    // A key or a pad button seen in one frame is timed in the next, as a song judges it: here,
+    // in the frame at `ms`.
+    void TapTimedAt(double ms, const platform::render::InputEvent& down, const platform::render::InputEvent& up) {
         RunUntilClock(ms - 2 * 1000.0 / 60);
-        media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, key));
+        media_->PushEvent(down);
         Step();
-        media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, key));
+        media_->PushEvent(up);
         Step();
     }
     void RunUntilFinished() { ASSERT_TRUE(game_.RunUntil([&] { return !Panel().Running(); }, 3000)); }
@@ -61,14 +62,30 @@ TEST_F(CalibrationScreen, TapsFiftyMsLateSuggestFiftyAndConfirmStoresIt) {
     EXPECT_EQ(Panel().beatSource->clip.get(), &Panel().Clicks()) << "the mixer plays the click track";
     EXPECT_FALSE(Press("Calibration Start")) << "no second start during a run";
 
-    using Key = platform::render::Key;
-    const Key keys[] = {Key::Space, Key::A, Key::Right, Key::W};
+    // Taps by the pad on screen, Space, the lane keys as bound (the left lane's first key
+    // moved to J) and a gamepad's lane buttons.
+    OptionsV2::laneKeys[0].keycodes[0] = platform::render::KeycodeFromName("J");
+    ASSERT_NE(OptionsV2::laneKeys[0].keycodes[0], 0);
+    using platform::render::InputEventType;
+    using platform::render::Key;
+    auto key = [](InputEventType type, Key k, std::int32_t code = 0) { return platform::render::KeyEvent(type, k, code); };
+    auto pad = [](InputEventType type, platform::render::PadButton b) { return platform::render::PadEvent(type, b); };
     for (int k = 0; k < CalibrationPanel::kBeat.beats; ++k) {
-        if (k % 2 == 0) {
-            RunUntilClock(BeatMs(k) + 50);
-            PadTap();
-        } else {
-            KeyTapTimedAt(BeatMs(k) + 50, keys[(k / 2) % 4]);
+        const double at = BeatMs(k) + 50;
+        switch (k % 4) {
+            case 0:
+                RunUntilClock(at);
+                PadTap();
+                break;
+            case 1: TapTimedAt(at, key(InputEventType::KeyDown, Key::Space), key(InputEventType::KeyUp, Key::Space)); break;
+            case 2: {
+                const std::int32_t code = k % 8 == 2 ? OptionsV2::laneKeys[0].keycodes[0] : OptionsV2::laneKeys[3].keycodes[1];
+                TapTimedAt(at, key(InputEventType::KeyDown, Key::Other, code), key(InputEventType::KeyUp, Key::Other, code));
+                break;
+            }
+            default:
+                TapTimedAt(at, pad(InputEventType::PadButtonDown, platform::render::PadButton::X),
+                           pad(InputEventType::PadButtonUp, platform::render::PadButton::X));
         }
     }
     EXPECT_EQ(Panel().Calibration().TapCount(), static_cast<std::size_t>(CalibrationPanel::kBeat.beats));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -94,6 +95,73 @@ TEST(EngineLifecycle, HooksRunInPhaseOrderAndCreationOrder) {
     log.clear();
     game.StepFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"b.frame", "a.frame", "routine", "tween", "b.late", "a.late"}));
+}
+
+// A component without one of the two frame hooks leaves that phase's walk after its first
+// frame; everything else keeps running in creation order, also what is made later.
+TEST(EngineLifecycle, ComponentsWithoutAFrameHookLeaveThatWalkAndTheRestKeepTheirOrder) {
+    std::vector<std::string> log;
+    struct FrameOnly : Component {
+        std::vector<std::string>* log = nullptr;
+        void OnFrame() override { log->push_back("f.frame"); }
+    };
+    struct LateOnly : Component {
+        std::vector<std::string>* log = nullptr;
+        void OnLateFrame() override { log->push_back("l.late"); }
+    };
+    HeadlessGame game;
+    auto& a = game.MakeObject("a").AddComponent<Recorder>(&log, "a");
+    game.MakeObject("f").AddComponent<FrameOnly>().log = &log;
+    game.MakeObject("l").AddComponent<LateOnly>().log = &log;
+    game.MakeObject("idle").AddComponent<Counter>().SetEnabled(false);
+    game.MakeObject("b").AddComponent<Recorder>(&log, "b");
+    game.StepFrames(2);
+    log.clear();
+    // Made in the middle of the per-frame walk: it joins from the next frame, after the others.
+    bool made = false;
+    a.onFrame = [&] {
+        if (!std::exchange(made, true)) game.MakeObject("c").AddComponent<Recorder>(&log, "c");
+    };
+    game.StepFrames(2);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"a.frame", "f.frame", "b.frame",  //
+                                                             "a.frame", "f.frame", "b.frame", "c.frame"}));
+    EXPECT_EQ(Only(log, ".late"), (std::vector<std::string>{"a.late", "l.late", "b.late",  //
+                                                            "a.late", "l.late", "b.late", "c.late"}));
+}
+
+// Hidden components leave the walks; shown again, they run at their old place. One shown by a
+// component ahead of it runs in that same frame, one shown by a component after it from the
+// next frame on, as if it had never left.
+TEST(EngineLifecycle, ComponentsShownAgainRunAtTheirPlaceFromTheFrameTheWalkReachesThem) {
+    std::vector<std::string> log;
+    HeadlessGame game;
+    auto& a = game.MakeObject("a").AddComponent<Recorder>(&log, "a");
+    auto& b = game.MakeObject("b").AddComponent<Recorder>(&log, "b");
+    auto& c = game.MakeObject("c").AddComponent<Recorder>(&log, "c");
+    auto& d = game.MakeObject("d").AddComponent<Recorder>(&log, "d");
+    game.StepFrames(1);
+    b.gameObject().SetActive(false);
+    d.SetEnabled(false);
+    game.StepFrames(2);  // both are walked past once, and leave
+    log.clear();
+    a.onFrame = [&] { b.gameObject().SetActive(true); };  // b is ahead of a's walk
+    c.onFrame = [&] { d.SetEnabled(true); };              // d too, but shown a step later
+    game.StepFrames(1);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"a.frame", "b.frame", "c.frame", "d.frame"}));
+    EXPECT_EQ(Only(log, ".late"), (std::vector<std::string>{"a.late", "b.late", "c.late", "d.late"}));
+    a.onFrame = nullptr;
+    c.onFrame = nullptr;
+    a.gameObject().SetActive(false);
+    game.StepFrames(1);  // a leaves
+    log.clear();
+    d.onFrame = [&] { a.gameObject().SetActive(true); };  // behind the walk: from the next frame
+    game.StepFrames(1);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"b.frame", "c.frame", "d.frame"}));
+    EXPECT_EQ(Only(log, ".late"), (std::vector<std::string>{"a.late", "b.late", "c.late", "d.late"}));
+    log.clear();
+    d.onFrame = nullptr;
+    game.StepFrames(1);
+    EXPECT_EQ(Only(log, ".frame"), (std::vector<std::string>{"a.frame", "b.frame", "c.frame", "d.frame"}));
 }
 
 TEST(EngineLifecycle, FirstActivationOnlyForActiveObjectsAndBeforeFirstFrame) {

@@ -222,6 +222,23 @@ TEST(StreamedPcm, TheAudioThreadNeverWaitsItHearsSilenceWhereTheDecoderIsBehindA
     EXPECT_EQ(player.mixer.PositionFrames(player.id), 23000);
 }
 
+TEST(StreamedPcm, ARestartFromTheTopPlaysAtOnceWhileTheWorkerIsHeldUp) {
+    Gate gate;
+    const auto clip = StreamedRamp(50000, 1, {2000, 1000}, &gate);
+    Player player(clip, DecoderWait::Never);
+    player.mixer.Play(player.id);
+    player.mixer.SetTimeSeconds(player.id, 30000.0 / kMixerSampleRate);
+    ASSERT_FALSE(clip->stream->Read(30000, 1, DecoderWait::Block).empty());  // the ring now lies far from the top
+    gate.Set(false);
+    player.mixer.Play(player.id);  // the song restarts
+    const auto heard = player.Render(2000, 256);
+    for (std::int64_t f = 0; f < 2000; ++f) {
+        ASSERT_EQ(heard[static_cast<std::size_t>(2 * f)], RampValue(f, 0)) << "frame " << f;
+        ASSERT_EQ(heard[static_cast<std::size_t>(2 * f + 1)], RampValue(f, 0)) << "mono on both sides, frame " << f;
+    }
+    gate.Set(true);
+}
+
 TEST(StreamedPcm, ReadingAStreamInTheAudioCallbackAllocatesNothing) {
     const auto clip = StreamedRamp(200000, 2, {4096, 8192});
     MixerBridge bridge;
