@@ -3,8 +3,10 @@
 // "realtime" counter says how many seconds of audio one second of CPU mixes.
 //
 // BM_MixSongBuffer is one 256-frame device buffer of a song as the audio thread mixes it, with
-// its heap allocations counted: /0 as clips were kept before (everything whole and stereo),
-// /1 as they are now (the music and vocals streamed, the vocals and effects mono).
+// its heap allocations counted: /0 as clips were kept before (everything whole and stereo), /1
+// whole but compact (the vocals and effects mono), /2 as they are now (compact, and the music
+// and vocals streamed). The streamed case waits for its worker when the benchmark outruns it
+// (it mixes far faster than real time), so its CPU time is the mixing cost to read.
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/StreamedPcm.h"
@@ -78,18 +80,19 @@ std::shared_ptr<const AudioClip> StreamedSine(double seconds, double hertz, int 
 }
 
 void BM_MixSongBuffer(benchmark::State& state) {
-    const bool now = state.range(0) == 1;
+    const bool compact = state.range(0) >= 1;
+    const bool streamed = state.range(0) == 2;
     Mixer mixer;
     const double seconds = 60.0;
     std::vector<SourceId> sources;
     for (int i = 0; i < 8; ++i) {
         const SourceId id = mixer.CreateSource();
         if (i == 0) {
-            mixer.SetClip(id, now ? StreamedSine(seconds, 220.0, 2) : WholeSine(seconds, 220.0, 2));
+            mixer.SetClip(id, streamed ? StreamedSine(seconds, 220.0, 2) : WholeSine(seconds, 220.0, 2));
         } else if (i == 1) {
-            mixer.SetClip(id, now ? StreamedSine(seconds, 440.0, 1) : WholeSine(seconds, 440.0, 2));
+            mixer.SetClip(id, streamed ? StreamedSine(seconds, 440.0, 1) : WholeSine(seconds, 440.0, compact ? 1 : 2));
         } else {
-            mixer.SetClip(id, WholeSine(0.5 + 0.1 * i, 110.0 * i, now ? 1 : 2));
+            mixer.SetClip(id, WholeSine(0.5 + 0.1 * i, 110.0 * i, compact ? 1 : 2));
         }
         mixer.SetLooping(id, true);
         mixer.SetVolume(id, 0.75f);
@@ -146,6 +149,6 @@ void BM_MixInt16(benchmark::State& state) {
 
 BENCHMARK(BM_MixFloat)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixInt16)->Arg(512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MixSongBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixSongBuffer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

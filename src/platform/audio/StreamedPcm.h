@@ -90,25 +90,27 @@ private:
     std::vector<std::int16_t> head_;
     std::vector<std::int16_t> ring_;
 
-    // Ring slots written and let go, counted from the start (slot = index % ringFrames_).
-    std::atomic<std::int64_t> writeIndex_{0};
-    std::atomic<std::int64_t> readIndex_{0};
-    // Reader to worker: "decode from requestPosition_"; a new epoch per request.
+    // What the reader writes and what the worker writes sit on separate cache lines, so the
+    // two threads do not contend for one line on every read.
+    // Reader to worker: ring slots let go, counted from the start (slot = index % ringFrames_),
+    // and "decode from requestPosition_", a new epoch per request.
+    alignas(64) std::atomic<std::int64_t> readIndex_{0};
     std::atomic<std::int64_t> requestPosition_{0};
     std::atomic<std::uint32_t> requestEpoch_{0};
-    // Worker to reader: from slot answerIndex_ on, the ring holds frames from answerPosition_.
+    std::atomic<std::uint32_t> wake_{0};  // bumped for the worker
+    std::atomic<bool> stop_{false};
+    // Worker to reader: slots written; from slot answerIndex_ on, the ring holds frames from
+    // answerPosition_; and the epoch for which nothing more will be written (end of data, or a
+    // failed source), +1 so that 0 means none.
+    alignas(64) std::atomic<std::int64_t> writeIndex_{0};
     std::atomic<std::int64_t> answerPosition_{0};
     std::atomic<std::int64_t> answerIndex_{0};
     std::atomic<std::uint32_t> answerEpoch_{0};
-    // The worker will write nothing more for this epoch (end of data, or a failed source); +1
-    // so that 0 means none.
     std::atomic<std::uint32_t> exhaustedEpoch_{0};
-    std::atomic<std::uint32_t> wake_{0};      // bumped for the worker
-    std::atomic<std::uint32_t> progress_{0};  // bumped by the worker for a blocked reader
-    std::atomic<bool> stop_{false};
+    std::atomic<std::uint32_t> progress_{0};  // bumped for a blocked reader
 
-    // Reader only.
-    std::uint32_t epoch_ = 0;       // the last request made
+    // Reader only (on a line of its own too).
+    alignas(64) std::uint32_t epoch_ = 0;  // the last request made
     std::int64_t requested_ = 0;    // its position
     bool mapped_ = false;           // the answer to epoch_ has been taken
     std::int64_t basePosition_ = 0;  // the frame in slot baseIndex_
