@@ -25,8 +25,9 @@ static_assert(kChartReadPadding >= simdjson::SIMDJSON_PADDING);
 // Deeper values of unknown keys are left to the in-situ reader, which walks any depth without
 // recursion; charts nest four levels.
 constexpr int kMaxWalkDepth = 64;
-// A parser that grew past this for a large chart is not kept for the next one.
-constexpr std::size_t kKeptParserCapacity = 4 << 20;
+// A parser that grew past this for a large chart (some 10,000 notes) is not kept for the next
+// one: its buffers are several times the text's size.
+constexpr std::size_t kKeptParserCapacity = 1 << 20;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
