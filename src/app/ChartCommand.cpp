@@ -79,7 +79,7 @@ int Check(const std::vector<std::string>& files, std::ostream& out, std::ostream
             out << ", bpm " << song.Bpm() << ", speed " << song.Speed() << ", sections " << song.Sections.size()
                 << ", player notes " << counts.player << ", opponent notes " << counts.opponent << ", holds "
                 << counts.holds << ", unplayable notes " << counts.unplayable << '\n';
-            for (const auto& issue : Vyxora::CheckChartLimits(Vyxora::Json::ReadChartFile(file))) {
+            for (const auto& issue : Vyxora::CheckChartLimits(song.Records())) {
                 const bool isError = issue.level == Vyxora::ChartIssueLevel::Error;
                 (isError ? err : out) << file << ": " << (isError ? "error: " : "warning: ") << issue.message << '\n';
                 if (isError) status = 1;

@@ -14,6 +14,7 @@
 #include "app/GameSession.h"
 #include "app/InputScript.h"
 #include "app/SimulateWeek.h"
+#include "app/TimingJson.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
@@ -153,31 +154,6 @@ struct RunOutcome {
     std::string error;
     std::vector<std::pair<std::string, int>> storedScores;
 };
-
-// The timing of the graded presses: the histogram's bins (edges in ms, one more than the
-// counts), their number, mean and spread (null without presses).
-void WriteTiming(rapidjson::Writer<rapidjson::StringBuffer>& json, const content::TimingHistogram& timing) {
-    using Histogram = content::TimingHistogram;
-    json.Key("timing");
-    json.StartObject();
-    json.Key("presses");
-    json.Int(timing.count);
-    json.Key("meanErrorMs");
-    if (timing.count > 0) json.Double(timing.MeanMs()); else json.Null();
-    json.Key("spreadMs");
-    if (timing.count > 0) json.Double(timing.SpreadMs()); else json.Null();
-    json.Key("binMs");
-    json.Int(Histogram::kBinMs);
-    json.Key("edgesMs");
-    json.StartArray();
-    for (int bin = 0; bin <= Histogram::kBins; ++bin) json.Int(Histogram::EdgeMs(bin));
-    json.EndArray();
-    json.Key("counts");
-    json.StartArray();
-    for (int count : timing.counts) json.Int(count);
-    json.EndArray();
-    json.EndObject();
-}
 
 // The run in a few lines for a person: grades, timing and the histogram's filled bins.
 std::string SummaryText(const Options& options, const RunOutcome& run) {

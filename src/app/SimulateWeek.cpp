@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "ads/AdsManager.h"
+#include "app/TimingJson.h"
 #include "content/ContentLoader.h"
 #include "content/LoadingTransition.h"
 #include "platform/Engine.h"
@@ -52,6 +53,7 @@ void WeekWatch::Observe(const gameplay::Song& song) {
         entry.assetName = entries_.size() < week_.assetNames.size() ? week_.assetNames[entries_.size()] : "";
         entry.scoreAtStart = song.playerOneStats.currentScore;
         entry.tallyAtStart = song.GetTally();
+        entry.timingAtStart = song.Timing();
         entry.cutsceneAtSeconds = song.gameObject().engine().TimeSinceStart();
         // The next song is set up only after the one before has reached its end.
         if (!entries_.empty() && entries_.back().ended == "timeout") entries_.back().ended = "finished";
@@ -60,6 +62,7 @@ void WeekWatch::Observe(const gameplay::Song& song) {
     Entry& entry = entries_[index];
     entry.score = song.playerOneStats.currentScore;
     entry.tally = song.GetTally();
+    entry.timing = song.Timing();
     if (song.endSong) entry.ended = "finished";
     else if (song.isDead && entry.ended != "finished") entry.ended = "dead";
 }
@@ -100,6 +103,7 @@ void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int 
         json.EndObject();
         json.Key("misses");
         json.Int(e.tally.misses - e.tallyAtStart.misses);
+        WriteTiming(json, e.timing.Since(e.timingAtStart));
         json.Key("ended");
         text(e.ended);
         json.Key("cutsceneAtSeconds");

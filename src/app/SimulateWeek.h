@@ -56,6 +56,8 @@ private:
         int score = 0;
         gameplay::Song::Tally tallyAtStart;
         gameplay::Song::Tally tally;
+        content::TimingHistogram timingAtStart;
+        content::TimingHistogram timing;
         std::string ended = "timeout";
         double cutsceneAtSeconds = 0;  // game time of the song's Init
     };

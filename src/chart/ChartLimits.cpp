@@ -28,8 +28,9 @@ const ChartIssue* FirstError(const std::vector<ChartIssue>& issues) {
     return nullptr;
 }
 
-std::vector<ChartIssue> CheckChartLimits(std::string_view chartText) {
-    const Json::SongApi::Root root = Json::ParseChart(chartText);
+std::vector<ChartIssue> CheckChartLimits(std::string_view chartText) { return CheckChartLimits(Json::ParseChart(chartText)); }
+
+std::vector<ChartIssue> CheckChartLimits(const Json::SongApi::Root& root) {
     std::vector<ChartIssue> issues;
     auto error = [&](std::string message) { issues.push_back({ChartIssueLevel::Error, std::move(message)}); };
     auto warning = [&](std::string message) { issues.push_back({ChartIssueLevel::Warning, std::move(message)}); };

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/SongApi.h"
+
 namespace Vyxora {
 
 // What a chart may ask of the game. Past these a song would take minutes to build, gigabytes of
@@ -33,6 +35,8 @@ struct ChartIssue {
 // what lies outside the limits: errors for what the game refuses to play, warnings for what it
 // plays clamped or never judges.
 std::vector<ChartIssue> CheckChartLimits(std::string_view chartText);
+// The same for records already read.
+std::vector<ChartIssue> CheckChartLimits(const Json::SongApi::Root& chart);
 
 // The first error of a list, or nothing.
 const ChartIssue* FirstError(const std::vector<ChartIssue>& issues);

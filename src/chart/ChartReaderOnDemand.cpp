@@ -3,6 +3,7 @@
 // only what the in-situ reader would accept with the very same result and declines everything
 // else (errors included), which that reader then reads and words. Nothing is skipped unseen:
 // simdjson does not check values it is told to skip, so unknown keys are walked and checked too.
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -24,8 +25,9 @@ static_assert(kChartReadPadding >= simdjson::SIMDJSON_PADDING);
 // Deeper values of unknown keys are left to the in-situ reader, which walks any depth without
 // recursion; charts nest four levels.
 constexpr int kMaxWalkDepth = 64;
-// A parser that grew past this for a large chart is not kept for the next one.
-constexpr std::size_t kKeptParserCapacity = 4 << 20;
+// A parser that grew past this for a large chart (some 10,000 notes) is not kept for the next
+// one: its buffers are several times the text's size.
+constexpr std::size_t kKeptParserCapacity = 1 << 20;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -75,28 +77,93 @@ bool IsPlainNumber(std::string_view text) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// The common note number, -?int(.frac)? with at most 19 digits, in one pass over a raw token
-// (the number and the blanks after it). False for anything else, which the general path reads.
+// Eight ASCII digits at `p` as a number, when they are eight digits (the usual SWAR steps).
+bool ReadEightDigits(const char* p, std::uint64_t& value) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    if ((x & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030 ||
+        ((x + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030) {
+        return false;
+    }
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    x -= 0x3030303030303030;
+    x = (x * 10) + (x >> 8);
+    x = (((x & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((x >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    value = x;
+    return true;
+}
+
+// Digits from `p` on, added to `mantissa` (which wraps past 19 digits; callers refuse those).
+const char* ReadDigits(const char* p, const char* end, std::uint64_t& mantissa) {
+    std::uint64_t eight = 0;
+    while (end - p >= 8 && ReadEightDigits(p, eight)) {
+        mantissa = mantissa * 100000000 + eight;
+        p += 8;
+    }
+    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    return p;
+}
+
+constexpr std::uint64_t kPow10[20] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL,
+                                      10000000000000000000ULL};
+
+// The common note number, -?int(.frac)? with at most 19 digits on either side of the point and
+// 28 in all, in one pass over a raw token (the number and the blanks after it). False for
+// anything else, which the general path reads.
 bool ReadShortNumber(std::string_view token, Decimal& out) {
     const char* p = token.data();
     const char* const end = p + token.size();
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     const char* const integerStart = p;
-    std::uint64_t mantissa = 0;  // wraps past 19 digits, which are refused below
-    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    std::uint64_t integerPart = 0;  // wraps past 19 digits, which are refused below
+    p = ReadDigits(p, end, integerPart);
     const auto integerDigits = p - integerStart;
     if (integerDigits == 0 || (integerDigits > 1 && *integerStart == '0')) return false;
+    std::uint64_t fraction = 0;
     std::ptrdiff_t scale = 0;
     if (p != end && *p == '.') {
         const char* const fractionStart = ++p;
-        while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        p = ReadDigits(p, end, fraction);
         scale = p - fractionStart;
         if (scale == 0) return false;
     }
-    if ((p != end && !IsSpace(*p)) || integerDigits + scale > 19) return false;
-    out = Decimal::FromParts(mantissa, static_cast<int>(scale), negative);
+    if ((p != end && !IsSpace(*p)) || integerDigits > 19 || scale > 19 || integerDigits + scale > 28) return false;
+    // Below 10^28, so below 2^96.
+    const unsigned __int128 mantissa = static_cast<unsigned __int128>(integerPart) * kPow10[scale] + fraction;
+    out = Decimal::FromParts(static_cast<std::uint64_t>(mantissa), static_cast<std::uint32_t>(mantissa >> 64),
+                             static_cast<int>(scale), negative);
     return true;
+}
+
+// A note number from its raw token: the short form in one pass, the rest through the general
+// checks.
+bool ReadNoteNumber(std::string_view token, Decimal& out) {
+    if (ReadShortNumber(token, out)) return true;
+    const std::string_view text = TrimToken(token);
+    if (!IsPlainNumber(text)) return false;
+    const DecimalParseResult parsed = Decimal::TryParse(text);
+    out = parsed.value;
+    return parsed.status == DecimalStatus::Ok;
 }
 
 unsigned HexValue(const char* p) {
@@ -215,9 +282,16 @@ bool ParseInteger(std::string_view text, Int& out) {
 
 using CaptureWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
+// Lists are gathered here and then copied at their exact size, so no record list regrows. Lists
+// of sections never nest, nor do lists of notes, so one of each serves a whole chart.
+struct ListScratch {
+    SectionList sections;
+    std::vector<std::optional<NoteArray>> notes;
+};
+
 class Reader {
 public:
-    explicit Reader(std::string_view json) : end_(json.data() + json.size()) {}
+    Reader(std::string_view json, ListScratch& scratch) : end_(json.data() + json.size()), scratch_(scratch) {}
 
     bool Document(od::document& document, SongApi::Root& root) {
         od::object object;
@@ -249,6 +323,7 @@ private:
     const char* end_;
     std::string key_;      // an unescaped key
     std::string text_;     // an unescaped string value
+    ListScratch& scratch_;
     rapidjson::StringBuffer captureBuffer_;
 
     static bool Kind(od::value& value, od::json_type& type) { return value.type().get(type) == simdjson::SUCCESS; }
@@ -376,11 +451,17 @@ private:
     }
 
     bool Sections(od::value& value, std::optional<SectionList>& out) {
+        od::json_type type;
+        if (!Kind(value, type)) return false;
+        if (type == od::json_type::null) {
+            out.reset();
+            return IsNull(value);
+        }
         od::array array;
-        bool isNull = false;
-        if (!OpenList(value, out, array, isNull)) return false;
-        if (isNull) return true;
-        SectionList& sections = *out;
+        if (type != od::json_type::array || value.get_array().get(array) != simdjson::SUCCESS) return false;
+        // Lists of sections never nest, so one scratch list serves them all.
+        SectionList& sections = scratch_.sections;
+        sections.clear();
         for (auto result : array) {
             od::value element;
             od::json_type type;
@@ -395,6 +476,8 @@ private:
             if (!Section(element, *section)) return false;
             sections.push_back(std::move(section));
         }
+        out.emplace(std::make_move_iterator(sections.begin()), std::make_move_iterator(sections.end()));
+        sections.clear();
         return true;
     }
 
@@ -442,14 +525,18 @@ private:
     }
 
     bool NoteArrays(od::value& value, std::optional<std::vector<std::optional<NoteArray>>>& out) {
+        od::json_type type;
+        if (!Kind(value, type)) return false;
+        if (type == od::json_type::null) {
+            out.reset();
+            return IsNull(value);
+        }
         od::array array;
-        bool isNull = false;
-        if (!OpenList(value, out, array, isNull)) return false;
-        if (isNull) return true;
-        auto& notes = *out;
+        if (type != od::json_type::array || value.get_array().get(array) != simdjson::SUCCESS) return false;
+        std::vector<std::optional<NoteArray>>& notes = scratch_.notes;
+        notes.clear();
         for (auto result : array) {
             od::value element;
-            od::json_type type;
             if (std::move(result).get(element) != simdjson::SUCCESS || !Kind(element, type)) return false;
             if (type == od::json_type::null) {
                 if (!IsNull(element)) return false;
@@ -460,24 +547,17 @@ private:
             if (type != od::json_type::array || element.get_array().get(numbers) != simdjson::SUCCESS) return false;
             NoteArray& note = notes.emplace_back().emplace();
             for (auto numberResult : numbers) {
+                // Anything but a number (a string, null, an array) fails the number's syntax.
                 od::value number;
-                od::json_type numberType;
-                if (std::move(numberResult).get(number) != simdjson::SUCCESS || !Kind(number, numberType) ||
-                    numberType != od::json_type::number) {
-                    return false;
-                }
                 Decimal decimal;
-                const std::string_view token = number.raw_json_token();
-                if (!ReadShortNumber(token, decimal)) {
-                    const std::string_view text = TrimToken(token);
-                    if (!IsPlainNumber(text)) return false;
-                    const DecimalParseResult parsed = Decimal::TryParse(text);
-                    if (parsed.status != DecimalStatus::Ok) return false;
-                    decimal = parsed.value;
+                if (std::move(numberResult).get(number) != simdjson::SUCCESS ||
+                    !ReadNoteNumber(number.raw_json_token(), decimal)) {
+                    return false;
                 }
                 note.push_back(decimal);
             }
         }
+        out.emplace(std::make_move_iterator(notes.begin()), std::make_move_iterator(notes.end()));
         return true;
     }
 
@@ -557,6 +637,7 @@ private:
 struct ThreadScratch {
     od::parser parser;
     std::string padded;
+    ListScratch lists;
 };
 
 }  // namespace
@@ -573,7 +654,7 @@ std::optional<SongApi::Root> ParseChartOnDemand(std::string_view json, std::size
     od::document document;
     if (scratch.parser.iterate(text.data(), text.size(), text.size() + kChartReadPadding).get(document) ==
         simdjson::SUCCESS) {
-        Reader reader(text);
+        Reader reader(text, scratch.lists);
         if (!reader.Document(document, root.emplace())) root.reset();
     }
     if (scratch.parser.capacity() > kKeptParserCapacity) scratch.parser = od::parser();

@@ -260,8 +260,9 @@ std::int64_t Decimal::ToInt64() const {
 
 std::int32_t Decimal::ToInt32() const {
     // Note types are small: spare them the 128-bit division.
-    const U128 integerPart = hi_ == 0 && scale_ < 20 ? lo_ / static_cast<std::uint64_t>(kPow10[scale_])
-                                                     : DecimalAccess::Mantissa(*this) / kPow10[scale_];
+    const U128 integerPart = hi_ == 0 && scale_ == 0 ? lo_
+                             : hi_ == 0 && scale_ < 20 ? lo_ / static_cast<std::uint64_t>(kPow10[scale_])
+                                                       : DecimalAccess::Mantissa(*this) / kPow10[scale_];
     constexpr auto kMax = static_cast<U128>(std::numeric_limits<std::int32_t>::max());
     if (integerPart > kMax + (negative_ ? 1 : 0)) {
         throw OverflowError("The value " + ToString() + " is outside the 32-bit integer range.");

@@ -35,11 +35,12 @@ public:
         : lo_(value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value)),
           negative_(value < 0) {}
 
-    // mantissa / 10^scale, negated when `negative`; `scale` must be within 0-28. For readers
-    // that have taken the digits apart themselves.
-    static constexpr Decimal FromParts(std::uint64_t mantissa, int scale, bool negative) {
+    // (high * 2^64 + low) / 10^scale, negated when `negative`; `high` must be below 2^32 and
+    // `scale` within 0-28. For readers that have taken the digits apart themselves.
+    static constexpr Decimal FromParts(std::uint64_t low, std::uint32_t high, int scale, bool negative) {
         Decimal d;
-        d.lo_ = mantissa;
+        d.lo_ = low;
+        d.hi_ = high;
         d.scale_ = static_cast<std::uint8_t>(scale);
         d.negative_ = negative;
         return d;

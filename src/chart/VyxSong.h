@@ -59,6 +59,9 @@ public:
     const std::optional<std::string>& Player2() const;
     void SetPlayer2(std::optional<std::string> value);
 
+    // The records as read (and as edited through the accessors and sections since).
+    const Json::SongApi::Root& Records() const { return dataRoot; }
+
     // Rebuilds every section's note arrays from Sections, sets each section's "bpm" to the song's,
     // then writes the whole chart to `savePath`. Progress lines ("Compiling song...", "Section j",
     // "Compiling note i", "Compiled! Saving to PATH") go to `progress`, standard output by default.

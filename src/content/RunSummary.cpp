@@ -31,6 +31,18 @@ void TimingHistogram::Merge(const TimingHistogram& other) {
     sumSquaresMs += other.sumSquaresMs;
 }
 
+TimingHistogram TimingHistogram::Since(const TimingHistogram& earlier) const {
+    TimingHistogram since = *this;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        since.counts[i] -= earlier.counts[i];
+        for (std::size_t g = 0; g < 4; ++g) since.gradeCounts[i][g] -= earlier.gradeCounts[i][g];
+    }
+    since.count -= earlier.count;
+    since.sumMs -= earlier.sumMs;
+    since.sumSquaresMs -= earlier.sumSquaresMs;
+    return since;
+}
+
 double TimingHistogram::MeanMs() const { return count > 0 ? sumMs / count : 0.0; }
 
 double TimingHistogram::SpreadMs() const {

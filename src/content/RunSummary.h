@@ -25,6 +25,8 @@ struct TimingHistogram {
     void Add(double errorMs, int grade = -1);
     // Another run's presses, as if they had been added here (a week's songs).
     void Merge(const TimingHistogram& other);
+    // The presses added since this histogram was `earlier` (one song of a week).
+    TimingHistogram Since(const TimingHistogram& earlier) const;
     double MeanMs() const;
     // The standard deviation of the errors about their mean; 0 with fewer than two presses.
     double SpreadMs() const;

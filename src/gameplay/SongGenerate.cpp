@@ -42,7 +42,7 @@ platform::Transform* Song::ColumnFor(bool mustHit, int lane) const {
 void Song::GenerateSong() {
     _song = std::make_unique<Vyxora::VyxSong>(jsonData, Vyxora::VyxSong::DataReadType::AsRawJson);
     // A chart asking for more than the game can build is refused before anything is built.
-    const auto issues = Vyxora::CheckChartLimits(jsonData);
+    const auto issues = Vyxora::CheckChartLimits(_song->Records());
     if (const Vyxora::ChartIssue* refused = Vyxora::FirstError(issues)) throw std::runtime_error(refused->message);
     for (const Vyxora::ChartIssue& issue : issues) platform::Log::Warning("Chart: " + issue.message);
     const float bpm = static_cast<float>(_song->Bpm());

@@ -62,10 +62,6 @@ void NewScrollView::SelectCell(int index) {
     if (scroller) scroller->ScrollTo(index, 0.35f, platform::Ease::OutCubic);
 }
 
-void NewScrollView::OnDescendantSelected(platform::GameObject& selected) {
-    if (const NewCell* cell = selected.GetComponentInParent<NewCell>()) SelectCell(cell->Index());
-}
-
 void NewScrollView::UpdateSelection(int index) {
     if (index == GetContext().SelectedIndex) return;
     GetContext().SelectedIndex = index;

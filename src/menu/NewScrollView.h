@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/scroll/ScrollView.h"
-#include "platform/ui/FocusScope.h"
 #include "platform/world/SpriteRenderer.h"
 
 namespace platform {
@@ -51,7 +50,7 @@ protected:
     void OnEnable() override;
 };
 
-class NewScrollView : public platform::ScrollView<NewItemData, Context>, public platform::SelectionListener {
+class NewScrollView : public platform::ScrollView<NewItemData, Context> {
 public:
     NewScrollView() = default;
     NewScrollView(const NewScrollView& other) : ScrollView(other) {}
@@ -64,8 +63,6 @@ public:
     void OnSelectionChanged(std::function<void(int)> callback) { onSelectionChanged = std::move(callback); }
     // Selects a week by tap or from code, and scrolls it into place.
     void SelectCell(int index);
-    // The arrows reaching a week select it, as a tap would.
-    void OnDescendantSelected(platform::GameObject& selected) override;
 
 protected:
     const platform::GameObject* CellTemplate() const override { return cellTemplate; }

@@ -20,6 +20,7 @@
 #include "menu/SetUpArrow.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/scroll/KeepInView.h"
 #include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"
 #include "platform/ui/FocusScope.h"
@@ -101,23 +102,26 @@ platform::Toggle& MakeToggle(platform::Engine& engine, const std::string& name, 
     return toggle;
 }
 
-// A panel: the object that is shown and hidden, and inside it the content that slides. The
-// arrows walk it while it is on top; Back presses `back`, a control of its content.
+// A panel: the object that is shown and hidden, inside it the content that slides, and inside
+// that the items, which move up or down to keep the arrows' selection on a short screen. The
+// arrows walk it while it is on top; Back presses `back`, one of its items.
 struct Panel {
     GameObject* object = nullptr;
     RectTransform* content = nullptr;
-    platform::FocusScope* scope = nullptr;
+    Transform* items = nullptr;
 };
 
 Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active,
                 const std::string& firstSelected, const std::string& back) {
     RectTransform& object = MakeStretched(engine, name, canvas);
     RectTransform& content = MakeStretched(engine, name + " Content", object.transform());
+    RectTransform& items = MakeStretched(engine, name + " Items", content.transform());
+    items.gameObject().AddComponent<platform::KeepInView>();
     auto& scope = object.gameObject().AddComponent<platform::FocusScope>();
-    if (!firstSelected.empty()) scope.defaultSelection = name + " Content/" + firstSelected;
-    if (!back.empty()) scope.backButton = name + " Content/" + back;
+    scope.defaultSelection = firstSelected;
+    scope.backButton = back;
     object.gameObject().SetActive(active);
-    return {&object.gameObject(), &content, &scope};
+    return {&object.gameObject(), &content, &items.transform()};
 }
 
 // A list of entries that scrolls under a mask: the viewport spans `top` below its parent's top
@@ -185,7 +189,7 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     menu.Menu = panel.object;
     menu.MenuSelection = panel.content;
     menu.MenuCanvas = &panel.object->AddComponent<platform::CanvasGroup>();
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
 
     RectTransform& logo = MakeRect(engine, "Logo", content, {0.5f, 1}, {0, -140}, {460, 236});
     AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
@@ -212,7 +216,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     Panel panel = MakePanel(engine, "Free Play Screen", canvas, false, "Play Song", "Free Play Back");
     menu.playScreen = panel.object;
     menu.playContent = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Free Play Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
@@ -261,7 +265,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     Panel panel = MakePanel(engine, "Story Screen", canvas, false, "Story Play", "Story Back");
     menu.StoryScreen = panel.object;
     menu.StoryContent = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Story Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
@@ -270,6 +274,9 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     auto& scroller = list.gameObject().AddComponent<platform::Scroller>();
     scroller.scrollSensitivity = 5.0f;
     scroller.movementType = platform::ScrollMovement::Clamped;
+    // The arrows step the weeks; the outline frames the week in the middle.
+    scroller.navigable = true;
+    scroller.selectionShare = {490.0f / 600.0f, 130.0f / 700.0f};
     auto& weekList = list.gameObject().AddComponent<menu::NewScrollView>();
     weekList.cellInterval = 0.22f;
     weekList.scroller = &scroller;
@@ -277,7 +284,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
 
     RectTransform& cell = MakeRect(engine, "Week Cell", list.transform(), {0.5f, 0.5f}, {}, {480, 120});
     AddImage(cell, nullptr);
-    cell.gameObject().AddComponent<platform::Button>();
+    cell.gameObject().AddComponent<platform::Button>().navigable = false;
     auto& animator = cell.gameObject().AddComponent<platform::StateAnimator>();
     animator.stateMachine = WeekCellMotion();
     animator.DrawInto<Image>();
@@ -326,7 +333,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     menu.Options = panel.object;
     menu.OptionsContainer = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
     Label(engine, "Options Title", content, {0.5f, 1}, {0, -70}, {400, 50}, "OPTIONS", 40);
@@ -423,7 +430,7 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     Panel panel = MakePanel(engine, "Calibration Screen", canvas, false, "Calibration Start", "Calibration Back");
     menu.Calibration = panel.object;
     menu.CalibrationContainer = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
     Label(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
@@ -464,7 +471,7 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
     Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false, "Save Layout", "Arrow Setting Back");
     menu.ArrowSetting = panel.object;
     menu.ArrowSettingContainer = panel.content;
-    Transform& content = panel.content->transform();
+    Transform& content = *panel.items;
     RectTransform& back = MakeStretched(engine, "Arrow Setting Backdrop", content);
     AddImage(back, art.Sprite("menu/editorPanel"), Color::White(), Image::Type::Sliced);
 

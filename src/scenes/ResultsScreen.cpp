@@ -39,7 +39,7 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
     RectTransform& body = MakeStretched(engine, "Results Screen Content", screen.transform());
     // Enter or Back goes on, as Continue does.
     auto& scope = screen.gameObject().AddComponent<platform::FocusScope>();
-    scope.defaultSelection = "Results Screen Content/Results Continue";
+    scope.defaultSelection = "Results Continue";
     scope.backButton = scope.defaultSelection;
     screen.gameObject().SetActive(false);
     menu.ResultsScreen = &screen.gameObject();

@@ -67,6 +67,9 @@ TEST(ChartReaders, TheQuickReaderAcceptsOnlyWhatTheInSituReaderReadsTheSame) {
         {R"({"song":{"notes":[{"sectionNotes":[null,[],[1]]}]}})", true},
         {R"({"song":{"notes":[{"sectionNotes":[[-0.0,1.5E-3,1e2,-2.5e-1,0.0000000000000000000000000001]]}]}})", true},
         {R"({"song":{"notes":[{"sectionNotes":[[79228162514264337593543950335,12345678901234567890,0]]}]}})", true},
+        {R"({"notes":[{"sectionNotes":[[21428571.428571428571,1234567890123456789.123456789,0.1234567890123456789],)"
+         R"([12345678,123456789,-0, 10000000000000000000.5 ,1.00000000]]}]})",
+         true},
         {R"({"b\u0070m":7,"song":{"song":"a\"b\\c\n\u0001\u00e9/\ud83c\udfb5","pl\u0061yer1":null}})", true},
         {R"({"song":{"sectionLengths":[16,1.50,"x\ty",{"a":[1e2,null,true]},[]],"sections":2.0}})", true},
         {R"({"song":{"notes":[{"sectionNotes":[[1,1,1]]}],"notes":[{"sectionNotes":[[2,2,2]]}]},"bpm":1,"bpm":2})", true},

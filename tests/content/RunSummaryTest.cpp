@@ -51,6 +51,14 @@ TEST(TimingHistogram, MeanSpreadAndAWeeksMergeOfItsSongs) {
     for (int c : week.counts) total += c;
     EXPECT_EQ(total, 5);
 
+    // One song of the week: what was added after the first.
+    const TimingHistogram second = week.Since(one);
+    EXPECT_EQ(second.counts, two.counts);
+    EXPECT_EQ(second.gradeCounts, two.gradeCounts);
+    EXPECT_EQ(second.count, 2);
+    EXPECT_NEAR(second.MeanMs(), 50.0, 1e-9);
+    EXPECT_NEAR(second.SpreadMs(), 10.0, 1e-6);
+
     TimingHistogram single;
     single.Add(-7);
     EXPECT_EQ(single.SpreadMs(), 0.0) << "one press has no spread";

@@ -399,8 +399,9 @@ TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {
         EXPECT_STREQ(report["ended"].GetString(), "finished") << week.name;
         const auto& songs = report["songs"];
         ASSERT_EQ(songs.Size(), week.songs) << week.name;
-        int total = 0;
+        int total = 0, songPresses = 0;
         for (const auto& song : songs.GetArray()) {
+            songPresses += song["timing"]["presses"].GetInt();
             EXPECT_STREQ(song["ended"].GetString(), "finished") << week.name << " " << song["song"].GetString();
             EXPECT_EQ(song["misses"].GetInt(), 0) << week.name;
             total += song["score"].GetInt();
@@ -413,6 +414,7 @@ TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {
         int graded = 0;
         for (const auto& grade : report["grades"].GetObject()) graded += grade.value.GetInt();
         EXPECT_EQ(report["timing"]["presses"].GetInt(), graded) << week.name;
+        EXPECT_EQ(songPresses, graded) << week.name << ": each song's presses, summed";
         EXPECT_GT(graded, 0) << week.name;
         EXPECT_GT(total, 0) << week.name;
         std::ifstream log(dir.Path() / "beatduel.log");

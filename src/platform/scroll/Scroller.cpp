@@ -172,6 +172,28 @@ void Scroller::OnDrag(const PointerEventData& event) {
 
 void Scroller::OnEndDrag(const PointerEventData&) { EndDrag(); }
 
+bool Scroller::OnNavigate(NavAction action) {
+    const bool vertical = axis == ScrollAxis::Vertical;
+    int step = 0;
+    if (action == (vertical ? NavAction::Down : NavAction::Right)) step = 1;
+    if (action == (vertical ? NavAction::Up : NavAction::Left)) step = -1;
+    if (step == 0 || totalCount_ == 0) return false;
+    const float from = autoScroll_.active ? autoScroll_.to : NearestItem(position_);
+    int target = static_cast<int>(std::lround(from)) + step;
+    if (movementType == ScrollMovement::Unrestricted) {
+        target = ((target % totalCount_) + totalCount_) % totalCount_;
+    } else if (target < 0 || target > static_cast<int>(MaxPosition())) {
+        return true;  // at an end it stays: the way out is across the list
+    }
+    ScrollTo(target, 0.2f, Ease::OutCubic);
+    return true;
+}
+
+render::RectF Scroller::SelectionRect(const render::RectF& own) const {
+    const float w = own.w * selectionShare.x, h = own.h * selectionShare.y;
+    return {own.x + (own.w - w) / 2, own.y + (own.h - h) / 2, w, h};
+}
+
 void Scroller::OnScroll(const PointerEventData& event) {
     const float notches = axis == ScrollAxis::Vertical ? -event.scroll.y : event.scroll.x;
     const int steps = static_cast<int>(std::lround(notches));

@@ -50,6 +50,11 @@ public:
     float decelerationRate = 0.03f;
     ScrollSnap snap;
     bool draggable = true;
+    // The arrows select the list as one control and step it an item along its axis, stopping at
+    // the ends of a bounded list; its cells then should not take the arrows themselves.
+    bool navigable = false;
+    // The part of the rectangle, centred, that the selection's outline frames: the item in focus.
+    Vector2 selectionShare{1, 1};
 
     // One callback each; setting another replaces it.
     void OnPositionChanged(std::function<void(float position)> callback) { onPositionChanged_ = std::move(callback); }
@@ -82,6 +87,9 @@ public:
     // A wheel notch moves one item, towards later items when turned down (or right).
     bool HandlesScroll() const override { return draggable; }
     void OnScroll(const PointerEventData& event) override;
+    bool Navigable() const override { return navigable && draggable; }
+    bool OnNavigate(NavAction action) override;
+    render::RectF SelectionRect(const render::RectF& own) const override;
 
 protected:
     void OnFrame() override;

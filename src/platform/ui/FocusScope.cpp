@@ -5,9 +5,23 @@
 
 namespace platform {
 
+namespace {
+
+GameObject* FindNamed(const GameObject& object, std::string_view name) {
+    for (Transform* child : object.transform.Children()) {
+        GameObject& candidate = child->gameObject();
+        if (candidate.name == name) return &candidate;
+        if (GameObject* found = FindNamed(candidate, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 PointerTarget* FocusScope::Find(std::string_view path) const {
     if (path.empty()) return nullptr;
     GameObject* object = gameObject().FindChild(path);
+    if (!object && path.find('/') == std::string_view::npos) object = FindNamed(gameObject(), path);
     return object ? object->GetComponent<PointerTarget>() : nullptr;
 }
 

@@ -19,8 +19,8 @@ public:
     FocusScope() = default;
     FocusScope(const FocusScope&) = default;
 
-    // Controls by their '/'-separated path of names below the scope's object, so a copied
-    // panel finds its own. Selected when the panel comes up for the first time; empty: the
+    // Controls by their '/'-separated path of names below the scope's object, or by the name of
+    // one below it, so a copied panel finds its own. Selected when the panel comes up for the first time; empty: the
     // control nearest its top-left corner.
     std::string defaultSelection;
     // What Back presses; empty: Back does nothing here.

@@ -75,8 +75,9 @@ void SetSelected(PointerTarget* target) {
     Announce(target);
 }
 
-// The nearest control in `action`'s direction within 45 degrees of it; at the edge, the one on
-// the far side most in line with the current one; failing both, the nearest one that way at all.
+// The nearest control in `action`'s direction that overlaps the current one across it (in its
+// beam); else the nearest within 45 degrees of it; at the edge, the one on the far side most in
+// line with the current one; failing all, the nearest one that way at all.
 const NavTarget* Neighbour(std::span<const NavTarget> targets, const NavTarget& from, NavAction action) {
     const bool vertical = action == NavAction::Up || action == NavAction::Down;
     const float sign = action == NavAction::Down || action == NavAction::Right ? 1.0f : -1.0f;
@@ -88,7 +89,7 @@ const NavTarget* Neighbour(std::span<const NavTarget> targets, const NavTarget& 
         void Offer(const NavTarget& candidate, float value) {
             if (value < score) score = value, entry = &candidate;
         }
-    } ahead, wrap, aside;
+    } beam, ahead, wrap, aside;
     for (const NavTarget& entry : targets) {
         if (entry.scope != from.scope || entry.target == from.target) continue;
         const Vector2 e = Centre(entry.rect);
@@ -97,12 +98,16 @@ const NavTarget* Neighbour(std::span<const NavTarget> targets, const NavTarget& 
                                    : Gap(from.rect.y, from.rect.Bottom(), entry.rect.y, entry.rect.Bottom());
         const float offset = std::abs(vertical ? e.x - c.x : e.y - c.y);
         const float score = primary + 4.0f * gap + 0.25f * offset;
-        if (primary > 0.5f && gap <= primary) ahead.Offer(entry, score);
+        if (primary > 0.5f && gap <= 0.0f) beam.Offer(entry, score);
+        else if (primary > 0.5f && gap <= primary) ahead.Offer(entry, score);
         else if (primary > 0.5f) aside.Offer(entry, score);
         // The far side first: the most negative position along the direction, kept in line.
         else if (primary < -0.5f) wrap.Offer(entry, primary + 4.0f * gap + 0.5f * offset);
     }
-    return ahead.entry ? ahead.entry : wrap.entry ? wrap.entry : aside.entry;
+    for (const Best* tier : {&beam, &ahead, &wrap, &aside}) {
+        if (tier->entry) return tier->entry;
+    }
+    return nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/render/Geometry.h"
 #include "platform/ui/NavAction.h"
 #include "platform/ui/UiEvent.h"
 
@@ -36,8 +37,10 @@ public:
     virtual bool HandlesDrag() const { return true; }
     // Whether the wheel over this target (or a child without a handler) scrolls it.
     virtual bool HandlesScroll() const { return false; }
-    // Whether the arrows can select it (buttons, sliders, toggles; not lists or hitboxes).
+    // Whether the arrows can select it (buttons, sliders, toggles; not hitboxes).
     virtual bool Navigable() const { return false; }
+    // Where the selection is drawn and measured from, given the object's own screen rectangle.
+    virtual render::RectF SelectionRect(const render::RectF& own) const { return own; }
 
     virtual void OnPointerDown(const PointerEventData&) {}
     virtual void OnPointerUp(const PointerEventData&) {}
@@ -86,6 +89,8 @@ public:
     Button(const Button&) = default;
 
     UiEvent<> onClick;
+    // Off for the cells of a list that takes the arrows itself.
+    bool navigable = true;
     Color normalColor = Color::White();
     Color highlightedColor{1.0f, 0.9f, 0.62f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
@@ -99,7 +104,7 @@ public:
     void OnPointerDown(const PointerEventData&) override { pressed_ = true; }
     void OnPointerUp(const PointerEventData&) override { pressed_ = false; }
     void OnPointerClick(const PointerEventData&) override { onClick.Invoke(); }
-    bool Navigable() const override { return true; }
+    bool Navigable() const override { return navigable; }
     void OnSubmit() override { onClick.Invoke(); }
 
 protected:

@@ -84,7 +84,7 @@ void Walk(GameObject& object, const CanvasWalk& canvas, const RectFrame& parent,
             canvas.out->entries.push_back({text, canvas.root, screen, scale, clip, alpha, hittable && text->raycastTarget});
         if (scope && hittable) {
             if (auto* target = object.GetComponent<PointerTarget>(); target && target->Navigable() && target->IsInteractable())
-                canvas.out->navigables.push_back({target, scope, canvas.root, screen, clip});
+                canvas.out->navigables.push_back({target, scope, canvas.root, target->SelectionRect(screen), clip});
         }
     } else {
         frame = RectTransform::PassThrough(parent, canvas.size);

@@ -1,10 +1,11 @@
 // A list taller than its window: the wheel, drags and the arrows' selection move it, within its
-// ends; the wheel over a scroller steps it an item a notch.
+// ends; the wheel over a scroller steps it an item a notch; a panel keeps its selection on a short screen.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../media/MediaTestKit.h"
+#include "platform/scroll/KeepInView.h"
 #include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"
 #include "platform/ui/Canvas.h"
@@ -120,6 +121,86 @@ TEST(Scroller, AWheelNotchStepsOneItem) {
     kit.Step(30);
     EXPECT_FLOAT_EQ(scroller.Position(), 0.0f) << "clamped at the first";
     EXPECT_EQ(rests.back(), 0);
+}
+
+TEST(Scroller, TheArrowsStepANavigableListAndLeaveItSideways) {
+    MediaTestKit kit;
+    platform::Canvas& canvas = kit.AddCanvas();
+    GameObject& panel = kit.AddRect(canvas.transform(), "Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
+    panel.AddComponent<platform::FocusScope>();
+    GameObject& list = kit.AddRect(panel.transform, "Weeks", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {330, 0}, {600, 700}});
+    list.AddComponent<platform::Image>().SetColor({1, 1, 1, 0});
+    auto& scroller = list.AddComponent<platform::Scroller>();
+    scroller.movementType = platform::ScrollMovement::Clamped;
+    scroller.navigable = true;
+    scroller.selectionShare = {0.8f, 0.2f};
+    scroller.SetTotalCount(3);
+    auto& play = kit.AddImage(panel.transform, "Play", {{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {200, 80}})
+                     .gameObject()
+                     .AddComponent<platform::Button>();
+    kit.Step();
+    const auto press = [&kit](platform::render::Key key) {
+        kit.Push(platform::render::KeyEvent(InputEventType::KeyDown, key));
+        kit.Step();
+    };
+    press(platform::render::Key::Down);  // shows the selection: the list, nearest the top-left
+    ASSERT_EQ(platform::Navigation::Selected(), &scroller);
+    for (int i = 0; i < 4; ++i) {
+        press(platform::render::Key::Down);
+        kit.Step(20);
+    }
+    EXPECT_FLOAT_EQ(scroller.Position(), 2.0f) << "stepped to the last and stayed there";
+    EXPECT_EQ(platform::Navigation::Selected(), &scroller);
+    press(platform::render::Key::Up);
+    kit.Step(20);
+    EXPECT_FLOAT_EQ(scroller.Position(), 1.0f);
+    press(platform::render::Key::Right);
+    EXPECT_EQ(platform::Navigation::Selected(), &play);
+    press(platform::render::Key::Left);
+    EXPECT_EQ(platform::Navigation::Selected(), &scroller);
+    EXPECT_FLOAT_EQ(scroller.Position(), 1.0f) << "coming back selects the list, not another item";
+}
+
+}  // namespace
+
+namespace {
+
+// A panel laid out for 720 units of height in a 400-pixel window: its last button lies below
+// the bottom edge until the arrows select it.
+TEST(KeepInView, TheSelectionIsRaisedIntoAShortWindowAndTheItemsRestOtherwise) {
+    MediaTestKit kit({1280, 400});
+    platform::Canvas& canvas = kit.AddCanvas();  // matches the width: 1280 x 400 units
+    const RectPlace stretched{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}};
+    GameObject& panel = kit.AddRect(canvas.transform(), "Panel", stretched);
+    panel.AddComponent<platform::FocusScope>();
+    GameObject& content = kit.AddRect(panel.transform, "Content", stretched);
+    GameObject& items = kit.AddRect(content.transform, "Items", stretched);
+    auto& keep = items.AddComponent<platform::KeepInView>();
+    auto button = [&](const char* name, float y) {
+        return &kit.AddImage(items.transform, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {390, 98}})
+                    .gameObject()
+                    .AddComponent<platform::Button>();
+    };
+    platform::Button* top = button("Top", 0);
+    platform::Button* low = button("Low", -230);  // spans 181..279 below the middle: 49 past the bottom
+    kit.Step();
+    ASSERT_TRUE(platform::Navigation::Select(low));
+    kit.Step();
+    EXPECT_FLOAT_EQ(keep.Offset(), 0.0f) << "no outline shown: the panel stays as laid out";
+    kit.Push(platform::render::KeyEvent(InputEventType::KeyDown, platform::render::Key::Down));  // shows it
+    kit.Step(2);
+    EXPECT_EQ(platform::Navigation::Selected(), low);
+    EXPECT_FLOAT_EQ(keep.Offset(), 279.0f - 200.0f + 8.0f) << "its bottom edge 8 pixels above the window's";
+    // The panel sliding away and back moves the items with it, not against it.
+    content.GetComponent<platform::RectTransform>()->anchoredPosition.y = 500;
+    kit.Step();
+    EXPECT_FLOAT_EQ(keep.Offset(), 87.0f);
+    content.GetComponent<platform::RectTransform>()->anchoredPosition.y = 0;
+    kit.Push(platform::render::KeyEvent(InputEventType::KeyDown, platform::render::Key::Up));
+    kit.Step(2);
+    EXPECT_EQ(platform::Navigation::Selected(), top);
+    EXPECT_FLOAT_EQ(keep.Offset(), 0.0f) << "the top button fits unmoved";
+    EXPECT_FLOAT_EQ(items.GetComponent<platform::RectTransform>()->anchoredPosition.y, 0.0f);
 }
 
 }  // namespace

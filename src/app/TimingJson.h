@@ -1,0 +1,14 @@
+#pragma once
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "content/RunSummary.h"
+
+namespace app {
+
+// Writes the key "timing" of a report: the graded presses' count, mean error and spread (null
+// without presses) and their histogram (bin edges in ms, one more than the counts).
+void WriteTiming(rapidjson::Writer<rapidjson::StringBuffer>& json, const content::TimingHistogram& timing);
+
+}  // namespace app
