@@ -448,6 +448,9 @@ int RunSimulateCommand(std::vector<std::string> args) {
     auto originalDraw = engine.Hooks().draw;
     engine.Hooks().draw = [&] {
         watch();
+        // The run ends as the song scene is left: the scene after it would be built for nothing.
+        const std::optional<int> next = engine.PendingSceneIndex();
+        if (songSeen && next && *next != content::BuildIndex(content::SceneId::Song)) engine.SkipBuildOfPendingLoad();
         if (originalDraw) originalDraw();
     };
     std::size_t nextEvent = 0;

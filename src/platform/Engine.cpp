@@ -220,6 +220,15 @@ bool Engine::HasScene(std::string_view key) const {
     return std::any_of(scenes_.begin(), scenes_.end(), [key](const SceneEntry& s) { return s.key == key; });
 }
 
+std::optional<int> Engine::PendingSceneIndex() const {
+    if (!pendingLoad_.pending) return std::nullopt;
+    if (pendingLoad_.buildIndex >= 0) return pendingLoad_.buildIndex;
+    for (const auto& entry : scenes_) {
+        if (entry.key == pendingLoad_.key) return entry.buildIndex;
+    }
+    return -1;
+}
+
 void Engine::RunPendingSceneLoad() {
     if (!pendingLoad_.pending) return;
     const PendingLoad load = std::move(pendingLoad_);
@@ -245,6 +254,7 @@ void Engine::RunPendingSceneLoad() {
     activeSceneIndex_ = scene->buildIndex;
     activeSceneKey_ = scene->key;
     ++sceneLoads_;
+    if (!load.build) return;
     try {
         scene->builder(*this);
     } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,12 @@ public:
     const std::string& ActiveSceneKey() const { return activeSceneKey_; }
     // Scene loads completed so far (tests wait on it).
     int SceneLoadCount() const { return sceneLoads_; }
+    // The build index of the scene a pending load will build (-1 for a key no scene has), or
+    // std::nullopt when no load is pending.
+    std::optional<int> PendingSceneIndex() const;
+    // The pending load unloads the scene as usual and makes the new one the active scene, but
+    // builds nothing: for a headless run that ends as soon as its scene is left.
+    void SkipBuildOfPendingLoad() { pendingLoad_.build = false; }
 
     // --- frame loop ----------------------------------------------------------------------
     void RunFrame();
@@ -164,6 +171,7 @@ private:
         bool pending = false;
         int buildIndex = -1;
         std::string key;
+        bool build = true;
     };
 
     Options options_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -417,4 +418,32 @@ TEST(EngineScenes, UnknownSceneIsLoggedAndIgnored) {
     game.StepFrames(1);
     EXPECT_NE(game.engine().FindObject("stays"), nullptr);
     EXPECT_NE(game.LogText().find("No scene with build index 7"), std::string::npos);
+}
+
+TEST(EngineScenes, APendingLoadNamesItsSceneAndCanUnloadWithoutBuilding) {
+    HeadlessGame game;
+    int builtMenu = 0;
+    game.engine().RegisterScene(0, "Menu", [&](Engine& e) {
+        ++builtMenu;
+        e.CreateObject("menu-object");
+    });
+    game.engine().RegisterScene(1, "Song", [](Engine& e) { e.CreateObject("song-object"); });
+    EXPECT_EQ(game.engine().PendingSceneIndex(), std::nullopt);
+    game.engine().LoadScene("Song");
+    EXPECT_EQ(game.engine().PendingSceneIndex(), 1) << "a load by key names the scene's index";
+    game.StepFrames(1);
+    EXPECT_EQ(game.engine().PendingSceneIndex(), std::nullopt);
+
+    game.engine().LoadScene("Menu");
+    game.engine().SkipBuildOfPendingLoad();
+    game.StepFrames(1);
+    EXPECT_EQ(builtMenu, 0);
+    EXPECT_EQ(game.engine().FindObject("song-object"), nullptr) << "the old scene is still unloaded";
+    EXPECT_EQ(game.engine().ActiveSceneIndex(), 0);
+
+    game.engine().LoadScene("Nowhere");
+    EXPECT_EQ(game.engine().PendingSceneIndex(), -1);
+    game.engine().LoadScene(0);  // a new load builds again
+    game.StepFrames(1);
+    EXPECT_EQ(builtMenu, 1);
 }

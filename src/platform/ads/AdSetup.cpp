@@ -111,8 +111,17 @@ std::vector<std::string> CheckAdIntegration(const std::filesystem::path& content
                 continue;
             }
             try {
-                const render::DecodedImage image = render::DecodeImageFile(contentRoot / path);
-                if (image.width <= 0 || image.height <= 0) problems.push_back(Field(name) + ": \"" + path + "\" is empty");
+                // A PNG's header says its size; a full decode of every creative would cost each
+                // start of the game the time of showing them all. Other formats are decoded.
+                const std::filesystem::path file = contentRoot / path;
+                render::ImageSize size;
+                if (const auto header = render::ReadImageSize(file)) {
+                    size = *header;
+                } else {
+                    const render::DecodedImage image = render::DecodeImageFile(file);
+                    size = {image.width, image.height};
+                }
+                if (size.width <= 0 || size.height <= 0) problems.push_back(Field(name) + ": \"" + path + "\" is empty");
             } catch (const std::exception& error) {
                 problems.push_back(Field(name) + ": " + error.what());
             }

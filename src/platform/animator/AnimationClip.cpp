@@ -35,6 +35,7 @@ double AnimationClip::LocalSeconds(double timeSeconds) const {
 }
 
 const SpritePtr& AnimationClip::FrameAt(double timeSeconds) const {
+    if (frames.size() == 1) return frames.front();  // a still: no time arithmetic for every frame
     const double length = LengthSeconds();
     double local = std::max(timeSeconds, 0.0) + kEdgeSeconds;
     if (wrap == ClipWrap::Loop && length > 0.0) local = std::fmod(local, length);

@@ -222,7 +222,8 @@ void StateAnimator::Advance(int layer, double seconds) {
 
 void StateAnimator::Apply() {
     const SpritePtr* frame = nullptr;
-    for (int l = 0; l < LayerCount(); ++l) {
+    const int layers = LayerCount();
+    for (int l = 0; l < layers; ++l) {
         const LayerRun& run = runs_[static_cast<std::size_t>(l)];
         if (run.state < 0) continue;
         const AnimatorState& state =
@@ -244,7 +245,7 @@ void StateAnimator::Apply() {
         }
     }
     if (!frame) return;
-    currentFrame_ = *frame;
+    if (currentFrame_ != *frame) currentFrame_ = *frame;
     if (target_.setSprite) target_.setSprite(currentFrame_);
 }
 
@@ -252,7 +253,8 @@ void StateAnimator::OnLateFrame() {
     Bind();
     if (!stateMachine) return;
     const double seconds = static_cast<double>(gameObject().engine().DeltaTime()) * speed;
-    for (int l = 0; l < LayerCount(); ++l) {
+    const int layers = LayerCount();
+    for (int l = 0; l < layers; ++l) {
         if (runs_[static_cast<std::size_t>(l)].state >= 0) Advance(l, seconds);
     }
     Apply();

@@ -37,7 +37,8 @@ template <HasSpriteField T>
 void SendSpriteTo(SpriteTarget& target, T& component) {
     Ref<T> ref(component);
     target.setSprite = [ref](const SpritePtr& sprite) {
-        if (T* c = ref.Get()) c->sprite = sprite;
+        // Most frames show the frame shown before: no count to touch then.
+        if (T* c = ref.Get(); c && c->sprite != sprite) c->sprite = sprite;
     };
     target.setAlpha = nullptr;
     if constexpr (HasColor<T>) {
