@@ -36,6 +36,7 @@ int RunMigrateCommand(const std::vector<std::string>& args, std::ostream& out, s
         return 1;
     }
     if (!Vyxora::NeedsBundleConversion(data)) {
+        Vyxora::RemoveEmptyOldFolder(data);
         out << "Nothing to convert: \"" << data.string() << "\" holds no \"" << Vyxora::kOldBundlesFolder << "\".\n";
         return 0;
     }

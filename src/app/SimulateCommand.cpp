@@ -289,8 +289,9 @@ int RunSimulateCommand(std::vector<std::string> args) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);
         std::puts("\n--inputs FILE holds lines \"T LANE down|up\" or \"T pause|resume\", T in milliseconds on the\n"
-                  "song clock; each is delivered as a key (lanes 0-3 as A S W D, pause as Escape) in the first\n"
-                  "frame whose song clock reads at least T. The report is JSON on standard output or --report.");
+                  "song clock; each is delivered as a key (lanes 0-3 as their first keys, A S W D unless\n"
+                  "--option keysLeft=... and so on rebinds them; pause as Escape or keysPause's first key) in the\n"
+                  "first frame whose song clock reads at least T. The report is JSON on standard output or --report.");
         return 0;
     }
     platform::Result<CommonOptions> common = ParseCommonOptions(args);

@@ -55,6 +55,12 @@ bool NeedsBundleConversion(const fs::path& dataFolder) {
     }
 }
 
+void RemoveEmptyOldFolder(const fs::path& dataFolder) {
+    std::error_code error;
+    const fs::path old = dataFolder / kOldBundlesFolder;
+    if (fs::is_directory(old, error) && fs::is_empty(old, error) && !error) fs::remove(old, error);
+}
+
 BundleConversion::BundleConversion(fs::path dataFolder)
     : data_(std::move(dataFolder)),
       old_(data_ / kOldBundlesFolder),

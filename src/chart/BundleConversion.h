@@ -42,6 +42,9 @@ std::optional<std::string> ChartFileNameFor(std::string_view difficultyName);
 // Whether the data folder holds anything for the conversion to do: a bundle in "/Songs" or one
 // left in "/NewBundles". Loose files alone in "/Songs" are the player's and do not count.
 bool NeedsBundleConversion(const std::filesystem::path& dataFolder);
+// Removes "/Songs" when it is there and empty: a run stopped between moving its last bundle out
+// and removing the folder leaves it behind, and no later run has anything to convert to do it.
+void RemoveEmptyOldFolder(const std::filesystem::path& dataFolder);
 
 struct ConversionFailure {
     std::string what;    // a bundle or song, relative to the data folder ("NewBundles/Pack/Song")

@@ -160,4 +160,17 @@ void MenuV2::Btn_CalibrationClose() {
               false);
 }
 
+void MenuV2::Btn_Controls() {
+    if (PanelsMoving()) return;
+    Play(AudioList::Click);
+    HidePanel(Options, OptionsContainer, [this] { ShowPanel(Controls, ControlsContainer); }, false);
+}
+
+void MenuV2::Btn_ControlsClose() {
+    if (PanelsMoving()) return;
+    Play(AudioList::CancelMenu);
+    SaveSettings();
+    HidePanel(Controls, ControlsContainer, [this] { ShowPanel(Options, OptionsContainer); }, false);
+}
+
 }  // namespace menu

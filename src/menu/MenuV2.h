@@ -94,6 +94,8 @@ public:
     platform::RectTransform* ArrowSettingContainer = nullptr;
     platform::GameObject* Calibration = nullptr;
     platform::RectTransform* CalibrationContainer = nullptr;
+    platform::GameObject* Controls = nullptr;
+    platform::RectTransform* ControlsContainer = nullptr;
     platform::CanvasGroup* MenuCanvas = nullptr;
     // Opened instead of the main menu after a finished song or week; closes to free play or
     // the story screen.
@@ -117,6 +119,9 @@ public:
     // The offset calibration, from the options and back to them.
     void Btn_Calibrate();
     void Btn_CalibrationClose();
+    // The keys and on-screen controls, from the options and back to them.
+    void Btn_Controls();
+    void Btn_ControlsClose();
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
 

@@ -25,6 +25,7 @@
 #include "platform/scroll/Scroller.h"
 #include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
+#include "scenes/ControlsScreen.h"
 #include "scenes/ExtrasScene.h"
 #include "scenes/ResultsScreen.h"
 #include "scenes/SceneBuilding.h"
@@ -421,6 +422,8 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   [&options] { options.StepAudioOffset(5); });
     PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {37, -70}, {140, 48}, art.Sprite("ui/button"),
                   "Calibrate", [&menu] { menu.Btn_Calibrate(); });
+    PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
+                  [&menu] { menu.Btn_Controls(); });
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_CloseOptions(); });
 }
@@ -538,6 +541,7 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildArrowSetting(engine, canvas, menu);
     BuildCalibration(engine, canvas, menu);
     BuildResultsScreen(engine, canvas, menu);
+    BuildControlsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
     // Along the top, clear of the ad banner at the bottom.
     RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});

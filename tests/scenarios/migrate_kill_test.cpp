@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -120,6 +121,24 @@ TEST(MigrateKill, EverySongEndsConvertedOnceAfterKillsAtRandomPoints) {
         ExpectNoneLost(dir.Path(), true);
         EXPECT_FALSE(fs::exists(dir.Path() / "Songs"));
     }
+}
+
+// A kill between the last bundle's move and the removal of the emptied old folder leaves
+// "Songs" empty; the next run has nothing to convert and must still tidy it away.
+TEST(MigrateKill, ARunAfterTheLastMoveRemovesTheEmptiedOldFolder) {
+    testing_support::TempDir dir;
+    MakeTree(dir.Path());
+    EXPECT_EQ(WaitExit(StartMigrate(dir.Path())), 0);
+    fs::create_directory(dir.Path() / "Songs");
+    EXPECT_EQ(WaitExit(StartMigrate(dir.Path())), 0);
+    EXPECT_FALSE(fs::exists(dir.Path() / "Songs"));
+    ExpectNoneLost(dir.Path(), true);
+
+    // A "Songs" holding anything of the player's stays.
+    fs::create_directory(dir.Path() / "Songs");
+    std::ofstream(dir.Path() / "Songs" / "notes.txt") << "mine";
+    EXPECT_EQ(WaitExit(StartMigrate(dir.Path())), 0);
+    EXPECT_TRUE(fs::exists(dir.Path() / "Songs" / "notes.txt"));
 }
 
 }  // namespace

@@ -287,6 +287,37 @@ TEST(Simulate, TheAudioOffsetShiftsJudgementByExactlyItsValue) {
     EXPECT_NE(refused.err.find("audioOffset must be from -300 to 300"), std::string::npos) << refused.err;
 }
 
+// The script plays the lanes by the keys the settings bind, so a rebound run plays alike.
+TEST(Simulate, AScriptedRunPlaysTheBoundKeys) {
+    const std::vector<double> times{1000, 1400, 1800, 2200};
+    testing_support::ChartSection section;
+    for (std::size_t i = 0; i < times.size(); ++i) section.notes.push_back({times[i], static_cast<double>(i % 4), 0});
+    testing_support::FixtureSong song;
+    song.charts = {testing_support::MakeChart(150, 2, {section})};
+    song.musicSeconds = 3.5;
+    testing_support::FixtureContent fixture({song});
+    testing_support::TempDir dir;
+    const auto script = dir.Path() / "on_time.txt";
+    {
+        std::ofstream inputs(script);
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const long long at = static_cast<long long>(times[i]);
+            inputs << at << ' ' << i % 4 << " down\n" << at + 60 << ' ' << i % 4 << " up\n";
+        }
+    }
+    const std::string common =
+        "--song Test_song --fps 1000 --inputs \"" + script.string() + "\" --content \"" + fixture.Root().string() + "\"";
+    auto report = RunSimulate(common + " --option keysLeft=J,Left --option keysRight=K", dir.Path());
+    ASSERT_TRUE(report.IsObject());
+    EXPECT_STREQ(report["ended"].GetString(), "finished");
+    EXPECT_EQ(report["grades"]["Sick"].GetInt(), 4);
+    EXPECT_EQ(report["misses"].GetInt(), 0);
+
+    const SimulateRun refused = Simulate(common + " --option keysLeft=S", dir.Path());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("keysLeft: S is already bound to Down, first key"), std::string::npos) << refused.err;
+}
+
 TEST(Simulate, ASongOfAnAssetPackInstallsThePackAndFinishesFromAFreshDataFolder) {
     REQUIRE_DEMO_CONTENT();
     testing_support::TempDir dir;  // fresh: no pack installed

@@ -1,0 +1,125 @@
+// The controls panel: a row per lane and for pause with its two key slots and what a gamepad
+// uses, the on-screen controls choice below, Reset and Back.
+#include "scenes/ControlsScreen.h"
+
+#include <array>
+#include <string>
+
+#include "menu/ControlsPanel.h"
+#include "menu/MenuV2.h"
+#include "platform/ui/FocusScope.h"
+#include "platform/ui/Selectable.h"
+#include "scenes/AuthoredAssets.h"
+#include "scenes/SceneBuilding.h"
+
+namespace scenes {
+namespace {
+
+using platform::Color;
+using platform::RectTransform;
+using platform::Text;
+using platform::Transform;
+using platform::Vector2;
+using platform::render::HorizontalAlign;
+using platform::render::VerticalAlign;
+
+constexpr platform::render::TextAlignment kLeft{HorizontalAlign::Left, VerticalAlign::Middle};
+constexpr platform::render::TextAlignment kCentre{HorizontalAlign::Center, VerticalAlign::Middle};
+
+Text& Label(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
+            std::string text, float fontSize, platform::render::TextAlignment alignment = kCentre,
+            Color color = Color::White()) {
+    RectTransform& rect = MakeRect(engine, name, parent, {0.5f, 0.5f}, position, size);
+    return AddLabel(rect, std::move(text), fontSize, alignment, color, true);
+}
+
+// A button whose label the panel rewrites.
+Text& SlotButton(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
+                 std::function<void()> onClick) {
+    platform::Button& button = MakeButton(engine, name, parent, {0.5f, 0.5f}, position, size, "", std::move(onClick));
+    Text& label = *button.gameObject().GetComponentInChildren<Text>(true);
+    label.richText = true;  // the slot waiting for its key is coloured
+    return label;
+}
+
+}  // namespace
+
+void BuildControlsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    RectTransform& screen = MakeStretched(engine, "Controls Screen", canvas);
+    RectTransform& body = MakeStretched(engine, "Controls Screen Content", screen.transform());
+    auto& scope = screen.gameObject().AddComponent<platform::FocusScope>();
+    scope.defaultSelection = "Controls Screen Content/Controls Left 1";
+    scope.backButton = "Controls Screen Content/Controls Back";
+    screen.gameObject().SetActive(false);
+    menu.Controls = &screen.gameObject();
+    menu.ControlsContainer = &body;
+    auto& panel = screen.gameObject().AddComponent<menu::ControlsPanel>();
+    Transform& content = body.transform();
+
+    RectTransform& back = MakeRect(engine, "Controls Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), platform::Image::Type::Sliced);
+    Label(engine, "Controls Title", content, {0, 250}, {400, 50}, "CONTROLS", 40);
+
+    const Color heading{0.75f, 0.75f, 0.85f, 1};
+    Label(engine, "Controls Key 1 Heading", content, {-150, 190}, {220, 30}, "Key", 22, kCentre, heading);
+    Label(engine, "Controls Key 2 Heading", content, {90, 190}, {220, 30}, "Second key", 22, kCentre, heading);
+    Label(engine, "Controls Pad Heading", content, {360, 190}, {260, 30}, "Gamepad", 22, kCentre, heading);
+
+    struct Row {
+        const char* name;
+        const char* label;
+        const char* pad;
+    };
+    const std::array<Row, menu::ControlsPanel::kRows> rows{{
+        {"Left", "Left", "D-pad left, X"},
+        {"Down", "Down", "D-pad down, A"},
+        {"Up", "Up", "D-pad up, Y"},
+        {"Right", "Right", "D-pad right, B"},
+        {"Pause", "Pause", "Start"},
+    }};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const float y = 135.0f - 60.0f * static_cast<float>(row);
+        const std::string name = std::string("Controls ") + rows[row].name;
+        Label(engine, name + " Label", content, {-400, y}, {200, 40}, rows[row].label, 26, kLeft);
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            panel.slotLabels[row][slot] =
+                &SlotButton(engine, name + " " + std::to_string(slot + 1), content,
+                            {-150.0f + 240.0f * static_cast<float>(slot), y}, {220, 50},
+                            [&panel, row, slot] { panel.Btn_Slot(row, slot); });
+        }
+        Label(engine, name + " Pad", content, {360, y}, {260, 40}, rows[row].pad, 22, kCentre, heading);
+    }
+
+    panel.message = &Label(engine, "Controls Message", content, {0, -175}, {1000, 40}, "", 24, kCentre,
+                           {1, 0.85f, 0.4f, 1});
+
+    Label(engine, "On-screen Controls Label", content, {-370, -240}, {260, 40}, "On-screen controls", 24, kLeft);
+    const std::array<const char*, 3> modes{"Auto", "On", "Off"};
+    for (std::size_t mode = 0; mode < modes.size(); ++mode) {
+        platform::Button& button =
+            MakeButton(engine, std::string("On-screen ") + modes[mode], content, {0.5f, 0.5f},
+                       {-150.0f + 140.0f * static_cast<float>(mode), -240}, {130, 50}, modes[mode],
+                       [&panel, mode] { panel.Btn_Mode(static_cast<int>(mode)); });
+        panel.modeImages[mode] = button.gameObject().GetComponent<platform::Image>();
+    }
+    panel.modeSprites = {art.Sprite("ui/button"), art.Sprite("menu/save")};
+    Label(engine, "On-screen Controls Note", content, {380, -240}, {260, 50}, "Auto: shown once you touch the screen",
+          18, kCentre, heading);
+
+    MakeButton(engine, "Controls Reset", content, {0.5f, 0.5f}, {-450, 250}, {150, 60}, "Reset",
+               [&panel] { panel.Btn_Reset(); });
+    MakeButton(engine, "Controls Back", content, {0.5f, 0.5f}, {470, 250}, {150, 60}, "Back",
+               [&panel] { panel.Btn_Back(); });
+
+    // Over everything while a key is awaited: nothing to select, and a click cancels.
+    RectTransform& overlay = MakeStretched(engine, "Controls Capture", screen.transform());
+    AddImage(overlay, nullptr, {0, 0, 0, 0.25f});
+    overlay.gameObject().AddComponent<platform::FocusScope>();
+    overlay.gameObject().AddComponent<platform::PointerEvents>().onClick.AddListener(
+        [&panel](const platform::PointerEventData&) { panel.Btn_CancelCapture(); });
+    overlay.gameObject().SetActive(false);
+    panel.captureOverlay = &overlay.gameObject();
+}
+
+}  // namespace scenes
