@@ -96,21 +96,54 @@ SizeI RenderDevice::OutputSize() const {
 
 SDL_Renderer* RenderDevice::Native() const { return core_->renderer; }
 
-std::shared_ptr<Texture> RenderDevice::CreateTexture(const DecodedImage& image, TextureFilter filter) {
-    if (image.width <= 0 || image.height <= 0) {
-        throw std::invalid_argument("Cannot create a texture of an empty image");
-    }
-    SDL_Texture* texture = SDL_CreateTexture(core_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             image.width, image.height);
+namespace {
+
+SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, SizeI size, TextureFilter filter) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size.width, size.height);
     if (texture == nullptr) {
         detail::ThrowSdlError("Cannot create a texture");
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> RenderDevice::CreateTexture(const DecodedImage& image, TextureFilter filter) {
+    if (image.width <= 0 || image.height <= 0) {
+        throw std::invalid_argument("Cannot create a texture of an empty image");
+    }
+    const SizeI size{image.width, image.height};
+    if (target_ == RenderTarget::Offscreen) {
+        // Offscreen frames are drawn only when someone will look at them (tests, screenshots):
+        // the texture is made at its first draw.
+        std::shared_ptr<Texture> result(new Texture(core_, nullptr, size));
+        result->pendingFilter_ = filter;
+        result->pendingPixels_ = image.rgba;
+        return result;
+    }
     // The Texture owns the SDL texture from here on, also if the upload below throws.
-    std::shared_ptr<Texture> result(new Texture(core_, texture, {image.width, image.height}));
+    std::shared_ptr<Texture> result(new Texture(core_, MakeSdlTexture(core_->renderer, size, filter), size));
     result->Update(image);
     return result;
+}
+
+SDL_Texture* Texture::Native() const {
+    if (texture_ != nullptr || pendingPixels_.empty()) {
+        return texture_;
+    }
+    const std::shared_ptr<detail::DeviceCore> device = device_.lock();
+    if (!device) {
+        return nullptr;
+    }
+    texture_ = MakeSdlTexture(device->renderer, size_, pendingFilter_);
+    if (SDL_UpdateTexture(texture_, nullptr, pendingPixels_.data(), size_.width * 4) != 0) {
+        detail::ThrowSdlError("Cannot update texture");
+    }
+    std::vector<std::uint8_t>().swap(pendingPixels_);
+    return texture_;
 }
 
 void RenderDevice::CheckTexture(const Texture* texture) const {

@@ -31,7 +31,7 @@ Texture::~Texture() {
         return;
     }
     // Once the device is gone its renderer has already freed this texture.
-    if (!device_.expired()) {
+    if (texture_ != nullptr && !device_.expired()) {
         SDL_DestroyTexture(texture_);
     }
 }
@@ -42,6 +42,10 @@ void Texture::Update(const DecodedImage& image) {
     }
     if (device_.expired()) {
         throw std::logic_error("Texture update after its device was destroyed");
+    }
+    if (texture_ == nullptr) {
+        pendingPixels_ = image.rgba;  // not drawn yet: uploaded when it is
+        return;
     }
     if (SDL_UpdateTexture(texture_, nullptr, image.rgba.data(), image.width * 4) != 0) {
         detail::ThrowSdlError("Cannot update texture");

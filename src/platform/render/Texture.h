@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/render/Geometry.h"
 
@@ -42,7 +43,9 @@ public:
     // video frame). Throws std::invalid_argument for another size.
     void Update(const DecodedImage& image);
 
-    SDL_Texture* Native() const { return texture_; }
+    // The SDL texture. An offscreen device keeps the pixels until the texture is first drawn, so a
+    // headless run that never draws uploads nothing; this makes it then (main thread).
+    SDL_Texture* Native() const;
     const detail::DeviceCore* Owner() const { return owner_; }
 
 private:
@@ -51,7 +54,10 @@ private:
 
     std::weak_ptr<detail::DeviceCore> device_;
     const detail::DeviceCore* owner_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    mutable SDL_Texture* texture_ = nullptr;
+    // Offscreen, until the first draw: the pixels and how they are sampled.
+    mutable std::vector<std::uint8_t> pendingPixels_;
+    TextureFilter pendingFilter_ = TextureFilter::Linear;
     SizeI size_;
     std::uint64_t thread_ = 0;  // the making thread (kept out of this header: <thread> is heavy)
 };
