@@ -194,11 +194,12 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
 
     RectTransform& logo = MakeRect(engine, "Logo", content, {0.5f, 1}, {0, -140}, {460, 236});
     AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
-    PictureButton(engine, "Free Play", content, {0.5f, 0.5f}, {0, -10}, {390, 98}, art.Sprite("menu/freePlayButton"),
+    // The stack sits high enough that the ad banner along the bottom edge leaves Options whole.
+    PictureButton(engine, "Free Play", content, {0.5f, 0.5f}, {0, 15}, {390, 98}, art.Sprite("menu/freePlayButton"),
                   "", [&menu] { menu.Btn_Play(); });
-    PictureButton(engine, "Story Mode", content, {0.5f, 0.5f}, {0, -120}, {390, 98}, art.Sprite("menu/storyButton"),
+    PictureButton(engine, "Story Mode", content, {0.5f, 0.5f}, {0, -95}, {390, 98}, art.Sprite("menu/storyButton"),
                   "", [&menu] { menu.Btn_StoryMode(); });
-    PictureButton(engine, "Options", content, {0.5f, 0.5f}, {0, -230}, {390, 98}, art.Sprite("menu/optionsButton"),
+    PictureButton(engine, "Options", content, {0.5f, 0.5f}, {0, -205}, {390, 98}, art.Sprite("menu/optionsButton"),
                   "", [&menu] { menu.Btn_Options(); });
 
     // The credits live in an asset pack of their own: the loader offers the download first.
