@@ -125,7 +125,9 @@ void Push(NavAction action) {
 void RunActions() {
     State& s = S();
     if (s.count == 0) return;
-    const auto [action, reveal] = s.queue[s.head];
+    // Plain names, not a structured binding: clang 14 cannot capture those in the lambdas below.
+    const NavAction action = s.queue[s.head].action;
+    const bool reveal = s.queue[s.head].reveal;
     s.head = (s.head + 1) % s.queue.size();
     --s.count;
 
