@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/AudioTranscode.h"
+#include "app/DataCommandArgs.h"
 #include "chart/BundleConversion.h"
 #include "chart/SongMetaJson.h"
 #include "chart/StepFile.h"
@@ -146,24 +147,12 @@ Imported ImportOne(const fs::path& simfile, const fs::path& data, const std::str
 int RunImportCommand(const std::vector<std::string>& args) { return RunImportCommand(args, std::cout, std::cerr); }
 
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    fs::path source, data;
+    DataCommandArgs read = ReadDataCommandArgs(args, {"import", kUsage, {"--bundle"}, true}, out, err);
+    if (read.exitCode) return *read.exitCode;
+    const fs::path source = read.plain;
+    fs::path data = read.data;
     std::optional<std::string> bundle;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help") {
-            out << kUsage;
-            return 0;
-        }
-        if (args[i] == "--data" && i + 1 < args.size()) {
-            data = args[++i];
-        } else if (args[i] == "--bundle" && i + 1 < args.size()) {
-            bundle = args[++i];
-        } else if (source.empty() && args[i].rfind("--", 0) != 0) {
-            source = args[i];
-        } else {
-            err << "beatduel import: unexpected \"" << args[i] << "\"\n" << kUsage;
-            return 2;
-        }
-    }
+    if (const auto given = read.values.find("--bundle"); given != read.values.end()) bundle = given->second;
     if (source.empty()) {
         err << "beatduel import: say which simfile or folder\n" << kUsage;
         return 2;

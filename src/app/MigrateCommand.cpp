@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/DataCommandArgs.h"
 #include "chart/BundleConversion.h"
 #include "platform/DataFolder.h"
 
@@ -17,19 +18,9 @@ constexpr const char* kUsage =
 int RunMigrateCommand(const std::vector<std::string>& args) { return RunMigrateCommand(args, std::cout, std::cerr); }
 
 int RunMigrateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path data;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help") {
-            out << kUsage;
-            return 0;
-        }
-        if (args[i] == "--data" && i + 1 < args.size()) {
-            data = args[++i];
-            continue;
-        }
-        err << "beatduel migrate: unexpected \"" << args[i] << "\"\n" << kUsage;
-        return 2;
-    }
+    DataCommandArgs read = ReadDataCommandArgs(args, {"migrate", kUsage, {}}, out, err);
+    if (read.exitCode) return *read.exitCode;
+    std::filesystem::path data = read.data;
     if (data.empty()) data = platform::DataFolder::Path();
     if (!platform::Files::IsFolder(data)) {
         err << "beatduel migrate: \"" << data.string() << "\" is not a folder\n";

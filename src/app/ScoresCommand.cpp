@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/DataCommandArgs.h"
 #include "platform/DataFolder.h"
 #include "platform/ScoreHistory.h"
 
@@ -33,24 +34,10 @@ std::string Row(const platform::ScoreRun& run) {
 int RunScoresCommand(const std::vector<std::string>& args) { return RunScoresCommand(args, std::cout, std::cerr); }
 
 int RunScoresCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path data;
-    std::string song;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help") {
-            out << kUsage;
-            return 0;
-        }
-        if (args[i] == "--data" && i + 1 < args.size()) {
-            data = args[++i];
-            continue;
-        }
-        if (args[i] == "--song" && i + 1 < args.size()) {
-            song = args[++i];
-            continue;
-        }
-        err << "beatduel scores: unexpected \"" << args[i] << "\"\n" << kUsage;
-        return 2;
-    }
+    DataCommandArgs read = ReadDataCommandArgs(args, {"scores", kUsage, {"--song"}}, out, err);
+    if (read.exitCode) return *read.exitCode;
+    std::filesystem::path data = read.data;
+    const std::string song = read.values["--song"];
     const bool given = !data.empty();
     if (!given) data = platform::DataFolder::DefaultPath();
     if (given && !platform::Files::IsFolder(data)) {
