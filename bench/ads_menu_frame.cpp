@@ -5,25 +5,17 @@
 
 #include <memory>
 
+#include "HeadlessMenu.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
-#include "platform/Engine.h"
 #include "platform/ads/AdNetwork.h"
-#include "platform/media/MediaBackend.h"
-#include "scenes/Scenes.h"
-#include "support/AllocationCounter.h"
-#include "support/HeadlessGame.h"
 
 namespace {
 
 void MenuFrame(benchmark::State& state, bool showAds) {
-    testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
-    scenes::UseContent(BEATDUEL_DEMO_CONTENT);
+    bench_support::HeadlessMenu headless;
+    testing_support::HeadlessGame& game = headless.game;
     ads::AdsOptions::OverrideFill(platform::ads::AdFill::All);
-    platform::media::MediaOptions options;
-    options.display = platform::media::Display::Headless;
-    platform::media::MediaBackend media(game.engine(), options);
-    scenes::RegisterScenes(game.engine());
     game.engine().LoadScene(0);
     game.StepFrames(30);
     if (!showAds) {
@@ -35,21 +27,10 @@ void MenuFrame(benchmark::State& state, bool showAds) {
         return;
     }
     // Text textures and the draw list reach their size in the first frames drawn.
-    for (int i = 0; i < 5; ++i) {
-        game.StepFrames(1);
-        media.DrawFrame();
-    }
-    long long allocations = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        testing_support::StartCountingAllocations();
-        game.StepFrames(1);
-        media.DrawFrame();
-        allocations += testing_support::StopCountingAllocations();
-        ++frames;
-    }
+    for (int i = 0; i < 5; ++i) headless.StepAndDraw();
+    const double allocationsPerFrame = headless.MeasureFrames(state);
     state.counters["banner"] = platform::ads::AdNetwork::Shared().BannerShown() ? 1 : 0;
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocations_per_frame"] = allocationsPerFrame;
 }
 
 void BM_MenuFrameWithBanner(benchmark::State& state) { MenuFrame(state, true); }

@@ -6,15 +6,12 @@
 
 #include <memory>
 
+#include "HeadlessMenu.h"
 #include "content/MenuAsyncData.h"
 #include "menu/MenuV2.h"
 #include "platform/Engine.h"
 #include "platform/assets/Catalogue.h"
-#include "platform/media/MediaBackend.h"
 #include "platform/ui/Selectable.h"
-#include "scenes/Scenes.h"
-#include "support/AllocationCounter.h"
-#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -27,12 +24,8 @@ bool Press(platform::Engine& engine, const char* name) {
 }
 
 void BM_MenuFrameLargestBundle(benchmark::State& state) {
-    testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
-    scenes::UseContent(BEATDUEL_DEMO_CONTENT);
-    platform::media::MediaOptions options;
-    options.display = platform::media::Display::Headless;
-    platform::media::MediaBackend media(game.engine(), options);
-    scenes::RegisterScenes(game.engine());
+    bench_support::HeadlessMenu headless;
+    testing_support::HeadlessGame& game = headless.game;
     game.engine().LoadScene(0);
     game.StepFrames(40);
     if (!Press(game.engine(), "Free Play")) {
@@ -51,40 +44,25 @@ void BM_MenuFrameLargestBundle(benchmark::State& state) {
         return;
     }
     // The count-up and the new labels' textures settle in the first frames.
-    for (int i = 0; i < 40; ++i) {
-        game.StepFrames(1);
-        media.DrawFrame();
-    }
-    long long allocations = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        testing_support::StartCountingAllocations();
-        game.StepFrames(1);
-        media.DrawFrame();
-        allocations += testing_support::StopCountingAllocations();
-        ++frames;
-    }
+    for (int i = 0; i < 40; ++i) headless.StepAndDraw();
+    const double allocationsPerFrame = headless.MeasureFrames(state);
     state.counters["songs_shown"] = static_cast<double>(bundles[largest].songs.size());
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocations_per_frame"] = allocationsPerFrame;
 }
 BENCHMARK(BM_MenuFrameLargestBundle)->Unit(benchmark::kMicrosecond);
 
 void BM_StartToMainMenu(benchmark::State& state) {
     for (auto _ : state) {
         platform::assets::Catalogue::ResetCurrent();
-        testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
-        scenes::UseContent(BEATDUEL_DEMO_CONTENT);
-        platform::media::MediaOptions options;
-        options.display = platform::media::Display::Headless;
-        platform::media::MediaBackend media(game.engine(), options);
-        scenes::RegisterScenes(game.engine());
+        bench_support::HeadlessMenu headless;
+        testing_support::HeadlessGame& game = headless.game;
         game.engine().LoadScene("Bootstrap");
         int frames = 0;
         while (!(menu::MenuV2::Instance && !menu::MenuV2::Instance->ListBundleButton.empty()) && frames < 100) {
             game.StepFrames(1);
             ++frames;
         }
-        media.DrawFrame();
+        headless.media.DrawFrame();
         if (frames >= 100) {
             state.SkipWithError("the main menu never came up");
             return;
