@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <sstream>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -37,8 +36,6 @@ constexpr const char* kUsage =
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
     "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
-
-using ScriptEvent = app::ScriptEvent;
 
 // A song that has not been set up after this much play time will not be: the report ends.
 constexpr double kLoadLimitSeconds = 120.0;
@@ -223,9 +220,8 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
     json.Double(static_cast<double>(run.health));
     key("grades");
     json.StartObject();
-    static const char* const kGrades[] = {"Sick", "Good", "Bad", "Shit"};
     for (std::size_t g = 0; g < 4; ++g) {
-        key(kGrades[g]);
+        key(kGradeNames[g]);
         json.Int(run.tally.grades[g]);
     }
     json.EndObject();
@@ -397,10 +393,9 @@ int RunSimulateCommand(std::vector<std::string> args) {
             song->onNoteResolved = [&events, song](const gameplay::NoteObject& note, gameplay::Song::Resolution resolution,
                                                     gameplay::Song::Rating rating, float errorMs) {
                 if (!events.is_open()) return;
-                static const char* kGrades[] = {"Sick", "Good", "Bad", "Shit"};
                 const char* what = resolution == gameplay::Song::Resolution::Miss  ? "miss"
                                    : resolution == gameplay::Song::Resolution::Hit ? "hit"
-                                                                                   : kGrades[static_cast<int>(rating)];
+                                                                                   : kGradeNames[static_cast<int>(rating)];
                 rapidjson::StringBuffer line;
                 rapidjson::Writer<rapidjson::StringBuffer> json(line);
                 json.StartObject();

@@ -1,6 +1,5 @@
 #include "app/SimulateWeek.h"
 
-#include <sstream>
 
 #include "ads/AdsManager.h"
 #include "app/TimingJson.h"
@@ -71,13 +70,6 @@ void WeekWatch::Close(const std::string& how) {
     if (!entries_.empty() && entries_.back().ended == "timeout") entries_.back().ended = how;
 }
 
-bool WeekWatch::AllFinished() const {
-    if (entries_.size() != week_.assetNames.size()) return false;
-    for (const Entry& entry : entries_)
-        if (entry.ended != "finished") return false;
-    return true;
-}
-
 void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int difficulty, int storedWeekScore,
                           bool weekStored) const {
     auto text = [&json](const std::string& value) { json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); };
@@ -85,7 +77,6 @@ void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int 
     text(week_.bundleName);
     json.Key("songs");
     json.StartArray();
-    static const char* const kGrades[] = {"Sick", "Good", "Bad", "Shit"};
     for (const Entry& e : entries_) {
         json.StartObject();
         json.Key("song");
@@ -97,7 +88,7 @@ void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int 
         json.Key("grades");
         json.StartObject();
         for (std::size_t g = 0; g < 4; ++g) {
-            json.Key(kGrades[g]);
+            json.Key(kGradeNames[g]);
             json.Int(e.tally.grades[g] - e.tallyAtStart.grades[g]);
         }
         json.EndObject();

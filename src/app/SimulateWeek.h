@@ -43,8 +43,6 @@ public:
     void Observe(const gameplay::Song& song);
     // The ending of the song still open when the run stopped ("dead", "quit", "timeout").
     void Close(const std::string& how);
-    // Every entry ended "finished".
-    bool AllFinished() const;
     // The "week", "songs", "weekScoreKey" and "weekScoreValue" members of the report object.
     void WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int difficulty, int storedWeekScore,
                    bool weekStored) const;
