@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "story/AbstractStoryObject.h"
 #include "story/CutsceneFactory.h"
+#include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -33,13 +34,6 @@ bool MenuResting(SongSession& session, int frames) {
     session.Game().StepFrames(2);  // the menu starts in its first frame
     return session.Game().RunUntil([] { return !Menu()->PanelsMoving(); }, frames);
 }
-
-class InstantStory : public story::AbstractStoryObject {
-public:
-    void Init(int) override {
-        if (Song* song = Song::instance.Get()) song->CallStartSong();
-    }
-};
 
 }  // namespace
 

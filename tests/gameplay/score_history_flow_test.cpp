@@ -13,6 +13,7 @@
 #include "platform/Sha256.h"
 #include "story/AbstractStoryObject.h"
 #include "story/CutsceneFactory.h"
+#include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -33,13 +34,6 @@ std::vector<ScoreRun> StoredRuns() {
 bool BackInMenu(SongSession& session, int frames) {
     return session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, frames);
 }
-
-class InstantStory : public story::AbstractStoryObject {
-public:
-    void Init(int) override {
-        if (Song* song = Song::instance.Get()) song->CallStartSong();
-    }
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
+#include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
@@ -289,20 +290,6 @@ TEST(SongFlow, RestartReloadsTheSameChart) {
     session.Game().StepFrames(1);  // spawning starts the frame after the setup
     EXPECT_NE(FindNote(*session.Song(), 2000, true), nullptr);
 }
-
-namespace {
-
-// Starts each song at once and counts the calls.
-class InstantStory : public story::AbstractStoryObject {
-public:
-    static inline std::vector<int> indices;
-    void Init(int index) override {
-        indices.push_back(index);
-        if (Song* song = Song::instance.Get()) song->CallStartSong();
-    }
-};
-
-}  // namespace
 
 TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
     FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
