@@ -18,17 +18,8 @@ rapidjson::Document Parse(std::string_view json) {
     if (json.substr(0, kByteOrderMark.size()) == kByteOrderMark) json.remove_prefix(kByteOrderMark.size());
     rapidjson::Document document;
     document.Parse(json.data(), json.size());
-    if (document.HasParseError()) {
-        const std::size_t offset = document.GetErrorOffset();
-        std::size_t line = 1, lineStart = 0;
-        for (std::size_t i = 0; i < offset && i < json.size(); ++i) {
-            if (json[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        throw ParseError(rapidjson::GetParseError_En(document.GetParseError()), offset, line, offset - lineStart + 1);
-    }
+    if (document.HasParseError())
+        throw ParseError::At(rapidjson::GetParseError_En(document.GetParseError()), json, document.GetErrorOffset());
     if (!document.IsObject()) throw ChartError("the song description must be a JSON object");
     return document;
 }
