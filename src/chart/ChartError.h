@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Vyxora {
 
@@ -19,6 +20,8 @@ public:
 class ParseError : public ChartError {
 public:
     ParseError(std::string description, std::size_t byteOffset, std::size_t line, std::size_t column);
+    // The error at byte `offset` of `text`, its line and column counted there.
+    static ParseError At(std::string description, std::string_view text, std::size_t offset);
 
     const std::string& Description() const { return description_; }
     std::size_t ByteOffset() const { return byteOffset_; }

@@ -492,24 +492,6 @@ private:
     RawJson TakeCaptured() const { return RawJson{std::string(captureBuffer_.GetString(), captureBuffer_.GetSize())}; }
 };
 
-std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t offset) {
-    offset = std::min(offset, text.size());
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return {line, offset - lineStart + 1};
-}
-
-[[noreturn]] void ThrowParseError(std::string description, std::string_view text, std::size_t offset) {
-    const auto [line, column] = LineAndColumn(text, offset);
-    throw ParseError(std::move(description), offset, line, column);
-}
-
 }  // namespace
 
 SongApi::Root ParseChartInSitu(std::string_view json) {
@@ -532,11 +514,11 @@ SongApi::Root ParseChartInSitu(std::string_view json) {
         std::string description = result.Code() == rapidjson::kParseErrorTermination
                                       ? handler.Error()
                                       : rapidjson::GetParseError_En(result.Code());
-        ThrowParseError(std::move(description), json, bomLength + result.Offset());
+        throw ParseError::At(std::move(description), json, bomLength + result.Offset());
     }
     // The reader takes a NUL byte for the end of the text; anything after it is still not JSON.
     if (stream.Tell() != bodySize) {
-        ThrowParseError("The document root must not be followed by other values.", json, bomLength + stream.Tell());
+        throw ParseError::At("The document root must not be followed by other values.", json, bomLength + stream.Tell());
     }
     return root;
 }

@@ -296,27 +296,15 @@ public:
     bool Document(od::document& document, SongApi::Root& root) {
         od::object object;
         if (document.get_object().get(object) != simdjson::SUCCESS) return false;
-        for (auto result : object) {
-            od::field field;
-            std::string_view key;
-            if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
-            od::value& value = field.value();
-            bool ok = false;
-            if (key == "song") {
-                ok = Song(value, root.song);
-            } else if (key == "bpm") {
-                ok = Integer(value, root.bpm);
-            } else if (key == "sections") {
-                ok = Integer(value, root.sections);
-            } else if (key == "notes") {
-                ok = Sections(value, root.notes);
-            } else {
-                ok = Walk(value, nullptr, 0);
-            }
-            if (!ok) return false;
-        }
+        const bool ok = Fields(object, [&](std::string_view key, od::value& value) {
+            if (key == "song") return Song(value, root.song);
+            if (key == "bpm") return Integer(value, root.bpm);
+            if (key == "sections") return Integer(value, root.sections);
+            if (key == "notes") return Sections(value, root.notes);
+            return Walk(value, nullptr, 0);
+        });
         // Nothing may follow the document's object.
-        return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
+        return ok && document.current_location().error() == simdjson::OUT_OF_BOUNDS;
     }
 
 private:
@@ -331,6 +319,48 @@ private:
     static bool IsNull(od::value& value) {
         bool isNull = false;
         return value.is_null().get(isNull) == simdjson::SUCCESS && isNull;
+    }
+
+    // A value that may be null: null leaves `out` empty, anything else goes to `read` with its
+    // kind.
+    template <typename Out, typename Read>
+    static bool OrNull(od::value& value, Out& out, Read&& read) {
+        od::json_type type;
+        if (!Kind(value, type)) return false;
+        if (type == od::json_type::null) {
+            out = Out{};
+            return IsNull(value);
+        }
+        return read(type);
+    }
+
+    static bool AsArray(od::value& value, od::json_type type, od::array& array) {
+        return type == od::json_type::array && value.get_array().get(array) == simdjson::SUCCESS;
+    }
+
+    static bool AsObject(od::value& value, od::json_type type, od::object& object) {
+        return type == od::json_type::object && value.get_object().get(object) == simdjson::SUCCESS;
+    }
+
+    template <typename Each>
+    static bool Elements(od::array& array, Each&& each) {
+        for (auto result : array) {
+            od::value element;
+            if (std::move(result).get(element) != simdjson::SUCCESS || !each(element)) return false;
+        }
+        return true;
+    }
+
+    // Each member as its decoded key and its value.
+    template <typename Each>
+    bool Fields(od::object& object, Each&& each) {
+        for (auto result : object) {
+            od::field field;
+            std::string_view key;
+            if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key) || !each(key, field.value()))
+                return false;
+        }
+        return true;
     }
 
     bool Key(od::field& field, std::string_view& key) {
@@ -377,205 +407,114 @@ private:
     static bool Boolean(od::value& value, bool& out) { return value.get_bool().get(out) == simdjson::SUCCESS; }
 
     bool OptionalString(od::value& value, std::optional<std::string>& out) {
-        od::json_type type;
-        if (!Kind(value, type)) return false;
-        if (type == od::json_type::null) {
-            out.reset();
-            return IsNull(value);
-        }
-        std::string_view text;
-        if (type != od::json_type::string || !String(value, text)) return false;
-        out.emplace(text);
-        return true;
+        return OrNull(value, out, [&](od::json_type type) {
+            std::string_view text;
+            if (type != od::json_type::string || !String(value, text)) return false;
+            out.emplace(text);
+            return true;
+        });
     }
 
     bool Song(od::value& value, std::optional<SongApi>& out) {
-        od::json_type type;
-        if (!Kind(value, type)) return false;
-        if (type == od::json_type::null) {
-            out.reset();
-            return IsNull(value);
-        }
-        od::object object;
-        if (type != od::json_type::object || value.get_object().get(object) != simdjson::SUCCESS) return false;
-        SongApi& song = out.emplace();
-        for (auto result : object) {
-            od::field field;
-            std::string_view key;
-            if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
-            od::value& member = field.value();
-            bool ok = false;
-            if (key == "notes") {
-                ok = Sections(member, song.Notes);
-            } else if (key == "player2") {
-                ok = OptionalString(member, song.Player2);
-            } else if (key == "player1") {
-                ok = OptionalString(member, song.Player1);
-            } else if (key == "speed") {
-                ok = Integer(member, song.Speed);
-            } else if (key == "needsVoices") {
-                ok = Boolean(member, song.NeedsVoices);
-            } else if (key == "sectionLengths") {
-                ok = SectionLengths(member, song.SectionLengths);
-            } else if (key == "song") {
-                ok = OptionalString(member, song.SongSong);
-            } else if (key == "bpm") {
-                ok = Integer(member, song.Bpm);
-            } else if (key == "sections") {
-                ok = Integer(member, song.Sections);
-            } else {
-                ok = Walk(member, nullptr, 0);
-            }
-            if (!ok) return false;
-        }
-        return true;
-    }
-
-    // An array for `out`, emplaced and reserved for its elements, or null.
-    template <typename List>
-    static bool OpenList(od::value& value, std::optional<List>& out, od::array& array, bool& isNull) {
-        od::json_type type;
-        if (!Kind(value, type)) return false;
-        isNull = type == od::json_type::null;
-        if (isNull) {
-            out.reset();
-            return IsNull(value);
-        }
-        std::size_t count = 0;
-        if (type != od::json_type::array || value.get_array().get(array) != simdjson::SUCCESS ||
-            array.count_elements().get(count) != simdjson::SUCCESS) {
-            return false;
-        }
-        out.emplace().reserve(count);
-        return true;
+        return OrNull(value, out, [&](od::json_type type) {
+            od::object object;
+            if (!AsObject(value, type, object)) return false;
+            SongApi& song = out.emplace();
+            return Fields(object, [&](std::string_view key, od::value& member) {
+                if (key == "notes") return Sections(member, song.Notes);
+                if (key == "player2") return OptionalString(member, song.Player2);
+                if (key == "player1") return OptionalString(member, song.Player1);
+                if (key == "speed") return Integer(member, song.Speed);
+                if (key == "needsVoices") return Boolean(member, song.NeedsVoices);
+                if (key == "sectionLengths") return SectionLengths(member, song.SectionLengths);
+                if (key == "song") return OptionalString(member, song.SongSong);
+                if (key == "bpm") return Integer(member, song.Bpm);
+                if (key == "sections") return Integer(member, song.Sections);
+                return Walk(member, nullptr, 0);
+            });
+        });
     }
 
     bool Sections(od::value& value, std::optional<SectionList>& out) {
-        od::json_type type;
-        if (!Kind(value, type)) return false;
-        if (type == od::json_type::null) {
-            out.reset();
-            return IsNull(value);
-        }
-        od::array array;
-        if (type != od::json_type::array || value.get_array().get(array) != simdjson::SUCCESS) return false;
-        // Lists of sections never nest, so one scratch list serves them all.
-        SectionList& sections = scratch_.sections;
-        sections.clear();
-        for (auto result : array) {
-            od::value element;
-            od::json_type type;
-            if (std::move(result).get(element) != simdjson::SUCCESS || !Kind(element, type)) return false;
-            if (type == od::json_type::null) {
-                if (!IsNull(element)) return false;
-                sections.emplace_back();
-                continue;
-            }
-            if (type != od::json_type::object) return false;
-            auto section = std::make_shared<NoteApi>();
-            if (!Section(element, *section)) return false;
-            sections.push_back(std::move(section));
-        }
-        out.emplace(std::make_move_iterator(sections.begin()), std::make_move_iterator(sections.end()));
-        sections.clear();
-        return true;
+        return OrNull(value, out, [&](od::json_type type) {
+            od::array array;
+            if (!AsArray(value, type, array)) return false;
+            SectionList& sections = scratch_.sections;
+            sections.clear();
+            const bool ok = Elements(array, [&](od::value& element) {
+                return OrNull(element, sections.emplace_back(), [&](od::json_type elementType) {
+                    if (elementType != od::json_type::object) return false;
+                    sections.back() = std::make_shared<NoteApi>();
+                    return Section(element, *sections.back());
+                });
+            });
+            if (!ok) return false;
+            out.emplace(std::make_move_iterator(sections.begin()), std::make_move_iterator(sections.end()));
+            sections.clear();
+            return true;
+        });
     }
 
     bool Section(od::value& value, NoteApi& section) {
         od::object object;
         if (value.get_object().get(object) != simdjson::SUCCESS) return false;
-        for (auto result : object) {
-            od::field field;
-            std::string_view key;
-            if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
-            od::value& member = field.value();
-            bool ok = false;
-            if (key == "sectionNotes") {
-                ok = NoteArrays(member, section.sectionNotes);
-            } else if (key == "mustHitSection") {
-                ok = Boolean(member, section.MustHitSection);
-            } else if (key == "typeOfSection") {
-                ok = Integer(member, section.TypeOfSection);
-            } else if (key == "lengthInSteps") {
-                ok = Integer(member, section.LengthInSteps);
-            } else if (key == "bpm") {
-                od::json_type type;
-                if (!Kind(member, type)) return false;
-                if (type == od::json_type::null) {
-                    section.Bpm.reset();
-                    ok = IsNull(member);
-                } else {
-                    ok = Integer(member, section.Bpm.emplace());
-                }
-            } else if (key == "changeBPM") {
-                od::json_type type;
-                if (!Kind(member, type)) return false;
-                if (type == od::json_type::null) {
-                    section.ChangeBpm.reset();
-                    ok = IsNull(member);
-                } else {
-                    ok = Boolean(member, section.ChangeBpm.emplace());
-                }
-            } else {
-                ok = Walk(member, nullptr, 0);
+        return Fields(object, [&](std::string_view key, od::value& member) {
+            if (key == "sectionNotes") return NoteArrays(member, section.sectionNotes);
+            if (key == "mustHitSection") return Boolean(member, section.MustHitSection);
+            if (key == "typeOfSection") return Integer(member, section.TypeOfSection);
+            if (key == "lengthInSteps") return Integer(member, section.LengthInSteps);
+            if (key == "bpm")
+                return OrNull(member, section.Bpm, [&](od::json_type) { return Integer(member, section.Bpm.emplace()); });
+            if (key == "changeBPM") {
+                return OrNull(member, section.ChangeBpm,
+                              [&](od::json_type) { return Boolean(member, section.ChangeBpm.emplace()); });
             }
-            if (!ok) return false;
-        }
-        return true;
+            return Walk(member, nullptr, 0);
+        });
     }
 
     bool NoteArrays(od::value& value, std::optional<std::vector<std::optional<NoteArray>>>& out) {
-        od::json_type type;
-        if (!Kind(value, type)) return false;
-        if (type == od::json_type::null) {
-            out.reset();
-            return IsNull(value);
-        }
-        od::array array;
-        if (type != od::json_type::array || value.get_array().get(array) != simdjson::SUCCESS) return false;
-        std::vector<std::optional<NoteArray>>& notes = scratch_.notes;
-        notes.clear();
-        for (auto result : array) {
-            od::value element;
-            if (std::move(result).get(element) != simdjson::SUCCESS || !Kind(element, type)) return false;
-            if (type == od::json_type::null) {
-                if (!IsNull(element)) return false;
-                notes.emplace_back();
-                continue;
-            }
-            od::array numbers;
-            if (type != od::json_type::array || element.get_array().get(numbers) != simdjson::SUCCESS) return false;
-            NoteArray& note = notes.emplace_back().emplace();
-            for (auto numberResult : numbers) {
-                // Anything but a number (a string, null, an array) fails the number's syntax.
-                od::value number;
-                Decimal decimal;
-                if (std::move(numberResult).get(number) != simdjson::SUCCESS ||
-                    !ReadNoteNumber(number.raw_json_token(), decimal)) {
-                    return false;
-                }
-                note.push_back(decimal);
-            }
-        }
-        out.emplace(std::make_move_iterator(notes.begin()), std::make_move_iterator(notes.end()));
-        return true;
+        return OrNull(value, out, [&](od::json_type type) {
+            od::array array;
+            if (!AsArray(value, type, array)) return false;
+            std::vector<std::optional<NoteArray>>& notes = scratch_.notes;
+            notes.clear();
+            const bool ok = Elements(array, [&](od::value& element) {
+                return OrNull(element, notes.emplace_back(), [&](od::json_type elementType) {
+                    od::array numbers;
+                    if (!AsArray(element, elementType, numbers)) return false;
+                    NoteArray& note = notes.back().emplace();
+                    // Anything but a number (a string, null, an array) fails the number's syntax.
+                    return Elements(numbers, [&](od::value& number) {
+                        Decimal decimal;
+                        if (!ReadNoteNumber(number.raw_json_token(), decimal)) return false;
+                        note.push_back(decimal);
+                        return true;
+                    });
+                });
+            });
+            if (!ok) return false;
+            out.emplace(std::make_move_iterator(notes.begin()), std::make_move_iterator(notes.end()));
+            return true;
+        });
     }
 
     bool SectionLengths(od::value& value, std::optional<std::vector<RawJson>>& out) {
-        od::array array;
-        bool isNull = false;
-        if (!OpenList(value, out, array, isNull)) return false;
-        if (isNull) return true;
-        CaptureWriter writer;
-        for (auto result : array) {
-            od::value element;
-            if (std::move(result).get(element) != simdjson::SUCCESS) return false;
-            captureBuffer_.Clear();
-            writer.Reset(captureBuffer_);
-            if (!Walk(element, &writer, 1)) return false;
-            out->push_back(RawJson{std::string(captureBuffer_.GetString(), captureBuffer_.GetSize())});
-        }
-        return true;
+        return OrNull(value, out, [&](od::json_type type) {
+            od::array array;
+            std::size_t count = 0;
+            if (!AsArray(value, type, array) || array.count_elements().get(count) != simdjson::SUCCESS) return false;
+            std::vector<RawJson>& lengths = out.emplace();
+            lengths.reserve(count);
+            CaptureWriter writer;
+            return Elements(array, [&](od::value& element) {
+                captureBuffer_.Clear();
+                writer.Reset(captureBuffer_);
+                if (!Walk(element, &writer, 1)) return false;
+                lengths.push_back(RawJson{std::string(captureBuffer_.GetString(), captureBuffer_.GetSize())});
+                return true;
+            });
+        });
     }
 
     // Checks a value the records do not keep, written in compact form to `capture` when given.
@@ -606,11 +545,7 @@ private:
                 od::array array;
                 if (value.get_array().get(array) != simdjson::SUCCESS) return false;
                 if (capture) capture->StartArray();
-                for (auto result : array) {
-                    od::value element;
-                    if (std::move(result).get(element) != simdjson::SUCCESS || !Walk(element, capture, depth + 1))
-                        return false;
-                }
+                if (!Elements(array, [&](od::value& element) { return Walk(element, capture, depth + 1); })) return false;
                 return !capture || capture->EndArray();
             }
             case od::json_type::object: {
@@ -618,14 +553,11 @@ private:
                 od::object object;
                 if (value.get_object().get(object) != simdjson::SUCCESS) return false;
                 if (capture) capture->StartObject();
-                for (auto result : object) {
-                    od::field field;
-                    std::string_view key;
-                    if (std::move(result).get(field) != simdjson::SUCCESS || !Key(field, key)) return false;
+                const bool ok = Fields(object, [&](std::string_view key, od::value& member) {
                     if (capture) capture->Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-                    if (!Walk(field.value(), capture, depth + 1)) return false;
-                }
-                return !capture || capture->EndObject();
+                    return Walk(member, capture, depth + 1);
+                });
+                return ok && (!capture || capture->EndObject());
             }
         }
         return false;

@@ -18,26 +18,23 @@ rapidjson::Document Parse(std::string_view json) {
     if (json.substr(0, kByteOrderMark.size()) == kByteOrderMark) json.remove_prefix(kByteOrderMark.size());
     rapidjson::Document document;
     document.Parse(json.data(), json.size());
-    if (document.HasParseError()) {
-        const std::size_t offset = document.GetErrorOffset();
-        std::size_t line = 1, lineStart = 0;
-        for (std::size_t i = 0; i < offset && i < json.size(); ++i) {
-            if (json[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        throw ParseError(rapidjson::GetParseError_En(document.GetParseError()), offset, line, offset - lineStart + 1);
-    }
+    if (document.HasParseError())
+        throw ParseError::At(rapidjson::GetParseError_En(document.GetParseError()), json, document.GetErrorOffset());
     if (!document.IsObject()) throw ChartError("the song description must be a JSON object");
     return document;
 }
 
-std::optional<std::string> String(const rapidjson::Value& object, const char* key) {
+// The member `key`, or null when it is missing or null: either way the field stays unset.
+const rapidjson::Value* Present(const rapidjson::Value& object, const char* key) {
     const auto found = object.FindMember(key);
-    if (found == object.MemberEnd() || found->value.IsNull()) return std::nullopt;
-    if (!found->value.IsString()) throw ChartError(std::string("\"") + key + "\" must be a string or null");
-    return std::string(found->value.GetString(), found->value.GetStringLength());
+    return found == object.MemberEnd() || found->value.IsNull() ? nullptr : &found->value;
+}
+
+std::optional<std::string> String(const rapidjson::Value& object, const char* key) {
+    const rapidjson::Value* value = Present(object, key);
+    if (!value) return std::nullopt;
+    if (!value->IsString()) throw ChartError(std::string("\"") + key + "\" must be a string or null");
+    return std::string(value->GetString(), value->GetStringLength());
 }
 
 bool HasAny(const rapidjson::Value& object, std::initializer_list<const char*> keys) {
@@ -65,12 +62,11 @@ SongMeta ReadSongMeta(std::string_view json) {
     meta.charterName = String(document, "charterName");
     meta.difficultyName = String(document, "difficultyName");
     meta.songDescription = String(document, "songDescription");
-    if (const auto colour = document.FindMember("difficultyColor");
-        colour != document.MemberEnd() && !colour->value.IsNull()) {
-        if (!colour->value.IsObject()) throw ChartError("\"difficultyColor\" must be an object of r, g, b and a");
+    if (const rapidjson::Value* colour = Present(document, "difficultyColor")) {
+        if (!colour->IsObject()) throw ChartError("\"difficultyColor\" must be an object of r, g, b and a");
         auto channel = [&](const char* key, float& out) {
-            const auto found = colour->value.FindMember(key);
-            if (found == colour->value.MemberEnd()) return;
+            const auto found = colour->FindMember(key);
+            if (found == colour->MemberEnd()) return;
             if (!found->value.IsNumber()) throw ChartError(std::string("\"difficultyColor.") + key + "\" must be a number");
             out = static_cast<float>(found->value.GetDouble());
         };
@@ -93,11 +89,10 @@ SongMetaV2 ReadSongMetaV2(std::string_view json) {
     meta.characterName = String(document, "Song Character");
     meta.songDescription = String(document, "Song Description");
     meta.stage = String(document, "Stage");
-    if (const auto list = document.FindMember("Song Difficulties");
-        list != document.MemberEnd() && !list->value.IsNull()) {
-        if (!list->value.IsArray()) throw ChartError("\"Song Difficulties\" must be a list of strings or null");
+    if (const rapidjson::Value* list = Present(document, "Song Difficulties")) {
+        if (!list->IsArray()) throw ChartError("\"Song Difficulties\" must be a list of strings or null");
         meta.difficulties.emplace();
-        for (const auto& name : list->value.GetArray()) {
+        for (const auto& name : list->GetArray()) {
             if (!name.IsString()) throw ChartError("\"Song Difficulties\" must hold strings only");
             meta.difficulties->emplace_back(name.GetString(), name.GetStringLength());
         }

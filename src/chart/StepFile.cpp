@@ -168,17 +168,16 @@ SimFile ParseSimFile(std::string_view text) {
     SimFile file;
     const std::vector<Tag> tags = ReadTags(WithoutComments(text));
     StepChart* chart = nullptr;  // the .ssc chart being read
-    bool chartTiming = false;
     for (const auto& tag : tags) {
         Timing& timing = chart ? chart->timing : file.timing;
         if (tag.name == "TITLE" && !chart) file.title = Trim(tag.value);
         else if (tag.name == "ARTIST" && !chart) file.artist = Trim(tag.value);
         else if (tag.name == "CREDIT" && !chart) file.credit = Trim(tag.value);
         else if (tag.name == "MUSIC" && !chart) file.music = Trim(tag.value);
-        else if (tag.name == "OFFSET") timing.offsetSeconds = Number(tag.value, "#OFFSET"), chartTiming = chart;
-        else if (tag.name == "BPMS") timing.bpms = BeatList(tag.value, "#BPMS"), chartTiming = chart;
-        else if (tag.name == "STOPS" || tag.name == "FREEZES") timing.stops = BeatList(tag.value, "#STOPS"), chartTiming = chart;
-        else if (tag.name == "DELAYS") timing.delays = BeatList(tag.value, "#DELAYS"), chartTiming = chart;
+        else if (tag.name == "OFFSET") timing.offsetSeconds = Number(tag.value, "#OFFSET");
+        else if (tag.name == "BPMS") timing.bpms = BeatList(tag.value, "#BPMS");
+        else if (tag.name == "STOPS" || tag.name == "FREEZES") timing.stops = BeatList(tag.value, "#STOPS");
+        else if (tag.name == "DELAYS") timing.delays = BeatList(tag.value, "#DELAYS");
         else if (tag.name == "NOTEDATA") {
             // An .ssc chart: its fields follow as tags of their own, its timing starts as the song's.
             file.charts.emplace_back();
@@ -209,15 +208,11 @@ SimFile ParseSimFile(std::string_view text) {
             file.charts.push_back(std::move(sm));
         }
     }
-    (void)chartTiming;
     CheckTiming(file.timing);
-    for (auto& each : file.charts) {
-        if (each.timing.bpms.empty()) each.timing = file.timing;
-        else CheckTiming(each.timing);
-    }
     // An .sm chart takes the song's timing, read maybe after the chart.
     for (auto& each : file.charts) {
         if (each.timing.bpms.empty()) each.timing = file.timing;
+        else CheckTiming(each.timing);
     }
     return file;
 }

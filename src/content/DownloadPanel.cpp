@@ -12,8 +12,6 @@
 namespace content {
 namespace {
 
-
-
 void Show(platform::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }

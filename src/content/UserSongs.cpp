@@ -41,9 +41,9 @@ std::string FindAudio(const std::vector<fs::path>& files, std::initializer_list<
     return {};
 }
 
-// Easy, normal and hard first, as the demo songs have them, then the order the meta lists,
+// The usual difficulty names first, easiest to hardest (easy, normal and hard as the demo songs
+// have them, with beginner, medium and challenge among them), then the order the meta lists,
 // then by name.
-// (StepMania's names sit among them.)
 int KnownRank(const std::string& difficulty) {
     const std::string lower = Lower(difficulty);
     if (lower == "beginner") return 0;

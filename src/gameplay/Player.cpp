@@ -22,21 +22,12 @@ constexpr std::array<std::array<PadButton, 2>, 4> kLanePadButtons{{
     {PadButton::DpadRight, PadButton::B},
 }};
 
-bool LaneWentDown(std::size_t lane) {
-    const menu::KeyBinding& keys = menu::OptionsV2::laneKeys[lane];
-    for (const std::int32_t code : keys.keycodes)
-        if (Input::GetKeycodeDown(code)) return true;
+// Whether a key bound to `lane`, or one of its pad buttons, went down (or up) this frame.
+bool LaneWent(std::size_t lane, bool (*keyWent)(std::int32_t), bool (*padWent)(PadButton)) {
+    for (const std::int32_t code : menu::OptionsV2::laneKeys[lane].keycodes)
+        if (keyWent(code)) return true;
     for (const PadButton button : kLanePadButtons[lane])
-        if (Input::GetPadButtonDown(button)) return true;
-    return false;
-}
-
-bool LaneWentUp(std::size_t lane) {
-    const menu::KeyBinding& keys = menu::OptionsV2::laneKeys[lane];
-    for (const std::int32_t code : keys.keycodes)
-        if (Input::GetKeycodeUp(code)) return true;
-    for (const PadButton button : kLanePadButtons[lane])
-        if (Input::GetPadButtonUp(button)) return true;
+        if (padWent(button)) return true;
     return false;
 }
 
@@ -89,10 +80,10 @@ void Player::OnFrame() {
         }
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        if (LaneWentDown(i)) Btn_Control_Down(static_cast<int>(i));
+        if (LaneWent(i, Input::GetKeycodeDown, Input::GetPadButtonDown)) Btn_Control_Down(static_cast<int>(i));
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        if (LaneWentUp(i)) Btn_Control_Up(static_cast<int>(i));
+        if (LaneWent(i, Input::GetKeycodeUp, Input::GetPadButtonUp)) Btn_Control_Up(static_cast<int>(i));
     }
 }
 

@@ -26,7 +26,7 @@ std::shared_ptr<T> TakeResult(const std::shared_ptr<platform::assets::LoadHandle
 
 }  // namespace
 
-struct AuthoredAssets::Part {
+struct AuthoredAssets::ArtSet {
     std::vector<std::string> names;
     std::shared_ptr<platform::assets::LoadHandle<content::AuthoredArt>> artHandle;
     std::shared_ptr<platform::assets::LoadHandle<content::AuthoredSounds>> soundsHandle;
@@ -56,15 +56,15 @@ struct AuthoredAssets::Part {
     }
 };
 
-// Holds the parts a scene asked for; they go with the scene's objects.
+// Holds the sets a scene asked for; they go with the scene's objects.
 class AuthoredArtHolder : public platform::Component {
 public:
-    std::vector<std::shared_ptr<AuthoredAssets::Part>> parts;
+    std::vector<std::shared_ptr<AuthoredAssets::ArtSet>> sets;
 
 protected:
     void OnDestroy() override {
-        for (auto& part : parts) part->Release();
-        parts.clear();
+        for (auto& set : sets) set->Release();
+        sets.clear();
     }
 };
 
@@ -92,41 +92,41 @@ AuthoredAssets& AuthoredAssets::Get() {
 void AuthoredAssets::Reset() {
     auto& assets = Slot();
     if (!assets) return;
-    for (auto& part : assets->runParts_) part->Release();
+    for (auto& set : assets->runSets_) set->Release();
     assets.reset();
 }
 
-std::vector<std::shared_ptr<AuthoredAssets::Part>> AuthoredAssets::LiveParts(Wait wait) {
-    std::vector<std::shared_ptr<Part>> live;
-    std::erase_if(parts_, [](const std::weak_ptr<Part>& part) { return part.expired(); });
-    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
-        if (auto part = it->lock()) live.push_back(std::move(part));
+std::vector<std::shared_ptr<AuthoredAssets::ArtSet>> AuthoredAssets::LiveSets(Wait wait) {
+    std::vector<std::shared_ptr<ArtSet>> live;
+    std::erase_if(sets_, [](const std::weak_ptr<ArtSet>& set) { return set.expired(); });
+    for (auto it = sets_.rbegin(); it != sets_.rend(); ++it) {
+        if (auto set = it->lock()) live.push_back(std::move(set));
     }
     if (wait == Wait::ForResults) {
-        for (const auto& part : live) part->Take();
+        for (const auto& set : live) set->Take();
     }
     return live;
 }
 
-std::shared_ptr<AuthoredAssets::Part> AuthoredAssets::LoadPart(std::vector<std::string> names) {
+std::shared_ptr<AuthoredAssets::ArtSet> AuthoredAssets::LoadSet(std::vector<std::string> names) {
     auto& catalogue = platform::assets::Catalogue::Current();
-    auto part = std::make_shared<Part>();
-    part->names = std::move(names);
-    const content::AuthoredKeys only{part->names};
+    auto set = std::make_shared<ArtSet>();
+    set->names = std::move(names);
+    const content::AuthoredKeys only{set->names};
     // Two loads, so the sounds decode beside the pictures.
-    part->artHandle = catalogue.LoadPathAsync<content::AuthoredArt>(
+    set->artHandle = catalogue.LoadPathAsync<content::AuthoredArt>(
         content::kAuthoredArtFile,
         [only](platform::assets::LoadContext& context) { return content::LoadAuthoredArt(context, only); });
-    part->soundsHandle = catalogue.LoadPathAsync<content::AuthoredSounds>(
+    set->soundsHandle = catalogue.LoadPathAsync<content::AuthoredSounds>(
         content::kAuthoredSoundsFile,
         [only](platform::assets::LoadContext& context) { return content::LoadAuthoredSounds(context, only); });
-    return part;
+    return set;
 }
 
-void AuthoredAssets::Hold(platform::Engine* engine, ArtLifetime lifetime, std::shared_ptr<Part> part) {
-    parts_.push_back(part);
+void AuthoredAssets::Hold(platform::Engine* engine, ArtLifetime lifetime, std::shared_ptr<ArtSet> set) {
+    sets_.push_back(set);
     if (lifetime == ArtLifetime::Run || engine == nullptr) {
-        runParts_.push_back(std::move(part));
+        runSets_.push_back(std::move(set));
         return;
     }
     AuthoredArtHolder* holder = sceneHolder_.Get();
@@ -134,37 +134,37 @@ void AuthoredAssets::Hold(platform::Engine* engine, ArtLifetime lifetime, std::s
         holder = &engine->CreateObject(kSceneArtObject).AddComponent<AuthoredArtHolder>();
         sceneHolder_ = holder;
     }
-    holder->parts.push_back(std::move(part));
+    holder->sets.push_back(std::move(set));
 }
 
 void AuthoredAssets::Load(platform::Engine& engine, ArtLifetime lifetime, std::initializer_list<std::string_view> names) {
-    // Only what no live part names yet: a scene built again while the last one's parts live
-    // (the persistent objects' part, say) takes those.
-    const auto live = LiveParts(Wait::No);
+    // Only what no live set names yet: a scene built again while the last one's sets live
+    // (the persistent objects' set, say) takes those.
+    const auto live = LiveSets(Wait::No);
     std::vector<std::string> wanted;
     for (std::string_view name : names) {
-        const bool held = std::any_of(live.begin(), live.end(), [&](const auto& part) {
-            return std::find(part->names.begin(), part->names.end(), name) != part->names.end();
+        const bool held = std::any_of(live.begin(), live.end(), [&](const auto& set) {
+            return std::find(set->names.begin(), set->names.end(), name) != set->names.end();
         });
         if (!held) wanted.emplace_back(name);
     }
     if (wanted.empty()) return;
-    Hold(&engine, lifetime, LoadPart(std::move(wanted)));
+    Hold(&engine, lifetime, LoadSet(std::move(wanted)));
 }
 
 void AuthoredAssets::LoadAlone(std::string_view key) {
     if (missing_.count(key)) return;
-    // Named by a part already: it was tried, and its problem logged.
-    const auto live = LiveParts(Wait::No);
-    if (std::any_of(live.begin(), live.end(), [&](const auto& part) { return part->Names(key); })) return;
-    Hold(platform::Engine::TryCurrent(), ArtLifetime::Scene, LoadPart({std::string(key)}));
+    // Named by a set already: it was tried, and its problem logged.
+    const auto live = LiveSets(Wait::No);
+    if (std::any_of(live.begin(), live.end(), [&](const auto& set) { return set->Names(key); })) return;
+    Hold(platform::Engine::TryCurrent(), ArtLifetime::Scene, LoadSet({std::string(key)}));
 }
 
 platform::SpritePtr AuthoredAssets::Sprite(std::string_view key) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const auto& part : LiveParts(Wait::ForResults)) {
-            if (!part->art) continue;
-            if (auto it = part->art->sprites.find(std::string(key)); it != part->art->sprites.end()) return it->second;
+        for (const auto& set : LiveSets(Wait::ForResults)) {
+            if (!set->art) continue;
+            if (auto it = set->art->sprites.find(std::string(key)); it != set->art->sprites.end()) return it->second;
         }
         if (attempt == 0) LoadAlone(key);
     }
@@ -175,9 +175,9 @@ platform::SpritePtr AuthoredAssets::Sprite(std::string_view key) {
 
 Kinetto::SharedFrames AuthoredAssets::Frames(std::string_view key) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const auto& part : LiveParts(Wait::ForResults)) {
-            if (!part->art) continue;
-            if (auto it = part->art->frames.find(std::string(key)); it != part->art->frames.end() && it->second)
+        for (const auto& set : LiveSets(Wait::ForResults)) {
+            if (!set->art) continue;
+            if (auto it = set->art->frames.find(std::string(key)); it != set->art->frames.end() && it->second)
                 return it->second;
         }
         if (attempt == 0) LoadAlone(key);
@@ -189,9 +189,9 @@ Kinetto::SharedFrames AuthoredAssets::Frames(std::string_view key) {
 
 content::AudioClipPtr AuthoredAssets::Clip(std::string_view key) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const auto& part : LiveParts(Wait::ForResults)) {
-            if (!part->sounds) continue;
-            if (auto it = part->sounds->clips.find(std::string(key)); it != part->sounds->clips.end()) return it->second;
+        for (const auto& set : LiveSets(Wait::ForResults)) {
+            if (!set->sounds) continue;
+            if (auto it = set->sounds->clips.find(std::string(key)); it != set->sounds->clips.end()) return it->second;
         }
         if (attempt == 0) LoadAlone(key);
     }

@@ -49,21 +49,21 @@ public:
     Kinetto::SharedFrames Frames(std::string_view key);
     content::AudioClipPtr Clip(std::string_view key);
 
-    // One load of part of the authored files, as a scene holds it.
-    struct Part;
+    // A batch of art and sound keys, loaded and held together, as a scene asked for them.
+    struct ArtSet;
 
 private:
     AuthoredAssets();
-    std::shared_ptr<Part> LoadPart(std::vector<std::string> names);
-    void Hold(platform::Engine* engine, ArtLifetime lifetime, std::shared_ptr<Part> part);
-    // The parts still held by someone, newest first, their loads waited for when asked.
+    std::shared_ptr<ArtSet> LoadSet(std::vector<std::string> names);
+    void Hold(platform::Engine* engine, ArtLifetime lifetime, std::shared_ptr<ArtSet> set);
+    // The sets still held by someone, newest first, their loads waited for when asked.
     enum class Wait { No, ForResults };
-    std::vector<std::shared_ptr<Part>> LiveParts(Wait wait);
+    std::vector<std::shared_ptr<ArtSet>> LiveSets(Wait wait);
     // Loads a single key nobody named, for the active scene.
     void LoadAlone(std::string_view key);
 
-    std::vector<std::weak_ptr<Part>> parts_;
-    std::vector<std::shared_ptr<Part>> runParts_;
+    std::vector<std::weak_ptr<ArtSet>> sets_;
+    std::vector<std::shared_ptr<ArtSet>> runSets_;
     platform::Ref<AuthoredArtHolder> sceneHolder_;
     std::set<std::string, std::less<>> missing_;
 };

@@ -20,9 +20,8 @@ void BuildBootstrapScene(platform::Engine& engine) {
     // Shown only when the menu cannot be opened.
     platform::RectTransform& error = MakeStretched(engine, "Start Error", canvasObject.transform);
     AddImage(error, nullptr, {0.08f, 0.06f, 0.14f, 1});
-    platform::RectTransform& message =
-        MakeRect(engine, "Start Error Text", error.transform(), {0.5f, 0.5f}, {0, 60}, {1100, 300});
-    bootstrap.errorText = &AddLabel(message, "", 28);
+    bootstrap.errorText =
+        &MakeLabel(engine, "Start Error Text", error.transform(), {0.5f, 0.5f}, {0, 60}, {1100, 300}, "", 28);
     MakeButton(engine, "Quit", error.transform(), {0.5f, 0.5f}, {0, -160}, {260, 80}, "Quit",
                [&bootstrap] { bootstrap.Btn_Quit(); });
     auto& scope = error.gameObject().AddComponent<platform::FocusScope>();

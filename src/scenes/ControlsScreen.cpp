@@ -20,18 +20,6 @@ using platform::RectTransform;
 using platform::Text;
 using platform::Transform;
 using platform::Vector2;
-using platform::render::HorizontalAlign;
-using platform::render::VerticalAlign;
-
-constexpr platform::render::TextAlignment kLeft{HorizontalAlign::Left, VerticalAlign::Middle};
-constexpr platform::render::TextAlignment kCentre{HorizontalAlign::Center, VerticalAlign::Middle};
-
-Text& Label(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
-            std::string text, float fontSize, platform::render::TextAlignment alignment = kCentre,
-            Color color = Color::White()) {
-    RectTransform& rect = MakeRect(engine, name, parent, {0.5f, 0.5f}, position, size);
-    return AddLabel(rect, std::move(text), fontSize, alignment, color, true);
-}
 
 // A button whose label the panel rewrites.
 Text& SlotButton(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
@@ -59,12 +47,16 @@ void BuildControlsScreen(platform::Engine& engine, Transform& canvas, menu::Menu
 
     RectTransform& back = MakeRect(engine, "Controls Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), platform::Image::Type::Sliced);
-    Label(engine, "Controls Title", content, {0, 250}, {400, 50}, "CONTROLS", 40);
+    MakeLabel(engine, "Controls Title", content, {0.5f, 0.5f}, {0, 250}, {400, 50}, "CONTROLS", 40, kCentre,
+              Color::White(), true);
 
     const Color heading{0.75f, 0.75f, 0.85f, 1};
-    Label(engine, "Controls Key 1 Heading", content, {-150, 190}, {220, 30}, "Key", 22, kCentre, heading);
-    Label(engine, "Controls Key 2 Heading", content, {90, 190}, {220, 30}, "Second key", 22, kCentre, heading);
-    Label(engine, "Controls Pad Heading", content, {360, 190}, {260, 30}, "Gamepad", 22, kCentre, heading);
+    MakeLabel(engine, "Controls Key 1 Heading", content, {0.5f, 0.5f}, {-150, 190}, {220, 30}, "Key", 22, kCentre,
+              heading, true);
+    MakeLabel(engine, "Controls Key 2 Heading", content, {0.5f, 0.5f}, {90, 190}, {220, 30}, "Second key", 22, kCentre,
+              heading, true);
+    MakeLabel(engine, "Controls Pad Heading", content, {0.5f, 0.5f}, {360, 190}, {260, 30}, "Gamepad", 22, kCentre,
+              heading, true);
 
     struct Row {
         const char* name;
@@ -81,20 +73,23 @@ void BuildControlsScreen(platform::Engine& engine, Transform& canvas, menu::Menu
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const float y = 135.0f - 60.0f * static_cast<float>(row);
         const std::string name = std::string("Controls ") + rows[row].name;
-        Label(engine, name + " Label", content, {-400, y}, {200, 40}, rows[row].label, 26, kLeft);
+        MakeLabel(engine, name + " Label", content, {0.5f, 0.5f}, {-400, y}, {200, 40}, rows[row].label, 26, kLeft,
+                  Color::White(), true);
         for (std::size_t slot = 0; slot < 2; ++slot) {
             panel.slotLabels[row][slot] =
                 &SlotButton(engine, name + " " + std::to_string(slot + 1), content,
                             {-150.0f + 240.0f * static_cast<float>(slot), y}, {220, 50},
                             [&panel, row, slot] { panel.Btn_Slot(row, slot); });
         }
-        Label(engine, name + " Pad", content, {360, y}, {260, 40}, rows[row].pad, 22, kCentre, heading);
+        MakeLabel(engine, name + " Pad", content, {0.5f, 0.5f}, {360, y}, {260, 40}, rows[row].pad, 22, kCentre,
+                  heading, true);
     }
 
-    panel.message = &Label(engine, "Controls Message", content, {0, -175}, {1000, 40}, "", 24, kCentre,
-                           {1, 0.85f, 0.4f, 1});
+    panel.message = &MakeLabel(engine, "Controls Message", content, {0.5f, 0.5f}, {0, -175}, {1000, 40}, "", 24,
+                               kCentre, {1, 0.85f, 0.4f, 1}, true);
 
-    Label(engine, "On-screen Controls Label", content, {-370, -240}, {260, 40}, "On-screen controls", 24, kLeft);
+    MakeLabel(engine, "On-screen Controls Label", content, {0.5f, 0.5f}, {-370, -240}, {260, 40}, "On-screen controls",
+              24, kLeft, Color::White(), true);
     const std::array<const char*, 3> modes{"Auto", "On", "Off"};
     for (std::size_t mode = 0; mode < modes.size(); ++mode) {
         platform::Button& button =
@@ -104,8 +99,8 @@ void BuildControlsScreen(platform::Engine& engine, Transform& canvas, menu::Menu
         panel.modeImages[mode] = button.gameObject().GetComponent<platform::Image>();
     }
     panel.modeSprites = {art.Sprite("ui/button"), art.Sprite("menu/save")};
-    Label(engine, "On-screen Controls Note", content, {380, -240}, {260, 50}, "Auto: shown once you touch the screen",
-          18, kCentre, heading);
+    MakeLabel(engine, "On-screen Controls Note", content, {0.5f, 0.5f}, {380, -240}, {260, 50},
+              "Auto: shown once you touch the screen", 18, kCentre, heading, true);
 
     MakeButton(engine, "Controls Reset", content, {0.5f, 0.5f}, {-450, 250}, {150, 60}, "Reset",
                [&panel] { panel.Btn_Reset(); });

@@ -105,8 +105,7 @@ void ShowNotification(platform::Engine& engine, Transform& canvas, const std::st
         AddImage(rect, AuthoredAssets::Get().Sprite("menu/notification"), background, platform::Image::Type::Sliced);
     image.raycastTarget = false;
     RectTransform& label = MakeStretched(engine, "Text", rect.transform());
-    AddLabel(label, text, 24, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
-             {0.1f, 0.08f, 0.2f, 1}, true);
+    AddLabel(label, text, 24, kCentre, {0.1f, 0.08f, 0.2f, 1}, true);
     auto& notification = rect.gameObject().AddComponent<menu::NotificationObject>();
     notification.refreshableRects = {&rect};
 }
@@ -117,10 +116,8 @@ content::DownloadPanel* BuildDownloadPanelTemplate(platform::Engine& engine, Tra
     AddImage(shade, nullptr, {0, 0, 0, 0.6f});
     RectTransform& box = MakeRect(engine, "Box", shade.transform(), {0.5f, 0.5f}, {0, 0}, {640, 340});
     AddImage(box, art.Sprite("menu/downloadPanel"), Color::White(), platform::Image::Type::Sliced);
-    RectTransform& title = MakeRect(engine, "Title", box.transform(), {0.5f, 1}, {0, -55}, {560, 50});
-    AddLabel(title, "Downloading the extras", 30);
-    RectTransform& percent = MakeRect(engine, "Percent", shade.transform(), {0.5f, 0.5f}, {0, 20}, {580, 110});
-    AddLabel(percent, "", 30);
+    MakeLabel(engine, "Title", box.transform(), {0.5f, 1}, {0, -55}, {560, 50}, "Downloading the extras", 30);
+    MakeLabel(engine, "Percent", shade.transform(), {0.5f, 0.5f}, {0, 20}, {580, 110}, "", 30);
     Button(engine, "Continue", shade.transform(), {0.5f, 0.5f}, {0, -110}, {220, 70}, "menu/save", "Continue", {});
     Button(engine, "Retry", shade.transform(), {0.5f, 0.5f}, {-130, -110}, {220, 70}, "menu/reset", "Retry", {});
     Button(engine, "Cancel", shade.transform(), {0.5f, 0.5f}, {130, -110}, {220, 70}, "ui/button", "Cancel", {});
@@ -154,17 +151,16 @@ void BuildExtrasScene(platform::Engine& engine) {
     scope.backButton = "Extras Back";
 
     const std::shared_ptr<Credits> credits = ReadCredits();
-    RectTransform& title = MakeRect(engine, "Credits Title", canvas, {0.5f, 1}, {0, -60}, {800, 60});
-    AddLabel(title, credits && !credits->title.empty() ? credits->title : "Credits", 44);
+    MakeLabel(engine, "Credits Title", canvas, {0.5f, 1}, {0, -60}, {800, 60},
+              credits && !credits->title.empty() ? credits->title : "Credits", 44);
 
     std::vector<platform::GameObject*> pages;
     const std::size_t pageCount = credits ? credits->pages.size() : 0;
     for (std::size_t p = 0; p < pageCount; ++p) {
         const CreditPage& page = credits->pages[p];
         RectTransform& pageRect = MakeStretched(engine, "Credits Page " + std::to_string(p), canvas);
-        RectTransform& heading = MakeRect(engine, "Heading", pageRect.transform(), {0.5f, 1}, {0, -130}, {800, 44});
-        AddLabel(heading, page.heading, 32, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle},
-                 {1.0f, 0.85f, 0.4f, 1});
+        MakeLabel(engine, "Heading", pageRect.transform(), {0.5f, 1}, {0, -130}, {800, 44}, page.heading, 32, kCentre,
+                  {1.0f, 0.85f, 0.4f, 1});
         for (std::size_t e = 0; e < page.entries.size() && e < 6; ++e) {
             const CreditEntry& entry = page.entries[e];
             const float x = e % 2 == 0 ? -300.0f : 300.0f;
@@ -176,11 +172,9 @@ void BuildExtrasScene(platform::Engine& engine) {
             RectTransform& picture = MakeRect(engine, "Picture", card.transform(), {0, 0.5f}, {70, 0}, {100, 100});
             platform::Image& image = AddImage(picture, art.Sprite("menu/creditPlaceholder"));
             image.preserveAspect = true;
-            RectTransform& name = MakeRect(engine, "Name", card.transform(), {0, 0.5f}, {320, 18}, {360, 40});
-            AddLabel(name, entry.name, 28, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Middle});
-            RectTransform& role = MakeRect(engine, "Role", card.transform(), {0, 0.5f}, {320, -22}, {360, 32});
-            AddLabel(role, entry.role, 20, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Middle},
-                     {0.85f, 0.85f, 0.95f, 1});
+            MakeLabel(engine, "Name", card.transform(), {0, 0.5f}, {320, 18}, {360, 40}, entry.name, 28, kLeft);
+            MakeLabel(engine, "Role", card.transform(), {0, 0.5f}, {320, -22}, {360, 32}, entry.role, 20, kLeft,
+                      {0.85f, 0.85f, 0.95f, 1});
             if (!entry.picture.empty()) downloader.DownloadImgFromUrl(entry.picture, &image);
         }
         pageRect.gameObject().SetActive(p == 0);

@@ -44,17 +44,6 @@ using platform::Vector2;
 using platform::render::HorizontalAlign;
 using platform::render::VerticalAlign;
 
-constexpr platform::render::TextAlignment kLeftMiddle{HorizontalAlign::Left, VerticalAlign::Middle};
-constexpr platform::render::TextAlignment kCentre{HorizontalAlign::Center, VerticalAlign::Middle};
-
-Text& Label(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-            Vector2 size, std::string text, float fontSize,
-            platform::render::TextAlignment alignment = kCentre, bool rich = false) {
-    RectTransform& rect = MakeRect(engine, name, parent, anchor, position, size);
-    Text& label = AddLabel(rect, std::move(text), fontSize, alignment, Color::White(), rich);
-    return label;
-}
-
 // A button drawn with its own picture and a label child named "Label".
 platform::Button& PictureButton(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 anchor,
                                 Vector2 position, Vector2 size, platform::SpritePtr sprite, std::string label,
@@ -167,8 +156,8 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     RectTransform& bundle = MakeRect(engine, "Bundle Template", holder.transform(), {0, 1}, {}, {290, 48});
     AddImage(bundle, art.Sprite("menu/bundleButton"), Color::White(), Image::Type::Sliced);
     bundle.gameObject().AddComponent<platform::Button>();
-    Label(engine, "Name", bundle.transform(), {0, 0.5f}, {110, 0}, {190, 40}, "", 24, kLeftMiddle, true);
-    Label(engine, "Count", bundle.transform(), {1, 0.5f}, {-45, 0}, {80, 30}, "", 17);
+    MakeLabel(engine, "Name", bundle.transform(), {0, 0.5f}, {110, 0}, {190, 40}, "", 24, kLeft, Color::White(), true);
+    MakeLabel(engine, "Count", bundle.transform(), {1, 0.5f}, {-45, 0}, {80, 30}, "", 17);
     bundle.gameObject().AddComponent<menu::BundleButtonV2>();
     menu.bundleButtonTemplate = &bundle.gameObject();
 
@@ -177,8 +166,8 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     song.gameObject().AddComponent<platform::Button>();
     RectTransform& cover = MakeRect(engine, "Cover", song.transform(), {0, 0.5f}, {32, 0}, {40, 40});
     AddImage(cover, nullptr).raycastTarget = false;
-    Label(engine, "Name", song.transform(), {0, 0.5f}, {155, 8}, {210, 26}, "", 21, kLeftMiddle);
-    Label(engine, "Character", song.transform(), {0, 0.5f}, {155, -13}, {210, 18}, "", 15, kLeftMiddle)
+    MakeLabel(engine, "Name", song.transform(), {0, 0.5f}, {155, 8}, {210, 26}, "", 21, kLeft);
+    MakeLabel(engine, "Character", song.transform(), {0, 0.5f}, {155, -13}, {210, 18}, "", 15, kLeft)
         .SetColor({0.85f, 0.85f, 0.95f, 1});
     song.gameObject().AddComponent<menu::SongButtonV2>();
     menu.songButtonTemplate = &song.gameObject();
@@ -222,7 +211,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     RectTransform& back = MakeRect(engine, "Free Play Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
-    Label(engine, "Free Play Title", content, {0, 1}, {175, -45}, {300, 50}, "FREE PLAY", 36);
+    MakeLabel(engine, "Free Play Title", content, {0, 1}, {175, -45}, {300, 50}, "FREE PLAY", 36);
     RectTransform& bundles = ScrollingList(engine, "Bundle List", content, 30, 300, 80, 80);
     auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
     bundleLayout.cell = {300, 55};
@@ -238,11 +227,11 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     Image& coverImage = AddImage(cover, nullptr);
     coverImage.preserveAspect = true;
     menu.songCoverImage = &coverImage;
-    Text& description = Label(engine, "Bundle Description", content, {1, 1}, {-190, -350}, {330, 180}, "", 20);
+    Text& description = MakeLabel(engine, "Bundle Description", content, {1, 1}, {-190, -350}, {330, 180}, "", 20);
     description.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
     menu.songDescriptionText = &description;
 
-    menu.songNameText = &Label(engine, "Song Name", content, {0, 0}, {625, 205}, {560, 40}, "", 30);
+    menu.songNameText = &MakeLabel(engine, "Song Name", content, {0, 0}, {625, 205}, {560, 40}, "", 30);
     for (int i = 0; i < 5; ++i) {
         auto& button = PictureButton(engine, "Difficulty " + std::to_string(i), content, {0, 0},
                                      {401.0f + 112.0f * static_cast<float>(i), 145}, {104, 50},
@@ -253,8 +242,10 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     AddImage(marker, art.Sprite("menu/difficultyMarker"), Color::White(), Image::Type::Sliced).raycastTarget = false;
     menu.selectDiff = &marker;
     // In the right column, clear of the ad banner along the bottom.
-    menu.highScoreText = &Label(engine, "High Score", content, {1, 1}, {-190, -440}, {330, 44}, "", 28, kCentre, true);
-    menu.historyText = &Label(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre, true);
+    menu.highScoreText = &MakeLabel(engine, "High Score", content, {1, 1}, {-190, -440}, {330, 44}, "", 28, kCentre,
+                                    Color::White(), true);
+    menu.historyText = &MakeLabel(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre,
+                                  Color::White(), true);
 
     menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
@@ -295,13 +286,13 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     cell.gameObject().SetActive(false);
     weekList.cellTemplate = &cell.gameObject();
 
-    menu.StoryBundleName = &Label(engine, "Week Name", content, {1, 1}, {-400, -70}, {560, 56}, "", 40);
+    menu.StoryBundleName = &MakeLabel(engine, "Week Name", content, {1, 1}, {-400, -70}, {560, 56}, "", 40);
     RectTransform& character = MakeRect(engine, "Week Character", content, {1, 1}, {-480, -250}, {240, 240});
     Image& characterImage = AddImage(character, nullptr);
     characterImage.preserveAspect = true;
     characterImage.raycastTarget = false;
     menu.StoryChar = &characterImage;
-    Text& tracks = Label(engine, "Week Tracks", content, {1, 1}, {-210, -250}, {260, 260}, "", 24);
+    Text& tracks = MakeLabel(engine, "Week Tracks", content, {1, 1}, {-210, -250}, {260, 260}, "", 24);
     tracks.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
     menu.StoryTracks = &tracks;
 
@@ -323,11 +314,36 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
         AddLabel(text, labels[static_cast<std::size_t>(i)], 30, kCentre, Color::White(), true).raycastTarget = false;
     }
     // Under the character, clear of the ad banner along the bottom.
-    menu.StoryScore = &Label(engine, "Week Score", content, {1, 1}, {-540, -405}, {260, 40}, "", 26);
+    menu.StoryScore = &MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {260, 40}, "", 26);
     menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-110, 85}, {170, 80},
                                           art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
     PictureButton(engine, "Story Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_StoryModeClose(); });
+}
+
+// A row of the options panel: a caption and the control whose changes go to `handler`.
+template <class Control, class Value>
+struct OptionRow {
+    const char* name;
+    const char* label;
+    Control** slot;
+    void (menu::OptionsV2::*handler)(Value);
+};
+
+// A column of option rows, 68 apart from the top: each caption at `captionX`, the control that
+// `make(name, y)` builds beside it.
+template <class Control, class Value, std::size_t N, class Make>
+void OptionColumn(platform::Engine& engine, Transform& content, menu::OptionsV2& options,
+                  const std::array<OptionRow<Control, Value>, N>& rows, float captionX, float captionWidth, Make make) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const float y = 190.0f - 68.0f * static_cast<float>(i);
+        MakeLabel(engine, std::string(rows[i].name) + " Label", content, {0.5f, 0.5f}, {captionX, y},
+                  {captionWidth, 36}, rows[i].label, 24, kLeft);
+        Control& control = make(rows[i].name, y);
+        auto handler = rows[i].handler;
+        control.onValueChanged.AddListener([&options, handler](Value value) { (options.*handler)(value); });
+        *rows[i].slot = &control;
+    }
 }
 
 void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
@@ -338,37 +354,20 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    Label(engine, "Options Title", content, {0.5f, 1}, {0, -70}, {400, 50}, "OPTIONS", 40);
+    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -70}, {400, 50}, "OPTIONS", 40);
 
-    struct Volume {
-        const char* name;
-        const char* label;
-        platform::Slider** slot;
-        void (menu::OptionsV2::*handler)(float);
-    };
+    using Volume = OptionRow<platform::Slider, float>;
     const std::array<Volume, 4> volumes{{
         {"Instrumental Volume", "Instrumental", &options.instVolSlider, &menu::OptionsV2::OnInstSliderChange},
         {"Vocals Volume", "Vocals", &options.voicesVolSlider, &menu::OptionsV2::OnVoicesSliderChange},
         {"Menu Music Volume", "Menu music", &options.menuVolSlider, &menu::OptionsV2::OnMenuSliderChange},
         {"Effects Volume", "Effects", &options.miscVolSlider, &menu::OptionsV2::OnMiscSliderChange},
     }};
-    for (std::size_t i = 0; i < volumes.size(); ++i) {
-        const float y = 190.0f - 68.0f * static_cast<float>(i);
-        RectTransform& caption = MakeRect(engine, std::string(volumes[i].name) + " Label", content, {0.5f, 0.5f},
-                                          {-430, y}, {200, 36});
-        AddLabel(caption, volumes[i].label, 24, kLeftMiddle);
-        platform::Slider& slider = MakeSlider(engine, volumes[i].name, content, {-120, y}, {340, 28}, 0, 1);
-        auto handler = volumes[i].handler;
-        slider.onValueChanged.AddListener([&options, handler](float value) { (options.*handler)(value); });
-        *volumes[i].slot = &slider;
-    }
+    OptionColumn(engine, content, options, volumes, -430, 200, [&](const char* name, float y) -> platform::Slider& {
+        return MakeSlider(engine, name, content, {-120, y}, {340, 28}, 0, 1);
+    });
 
-    struct Flag {
-        const char* name;
-        const char* label;
-        platform::Toggle** slot;
-        void (menu::OptionsV2::*handler)(bool);
-    };
+    using Flag = OptionRow<platform::Toggle, bool>;
     const std::array<Flag, 5> flags{{
         {"Downscroll", "Downscroll", &options.DownScrollToggle, &menu::OptionsV2::ToggleDownScroll},
         {"Hitbox", "Lane hitboxes", &options.HitboxToggle, &menu::OptionsV2::ToggleHitbox},
@@ -376,19 +375,12 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
         {"Bot Play", "Bot play", &options.BotPlayToggle, &menu::OptionsV2::ToggleBotPlay},
         {"Show Ads", "Show ads", &options.ShowAdsToggle, &menu::OptionsV2::ToggleShowAds},
     }};
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        const float y = 190.0f - 68.0f * static_cast<float>(i);
-        RectTransform& caption = MakeRect(engine, std::string(flags[i].name) + " Label", content, {0.5f, 0.5f},
-                                          {240, y}, {240, 36});
-        AddLabel(caption, flags[i].label, 24, kLeftMiddle);
-        platform::Toggle& toggle = MakeToggle(engine, flags[i].name, content, {440, y}, {96, 51},
-                                              art.Sprite("ui/toggle/off"), art.Sprite("ui/toggle/on"));
-        auto handler = flags[i].handler;
-        toggle.onValueChanged.AddListener([&options, handler](bool on) { (options.*handler)(on); });
-        *flags[i].slot = &toggle;
-    }
+    OptionColumn(engine, content, options, flags, 240, 240, [&](const char* name, float y) -> platform::Toggle& {
+        return MakeToggle(engine, name, content, {440, y}, {96, 51}, art.Sprite("ui/toggle/off"),
+                          art.Sprite("ui/toggle/on"));
+    });
 
-    Label(engine, "Arrow Layout Label", content, {0.5f, 0.5f}, {-290, -130}, {400, 36}, "Arrow layout", 24);
+    MakeLabel(engine, "Arrow Layout Label", content, {0.5f, 0.5f}, {-290, -130}, {400, 36}, "Arrow layout", 24);
     for (int i = 0; i < 4; ++i) {
         platform::Toggle& toggle =
             MakeToggle(engine, "Layout " + std::to_string(i), content, {-455.0f + 110.0f * static_cast<float>(i), -205},
@@ -413,12 +405,11 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
 
     // The audio offset: stepped by 5 ms here, measured on the calibration screen.
-    RectTransform& offsetCaption = MakeRect(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -70}, {200, 36});
-    AddLabel(offsetCaption, "Audio offset", 24, kLeftMiddle);
+    MakeLabel(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -70}, {200, 36}, "Audio offset", 24, kLeft);
     PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-265, -70}, {56, 48}, art.Sprite("ui/button"), "-",
                   [&options] { options.StepAudioOffset(-5); });
-    options.audioOffsetText = &Label(engine, "Audio Offset Value", content, {0.5f, 0.5f}, {-170, -70}, {130, 36},
-                                     menu::AudioOffsetText(menu::OptionsV2::audioOffsetMs), 24);
+    options.audioOffsetText = &MakeLabel(engine, "Audio Offset Value", content, {0.5f, 0.5f}, {-170, -70}, {130, 36},
+                                         menu::AudioOffsetText(menu::OptionsV2::audioOffsetMs), 24);
     PictureButton(engine, "Audio Offset Up", content, {0.5f, 0.5f}, {-75, -70}, {56, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepAudioOffset(5); });
     PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {37, -70}, {140, 48}, art.Sprite("ui/button"),
@@ -437,11 +428,12 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    Label(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
+    MakeLabel(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
 
     auto& calibration = panel.object->AddComponent<menu::CalibrationPanel>();
     calibration.beatSource = &panel.object->AddComponent<platform::AudioSource>();
-    calibration.progressText = &Label(engine, "Calibration Progress", content, {0.5f, 0.5f}, {0, 170}, {1000, 80}, "", 26);
+    calibration.progressText =
+        &MakeLabel(engine, "Calibration Progress", content, {0.5f, 0.5f}, {0, 170}, {1000, 80}, "", 26);
 
     RectTransform& pad = MakeRect(engine, "Tap Pad", content, {0.5f, 0.5f}, {0, 30}, {560, 150});
     AddImage(pad, art.Sprite("ui/button"), {1, 1, 1, 0.85f}, Image::Type::Sliced);
@@ -459,7 +451,8 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     fillImage.fillAmount = 0;
     calibration.progressFill = &fillImage;
 
-    calibration.resultText = &Label(engine, "Calibration Result", content, {0.5f, 0.5f}, {0, -150}, {1000, 80}, "", 28);
+    calibration.resultText =
+        &MakeLabel(engine, "Calibration Result", content, {0.5f, 0.5f}, {0, -150}, {1000, 80}, "", 28);
     platform::Button& start = PictureButton(engine, "Calibration Start", content, {0.5f, 0.5f}, {-170, -245}, {240, 76},
                                             art.Sprite("menu/save"), "Start", [&calibration] { calibration.Btn_Start(); });
     calibration.startButton = &start;
@@ -496,7 +489,7 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
     editor.Up = rects[2];
     editor.Right = rects[3];
 
-    Label(engine, "Button Size Label", content, {0.5f, 1}, {-250, -50}, {200, 36}, "Button size", 24);
+    MakeLabel(engine, "Button Size Label", content, {0.5f, 1}, {-250, -50}, {200, 36}, "Button size", 24);
     platform::Slider& size = MakeSlider(engine, "Button Size", content, {0, 0}, {320, 28}, 100, 300);
     if (auto* rect = size.gameObject().GetComponent<RectTransform>()) {
         rect->SetAnchors({0.5f, 1});

@@ -17,6 +17,14 @@ void LoadArt(platform::Engine& engine) {
                                {"menu/background", "menu/logo", "ui/panel", "ui/loadingBar/", "ui/button"});
 }
 
+// A scene's canvas over the menu background, the scenes' art loaded first.
+platform::GameObject& BackgroundCanvas(platform::Engine& engine, const char* name) {
+    LoadArt(engine);
+    platform::GameObject& canvas = MakeCanvas(engine, name, 0);
+    AddImage(MakeStretched(engine, "Background", canvas.transform), AuthoredAssets::Get().Sprite("menu/background"));
+    return canvas;
+}
+
 platform::RectTransform& Panel(platform::Engine& engine, const char* name, platform::Transform& canvas) {
     platform::RectTransform& panel = MakeRect(engine, name, canvas, {0.5f, 0.5f}, {0, -45}, {1000, 500});
     AddImage(panel, AuthoredAssets::Get().Sprite("ui/panel"), {1, 1, 1, 0.92f}, platform::Image::Type::Sliced);
@@ -28,22 +36,19 @@ platform::RectTransform& Panel(platform::Engine& engine, const char* name, platf
 
 void BuildMigrationScene(platform::Engine& engine) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    LoadArt(engine);
-    platform::GameObject& canvasObject = MakeCanvas(engine, "Migration Canvas", 0);
+    platform::GameObject& canvasObject = BackgroundCanvas(engine, "Migration Canvas");
     platform::Transform& canvas = canvasObject.transform;
-    AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));
     platform::RectTransform& logo = MakeRect(engine, "Logo", canvas, {0.5f, 1}, {0, -70}, {300, 120});
     AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
     auto& migration = canvasObject.AddComponent<menu::BundleMigration>();
 
     // Confirm.
     platform::RectTransform& confirm = Panel(engine, "Confirm Screen", canvas);
-    platform::RectTransform& question = MakeRect(engine, "Question", confirm.transform(), {0.5f, 1}, {0, -170}, {880, 260});
-    AddLabel(question,
-             "<color=white>Songs from an older version were found.</color>\n\nThey are kept in the old folder layout "
-             "(\"" + std::string(Vyxora::kOldBundlesFolder) + "\"). Convert them now to play them in free play? "
-             "Nothing is deleted that could not be converted.",
-             30, {HorizontalAlign::Center, VerticalAlign::Middle}, {0.85f, 0.85f, 0.85f, 1}, true);
+    MakeLabel(engine, "Question", confirm.transform(), {0.5f, 1}, {0, -170}, {880, 260},
+              "<color=white>Songs from an older version were found.</color>\n\nThey are kept in the old folder layout "
+              "(\"" + std::string(Vyxora::kOldBundlesFolder) + "\"). Convert them now to play them in free play? "
+              "Nothing is deleted that could not be converted.",
+              30, kCentre, {0.85f, 0.85f, 0.85f, 1}, true);
     MakeButton(engine, "Convert", confirm.transform(), {0.5f, 0}, {-150, 80}, {260, 80}, "Convert",
                [&migration] { migration.ConvertBundles(); });
     MakeButton(engine, "Later", confirm.transform(), {0.5f, 0}, {150, 80}, {260, 80}, "Later",
@@ -53,9 +58,8 @@ void BuildMigrationScene(platform::Engine& engine) {
 
     // Progress.
     platform::RectTransform& process = Panel(engine, "Process Screen", canvas);
-    platform::RectTransform& text = MakeRect(engine, "Progress Text", process.transform(), {0.5f, 0.5f}, {0, 70}, {880, 80});
-    migration.progressText = &AddLabel(text, "", 32, {HorizontalAlign::Center, VerticalAlign::Middle},
-                                       platform::Color::White(), true);
+    migration.progressText = &MakeLabel(engine, "Progress Text", process.transform(), {0.5f, 0.5f}, {0, 70}, {880, 80},
+                                        "", 32, kCentre, platform::Color::White(), true);
     platform::RectTransform& barBack = MakeRect(engine, "Progress Bar Back", process.transform(), {0.5f, 0.5f}, {0, -40}, {820, 36});
     AddImage(barBack, art.Sprite("ui/loadingBar/back"), platform::Color::White(), platform::Image::Type::Sliced);
     platform::RectTransform& bar = MakeRect(engine, "Progress Bar", barBack.transform(), {0.5f, 0.5f}, {0, 0}, {808, 24});
@@ -67,9 +71,8 @@ void BuildMigrationScene(platform::Engine& engine) {
 
     // Done, with what failed.
     platform::RectTransform& complete = Panel(engine, "Complete Screen", canvas);
-    platform::RectTransform& headline = MakeRect(engine, "Headline", complete.transform(), {0.5f, 1}, {0, -70}, {900, 90});
-    migration.completeText = &AddLabel(headline, "", 30, {HorizontalAlign::Center, VerticalAlign::Middle},
-                                       platform::Color::White(), true);
+    migration.completeText = &MakeLabel(engine, "Headline", complete.transform(), {0.5f, 1}, {0, -70}, {900, 90}, "",
+                                        30, kCentre, platform::Color::White(), true);
     platform::RectTransform& failures = MakeRect(engine, "Failures", complete.transform(), {0.5f, 1}, {0, -130}, {900, 250}, {0.5f, 1});
     auto& list = AddLabel(failures, "", 22, {HorizontalAlign::Left, VerticalAlign::Top}, {1, 0.75f, 0.55f, 1}, true);
     migration.failureText = &list;
@@ -85,15 +88,13 @@ void BuildMigrationScene(platform::Engine& engine) {
 
 void BuildTitleScene(platform::Engine& engine) {
     AuthoredAssets& art = AuthoredAssets::Get();
-    LoadArt(engine);
-    platform::GameObject& canvasObject = MakeCanvas(engine, "Title Canvas", 0);
+    platform::GameObject& canvasObject = BackgroundCanvas(engine, "Title Canvas");
     platform::Transform& canvas = canvasObject.transform;
-    AddImage(MakeStretched(engine, "Background", canvas), art.Sprite("menu/background"));
     auto& card = canvasObject.AddComponent<menu::TitleCard>();
     platform::RectTransform& logo = MakeRect(engine, "Logo", canvas, {0.5f, 0.5f}, {0, 60}, {640, 280});
     AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
-    platform::RectTransform& hint = MakeRect(engine, "Hint", canvas, {0.5f, 0}, {0, 120}, {800, 50});
-    AddLabel(hint, "Press Enter or click to play", 28, {HorizontalAlign::Center, VerticalAlign::Middle}, {0.9f, 0.9f, 0.9f, 1});
+    MakeLabel(engine, "Hint", canvas, {0.5f, 0}, {0, 120}, {800, 50}, "Press Enter or click to play", 28, kCentre,
+              {0.9f, 0.9f, 0.9f, 1});
     // The whole card is the button.
     platform::RectTransform& area = MakeStretched(engine, "Continue", canvas);
     AddImage(area, nullptr, {0, 0, 0, 0});

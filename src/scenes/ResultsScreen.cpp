@@ -11,27 +11,10 @@
 #include "scenes/SceneBuilding.h"
 
 namespace scenes {
-namespace {
 
 using platform::Color;
 using platform::RectTransform;
-using platform::Text;
 using platform::Transform;
-using platform::Vector2;
-using platform::render::HorizontalAlign;
-using platform::render::VerticalAlign;
-
-constexpr platform::render::TextAlignment kLeft{HorizontalAlign::Left, VerticalAlign::Middle};
-constexpr platform::render::TextAlignment kCentre{HorizontalAlign::Center, VerticalAlign::Middle};
-
-Text& Label(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
-            float fontSize, platform::render::TextAlignment alignment = kCentre, Color color = Color::White()) {
-    RectTransform& rect = MakeRect(engine, name, parent, {0, 1}, position, size);
-    Text& label = AddLabel(rect, "", fontSize, alignment, color, true);
-    return label;
-}
-
-}  // namespace
 
 void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
@@ -50,20 +33,27 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
 
     RectTransform& back = MakeRect(engine, "Results Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), platform::Image::Type::Sliced);
-    Label(engine, "Results Heading", content, {175, -45}, {300, 50}, 36).text = "RESULTS";
-    panel.titleText = &Label(engine, "Results Title", content, {640, -100}, {900, 44}, 30);
-    panel.noteText = &Label(engine, "Results Note", content, {640, -138}, {900, 30}, 20, kCentre, {1, 0.85f, 0.4f, 1});
+    MakeLabel(engine, "Results Heading", content, {0, 1}, {175, -45}, {300, 50}, "RESULTS", 36, kCentre, Color::White(),
+              true);
+    panel.titleText = &MakeLabel(engine, "Results Title", content, {0, 1}, {640, -100}, {900, 44}, "", 30, kCentre,
+                                 Color::White(), true);
+    panel.noteText = &MakeLabel(engine, "Results Note", content, {0, 1}, {640, -138}, {900, 30}, "", 20, kCentre,
+                                {1, 0.85f, 0.4f, 1}, true);
 
     // The run's figures.
-    panel.scoreText = &Label(engine, "Results Score", content, {240, -185}, {380, 56}, 40, kLeft);
+    panel.scoreText = &MakeLabel(engine, "Results Score", content, {0, 1}, {240, -185}, {380, 56}, "", 40, kLeft,
+                                 Color::White(), true);
     for (int g = 0; g < 4; ++g) {
-        panel.gradeTexts[static_cast<std::size_t>(g)] =
-            &Label(engine, "Results Grade " + std::to_string(g), content, {240, -245.0f - 42.0f * static_cast<float>(g)},
-                   {380, 40}, 28, kLeft, menu::GradeColor(g));
+        panel.gradeTexts[static_cast<std::size_t>(g)] = &MakeLabel(
+            engine, "Results Grade " + std::to_string(g), content, {0, 1},
+            {240, -245.0f - 42.0f * static_cast<float>(g)}, {380, 40}, "", 28, kLeft, menu::GradeColor(g), true);
     }
-    panel.missesText = &Label(engine, "Results Misses", content, {240, -420}, {380, 40}, 28, kLeft, {0.8f, 0.8f, 0.85f, 1});
-    panel.comboText = &Label(engine, "Results Max Combo", content, {240, -462}, {380, 40}, 28, kLeft);
-    panel.accuracyText = &Label(engine, "Results Accuracy", content, {240, -504}, {380, 40}, 28, kLeft);
+    panel.missesText = &MakeLabel(engine, "Results Misses", content, {0, 1}, {240, -420}, {380, 40}, "", 28, kLeft,
+                                  {0.8f, 0.8f, 0.85f, 1}, true);
+    panel.comboText = &MakeLabel(engine, "Results Max Combo", content, {0, 1}, {240, -462}, {380, 40}, "", 28, kLeft,
+                                 Color::White(), true);
+    panel.accuracyText = &MakeLabel(engine, "Results Accuracy", content, {0, 1}, {240, -504}, {380, 40}, "", 28, kLeft,
+                                    Color::White(), true);
 
     // The histogram: a dark plot, a bar per bin, the zero line and the grade windows.
     using Histogram = content::TimingHistogram;
@@ -90,17 +80,23 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
         AddImage(mark, nullptr, color).raycastTarget = false;
         panel.windowMarks[m] = &mark;
     }
-    Label(engine, "Results Early", content, {560, -438}, {220, 28}, 20).text =
-        std::to_string(Histogram::EdgeMs(0)) + " ms early";
-    Label(engine, "Results Middle", content, {800, -438}, {140, 28}, 20).text = "0";
-    Label(engine, "Results Late", content, {1040, -438}, {220, 28}, 20).text =
-        "+" + std::to_string(Histogram::EdgeMs(Histogram::kBins)) + " ms late";
-    panel.timingText = &Label(engine, "Results Timing", content, {800, -474}, {660, 36}, 24);
-    panel.windowsText = &Label(engine, "Results Windows", content, {800, -510}, {660, 30}, 20);
+    MakeLabel(engine, "Results Early", content, {0, 1}, {560, -438}, {220, 28},
+              std::to_string(Histogram::EdgeMs(0)) + " ms early", 20, kCentre, Color::White(), true);
+    MakeLabel(engine, "Results Middle", content, {0, 1}, {800, -438}, {140, 28}, "0", 20, kCentre, Color::White(),
+              true);
+    MakeLabel(engine, "Results Late", content, {0, 1}, {1040, -438}, {220, 28},
+              "+" + std::to_string(Histogram::EdgeMs(Histogram::kBins)) + " ms late", 20, kCentre, Color::White(),
+              true);
+    panel.timingText = &MakeLabel(engine, "Results Timing", content, {0, 1}, {800, -474}, {660, 36}, "", 24, kCentre,
+                                  Color::White(), true);
+    panel.windowsText = &MakeLabel(engine, "Results Windows", content, {0, 1}, {800, -510}, {660, 30}, "", 20, kCentre,
+                                   Color::White(), true);
 
     // The chart's best run and plays.
-    panel.bestText = &Label(engine, "Results Best", content, {560, -560}, {1000, 36}, 24);
-    panel.playsText = &Label(engine, "Results Plays", content, {560, -600}, {1000, 36}, 24);
+    panel.bestText = &MakeLabel(engine, "Results Best", content, {0, 1}, {560, -560}, {1000, 36}, "", 24, kCentre,
+                                Color::White(), true);
+    panel.playsText = &MakeLabel(engine, "Results Plays", content, {0, 1}, {560, -600}, {1000, 36}, "", 24, kCentre,
+                                 Color::White(), true);
 
     auto& close = MakeButton(engine, "Results Continue", content, {1, 0}, {-170, 80}, {240, 90}, "Continue", {});
     close.onClick.AddListener([&panel] { panel.Close(); });

@@ -54,6 +54,14 @@ platform::Text& AddLabel(platform::RectTransform& rect, std::string text, float 
     return label;
 }
 
+platform::Text& MakeLabel(platform::Engine& engine, std::string name, platform::Transform& parent,
+                          platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
+                          std::string text, float fontSize, platform::render::TextAlignment alignment,
+                          platform::Color color, bool rich) {
+    platform::RectTransform& rect = MakeRect(engine, std::move(name), parent, anchor, position, size);
+    return AddLabel(rect, std::move(text), fontSize, alignment, color, rich);
+}
+
 platform::Button& MakeButton(platform::Engine& engine, std::string name, platform::Transform& parent,
                              platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
                              std::string label, std::function<void()> onClick) {

@@ -21,6 +21,12 @@ namespace scenes {
 inline constexpr int kStageLayer = 0;
 inline constexpr int kNotesLayer = 5;
 
+// How labels sit in their rects: most are centred, captions before a control start at the left.
+inline constexpr platform::render::TextAlignment kLeft{platform::render::HorizontalAlign::Left,
+                                                       platform::render::VerticalAlign::Middle};
+inline constexpr platform::render::TextAlignment kCentre{platform::render::HorizontalAlign::Center,
+                                                         platform::render::VerticalAlign::Middle};
+
 platform::GameObject& MakeCanvas(platform::Engine& engine, std::string name, int sortingOrder,
                                  float matchWidthOrHeight = 0.0f);
 
@@ -36,9 +42,13 @@ platform::Image& AddImage(platform::RectTransform& rect, platform::SpritePtr spr
                           platform::Image::Type type = platform::Image::Type::Simple);
 
 platform::Text& AddLabel(platform::RectTransform& rect, std::string text, float fontSize,
-                         platform::render::TextAlignment alignment = {platform::render::HorizontalAlign::Center,
-                                                                      platform::render::VerticalAlign::Middle},
+                         platform::render::TextAlignment alignment = kCentre,
                          platform::Color color = platform::Color::White(), bool rich = false);
+// A label on a rect of its own under `parent` (MakeRect, then AddLabel).
+platform::Text& MakeLabel(platform::Engine& engine, std::string name, platform::Transform& parent,
+                          platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
+                          std::string text, float fontSize, platform::render::TextAlignment alignment = kCentre,
+                          platform::Color color = platform::Color::White(), bool rich = false);
 
 // A sliced button with a centred label; `onClick` runs on a click.
 platform::Button& MakeButton(platform::Engine& engine, std::string name, platform::Transform& parent,

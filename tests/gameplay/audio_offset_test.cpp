@@ -15,31 +15,6 @@ using gameplay::Song;
 
 namespace {
 
-// bpm 150, speed 2: notes move 0.009 units per ms.
-FixtureSong OneSong(std::vector<ChartSection> sections, double seconds = 8.0) {
-    FixtureSong song;
-    song.charts = {MakeChart(150, 2, sections)};
-    song.musicSeconds = seconds;
-    return song;
-}
-
-const NoteObject* FindNote(const Song& song, float strumTime) {
-    for (const auto& lane : song.player1NotesObjects) {
-        for (const NoteObject* note : lane)
-            if (note->strumTime == strumTime && !note->susNote) return note;
-    }
-    return nullptr;
-}
-
-// The press is handled in the next frame, so it lands at the clock of `atMs`.
-void PressAt(SongSession& session, int lane, long long atMs) {
-    ASSERT_TRUE(session.RunUntilClock(atMs - 1));
-    ASSERT_EQ(session.ClockMs(), atMs - 1);
-    session.Player()->Btn_Control_Down(lane);
-    session.Game().StepFrames(1);
-    session.Player()->Btn_Control_Up(lane);
-}
-
 }  // namespace
 
 TEST(AudioOffset, APressAsLateAsTheOffsetIsOnTime) {
@@ -67,7 +42,7 @@ TEST(AudioOffset, APressAsLateAsTheOffsetIsOnTime) {
         EXPECT_EQ(song.audioOffsetMs, c.offsetMs);
         float reported = 1e9f;
         song.onNoteResolved = [&](const NoteObject&, Song::Resolution, Song::Rating, float errorMs) { reported = errorMs; };
-        PressAt(session, 1, 2500 + c.pressLateMs);
+        session.PressAt(1, 2500 + c.pressLateMs);
         EXPECT_EQ(song.GetTally().grades[static_cast<std::size_t>(c.grade)], 1);
         EXPECT_FLOAT_EQ(reported, c.errorMs);
         EXPECT_EQ(FindNote(song, 2500), nullptr);

@@ -31,15 +31,6 @@ using gameplay::Song;
 
 namespace {
 
-std::string Chart(std::vector<ChartSection> sections) { return MakeChart(150, 2, sections); }
-
-FixtureSong OneSong(std::vector<ChartSection> sections, double seconds = 8.0) {
-    FixtureSong song;
-    song.charts = {Chart(std::move(sections))};
-    song.musicSeconds = seconds;
-    return song;
-}
-
 // The size of each kind of component the templates carry, so their bytes can be searched.
 std::size_t SizeOf(const platform::Component& component) {
     static const std::unordered_map<std::type_index, std::size_t> sizes{
@@ -137,9 +128,7 @@ TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
         };
         ASSERT_TRUE(session.RunUntilClock(1999));
         EXPECT_EQ(popupPixels(), 0) << "no popup before the hit; downscroll " << downscroll;
-        session.Player()->Btn_Control_Down(0);
-        session.Game().StepFrames(1);
-        session.Player()->Btn_Control_Up(0);
+        session.Tap(0);
         ASSERT_EQ(song.GetTally().grades[0], 1);
         session.Game().StepFrames(300);  // faded in, still rising
         EXPECT_GT(popupPixels(), 1000) << "the Sick popup is drawn; downscroll " << downscroll;
@@ -165,9 +154,7 @@ TEST(SongPopups, TheComboCounterClearsTheHealthIconsWithEitherScroll) {
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
         ASSERT_TRUE(session.RunUntilClock(1999));
-        session.Player()->Btn_Control_Down(0);
-        session.Game().StepFrames(1);
-        session.Player()->Btn_Control_Up(0);
+        session.Tap(0);
         session.Game().StepFrames(300);  // scaled back to 1, text drawn
         session.Media().DrawFrame();
         const platform::render::SizeI screen{session.Engine().ScreenWidth(), session.Engine().ScreenHeight()};

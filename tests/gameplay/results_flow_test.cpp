@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "story/AbstractStoryObject.h"
 #include "story/CutsceneFactory.h"
+#include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -24,21 +25,6 @@ using content::TimingHistogram;
 using gameplay::Song;
 
 namespace {
-
-FixtureSong Song4s(const std::string& asset, const std::string& chart) {
-    FixtureSong song;
-    song.assetName = asset;
-    song.charts = {chart};
-    song.musicSeconds = 4.0;
-    return song;
-}
-
-void PressAt(SongSession& session, int lane, long long atMs) {
-    ASSERT_TRUE(session.RunUntilClock(atMs - 1));
-    session.Player()->Btn_Control_Down(lane);
-    session.Game().StepFrames(1);
-    session.Player()->Btn_Control_Up(lane);
-}
 
 menu::MenuV2* Menu() { return menu::MenuV2::Instance.Get(); }
 
@@ -49,13 +35,6 @@ bool MenuResting(SongSession& session, int frames) {
     return session.Game().RunUntil([] { return !Menu()->PanelsMoving(); }, frames);
 }
 
-class InstantStory : public story::AbstractStoryObject {
-public:
-    void Init(int) override {
-        if (Song* song = Song::instance.Get()) song->CallStartSong();
-    }
-};
-
 }  // namespace
 
 TEST(ResultsFlow, AFinishedSongOpensTheMenuOnItsResultsThenFreePlay) {
@@ -63,9 +42,9 @@ TEST(ResultsFlow, AFinishedSongOpensTheMenuOnItsResultsThenFreePlay) {
     SongSession session({Song4s("Test_song", chart)}, 1000);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
-    PressAt(session, 0, 2000 + 5);    // Sick
-    PressAt(session, 1, 2400 + 105);  // Good, late
-    PressAt(session, 2, 2800 - 45);   // Good, early
+    session.PressAt(0, 2000 + 5);    // Sick
+    session.PressAt(1, 2400 + 105);  // Good, late
+    session.PressAt(2, 2800 - 45);   // Good, early
     // the last note goes by: a miss
     ASSERT_TRUE(MenuResting(session, 10000));
     EXPECT_EQ(platform::Prefs::Shared().GetInt("Test_song0", -999), 10 + 5 + 5 - 5) << "the score key as before";
@@ -158,11 +137,11 @@ TEST(ResultsFlow, AWeekShowsItsSongsSummedThenTheStoryScreen) {
                                      });
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}, 1));
     ASSERT_TRUE(session.RunUntilMusic());
-    PressAt(session, 0, 2000 + 25);  // Sick, late
+    session.PressAt(0, 2000 + 25);  // Sick, late
     // The second song: once its music runs again.
     ASSERT_TRUE(session.Game().RunUntil([&] { return session.Song() && session.Song()->curIndex == 1 && session.Song()->songStarted; }, 20000));
-    PressAt(session, 1, 2000 - 15);  // Sick, early
-    PressAt(session, 2, 2400 + 85);  // Good, late
+    session.PressAt(1, 2000 - 15);  // Sick, early
+    session.PressAt(2, 2400 + 85);  // Good, late
     ASSERT_TRUE(MenuResting(session, 20000));
     story::CutsceneFactory::Clear();
 

@@ -13,6 +13,7 @@
 #include "platform/Sha256.h"
 #include "story/AbstractStoryObject.h"
 #include "story/CutsceneFactory.h"
+#include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -24,37 +25,15 @@ namespace {
 
 std::string ThreeNotes() { return MakeChart(150, 2, {{true, {{2000, 0, 0}, {2400, 1, 0}, {2800, 2, 0}}}}); }
 
-FixtureSong Song4s(const std::string& asset, const std::string& chart) {
-    FixtureSong song;
-    song.assetName = asset;
-    song.charts = {chart};
-    song.musicSeconds = 4.0;
-    return song;
-}
-
 std::vector<ScoreRun> StoredRuns() {
     auto runs = ScoreHistory::Shared().Runs();
     EXPECT_TRUE(runs.ok()) << (runs.ok() ? "" : runs.error().Text());
     return runs.ok() ? runs.value() : std::vector<ScoreRun>{};
 }
 
-void PressAt(SongSession& session, int lane, long long atMs) {
-    ASSERT_TRUE(session.RunUntilClock(atMs - 1));
-    session.Player()->Btn_Control_Down(lane);
-    session.Game().StepFrames(1);
-    session.Player()->Btn_Control_Up(lane);
-}
-
 bool BackInMenu(SongSession& session, int frames) {
     return session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, frames);
 }
-
-class InstantStory : public story::AbstractStoryObject {
-public:
-    void Init(int) override {
-        if (Song* song = Song::instance.Get()) song->CallStartSong();
-    }
-};
 
 }  // namespace
 
@@ -63,8 +42,8 @@ TEST(ScoreHistoryFlow, AFinishedFreePlaySongIsKeptOnceWithItsFigures) {
     SongSession session({Song4s("Test_song", chart)}, 1000);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
-    PressAt(session, 0, 2000);        // Sick, on time
-    PressAt(session, 1, 2400 + 100);  // Good, 100 ms late
+    session.PressAt(0, 2000);        // Sick, on time
+    session.PressAt(1, 2400 + 100);  // Good, 100 ms late
     // the third note goes by: a miss
     ASSERT_TRUE(BackInMenu(session, 10000));
     const auto runs = StoredRuns();

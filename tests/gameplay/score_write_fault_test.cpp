@@ -9,17 +9,6 @@
 
 using namespace testing_support;
 
-namespace {
-
-FixtureSong OneSong(std::vector<ChartSection> sections, double seconds) {
-    FixtureSong song;
-    song.charts = {MakeChart(150, 2, sections)};
-    song.musicSeconds = seconds;
-    return song;
-}
-
-}  // namespace
-
 TEST(ScoreWriteFault, TheSongGoesOnToTheMenuAndTheScoreIsWrittenLater) {
     SongSession session({OneSong({{true, {{2000, 0, 0}}}}, 4.0)}, 100);
     platform::Prefs& prefs = platform::Prefs::Shared();

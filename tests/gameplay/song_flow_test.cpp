@@ -8,6 +8,7 @@
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
+#include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
@@ -24,41 +25,7 @@ using namespace testing_support;
 using gameplay::NoteObject;
 using gameplay::Song;
 
-namespace {
-
-// bpm 150: a step is 100 ms, a beat 400 ms; speed 2 moves notes 0.009 units per ms.
-std::string Chart(std::vector<ChartSection> sections) { return MakeChart(150, 2, sections); }
-
-FixtureSong OneSong(std::vector<ChartSection> sections, double seconds = 8.0) {
-    FixtureSong song;
-    song.charts = {Chart(std::move(sections))};
-    song.musicSeconds = seconds;
-    return song;
-}
-
-std::vector<NoteObject*> AllNotes(const std::vector<std::vector<NoteObject*>>& lanes) {
-    std::vector<NoteObject*> all;
-    for (const auto& lane : lanes) all.insert(all.end(), lane.begin(), lane.end());
-    return all;
-}
-
-const NoteObject* FindNote(const Song& song, float strumTime, bool player) {
-    for (const NoteObject* note : AllNotes(player ? song.player1NotesObjects : song.player2NotesObjects)) {
-        if (note->strumTime == strumTime && !note->susNote) return note;
-    }
-    return nullptr;
-}
-
-// The press is handled in the next frame, so it lands at the clock of `atMs`.
-void PressAt(SongSession& session, int lane, long long atMs) {
-    ASSERT_TRUE(session.RunUntilClock(atMs - 1));
-    ASSERT_EQ(session.ClockMs(), atMs - 1);
-    session.Player()->Btn_Control_Down(lane);
-    session.Game().StepFrames(1);
-    session.Player()->Btn_Control_Up(lane);
-}
-
-}  // namespace
+// OneSong: bpm 150, a step 100 ms, a beat 400 ms; speed 2 moves notes 0.009 units per ms.
 
 TEST(SongFlow, NotesSpawnTwoSecondsAheadAndDuringTheCountIn) {
     SongSession session({OneSong({{true, {{1500, 0, 0}, {5000, 1, 0}}}})}, 1000);
@@ -169,7 +136,7 @@ TEST(SongFlow, HitWindowAndGradeBoundaries) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
-        PressAt(session, 1, 2500 + c.offsetMs);
+        session.PressAt(1, 2500 + c.offsetMs);
         const auto& grades = song.GetTally().grades;
         if (c.grade < 0) {
             EXPECT_NE(FindNote(song, 2500, true), nullptr) << c.offsetMs;
@@ -188,10 +155,10 @@ TEST(SongFlow, GradesScoreComboAndHealthClampAt200) {
     ASSERT_TRUE(session.RunUntilMusic());
     Song& song = *session.Song();
     song.SetHealth(198);
-    PressAt(session, 0, 2000);  // Sick
+    session.PressAt(0, 2000);  // Sick
     EXPECT_FLOAT_EQ(song.HealthValue, 200) << "198 + 5 is clamped";
-    PressAt(session, 0, 2400 + 100);  // Good
-    PressAt(session, 0, 2800 + 160);  // Shit
+    session.PressAt(0, 2400 + 100);  // Good
+    session.PressAt(0, 2800 + 160);  // Shit
     EXPECT_EQ(song.playerOneStats.currentScore, 15);
     EXPECT_EQ(song.playerOneStats.currentCombo, 0) << "a Shit breaks the combo";
     EXPECT_EQ(song.playerOneStats.totalNoteHits, 3);
@@ -247,8 +214,8 @@ TEST(SongFlow, GhostTappingDecidesWhetherAStrayPressCosts) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
-        PressAt(session, 0, 1000);  // the note is 2 s away
-        PressAt(session, 3, 1100);  // an empty lane
+        session.PressAt(0, 1000);  // the note is 2 s away
+        session.PressAt(3, 1100);  // an empty lane
         EXPECT_NE(FindNote(song, 3000, true), nullptr) << "the note stays";
         EXPECT_TRUE(song.player1NotesAnimators[3]->IsInState("Normal") || song.player1NotesAnimators[3]->IsInState("Pressed"));
         if (ghost) {
@@ -323,20 +290,6 @@ TEST(SongFlow, RestartReloadsTheSameChart) {
     session.Game().StepFrames(1);  // spawning starts the frame after the setup
     EXPECT_NE(FindNote(*session.Song(), 2000, true), nullptr);
 }
-
-namespace {
-
-// Starts each song at once and counts the calls.
-class InstantStory : public story::AbstractStoryObject {
-public:
-    static inline std::vector<int> indices;
-    void Init(int index) override {
-        indices.push_back(index);
-        if (Song* song = Song::instance.Get()) song->CallStartSong();
-    }
-};
-
-}  // namespace
 
 TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
     FixtureSong a = OneSong({{true, {{2000, 0, 0}}}}, 4.0);
@@ -531,11 +484,11 @@ TEST(SongFlow, TheComboLabelStartsFadingDuringARunOfQuickHits) {
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
     Song& song = *session.Song();
-    PressAt(session, 0, 2000);
-    PressAt(session, 0, 2200);
+    session.PressAt(0, 2000);
+    session.PressAt(0, 2200);
     ASSERT_TRUE(session.RunUntilClock(2390));
     EXPECT_LT(song.playerOneComboText->GetColor().a, 0.9f) << "the first hit's fade began at 2250";
-    PressAt(session, 0, 2400);
+    session.PressAt(0, 2400);
     EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 1.0f) << "a hit cancels the fade";
     EXPECT_EQ(song.playerOneComboText->text, "003");
     ASSERT_TRUE(session.RunUntilClock(3500));

@@ -10,10 +10,7 @@
 using namespace testing_support;
 
 TEST(SongPause, AnyEnginePauseHoldsTheSongClockMusicAndNotesAndResumesWithoutAJump) {
-    FixtureSong song;
-    song.charts = {MakeChart(150, 2, {{true, {{2500, 0, 0}}}})};
-    song.musicSeconds = 8.0;
-    SongSession session({song}, 100);
+    SongSession session({OneSong({{true, {{2500, 0, 0}}}})}, 100);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
     ASSERT_TRUE(session.RunUntilClock(1000));

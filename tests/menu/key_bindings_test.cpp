@@ -10,6 +10,7 @@
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
 #include "support/HeadlessGame.h"
+#include "support/game/SettingOverrides.h"
 
 namespace {
 
@@ -127,12 +128,7 @@ TEST(KeyBindings, AnUnusableStoredBindingFallsBackWithALogLine) {
 TEST(KeyBindings, OptionsOnTheCommandLine) {
     testing_support::HeadlessGame game;
     OptionsV2::LoadOptionsData();
-    struct Case {
-        const char* name;
-        const char* value;
-        const char* error;  // nullptr: accepted
-    };
-    const Case cases[] = {
+    const testing_support::SettingOverride cases[] = {
         {"keysLeft", "J,Left", nullptr},
         {"keysLeft", "S", "keysLeft: S is already bound to Down, first key"},
         {"keysLeft", "Nope", "keysLeft takes one or two key names"},
@@ -143,16 +139,7 @@ TEST(KeyBindings, OptionsOnTheCommandLine) {
         {"onScreenControls", "2", nullptr},
         {"onScreenControls", "3", "onScreenControls must be from 0 to 2"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-        const auto error = OptionsV2::SetOption(c.name, c.value);
-        if (!c.error) {
-            EXPECT_FALSE(error) << error->message;
-        } else {
-            ASSERT_TRUE(error);
-            EXPECT_NE(error->message.find(c.error), std::string::npos) << error->message;
-        }
-    }
+    testing_support::ExpectSettingOverrides(cases);
     EXPECT_EQ(OptionsV2::laneKeys[0], (KeyBinding{{SDLK_j, SDLK_LEFT}}));
     EXPECT_EQ(OptionsV2::pauseKeys, (KeyBinding{{SDLK_COMMA, 0}}));
     EXPECT_EQ(OptionsV2::laneKeys[3], (KeyBinding{{SDLK_d, SDLK_KP_6}}));

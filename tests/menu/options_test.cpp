@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <limits>
@@ -9,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "support/HeadlessGame.h"
+#include "support/game/SettingOverrides.h"
+#include "support/KilledWriter.h"
 #include "support/TempDir.h"
 
 using menu::OptionsData;
@@ -139,12 +139,7 @@ TEST(Options, NoNonFiniteNumberIsEverWritten) {
 
 TEST(Options, OverridesByNameSayWhatIsWrong) {
     testing_support::HeadlessGame game;
-    struct Case {
-        const char* name;
-        const char* value;
-        const char* error;  // nullptr: accepted
-    };
-    const Case cases[] = {
+    const testing_support::SettingOverride cases[] = {
         {"enableGhostTapping", "1", nullptr},
         {"buttonSize", "120", nullptr},
         {"Right", "10,20", nullptr},
@@ -157,16 +152,7 @@ TEST(Options, OverridesByNameSayWhatIsWrong) {
         {"Left", "1,2,3,4", "Left takes x,y or x,y,z"},
         {"volume", "1", "there is no setting \"volume\""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-        const auto error = OptionsV2::SetOption(c.name, c.value);
-        if (!c.error) {
-            EXPECT_FALSE(error) << error->message;
-        } else {
-            ASSERT_TRUE(error);
-            EXPECT_NE(error->message.find(c.error), std::string::npos) << error->message;
-        }
-    }
+    testing_support::ExpectSettingOverrides(cases);
     EXPECT_TRUE(OptionsV2::GhostTapping());
     EXPECT_FLOAT_EQ(OptionsV2::ButtonSize, 120);
     EXPECT_EQ(OptionsV2::RightPos, (platform::Vector3{10, 20, 0}));
@@ -219,12 +205,7 @@ TEST(Options, ASettingsWriteKilledAnywhereLeavesARecordThatReads) {
     platform::Log::SetEcho(false);
     int lastAcknowledged = 0;
     for (int round = 0; round < 10; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
+        const auto killed = testing_support::KillWriterAfter(3 + 29 * round % 120, lastAcknowledged, [&](const auto& acknowledge) {
             platform::Prefs prefs(file);
             for (int i = lastAcknowledged + 1;; ++i) {
                 OptionsData data;
@@ -232,17 +213,11 @@ TEST(Options, ASettingsWriteKilledAnywhereLeavesARecordThatReads) {
                 data.arrowPos = i % 4;
                 data.Left = {static_cast<float>(i), 1, 0};
                 if (!prefs.WriteString("optionsdata", data.ToJson()).ok()) _exit(2);
-                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+                acknowledge(i);
             }
-        }
-        close(pipeFds[1]);
-        int value = 0;
-        const int writes = 3 + 29 * round % 120;
-        for (int n = 0; n < writes && read(pipeFds[0], &value, sizeof value) == sizeof value; ++n) lastAcknowledged = value;
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        while (read(pipeFds[0], &value, sizeof value) == sizeof value) lastAcknowledged = value;
-        close(pipeFds[0]);
+        });
+        ASSERT_TRUE(killed.started);
+        lastAcknowledged = static_cast<int>(killed.lastAcknowledged);
 
         platform::Prefs prefs(file);
         auto read = OptionsData::FromJson(prefs.GetString("optionsdata"));

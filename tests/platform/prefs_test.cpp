@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "support/KilledWriter.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -41,27 +40,16 @@ TEST(Prefs, CommittedScoresSurviveKillNineAgainAndAgain) {
     std::int64_t lastAcknowledged = 0;
     // Each round kills the writer after a different number of acknowledged writes.
     for (int round = 0; round < 15; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
+        const auto killed = testing_support::KillWriterAfter(5 + 37 * round % 200, lastAcknowledged, [&](const auto& acknowledge) {
             Prefs prefs(file);
             for (std::int64_t i = prefs.GetInt("Brindle_tolvane2") + 1;; ++i) {
                 if (!prefs.WriteInt("Brindle_tolvane2", i).ok()) _exit(2);
                 prefs.SetString("text", std::string(static_cast<std::size_t>(i % 100), 'x'));
-                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+                acknowledge(i);
             }
-        }
-        close(pipeFds[1]);
-        std::int64_t value = 0;
-        const int writes = 5 + 37 * round % 200;
-        for (int n = 0; n < writes && read(pipeFds[0], &value, sizeof value) == sizeof value; ++n) lastAcknowledged = value;
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        while (read(pipeFds[0], &value, sizeof value) == sizeof value) lastAcknowledged = value;
-        close(pipeFds[0]);
+        });
+        ASSERT_TRUE(killed.started);
+        lastAcknowledged = killed.lastAcknowledged;
 
         Log::ClearRecent();
         Prefs prefs(file);

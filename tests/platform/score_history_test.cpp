@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/ScoreHistory.h"
+#include "support/KilledWriter.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -174,30 +175,18 @@ TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
     std::int64_t lastAcknowledged = 0;
     // Each round kills the writer after a different number of acknowledged runs.
     for (int round = 0; round < 12; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
+        const auto killed = testing_support::KillWriterAfter(3 + 29 * round % 80, lastAcknowledged, [&](const auto& acknowledge) {
             ScoreHistory history(file);
             auto runs = history.Runs();
             if (!runs.ok()) _exit(3);
             for (std::int64_t score = static_cast<std::int64_t>(runs.value().size()) + 1;; ++score) {
                 if (!history.Record(SampleRun(score)).ok()) _exit(2);
-                if (write(pipeFds[1], &score, sizeof score) != sizeof score) _exit(1);
+                acknowledge(score);
             }
-        }
-        close(pipeFds[1]);
-        std::int64_t value = 0;
-        const int writes = 3 + 29 * round % 80;
-        for (int n = 0; n < writes && read(pipeFds[0], &value, sizeof value) == sizeof value; ++n) lastAcknowledged = value;
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ran until killed, round " << round;
-        while (read(pipeFds[0], &value, sizeof value) == sizeof value) lastAcknowledged = value;
-        close(pipeFds[0]);
+        });
+        ASSERT_TRUE(killed.started);
+        EXPECT_TRUE(WIFSIGNALED(killed.status)) << "the writer ran until killed, round " << round;
+        lastAcknowledged = killed.lastAcknowledged;
 
         Log::ClearRecent();
         Prefs prefs(file);

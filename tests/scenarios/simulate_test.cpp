@@ -58,6 +58,25 @@ std::filesystem::path DemoContent() { return std::getenv("BEATDUEL_DEMO_CONTENT"
 
 std::string Content() { return " --content \"" + DemoContent().string() + "\""; }
 
+// A song at bpm 150, speed 2 with a note at each of `times`, its lanes in turn.
+testing_support::FixtureSong LanesInTurn(const std::vector<double>& times, double musicSeconds) {
+    testing_support::ChartSection section;
+    for (std::size_t i = 0; i < times.size(); ++i) section.notes.push_back({times[i], static_cast<double>(i % 4), 0});
+    testing_support::FixtureSong song;
+    song.charts = {testing_support::MakeChart(150, 2, {section})};
+    song.musicSeconds = musicSeconds;
+    return song;
+}
+
+// An input script pressing each note of LanesInTurn `lateMs` after its time, for 60 ms.
+void WriteScript(const std::filesystem::path& script, const std::vector<double>& times, long long lateMs) {
+    std::ofstream inputs(script);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const long long at = static_cast<long long>(times[i]) + lateMs;
+        inputs << at << ' ' << i % 4 << " down\n" << at + 60 << ' ' << i % 4 << " up\n";
+    }
+}
+
 }  // namespace
 
 TEST(Simulate, BotPlayFinishesADemoSongAllSickAndStoresItsScore) {
@@ -237,21 +256,10 @@ TEST(Simulate, ScriptedOffsetsGiveTheirHistogramMeanAndSpread) {
 // Every press of a script 40 ms late: on time with the audio offset at 40, late without it.
 TEST(Simulate, TheAudioOffsetShiftsJudgementByExactlyItsValue) {
     const std::vector<double> times{1000, 1400, 1800, 2200, 2600, 3000};
-    testing_support::ChartSection section;
-    for (std::size_t i = 0; i < times.size(); ++i) section.notes.push_back({times[i], static_cast<double>(i % 4), 0});
-    testing_support::FixtureSong song;
-    song.charts = {testing_support::MakeChart(150, 2, {section})};
-    song.musicSeconds = 4.5;
-    testing_support::FixtureContent fixture({song});
+    testing_support::FixtureContent fixture({LanesInTurn(times, 4.5)});
     testing_support::TempDir dir;
     const auto script = dir.Path() / "late.txt";
-    {
-        std::ofstream inputs(script);
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            const long long late = static_cast<long long>(times[i]) + 40;
-            inputs << late << ' ' << i % 4 << " down\n" << late + 60 << ' ' << i % 4 << " up\n";
-        }
-    }
+    WriteScript(script, times, 40);
     const auto events = dir.Path() / "events.jsonl";
     const std::string common = "--song Test_song --fps 1000 --inputs \"" + script.string() + "\" --content \"" +
                                fixture.Root().string() + "\" --events \"" + events.string() + "\"";
@@ -290,21 +298,10 @@ TEST(Simulate, TheAudioOffsetShiftsJudgementByExactlyItsValue) {
 // The script plays the lanes by the keys the settings bind, so a rebound run plays alike.
 TEST(Simulate, AScriptedRunPlaysTheBoundKeys) {
     const std::vector<double> times{1000, 1400, 1800, 2200};
-    testing_support::ChartSection section;
-    for (std::size_t i = 0; i < times.size(); ++i) section.notes.push_back({times[i], static_cast<double>(i % 4), 0});
-    testing_support::FixtureSong song;
-    song.charts = {testing_support::MakeChart(150, 2, {section})};
-    song.musicSeconds = 3.5;
-    testing_support::FixtureContent fixture({song});
+    testing_support::FixtureContent fixture({LanesInTurn(times, 3.5)});
     testing_support::TempDir dir;
     const auto script = dir.Path() / "on_time.txt";
-    {
-        std::ofstream inputs(script);
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            const long long at = static_cast<long long>(times[i]);
-            inputs << at << ' ' << i % 4 << " down\n" << at + 60 << ' ' << i % 4 << " up\n";
-        }
-    }
+    WriteScript(script, times, 0);
     const std::string common =
         "--song Test_song --fps 1000 --inputs \"" + script.string() + "\" --content \"" + fixture.Root().string() + "\"";
     auto report = RunSimulate(common + " --option keysLeft=J,Left --option keysRight=K", dir.Path());

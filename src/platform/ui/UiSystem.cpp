@@ -228,26 +228,22 @@ Hover& MouseHover() {
     return hover;
 }
 
-PointerTarget* ScrollHandlerFor(Graphic* graphic) {
-    if (!graphic) return nullptr;
-    for (const Transform* t = &graphic->transform(); t; t = t->Parent()) {
-        if (auto* target = t->gameObject().GetComponent<PointerTarget>(); target && target->HandlesScroll()) return target;
-    }
-    return nullptr;
-}
-
 PointerTarget* HandlerFor(Graphic* graphic) {
     if (!graphic) return nullptr;
     return graphic->gameObject().GetComponentInParent<PointerTarget>();
 }
 
-PointerTarget* DragHandlerFor(Graphic* graphic) {
+// The nearest target at or above `graphic` that takes what `handles` asks about.
+PointerTarget* HandlerFor(Graphic* graphic, bool (PointerTarget::*handles)() const) {
     if (!graphic) return nullptr;
     for (const Transform* t = &graphic->transform(); t; t = t->Parent()) {
-        if (auto* target = t->gameObject().GetComponent<PointerTarget>(); target && target->HandlesDrag()) return target;
+        if (auto* target = t->gameObject().GetComponent<PointerTarget>(); target && (target->*handles)()) return target;
     }
     return nullptr;
 }
+
+PointerTarget* DragHandlerFor(Graphic* graphic) { return HandlerFor(graphic, &PointerTarget::HandlesDrag); }
+PointerTarget* ScrollHandlerFor(Graphic* graphic) { return HandlerFor(graphic, &PointerTarget::HandlesScroll); }
 
 }  // namespace
 

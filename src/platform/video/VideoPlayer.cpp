@@ -35,10 +35,12 @@ void VideoPlayback::End(VideoOutcome outcome, std::string error) {
     if (IsDone()) return;
     outcome_ = outcome;
     switch (outcome) {
-        case VideoOutcome::Failed:
-            Log::Warning("Video \"" + fileName_ + "\" cannot be played: " + error);
-            ended_.SetError("Video \"" + fileName_ + "\" cannot be played: " + error);
+        case VideoOutcome::Failed: {
+            std::string message = "Video \"" + fileName_ + "\" cannot be played: " + error;
+            Log::Warning(message);
+            ended_.SetError(std::move(message));
             break;
+        }
         case VideoOutcome::Stopped:
             ended_.SetStopped();
             break;

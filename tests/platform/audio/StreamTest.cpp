@@ -109,6 +109,18 @@ struct Player {
     SourceId id;
 };
 
+// A source playing `clip` on the frame loop's mixer, handed over to the audio side's bridge.
+struct BridgedStream {
+    explicit BridgedStream(const std::shared_ptr<const AudioClip>& clip) : id(front.CreateSource()) {
+        front.SetClip(id, clip);
+        front.Play(id);
+        bridge.Exchange(front);
+    }
+    MixerBridge bridge;
+    Mixer front;
+    SourceId id;
+};
+
 enum class Op { Render, Seek, Play, Pause, UnPause, Mute, Unmute, Loop };
 struct Action {
     Op op;
@@ -241,12 +253,10 @@ TEST(StreamedPcm, ARestartFromTheTopPlaysAtOnceWhileTheWorkerIsHeldUp) {
 
 TEST(StreamedPcm, ReadingAStreamInTheAudioCallbackAllocatesNothing) {
     const auto clip = StreamedRamp(200000, 2, {4096, 8192});
-    MixerBridge bridge;
-    Mixer front;
-    const SourceId id = front.CreateSource();
-    front.SetClip(id, clip);
-    front.Play(id);
-    bridge.Exchange(front);
+    BridgedStream stream(clip);
+    MixerBridge& bridge = stream.bridge;
+    Mixer& front = stream.front;
+    const SourceId id = stream.id;
     std::vector<float> block(512);
     bridge.Render(block);  // takes the publication over
     testing_support::StartCountingAllocations();
@@ -266,12 +276,10 @@ TEST(StreamedPcm, ReadingAStreamInTheAudioCallbackAllocatesNothing) {
 TEST(StreamedPcm, AudioThreadAndFrameLoopShareAStreamedClipSafely) {
     constexpr std::int64_t kFrames = 200000;
     const auto clip = StreamedRamp(kFrames, 2, {2048, 4096});
-    MixerBridge bridge;
-    Mixer front;
-    const SourceId id = front.CreateSource();
-    front.SetClip(id, clip);
-    front.Play(id);
-    bridge.Exchange(front);
+    BridgedStream stream(clip);
+    MixerBridge& bridge = stream.bridge;
+    Mixer& front = stream.front;
+    const SourceId id = stream.id;
     std::atomic<bool> done{false};
     std::atomic<long> blocks{0};
     std::atomic<int> wrongFrames{0};

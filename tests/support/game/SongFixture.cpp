@@ -4,7 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "content/LoadingTransition.h"
+#include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
@@ -58,6 +61,34 @@ std::string FrameList(int count) {
 }
 
 }  // namespace
+
+FixtureSong OneSong(std::vector<ChartSection> sections, double musicSeconds) {
+    FixtureSong song;
+    song.charts = {MakeChart(150, 2, sections)};
+    song.musicSeconds = musicSeconds;
+    return song;
+}
+
+FixtureSong Song4s(const std::string& assetName, const std::string& chart) {
+    FixtureSong song;
+    song.assetName = assetName;
+    song.charts = {chart};
+    song.musicSeconds = 4.0;
+    return song;
+}
+
+std::vector<gameplay::NoteObject*> AllNotes(const std::vector<std::vector<gameplay::NoteObject*>>& lanes) {
+    std::vector<gameplay::NoteObject*> all;
+    for (const auto& lane : lanes) all.insert(all.end(), lane.begin(), lane.end());
+    return all;
+}
+
+const gameplay::NoteObject* FindNote(const gameplay::Song& song, float strumTime, bool player) {
+    for (const gameplay::NoteObject* note : AllNotes(player ? song.player1NotesObjects : song.player2NotesObjects)) {
+        if (note->strumTime == strumTime && !note->susNote) return note;
+    }
+    return nullptr;
+}
 
 std::string MakeChart(int bpm, int speed, const std::vector<ChartSection>& sections) {
     std::ostringstream text;
@@ -221,6 +252,18 @@ void SongSession::KeyUp(int lane) {
     using platform::render::Key;
     static const Key kKeys[4] = {Key::A, Key::S, Key::W, Key::D};
     media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, kKeys[lane]));
+}
+
+void SongSession::Tap(int lane) {
+    Player()->Btn_Control_Down(lane);
+    game_.StepFrames(1);
+    Player()->Btn_Control_Up(lane);
+}
+
+void SongSession::PressAt(int lane, long long atMs) {
+    ASSERT_TRUE(RunUntilClock(atMs - 1));
+    ASSERT_EQ(ClockMs(), atMs - 1);
+    Tap(lane);
 }
 
 void SongSession::PressEscape() {

@@ -14,6 +14,7 @@
 namespace gameplay {
 class Song;
 class Player;
+class NoteObject;
 }  // namespace gameplay
 namespace content {
 class LoadingTransition;
@@ -49,6 +50,17 @@ struct ChartSection {
 };
 std::string MakeChart(int bpm, int speed, const std::vector<ChartSection>& sections);
 
+// One song of one chart at bpm 150, speed 2: a step is 100 ms, a beat 400 ms, and notes move
+// 0.009 units per ms.
+FixtureSong OneSong(std::vector<ChartSection> sections, double musicSeconds = 8.0);
+// A four-second song of the given chart text.
+FixtureSong Song4s(const std::string& assetName, const std::string& chart);
+
+// The live notes of all lanes of one side.
+std::vector<gameplay::NoteObject*> AllNotes(const std::vector<std::vector<gameplay::NoteObject*>>& lanes);
+// The live head note (not a hold piece) at `strumTime` of the player's side, or of the opponent's.
+const gameplay::NoteObject* FindNote(const gameplay::Song& song, float strumTime, bool player = true);
+
 // The game running headless on a fixture, with the song scene reachable.
 class SongSession {
 public:
@@ -74,6 +86,11 @@ public:
 
     void KeyDown(int lane);
     void KeyUp(int lane);
+    // Presses `lane` through the player for one frame and lets go.
+    void Tap(int lane);
+    // Steps to the frame before `atMs` and taps: the press is handled in the next frame, so it
+    // lands at the clock of `atMs`. Needs a frame rate that reaches every millisecond.
+    void PressAt(int lane, long long atMs);
     void PressEscape();
 
     gameplay::Song* Song() const;

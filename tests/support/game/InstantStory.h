@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "story/AbstractStoryObject.h"
+
+namespace testing_support {
+
+// A cutscene that starts the song at once, noting the index of each song it was shown for.
+class InstantStory : public story::AbstractStoryObject {
+public:
+    static inline std::vector<int> indices;
+    void Init(int index) override;
+};
+
+}  // namespace testing_support
