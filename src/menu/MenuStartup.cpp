@@ -14,6 +14,7 @@
 #include "platform/StaticReset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -36,7 +37,11 @@ void MenuV2::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
 }
 
-void MenuV2::OnFirstActive() { InitializeMenu(); }
+void MenuV2::OnFirstActive() {
+    // A key pressed while a panel slides waits for the panel that comes, instead of being lost.
+    platform::Navigation::HoldWhile(*this, [this] { return PanelsMoving(); });
+    InitializeMenu();
+}
 
 void MenuV2::InitializeMenu() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();

@@ -349,6 +349,12 @@ void OptionColumn(platform::Engine& engine, Transform& content, menu::OptionsV2&
 void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
+    // Controls and the first layout toggle stand over the rows' captions: straight down (or up)
+    // from them would jump over every slider and the offset row.
+    panel.object->GetComponent<platform::FocusScope>()->links = {
+        {"Controls", platform::NavAction::Down, "Instrumental Volume"},
+        {"Layout 0", platform::NavAction::Up, "Audio Offset Down"},
+    };
     menu.Options = panel.object;
     menu.OptionsContainer = panel.content;
     Transform& content = *panel.items;
