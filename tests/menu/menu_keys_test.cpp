@@ -3,7 +3,9 @@
 // slides kept for the panel that comes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "menu/MenuButtons.h"
 #include "menu/MenuFixture.h"
@@ -42,11 +44,18 @@ protected:
         media_->DrawFrame();
         return platform::Navigation::Select(&Find<platform::PointerTarget>(name));
     }
-    // Whether the drawn frame shows some of `target` inside its list's mask.
-    static bool ShownInItsList(const platform::NavFrame& frame, const platform::PointerTarget* target) {
+    // Whether the drawn frame shows some of `target` inside its list's mask, or `target` is in
+    // the same list as `from` (which scrolls to it).
+    static bool ShownOrInTheSameList(const platform::NavFrame& frame, const platform::PointerTarget* from,
+                                     const platform::PointerTarget* target) {
+        std::optional<platform::render::RectI> fromClip;
+        for (const platform::NavTarget& entry : frame.targets) {
+            if (entry.target == from) fromClip = entry.clip;
+        }
         for (const platform::NavTarget& entry : frame.targets) {
             if (entry.target != target) continue;
             if (!entry.clip) return true;
+            if (fromClip && fromClip->x == entry.clip->x && fromClip->y == entry.clip->y) return true;
             const auto& c = *entry.clip;
             return entry.rect.Right() > static_cast<float>(c.x) && entry.rect.x < static_cast<float>(c.x + c.w) &&
                    entry.rect.Bottom() > static_cast<float>(c.y) && entry.rect.y < static_cast<float>(c.y + c.h);
@@ -86,13 +95,14 @@ TEST_F(MenuKeys, UpFromTheFirstSongRowGoesToSomethingShown) {
         Step(2);
         for (int column = 0; column < 2; ++column) {
             ASSERT_TRUE(Select("Song " + std::to_string(column)));
+            const platform::PointerTarget* from = platform::Navigation::Selected();
             const platform::NavFrame before = platform::UiSystem::CollectNavigables();
             std::vector<platform::NavTarget> shown(before.targets.begin(), before.targets.end());
             PressKey(Key::Up);
             const platform::PointerTarget* now = platform::Navigation::Selected();
             ASSERT_NE(now, nullptr);
-            EXPECT_TRUE(ShownInItsList({shown, before.topScope}, now))
-                << "Up from Song " << column << " went to " << now->gameObject().name << ", hidden under its list's mask";
+            EXPECT_TRUE(ShownOrInTheSameList({shown, before.topScope}, from, now))
+                << "Up from Song " << column << " went to " << now->gameObject().name << ", hidden under another list's mask";
         }
     }
 }

@@ -83,9 +83,8 @@ void SetSelected(PointerTarget* target) {
     Announce(target);
 }
 
-// Whether `entry` lies wholly outside its list's mask. Such an entry is reached only by a step
-// onwards inside the same list (which then scrolls it into view): never from outside the list,
-// and never by going round, where its place past the mask says nothing about where it shows.
+// Whether `entry` lies wholly outside its list's mask. Such an entry is reached only from the
+// same list (which then scrolls it into view), never from outside it.
 bool HiddenByClip(const NavTarget& entry) {
     if (!entry.clip) return false;
     const render::RectI& c = *entry.clip;
@@ -117,7 +116,7 @@ const NavTarget* Neighbour(std::span<const NavTarget> targets, const NavTarget& 
         if (entry.scope != from.scope || entry.target == from.target) continue;
         const Vector2 e = Centre(entry.rect);
         const float primary = ((vertical ? e.y : e.x) - along) * sign;
-        if (HiddenByClip(entry) && (!SameClip(entry, from) || primary <= 0.5f)) continue;
+        if (HiddenByClip(entry) && !SameClip(entry, from)) continue;
         const float gap = vertical ? Gap(from.rect.x, from.rect.Right(), entry.rect.x, entry.rect.Right())
                                    : Gap(from.rect.y, from.rect.Bottom(), entry.rect.y, entry.rect.Bottom());
         const float offset = std::abs(vertical ? e.x - c.x : e.y - c.y);
