@@ -141,6 +141,13 @@ private:
     void ChangeSong(int songID);
     void BtnSelectDiff(int id);
     void SetFreePlayEnabled(bool enabled);
+    // The chosen entries: a background (white for the song, bundleSelectColor for the bundle,
+    // selectColor and bundleColor for the rest) and a ring, on the entry alone.
+    void HighlightBundle(BundleButtonV2* entry);
+    void HighlightSong(SongButtonV2* entry);
+    // Scrolls the bundle and song lists so their chosen entries show (after a run, when the
+    // lists open on a song the player did not scroll to).
+    void RevealSelection();
 
     void LoadStory();
     void SelectWeek(int id);
@@ -168,6 +175,9 @@ private:
     platform::TweenId storyScoreTween_ = 0;
     std::string scoreLine_;
 };
+
+// A bundle's count of songs as its entry shows it: "1 Song", "3 Songs".
+std::string SongCount(std::size_t songs);
 
 // The picture name of a bundle: the text between the first ">" and the last "<" of its
 // name, or empty when the name has no such pair or the text would reach outside the

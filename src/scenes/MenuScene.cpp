@@ -153,17 +153,28 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     RectTransform& holder = MakeStretched(engine, "Templates", canvas);
     holder.gameObject().SetActive(false);
 
+    // The chosen entry of a list wears a gold ring, as the chosen difficulty does.
+    auto selectedRing = [&engine, &art](RectTransform& entry) {
+        RectTransform& ring = MakeStretched(engine, "Selected", entry.transform());
+        ring.sizeDelta = {12, 12};
+        AddImage(ring, art.Sprite("menu/difficultyMarker"), Color::White(), Image::Type::Sliced).raycastTarget = false;
+        ring.gameObject().SetActive(false);
+    };
+
     RectTransform& bundle = MakeRect(engine, "Bundle Template", holder.transform(), {0, 1}, {}, {290, 48});
     AddImage(bundle, art.Sprite("menu/bundleButton"), Color::White(), Image::Type::Sliced);
     bundle.gameObject().AddComponent<platform::Button>();
-    MakeLabel(engine, "Name", bundle.transform(), {0, 0.5f}, {110, 0}, {190, 40}, "", 24, kLeft, Color::White(), true);
-    MakeLabel(engine, "Count", bundle.transform(), {1, 0.5f}, {-45, 0}, {80, 30}, "", 17);
+    MakeLabel(engine, "Name", bundle.transform(), {0, 0.5f}, {103, 0}, {176, 40}, "", 24, kLeft, Color::White(), true);
+    // "14 Songs" on one line, clear of the name.
+    MakeLabel(engine, "Count", bundle.transform(), {1, 0.5f}, {-52, 0}, {96, 30}, "", 17).wrap = false;
+    selectedRing(bundle);
     bundle.gameObject().AddComponent<menu::BundleButtonV2>();
     menu.bundleButtonTemplate = &bundle.gameObject();
 
     RectTransform& song = MakeRect(engine, "Song Template", holder.transform(), {0, 1}, {}, {270, 52});
     AddImage(song, art.Sprite("menu/songButton"), Color::White(), Image::Type::Sliced);
     song.gameObject().AddComponent<platform::Button>();
+    selectedRing(song);
     RectTransform& cover = MakeRect(engine, "Cover", song.transform(), {0, 0.5f}, {32, 0}, {40, 40});
     AddImage(cover, nullptr).raycastTarget = false;
     MakeLabel(engine, "Name", song.transform(), {0, 0.5f}, {155, 8}, {210, 26}, "", 21, kLeft);
@@ -215,12 +226,14 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     RectTransform& bundles = ScrollingList(engine, "Bundle List", content, 30, 300, 80, 80);
     auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
     bundleLayout.cell = {300, 55};
+    bundleLayout.padding = {0, 6};  // room for the chosen entry's ring under the mask
     menu.bundleListRect = &bundles.transform();
 
     RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
     auto& songLayout = songs.gameObject().AddComponent<menu::ListLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
+    songLayout.padding = {6, 6};
     menu.songListRect = &songs.transform();
 
     RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -160}, {320, 180});

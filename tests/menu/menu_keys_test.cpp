@@ -21,11 +21,7 @@ class MenuKeys : public menu_test::MenuFixture {
 protected:
     // A window of its own size: lists shorter than their entries clip them.
     void OpenAt(platform::render::SizeI size) {
-        media_.reset();
-        platform::media::MediaOptions options;
-        options.display = platform::media::Display::Headless;
-        options.size = size;
-        media_ = std::make_unique<platform::media::MediaBackend>(game_.engine(), options);
+        UseWindow(size);
         OpenMenu();
     }
     void PressKey(Key key) {
