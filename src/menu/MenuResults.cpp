@@ -24,7 +24,7 @@ void Play(AudioList sound) {
 }
 
 const char* const kWeekDifficulties[3] = {"<color=#6BFF6B>Easy</color>", "<color=yellow>Normal</color>",
-                                          "<color=red>Hard</color>"};
+                                          "<color=#FF6B6B>Hard</color>"};
 
 // A standing that cannot be read shows as no plays; the panel never waits on it.
 platform::ChartStanding StandingOf(platform::RunKind kind, const std::string& asset, int difficulty) {

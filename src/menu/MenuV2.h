@@ -53,7 +53,7 @@ public:
     platform::Text* songDescriptionText = nullptr;
     content::Color32 selectColor{170, 170, 190, 255};
     content::Color32 bundleColor{170, 170, 190, 255};
-    content::Color32 bundleSelectColor{255, 214, 90, 255};
+    content::Color32 bundleSelectColor{255, 255, 255, 255};
     platform::RectTransform* selectDiff = nullptr;
     std::vector<BtnDifficulty*> btnDifficulties;
     // The free-play screen's Play button: off while no song is selected.

@@ -316,7 +316,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     menu.DiffSelect = &highlight;
     const std::array<const char*, 3> names{"Story Easy", "Story Normal", "Story Hard"};
     const std::array<const char*, 3> labels{"<color=#6BFF6B>EASY</color>", "<color=yellow>NORMAL</color>",
-                                            "<color=red>HARD</color>"};
+                                            "<color=#FF6B6B>HARD</color>"};
     for (int i = 0; i < 3; ++i) {
         RectTransform& rect = MakeRect(engine, names[static_cast<std::size_t>(i)], difficulties.transform(),
                                        {0.5f, 0.5f}, {0, 90.0f - 90.0f * static_cast<float>(i)}, {260, 46});
