@@ -222,7 +222,8 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     RectTransform& back = MakeRect(engine, "Free Play Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
-    MakeLabel(engine, "Free Play Title", content, {0, 1}, {175, -45}, {300, 50}, "FREE PLAY", 36);
+    // Titles and corner buttons stand inside the panel's gold rim, clear of its rounded corners.
+    MakeLabel(engine, "Free Play Title", content, {0, 1}, {200, -61}, {260, 40}, "FREE PLAY", 36);
     RectTransform& bundles = ScrollingList(engine, "Bundle List", content, 30, 300, 80, 80);
     auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
     bundleLayout.cell = {300, 55};
@@ -236,11 +237,11 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     songLayout.padding = {6, 6};
     menu.songListRect = &songs.transform();
 
-    RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -160}, {320, 180});
+    RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -190}, {320, 180});
     Image& coverImage = AddImage(cover, nullptr);
     coverImage.preserveAspect = true;
     menu.songCoverImage = &coverImage;
-    Text& description = MakeLabel(engine, "Bundle Description", content, {1, 1}, {-190, -350}, {330, 180}, "", 20);
+    Text& description = MakeLabel(engine, "Bundle Description", content, {1, 1}, {-190, -355}, {330, 130}, "", 20);
     description.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
     menu.songDescriptionText = &description;
 
@@ -262,7 +263,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
 
     menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
-    PictureButton(engine, "Free Play Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_ClosePlay(); });
 }
 
@@ -299,7 +300,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     cell.gameObject().SetActive(false);
     weekList.cellTemplate = &cell.gameObject();
 
-    menu.StoryBundleName = &MakeLabel(engine, "Week Name", content, {1, 1}, {-400, -70}, {560, 56}, "", 40);
+    menu.StoryBundleName = &MakeLabel(engine, "Week Name", content, {1, 1}, {-450, -75}, {480, 56}, "", 40);
     RectTransform& character = MakeRect(engine, "Week Character", content, {1, 1}, {-480, -250}, {240, 240});
     Image& characterImage = AddImage(character, nullptr);
     characterImage.preserveAspect = true;
@@ -327,10 +328,11 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
         AddLabel(text, labels[static_cast<std::size_t>(i)], 30, kCentre, Color::White(), true).raycastTarget = false;
     }
     // Under the character, clear of the ad banner along the bottom.
-    menu.StoryScore = &MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {260, 40}, "", 26);
+    menu.StoryScore = &MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {400, 40}, "", 26);
+    menu.StoryScore->wrap = false;  // a seven-digit score stays on the line
     menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-110, 85}, {170, 80},
                                           art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
-    PictureButton(engine, "Story Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Story Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_StoryModeClose(); });
 }
 
@@ -373,7 +375,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -70}, {400, 50}, "OPTIONS", 40);
+    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -85}, {400, 50}, "OPTIONS", 40);
 
     using Volume = OptionRow<platform::Slider, float>;
     const std::array<Volume, 4> volumes{{
@@ -433,9 +435,9 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   [&options] { options.StepAudioOffset(5); });
     PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {37, -70}, {140, 48}, art.Sprite("ui/button"),
                   "Calibrate", [&menu] { menu.Btn_Calibrate(); });
-    PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
+    PictureButton(engine, "Controls", content, {0.5f, 1}, {-430, -90}, {190, 60}, art.Sprite("ui/button"), "Controls",
                   [&menu] { menu.Btn_Controls(); });
-    PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_CloseOptions(); });
 }
 
@@ -447,7 +449,7 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    MakeLabel(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
+    MakeLabel(engine, "Calibration Title", content, {0.5f, 1}, {0, -85}, {600, 50}, "CALIBRATE OFFSET", 40);
 
     auto& calibration = panel.object->AddComponent<menu::CalibrationPanel>();
     calibration.beatSource = &panel.object->AddComponent<platform::AudioSource>();
@@ -478,7 +480,7 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     calibration.startLabel = start.gameObject().GetComponentInChildren<Text>(true);
     calibration.confirmButton = &PictureButton(engine, "Calibration Confirm", content, {0.5f, 0.5f}, {170, -245}, {240, 76},
                                                art.Sprite("ui/button"), "Confirm", [&calibration] { calibration.Btn_Confirm(); });
-    PictureButton(engine, "Calibration Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Calibration Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&calibration] { calibration.Btn_Back(); });
 }
 

@@ -33,7 +33,7 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
 
     RectTransform& back = MakeRect(engine, "Results Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), platform::Image::Type::Sliced);
-    MakeLabel(engine, "Results Heading", content, {0, 1}, {175, -45}, {300, 50}, "RESULTS", 36, kCentre, Color::White(),
+    MakeLabel(engine, "Results Heading", content, {0, 1}, {200, -61}, {260, 40}, "RESULTS", 36, kCentre, Color::White(),
               true);
     panel.titleText = &MakeLabel(engine, "Results Title", content, {0, 1}, {640, -100}, {900, 44}, "", 30, kCentre,
                                  Color::White(), true);

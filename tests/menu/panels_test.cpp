@@ -3,6 +3,10 @@
 // one frame later: frame k after the press shows (k - 1) / 60 s of motion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "ads/AdsOptions.h"
 #include "platform/ads/AdNetwork.h"
 #include "menu/MenuFixture.h"
@@ -125,6 +129,68 @@ TEST_F(Panels, FreePlayAndStoryOpenAfterTheSameDelayedSlide) {
         Rest();
         EXPECT_TRUE(MainShown());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `r` lies inside `frame` shrunk by `inset`, clear of its rounded corners of `radius`.
+bool InsideRoundedFrame(const platform::render::RectF& r, const platform::render::RectF& frame, float inset, float radius) {
+    const float left = frame.x + inset, top = frame.y + inset, right = frame.Right() - inset, bottom = frame.Bottom() - inset;
+    if (r.x < left || r.y < top || r.Right() > right || r.Bottom() > bottom) return false;
+    for (float x : {r.x, r.Right()}) {
+        for (float y : {r.y, r.Bottom()}) {
+            const float cx = std::clamp(x, left + radius, right - radius), cy = std::clamp(y, top + radius, bottom - radius);
+            if (std::hypot(x - cx, y - cy) > radius) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(Panels, TitlesAndCornerButtonsStandInsideTheirPanelsBorder) {
+    OpenMenu();
+    struct Case {
+        const char* opener;  // the main menu's button, then the panel's own
+        const char* inner;
+        const char* backdrop;
+        std::vector<const char*> inside;
+    };
+    const Case cases[] = {
+        {"Free Play", "", "Free Play Backdrop", {"Free Play Title", "Free Play Back"}},
+        {"Story Mode", "", "Story Backdrop", {"Week Name", "Story Back"}},
+        {"Options", "", "Options Backdrop", {"Options Title", "Controls", "Options Back"}},
+        {"Options", "Calibrate Offset", "Calibration Backdrop", {"Calibration Title", "Calibration Back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backdrop);
+        ASSERT_TRUE(Press(c.opener));
+        ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300));
+        if (*c.inner) {
+            ASSERT_TRUE(Press(c.inner));
+            ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300));
+        }
+        // The panel's gold rim runs about 12 units inside its edge and turns round corners of 44.
+        const platform::render::RectF frame = Find<platform::RectTransform>(c.backdrop).ScreenRect();
+        for (const char* name : c.inside) {
+            const platform::render::RectF r = Find<platform::RectTransform>(name).ScreenRect();
+            EXPECT_TRUE(InsideRoundedFrame(r, frame, 12, 32))
+                << name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " in " << frame.x << "," << frame.y << " "
+                << frame.w << "x" << frame.h;
+        }
+        // Back to the main menu for the next.
+        Engine().LoadScene(0);
+        Step(2);
+        ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 300));
+    }
+    content::RunSummary run;
+    run.asset = "Kaldor_bramble";
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 300));
+    const platform::render::RectF frame = Find<platform::RectTransform>("Results Backdrop").ScreenRect();
+    EXPECT_TRUE(InsideRoundedFrame(Find<platform::RectTransform>("Results Heading").ScreenRect(), frame, 12, 32));
 }
 
 }  // namespace

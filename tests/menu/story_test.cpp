@@ -12,6 +12,8 @@
 #include "platform/Prefs.h"
 #include "platform/scroll/Scroller.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Image.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -161,6 +163,39 @@ TEST_F(Story, AWeekWithoutSongsOrNoWeeksAtAllCannotStart) {
     Menu()->Btn_StoryPlay();
     Menu()->Btn_DiffSelect(2);
     EXPECT_FALSE(Transition().CanvasLoading->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Story, AWeekScoreOfSevenDigitsStaysOnOneLine) {
+    OpenMenu();
+    const std::string week = content::MenuAsyncData::Instance.Get()->storyMenus[0].SaveName;
+    platform::Prefs::Shared().SetInt(week + "1", 1234567);
+    ASSERT_TRUE(Press("Story Mode"));
+    Rest();
+    Step(30);  // the count-up
+    platform::Text& label = Find<platform::Text>("Week Score");
+    ASSERT_EQ(label.text, "Week Score: 1234567");
+    // The rows the letters take: the frame with the label and without it differ there.
+    media_->DrawFrame();
+    const platform::render::DecodedImage with = media_->Device().ReadPixels();
+    label.SetEnabled(false);
+    media_->DrawFrame();
+    const platform::render::DecodedImage without = media_->Device().ReadPixels();
+    int top = with.height, bottom = -1;
+    for (int y = 0; y < with.height; ++y) {
+        for (int x = 0; x < with.width; ++x) {
+            const auto a = with.At(x, y), b = without.At(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, top);
+    EXPECT_LT(bottom - top, 40) << "a 26-unit font on one line; two would take twice that";
 }
 
 }  // namespace
