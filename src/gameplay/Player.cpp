@@ -71,7 +71,7 @@ void Player::OnFrame() {
                 song->NoteHit(note);
             } else {
                 song->AnimateNote(static_cast<int>(i), "Pressed");
-                if (!ghostTapping) song->NoteMiss(note);
+                if (!ghostTapping) song->NoteMiss(note, Song::MissCause::Press);
             }
         }
         if (KeyUp[i]) {

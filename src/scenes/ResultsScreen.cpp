@@ -50,9 +50,11 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
     }
     panel.missesText = &MakeLabel(engine, "Results Misses", content, {0, 1}, {240, -420}, {380, 40}, "", 28, kLeft,
                                   {0.8f, 0.8f, 0.85f, 1}, true);
-    panel.comboText = &MakeLabel(engine, "Results Max Combo", content, {0, 1}, {240, -462}, {380, 40}, "", 28, kLeft,
+    panel.missesNotNotesText = &MakeLabel(engine, "Results Misses Not Notes", content, {0, 1}, {240, -448}, {380, 24},
+                                          "", 19, kLeft, {0.8f, 0.8f, 0.85f, 1}, true);
+    panel.comboText = &MakeLabel(engine, "Results Max Combo", content, {0, 1}, {240, -478}, {380, 40}, "", 28, kLeft,
                                  Color::White(), true);
-    panel.accuracyText = &MakeLabel(engine, "Results Accuracy", content, {0, 1}, {240, -504}, {380, 40}, "", 28, kLeft,
+    panel.accuracyText = &MakeLabel(engine, "Results Accuracy", content, {0, 1}, {240, -518}, {380, 40}, "", 28, kLeft,
                                     Color::White(), true);
 
     // The histogram: a dark plot, a bar per bin, the zero line and the grade windows.
