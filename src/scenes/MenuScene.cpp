@@ -18,6 +18,7 @@
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
+#include "platform/ads/AdLayer.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scroll/KeepInView.h"
@@ -184,7 +185,7 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     menu.songButtonTemplate = &song.gameObject();
 }
 
-void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+void BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& covering, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Main Menu", canvas, true, "Free Play", "");
     menu.Menu = panel.object;
@@ -209,7 +210,7 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     loader.sceneName = kExtrasSceneKey;
     loader.packName = kExtrasPackName;
     loader.btn = &extras;
-    loader.downloadPanelTemplate = BuildDownloadPanelTemplate(engine, canvas);
+    loader.downloadPanelTemplate = BuildDownloadPanelTemplate(engine, covering);
     extras.onClick.AddListener([&loader] { loader.OnClick(); });
 }
 
@@ -546,20 +547,26 @@ void BuildMenuScene(platform::Engine& engine) {
     music.clip = art.Clip("music/menu");
     music.loop = true;
 
+    // The panels that cover the screen (options and what opens from them, a run's results, the
+    // download pop-up) and the notices draw above the ad banner; the main menu, free play and
+    // the story screen, laid out clear of it, below.
+    GameObject& coveringObject = MakeCanvas(engine, "Menu Covering Canvas", platform::ads::AdLayer::kCoveringSortingOrder);
+    Transform& covering = coveringObject.transform;
+
     auto& menu = canvasObject.AddComponent<menu::MenuV2>();
     menu.musicSource = &music;
     BuildTemplates(engine, canvas, menu);
-    BuildMainMenu(engine, canvas, menu);
+    BuildMainMenu(engine, canvas, covering, menu);
     BuildFreePlay(engine, canvas, menu);
     BuildStory(engine, canvas, menu);
-    BuildOptions(engine, canvas, menu, options);
-    BuildArrowSetting(engine, canvas, menu);
-    BuildCalibration(engine, canvas, menu);
-    BuildResultsScreen(engine, canvas, menu);
-    BuildControlsScreen(engine, canvas, menu);
-    // What the game recovered from (a settings store that refused a write...) shows here.
-    // Along the top, clear of the ad banner at the bottom.
-    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});
+    BuildOptions(engine, covering, menu, options);
+    BuildArrowSetting(engine, covering, menu);
+    BuildCalibration(engine, covering, menu);
+    BuildResultsScreen(engine, covering, menu);
+    BuildControlsScreen(engine, covering, menu);
+    // What the game recovered from (a settings store that refused a write...) shows here,
+    // along the top, over every panel.
+    RectTransform& notice = MakeRect(engine, "Notice", covering, {0.5f, 1}, {0, -18}, {900, 36});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
     banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;

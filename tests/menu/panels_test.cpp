@@ -149,7 +149,6 @@ bool InsideRoundedFrame(const platform::render::RectF& r, const platform::render
 }
 
 TEST_F(Panels, TitlesAndCornerButtonsStandInsideTheirPanelsBorder) {
-    OpenMenu();
     struct Case {
         const char* opener;  // the main menu's button, then the panel's own
         const char* inner;
@@ -191,6 +190,82 @@ TEST_F(Panels, TitlesAndCornerButtonsStandInsideTheirPanelsBorder) {
     ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 300));
     const platform::render::RectF frame = Find<platform::RectTransform>("Results Backdrop").ScreenRect();
     EXPECT_TRUE(InsideRoundedFrame(Find<platform::RectTransform>("Results Heading").ScreenRect(), frame, 12, 32));
+}
+
+}  // namespace
+
+namespace {
+
+class BannerOrder : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        ads::AdsOptions::OverrideFill(platform::ads::AdFill::All);
+        OpenMenu();
+        ASSERT_TRUE(game_.RunUntil([] { return platform::ads::AdNetwork::Shared().BannerShown(); }, 300));
+    }
+    void Rest() { ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300)); }
+    platform::render::DecodedImage Frame() {
+        media_->DrawFrame();
+        return media_->Device().ReadPixels();
+    }
+    // How much the banner changes the frame, summed over the pixels of `area` (the banner's
+    // own rectangle when empty): the frame with it against the frame without it.
+    long BannerShows(platform::render::RectF area = {}) {
+        platform::GameObject& banner = Object("Ad Banner");
+        const platform::render::RectF own = banner.GetComponent<platform::RectTransform>()->ScreenRect();
+        if (area.w <= 0) area = own;
+        const platform::render::DecodedImage with = Frame();
+        banner.SetActive(false);
+        const platform::render::DecodedImage without = Frame();
+        banner.SetActive(true);
+        long change = 0;
+        const int x0 = static_cast<int>(std::max(area.x, own.x)), x1 = static_cast<int>(std::min(area.Right(), own.Right()));
+        const int y0 = static_cast<int>(std::max(area.y, own.y)), y1 = static_cast<int>(std::min(area.Bottom(), own.Bottom()));
+        for (int y = std::max(0, y0); y < std::min(with.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(with.width, x1); ++x) {
+                const auto a = with.At(x, y), b = without.At(x, y);
+                change += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            }
+        return change;
+    }
+    // A panel's rectangle within its rim: the picture has a clear margin round its edge.
+    platform::render::RectF InsideOf(const std::string& name) {
+        const platform::render::RectF r = Find<platform::RectTransform>(name).ScreenRect();
+        return {r.x + 8, r.y + 8, r.w - 16, r.h - 16};
+    }
+};
+
+TEST_F(BannerOrder, TheBannerStaysUnderPanelsThatCoverTheScreenAndUnderTheLoadingScreen) {
+    const long onTheMainMenu = BannerShows();
+    ASSERT_GT(onTheMainMenu, 0) << "the main menu shows it";
+
+    ASSERT_TRUE(Press("Options"));
+    Rest();
+    EXPECT_EQ(BannerShows(InsideOf("Options Backdrop")), 0) << "the options panel covers it";
+    ASSERT_TRUE(Press("Options Back"));
+    Rest();
+
+    // The download pop-up's shade dims it, as everything under the pop-up.
+    ASSERT_TRUE(Press("Extras"));
+    Step(2);
+    ASSERT_NE(Engine().FindObject("Download Panel (open)"), nullptr);
+    EXPECT_LT(BannerShows(), onTheMainMenu / 2);
+    if (platform::GameObject* popup = Engine().FindObject("Download Panel (open)")) Engine().Destroy(*popup);
+    Step(2);
+
+    Transition().CanvasLoading->SetActive(true);
+    EXPECT_EQ(BannerShows(), 0) << "the loading screen hides it whole";
+    Transition().CanvasLoading->SetActive(false);
+
+    content::RunSummary run;
+    run.asset = "Kaldor_bramble";
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    ASSERT_TRUE(Engine().FindObject("Results Screen"));
+    EXPECT_EQ(BannerShows(InsideOf("Results Backdrop")), 0) << "the results panel covers it";
 }
 
 }  // namespace

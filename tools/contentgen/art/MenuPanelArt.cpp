@@ -51,7 +51,7 @@ void LayoutPicture(cairo_t* cr, int layout) {
 void WriteMenuPanelArt(const std::filesystem::path& contentRoot, ArtIndex& index) {
     Sheet sheet("art/menu/panels.png", 1600);
     index.AddSprite("menu/panel", sheet.Add({"panel", 200, 200, {}, Border{60, 60, 60, 60},
-        [](cairo_t* cr) { Slab(cr, 200, 200, 44, Hex(0x3b2d66, 0.96), Hex(0x231a3d, 0.96), kGold); }}));
+        [](cairo_t* cr) { Slab(cr, 200, 200, 44, Hex(0x3b2d66), Hex(0x231a3d), kGold); }}));
     // Dark faces under the difficulties' coloured names; the rim keeps them buttons.
     index.AddSprite("menu/difficulty", sheet.Add({"difficulty", 220, 90, {}, Border{40, 40, 40, 40},
         [](cairo_t* cr) { Slab(cr, 220, 90, 32, Hex(0x1f1838), Hex(0x140f26), Hex(0x9f8cff)); }}));
