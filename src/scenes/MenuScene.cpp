@@ -331,7 +331,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     // Under the character, clear of the ad banner along the bottom.
     menu.StoryScore = &MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {400, 40}, "", 26);
     menu.StoryScore->wrap = false;  // a seven-digit score stays on the line
-    menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-110, 85}, {170, 80},
+    menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-130, 95}, {170, 80},
                                           art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
     PictureButton(engine, "Story Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_StoryModeClose(); });

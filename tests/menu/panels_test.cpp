@@ -156,8 +156,8 @@ TEST_F(Panels, TitlesAndCornerButtonsStandInsideTheirPanelsBorder) {
         std::vector<const char*> inside;
     };
     const Case cases[] = {
-        {"Free Play", "", "Free Play Backdrop", {"Free Play Title", "Free Play Back"}},
-        {"Story Mode", "", "Story Backdrop", {"Week Name", "Story Back"}},
+        {"Free Play", "", "Free Play Backdrop", {"Free Play Title", "Free Play Back", "Play Song"}},
+        {"Story Mode", "", "Story Backdrop", {"Week Name", "Story Back", "Story Play"}},
         {"Options", "", "Options Backdrop", {"Options Title", "Controls", "Options Back"}},
         {"Options", "Calibrate Offset", "Calibration Backdrop", {"Calibration Title", "Calibration Back"}},
     };
