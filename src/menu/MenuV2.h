@@ -151,6 +151,7 @@ private:
 
     void LoadStory();
     void SelectWeek(int id);
+    int StoryWeekToOpen() const;
 
     // The results panel (MenuResults.cpp).
     void ShowResults(const content::RunSummary& run);

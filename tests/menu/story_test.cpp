@@ -102,11 +102,46 @@ TEST_F(Story, TappingAndScrollingChooseAWeek) {
     Step();
     EXPECT_EQ(List().GetContext().SelectedIndex, 3);
     EXPECT_EQ(Menu()->StoryBundleName->text, Week(3).BundleName);
-    // Opening story again goes back to the first week.
+    // Opening story again finds the week chosen.
     ASSERT_TRUE(Press("Story Back"));
     Rest();
     ASSERT_TRUE(Press("Story Mode"));
-    EXPECT_EQ(Menu()->storyObject, &Week(0));
+    EXPECT_EQ(Menu()->storyObject, &Week(3));
+}
+
+TEST_F(Story, AfterAWeekTheListOpensOnThatWeek) {
+    OpenMenu();
+    const int played = 4;
+    const std::string save = Week(played).SaveName;
+    // A week that ended by a quit brings back the main menu, with no results.
+    Transition().saveName = save;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    ASSERT_TRUE(Press("Story Mode"));
+    Rest();
+    EXPECT_EQ(List().GetContext().SelectedIndex, played);
+    EXPECT_FLOAT_EQ(List().scroller->Position(), static_cast<float>(played));
+
+    // A finished one opens on its results, and they close to the story screen on that week.
+    content::RunSummary run;
+    run.week = true;
+    run.asset = save;
+    run.difficulty = 2;
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    Menu()->Btn_CloseResults();
+    Rest();
+    Step(30);
+    EXPECT_EQ(List().GetContext().SelectedIndex, played);
+    EXPECT_FLOAT_EQ(List().scroller->Position(), static_cast<float>(played));
+    ASSERT_TRUE(Press("Story Back"));
+    Rest();
+    ASSERT_TRUE(Press("Story Mode"));
+    Rest();
+    EXPECT_EQ(List().GetContext().SelectedIndex, played) << "and again from the main menu";
 }
 
 TEST_F(Story, PlayFillsTheStoryListAndStartsAfterTheAd) {
