@@ -174,6 +174,8 @@ public:
     std::array<platform::SpritePtr, 4> RatingSprite{};
     int CurLayer = 10;
     platform::Text* SongNameText = nullptr;
+    // "Bot Play" over the health bar, shown only while the bot plays the song.
+    platform::Text* botPlayText = nullptr;
     platform::GameObject* GamePlayPanel = nullptr;
     platform::GameObject* PauseScreen = nullptr;
     platform::GameObject* DeathPanel = nullptr;
