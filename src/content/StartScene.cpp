@@ -13,16 +13,12 @@ std::string FirstSceneKey(const std::filesystem::path& dataFolder) {
     // beatduel content check --data, which names it every time).
     const std::vector<Vyxora::ConversionFailure> left = Vyxora::TakeUntoldLeftovers(dataFolder);
     if (!left.empty()) {
-        std::string names;
-        for (const auto& song : left) {
-            platform::Log::Warning("Not converted, waiting: " + song.what + ": " + song.reason);
-            if (names.size() < 200) names += (names.empty() ? "" : ", ") + song.what;
-        }
+        for (const auto& song : left) platform::Log::Warning("Not converted, waiting: " + song.what + ": " + song.reason);
+        // One line over the menu; the log names each song and why.
         platform::Notices::Post("conversion-left",
-                                std::to_string(left.size()) + (left.size() == 1 ? " song" : " songs") +
-                                    " from an older version could not be converted and wait where they are (" + names +
-                                    "). Your other songs are in free play. Mend the files and the game offers to "
-                                    "convert them again.");
+                                left.size() == 1 ? std::string("An old song could not be converted and waits in NewBundles (see the log).")
+                                                 : std::to_string(left.size()) +
+                                                       " old songs could not be converted and wait in NewBundles (see the log).");
     }
     return "Menu";
 }

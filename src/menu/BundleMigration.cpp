@@ -25,7 +25,7 @@ std::string BundleMigration::QuestionFor(const std::filesystem::path& dataFolder
     if (waiting > 0)
         text += songs(waiting) + " an earlier conversion left in \"" + std::string(Vyxora::kTemporaryBundlesFolder) +
                 "\", changed since. ";
-    return text + "Convert them now to play them in free play? A song that cannot be converted stays where it is.";
+    return text + "Convert now? Converted songs play in free play; a song that cannot be converted stays where it is.";
 }
 
 void BundleMigration::OnFirstActive() {

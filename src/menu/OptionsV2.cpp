@@ -99,17 +99,13 @@ bool OptionsV2::ReadOptionsData() {
             platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults. The record is kept as " +
                                    kept->string() + "; only settings changed now are saved.");
             platform::Notices::Post("settings-unreadable",
-                                    "Your settings could not be read, so the defaults are in use. The record was kept as " +
-                                        kept->filename().string() + " beside " + prefs.File().filename().string() +
-                                        "; only what you change now is saved.");
+                                    "Settings unreadable: kept as " + kept->filename().string() + ", defaults in use.");
         } else {
             storedRecord_ = StoredRecord::Unkept;
             platform::Log::Warning("Settings could not be read (" + error->message +
                                    "); using the defaults. No copy of the record could be kept in " + folder.string() +
                                    ", so no setting is saved in this run.");
-            platform::Notices::Post("settings-unreadable",
-                                    "Your settings could not be read, so the defaults are in use. They stay as they "
-                                    "are stored: nothing you change now is saved.");
+            platform::Notices::Post("settings-unreadable", "Your settings could not be read; the defaults are used and not saved.");
         }
         return true;
     }

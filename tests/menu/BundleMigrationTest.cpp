@@ -116,7 +116,8 @@ TEST_F(BundleMigrationTest, ABrokenSongKeepsNeitherItsBundleNorTheGameOnThisScre
     EXPECT_TRUE(platform::Notices::Posted("conversion-left"));
     const auto told = platform::Notices::Take();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("NewBundles/Pack/Zbad"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("waits in NewBundles"), std::string::npos) << told[0];
+    EXPECT_NE(game.LogText().find("NewBundles/Pack/Zbad: meta.json cannot be read"), std::string::npos) << game.LogText();
     platform::Notices::Clear();
     EXPECT_EQ(content::FirstSceneKey(data), "Menu");
     EXPECT_FALSE(platform::Notices::Posted("conversion-left")) << "told once";
