@@ -326,6 +326,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     platform::Engine engine(engineOptions);
     platform::media::MediaOptions mediaOptions;
     mediaOptions.display = platform::media::Display::Headless;
+    mediaOptions.layout = scenes::kLayoutSize;
     mediaOptions.screenshotPath = common.value().screenshot;
     mediaOptions.screenshotAtSeconds = common.value().screenshotAtSeconds;
     platform::media::MediaBackend media(engine, mediaOptions);

@@ -9,6 +9,7 @@
 
 #include "content/CatalogueRefs.h"
 #include "content/RunSummary.h"
+#include "gameplay/JudgementColumn.h"
 #include "gameplay/PlayerStat.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -224,6 +225,8 @@ public:
 
     // Lays the cameras out again when the screen's size has changed since the last time.
     void FollowScreenSize();
+    // Where the judgement popups and the combo counter stand now (see JudgementColumn.h).
+    const JudgementColumn& GetJudgementColumn() const { return judgementColumn_; }
 
     void PauseSong();
     void ContinueSong();
@@ -320,6 +323,9 @@ private:
     } runTotals_;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
+    JudgementColumn judgementColumn_;
+    // Places the popups and the counter for the setting, the arrow layout and the screen.
+    void LayOutJudgements();
     std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused
 
     // Waiting spawners by time (then list position), the first not yet reached, and how many

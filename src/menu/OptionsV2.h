@@ -48,6 +48,7 @@ struct OptionsData {
     KeyBinding keysRight;
     KeyBinding keysPause;
     int onScreenControls;
+    int judgementPlace;
 
     // Every field at its default.
     OptionsData();
@@ -79,6 +80,12 @@ enum class OnScreenControls {
     Auto,  // once a finger has touched the screen in this run: a keyboard player's field stays clear
     On,
     Off,
+};
+
+// Where a song shows its judgement popups and combo counter.
+enum class JudgementPlace {
+    Stage,  // in their column on the stage, clear of the lanes
+    Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
 };
 
 // An audio offset as the player reads it: "+40 ms", "0 ms", "-25 ms".
@@ -116,6 +123,9 @@ public:
     // An OnScreenControls.
     static inline int onScreenControls = 0;
     static OnScreenControls OnScreenControlsMode() { return static_cast<OnScreenControls>(onScreenControls); }
+    // A JudgementPlace.
+    static inline int judgementPlace = 0;
+    static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }
