@@ -26,6 +26,12 @@ platform::Vector2 KeepButtonInside(platform::Vector2 position, float size, platf
 
 namespace menu {
 
+int WeekArrowPosition(std::string_view bundleName) {
+    if (bundleName.find("Ombrin") != std::string_view::npos) return 3;
+    if (bundleName.find("Zanthor") != std::string_view::npos) return 2;
+    return -1;
+}
+
 int ArrowPositionInPlay() {
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     if (transition && transition->isStoryMode && transition->forcedArrowPosition >= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/Math.h"
 
 namespace menu {
@@ -17,5 +19,8 @@ namespace menu {
 // The arrow layout a song plays with: the player's own, or the one the week being played
 // forces for its run.
 int ArrowPositionInPlay();
+// The arrow layout a week of this bundle forces (LoadingTransition::forcedArrowPosition), or -1
+// when it keeps the player's: whoever starts a week, the story menu or `--week`, uses it.
+int WeekArrowPosition(std::string_view bundleName);
 
 }  // namespace menu
