@@ -117,6 +117,7 @@ void OptionsV2::LoadOptionsUI() {
     if (GhostTappingToggle) GhostTappingToggle->SetIsOnWithoutNotify(ghostTapping_);
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
     if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
+    if (JudgementPlaceToggle) JudgementPlaceToggle->SetIsOnWithoutNotify(JudgementPlaceMode() == JudgementPlace::Lanes);
     ShowAudioOffset();
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
@@ -167,6 +168,11 @@ void OptionsV2::ToggleShowAds(bool isActive) {
     } else {
         ads::AdsOptions::showAds = isActive;
     }
+}
+
+void OptionsV2::ToggleJudgementPlace(bool byLanes) {
+    if (byLanes) PlayClick();
+    judgementPlace = static_cast<int>(byLanes ? JudgementPlace::Lanes : JudgementPlace::Stage);
 }
 
 std::string AudioOffsetText(int offsetMs) {

@@ -147,6 +147,7 @@ public:
     platform::Toggle* GhostTappingToggle = nullptr;
     platform::Toggle* BotPlayToggle = nullptr;
     platform::Toggle* ShowAdsToggle = nullptr;
+    platform::Toggle* JudgementPlaceToggle = nullptr;  // on: by the lanes
     platform::Text* audioOffsetText = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
@@ -176,6 +177,8 @@ public:
     void ToggleBotPlay(bool isActive);
     // The player's "Show ads": off takes the banner down at once and starts weeks without ads.
     void ToggleShowAds(bool isActive);
+    // On shows the judgement popups by the lanes, off on the stage.
+    void ToggleJudgementPlace(bool byLanes);
     // The panel's - and + beside the audio offset: `stepMs` down or up, within the range.
     void StepAudioOffset(int stepMs);
     void ShowAudioOffset();

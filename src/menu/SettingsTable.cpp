@@ -53,7 +53,7 @@ std::span<const SettingDescriptor> Settings() {
         {"onScreenControls", "On-screen controls", S::Choice, static_cast<int>(OnScreenControls::Auto), 0, 2,
          &O::onScreenControls, &OptionsV2::onScreenControls},
         // Stage: the popups' column on the stage; lanes: by the player's receptors.
-        {"judgementPlace", "Judgements by the lanes", S::Choice, static_cast<int>(JudgementPlace::Stage), 0, 1,
+        {"judgementPlace", "Popups by lanes", S::Choice, static_cast<int>(JudgementPlace::Stage), 0, 1,
          &O::judgementPlace, &OptionsV2::judgementPlace, kJudgementPlaces},
     };
     return table;

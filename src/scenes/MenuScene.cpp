@@ -404,6 +404,13 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
 
+    // Where a song shows its judgement popups: off on the stage, on by the lanes.
+    MakeLabel(engine, "Judgement Place Label", content, {0.5f, 0.5f}, {240, -250}, {240, 36}, "Popups by lanes", 24, kLeft);
+    platform::Toggle& judgementPlace = MakeToggle(engine, "Judgement Place", content, {440, -250}, {96, 51},
+                                                  art.Sprite("ui/toggle/off"), art.Sprite("ui/toggle/on"));
+    judgementPlace.onValueChanged.AddListener([&options](bool byLanes) { options.ToggleJudgementPlace(byLanes); });
+    options.JudgementPlaceToggle = &judgementPlace;
+
     // The audio offset: stepped by 5 ms here, measured on the calibration screen.
     MakeLabel(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -70}, {200, 36}, "Audio offset", 24, kLeft);
     PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-265, -70}, {56, 48}, art.Sprite("ui/button"), "-",
