@@ -71,6 +71,7 @@ void Song::OnFirstActive() {
     safeZoneOffset = 166.66667f;
     botPlay = menu::OptionsV2::BotPlay();
     audioOffsetMs = menu::OptionsV2::audioOffsetMs;
+    visualOffsetMs = menu::OptionsV2::visualOffsetMs;
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 
