@@ -462,7 +462,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
             // the instant the song clock shows its time, so it is judged at exactly that time
             // whatever the frame rate.
             using platform::render::InputEventType;
-            const double at = song->stopwatch.ClockSecondsWhenElapsed(static_cast<double>(event.timeMs) / 1000.0);
+            const double at = song->stopwatch.SecondsWhenMs(static_cast<double>(event.timeMs));
             auto press = [&](InputEventType type, std::int32_t code) {
                 platform::render::InputEvent key = platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code);
                 key.timeSeconds = at;

@@ -68,7 +68,7 @@ Judged PressAt(int fps, Source source, int pressLateMs) {
     };
     const long long atMs = kNoteMs + pressLateMs;
     EXPECT_TRUE(session.RunUntilClock(atMs));
-    const double at = song.stopwatch.ClockSecondsWhenElapsed(static_cast<double>(atMs) / 1000.0);
+    const double at = song.stopwatch.SecondsWhenMs(static_cast<double>(atMs));
     EXPECT_LE(at, session.Engine().GetClock().NowSeconds()) << "stamped in the recent past";
     const InputEvent down = DownPress(source, session, at);
     session.Media().PushEvent(down);
