@@ -181,6 +181,10 @@ void AddText(render::DrawList& list, render::DrawKey key, Text& label, const ren
     const float textScale = std::abs(scale.y);
     render::TextRequest request;
     request.text = label.text;
+    if (label.layoutText.size() > label.text.size() && label.layoutText.starts_with(label.text)) {
+        request.text = label.layoutText;
+        request.shownBytes = label.text.size();
+    }
     request.sizePx = std::max(1, static_cast<int>(std::lround(label.fontSize * canvasScale * textScale)));
     request.color = label.GetColor();
     request.color.a *= alpha;
