@@ -16,7 +16,6 @@
 #include "chart/StepFileText.h"
 #include "content/UserSongs.h"
 #include "platform/DataFolder.h"
-#include "platform/LimitedRead.h"
 
 namespace app {
 namespace {
@@ -83,7 +82,7 @@ struct Imported {
 // Fills `result` as it goes, so that what was found is reported also when the song fails.
 void ImportOne(const fs::path& simfile, const fs::path& data, const std::string& bundle,
                const std::vector<std::string>& encodings, Imported& result) {
-    const auto text = Vyxora::StepMania::ToUtf8(platform::Files::ReadRegularFile(simfile, kMaxSimFileBytes), encodings);
+    const auto text = Vyxora::StepMania::ToUtf8(platform::Files::ReadText(simfile, kMaxSimFileBytes), encodings);
     if (text.encoding != encodings.front()) result.lines.push_back("read as " + text.encoding + " text");
     const Vyxora::StepMania::SimFile file = Vyxora::StepMania::ParseSimFile(text.text);
     // File names are bytes too, in whatever encoding the simfile's author had.
