@@ -404,9 +404,10 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
 
-    // Where a song shows its judgement popups: off on the stage, on by the lanes.
-    MakeLabel(engine, "Judgement Place Label", content, {0.5f, 0.5f}, {240, -250}, {240, 36}, "Popups by lanes", 24, kLeft);
-    platform::Toggle& judgementPlace = MakeToggle(engine, "Judgement Place", content, {440, -250}, {96, 51},
+    // Where a song shows its judgement popups: off on the stage, on by the lanes. Between the
+    // arrow layouts and the button layout, as it goes with both.
+    MakeLabel(engine, "Judgement Place Label", content, {0.5f, 0.5f}, {50, -150}, {240, 36}, "Popups by lanes", 24);
+    platform::Toggle& judgementPlace = MakeToggle(engine, "Judgement Place", content, {50, -205}, {96, 51},
                                                   art.Sprite("ui/toggle/off"), art.Sprite("ui/toggle/on"));
     judgementPlace.onValueChanged.AddListener([&options](bool byLanes) { options.ToggleJudgementPlace(byLanes); });
     options.JudgementPlaceToggle = &judgementPlace;
