@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
+#include "content/DownloadPanel.h"
 #include "content/MenuAsyncData.h"
 #include "content/SceneLoader.h"
 #include "menu/ArrowElement.h"
@@ -542,6 +543,20 @@ void BuildMenuScene(platform::Engine& engine) {
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
     banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;
+}
+
+std::vector<const platform::GameObject*> MenuSceneTemplates(platform::Engine& engine) {
+    std::vector<const platform::GameObject*> templates;
+    if (const menu::MenuV2* menu = menu::MenuV2::Instance.Get()) {
+        templates.push_back(menu->bundleButtonTemplate);
+        templates.push_back(menu->songButtonTemplate);
+        if (menu->newListWeek) templates.push_back(menu->newListWeek->cellTemplate);
+    }
+    if (platform::GameObject* extras = engine.FindObject("Extras")) {
+        if (const auto* loader = extras->GetComponent<content::SceneLoader>(); loader && loader->downloadPanelTemplate)
+            templates.push_back(&loader->downloadPanelTemplate->gameObject());
+    }
+    return templates;
 }
 
 }  // namespace scenes
