@@ -47,6 +47,30 @@ std::string PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// A JPEG header of a 5000 x 5000 picture behind a TEM marker (which has no length), with a 1 x 1
+// frame header inside a comment where a marker walk that gives every marker a length lands.
+std::string JpegWithDecoyFrame() {
+    auto bytes = [](std::initializer_list<int> values) {
+        std::string out;
+        for (int v : values) out += static_cast<char>(v);
+        return out;
+    };
+    const std::string components = bytes({3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
+    std::string jpeg = bytes({0xFF, 0xD8, 0xFF, 0x01});
+    jpeg += bytes({0xFF, 0xC0, 0x00, 0x11, 8, 0x13, 0x88, 0x13, 0x88}) + components;  // the real frame
+    const int commentLength = 65490;
+    jpeg += bytes({0xFF, 0xFE, commentLength >> 8, commentLength & 0xFF});
+    const std::size_t commentEnd = jpeg.size() + commentLength - 2;
+    // Where a walk that read TEM's next two bytes (FF C0) as a length would go next.
+    const std::size_t decoyAt = 2 + 2 + 0xFFC0;
+    jpeg.resize(decoyAt, 'c');
+    jpeg += bytes({0xFF, 0xC0, 0x00, 0x11, 8, 0, 1, 0, 1}) + components;
+    jpeg.resize(commentEnd, 'c');
+    jpeg += bytes({0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0x00, 0x3F, 0x00});
+    jpeg += std::string(64, '\0') + bytes({0xFF, 0xD9});
+    return jpeg;
+}
+
 // Answers every connection by its path, until stopped. Loopback only.
 class TinyServer {
 public:
@@ -109,6 +133,8 @@ private:
             body = picture_;
         } else if (path == "/text") {
             body = "<html>not a picture</html>";
+        } else if (path == "/decoy.jpg") {
+            body = JpegWithDecoyFrame();
         } else if (path == "/huge.png") {
             body = PngHeaderClaiming(5000, 300);
         } else if (path == "/long") {
@@ -182,6 +208,7 @@ TEST_F(ImageDownload, FailuresLeaveThePictureAndSayWhy) {
         {"/missing.png", "404"},
         {"/text", "not a PNG or JPEG picture"},
         {"/huge.png", "5000 x 300"},
+        {"/decoy.jpg", "5000 x 5000"},
         {"/long", "larger than 8388608 bytes"},
     };
     for (const auto& c : cases) {
@@ -195,7 +222,7 @@ TEST_F(ImageDownload, FailuresLeaveThePictureAndSayWhy) {
     Fetch("file:///etc/passwd");
     EXPECT_NE(game_.LogText().find("only http and https addresses are fetched"), std::string::npos);
     EXPECT_EQ(image_->sprite, placeholder_);
-    EXPECT_EQ(downloader_->Failed(), 6);
+    EXPECT_EQ(downloader_->Failed(), 7);
 }
 
 TEST_F(ImageDownload, ADownloadStoppedWithItsOwnerReleasesTheRequest) {
