@@ -70,7 +70,9 @@ void Song::OnFirstActive() {
 
     safeZoneOffset = 166.66667f;
     botPlay = menu::OptionsV2::BotPlay();
+    if (botPlayText) botPlayText->gameObject().SetActive(botPlay);
     audioOffsetMs = menu::OptionsV2::audioOffsetMs;
+    visualOffsetMs = menu::OptionsV2::visualOffsetMs;
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 
@@ -91,6 +93,10 @@ void Song::OnFirstActive() {
             }
             playerOneScoringText->alignment = {platform::render::HorizontalAlign::Left,
                                                platform::render::VerticalAlign::Middle};
+        }
+        if (auto* rect = botPlayText ? botPlayText->Rect() : nullptr) {
+            rect->SetAnchors({0.5f, 1});
+            rect->anchoredPosition = {0, -rect->anchoredPosition.y};
         }
     }
 

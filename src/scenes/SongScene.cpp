@@ -321,6 +321,11 @@ void BuildSongScene(platform::Engine& engine) {
     platform::RectTransform& score = MakeRect(engine, "Score", panel.transform(), {0.5f, 0}, {330, 100}, {200, 40}, {0, 0.5f});
     controller.playerOneScoringText =
         &AddLabel(score, "000000", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Middle});
+    // Above the health bar and its icons (below them with downscroll): the run is not the player's.
+    platform::RectTransform& bot = MakeRect(engine, "Bot Play", panel.transform(), {0.5f, 0}, {0, 178}, {360, 44});
+    controller.botPlayText =
+        &AddLabel(bot, "Bot Play", 34, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle});
+    bot.gameObject().SetActive(false);
     platform::RectTransform& title = MakeRect(engine, "Song Name", panel.transform(), {0, 0}, {20, 20}, {400, 36}, {0, 0});
     controller.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
 
@@ -345,8 +350,8 @@ void BuildSongScene(platform::Engine& engine) {
             MakeRect(engine, Key("Lane button ", kLanes[lane]), buttons.transform(), {0, 0}, {0, 0}, {175, 175});
         AddImage(rect, art.Sprite(Key("ui/lane/", kLanes[lane])), {1, 1, 1, 0.35f});
         auto& events = rect.gameObject().AddComponent<platform::PointerEvents>();
-        events.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
-        events.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+        events.onDown.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Down(index, data.timeSeconds); });
+        events.onUp.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Up(index, data.timeSeconds); });
         *laneRects[lane] = &rect;
 
         platform::RectTransform& box = MakeRect(engine, Key("Lane hitbox ", kLanes[lane]), hitboxes.transform(), {0, 0},
@@ -356,8 +361,8 @@ void BuildSongScene(platform::Engine& engine) {
         box.sizeDelta = {0, 0};
         AddImage(box, nullptr, {1, 1, 1, 0});
         auto& boxEvents = box.gameObject().AddComponent<platform::PointerEvents>();
-        boxEvents.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
-        boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+        boxEvents.onDown.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Down(index, data.timeSeconds); });
+        boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Up(index, data.timeSeconds); });
     }
     hitboxes.gameObject().SetActive(false);
 

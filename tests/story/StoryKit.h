@@ -45,6 +45,7 @@ public:
 
     testing_support::HeadlessGame& Game() { return game_; }
     platform::Engine& Engine() { return game_.engine(); }
+    platform::media::MediaBackend& Media() { return *media_; }
     gameplay::Song& Song() { return *song_; }
     gameplay::CameraMovement& Camera() { return *camera_; }
     content::LoadingTransition& Transition() { return *transition_; }

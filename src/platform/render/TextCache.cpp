@@ -11,7 +11,8 @@ bool TextCache::Matches(const TextRenderer& renderer, const TextRequest& request
            key_.r == detail::ToByte(request.color.r) && key_.g == detail::ToByte(request.color.g) &&
            key_.b == detail::ToByte(request.color.b) && key_.wrapWidthPx == request.wrapWidthPx &&
            key_.markup == request.markup && key_.weight == request.weight &&
-           key_.horizontal == request.alignment.horizontal && key_.text == request.text;
+           key_.horizontal == request.alignment.horizontal && key_.shownBytes == request.shownBytes &&
+           key_.text == request.text;
 }
 
 void TextCache::Update(TextRenderer& renderer, const TextRequest& request) {
@@ -36,6 +37,7 @@ void TextCache::Update(TextRenderer& renderer, const TextRequest& request) {
     key_.markup = request.markup;
     key_.weight = request.weight;
     key_.horizontal = request.alignment.horizontal;
+    key_.shownBytes = request.shownBytes;
 }
 
 std::optional<QuadDraw> TextCache::Place(RectF box) const {

@@ -11,8 +11,8 @@
 namespace platform::render {
 
 // The rendered texture of one label, kept between frames. Update runs once per frame for each
-// visible label and re-renders only when the text, size, colour, wrap width, markup, weight or
-// horizontal alignment changed, so an unchanged label costs a comparison and no allocation.
+// visible label and re-renders only when the text, size, colour, wrap width, markup, weight,
+// horizontal alignment or shown part changed, so an unchanged label costs a comparison and no allocation.
 // The colour's alpha is not baked into the texture but applied when drawing, so fading a label
 // never re-renders it.
 class TextCache {
@@ -38,6 +38,7 @@ private:
         TextMarkup markup = TextMarkup::Plain;
         FontWeight weight = FontWeight::Regular;
         HorizontalAlign horizontal = HorizontalAlign::Left;
+        std::size_t shownBytes = 0;
     };
     bool Matches(const TextRenderer& renderer, const TextRequest& request) const;
 

@@ -22,6 +22,7 @@ void Image::SetNativeSize() {
 Text::Text(const Text& other)
     : Graphic(other),
       text(other.text),
+      layoutText(other.layoutText),
       fontSize(other.fontSize),
       richText(other.richText),
       bold(other.bold),

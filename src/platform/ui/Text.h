@@ -16,6 +16,9 @@ public:
     Text(const Text& other);
 
     std::string text;
+    // When `text` is the start of this, the label is laid out as the whole of it and shows only
+    // `text`: a line typed in letter by letter keeps every word where it will end up.
+    std::string layoutText;
     float fontSize = 32;  // canvas units
     bool richText = false;
     bool bold = false;
