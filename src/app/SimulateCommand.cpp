@@ -463,10 +463,15 @@ int RunSimulateCommand(std::vector<std::string> args) {
         while (song && nextEvent < script.size() && script[nextEvent].timeMs <= clock) {
             const ScriptEvent& event = script[nextEvent++];
             const bool toggle = event.kind == ScriptEvent::Kind::Pause || event.kind == ScriptEvent::Kind::Resume;
-            // The script presses the keys the settings bind (--option can move them).
+            // The script presses the keys the settings bind (--option can move them), each at
+            // the instant the song clock shows its time, so it is judged at exactly that time
+            // whatever the frame rate.
             using platform::render::InputEventType;
+            const double at = song->stopwatch.SecondsWhenMs(static_cast<double>(event.timeMs));
             auto press = [&](InputEventType type, std::int32_t code) {
-                media.PushEvent(platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code));
+                platform::render::InputEvent key = platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code);
+                key.timeSeconds = at;
+                media.PushEvent(key);
             };
             const std::int32_t pauseKey = menu::OptionsV2::pauseKeys.keycodes[0];
             switch (event.kind) {

@@ -8,6 +8,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "chart/ChartLimits.h"
+#include "chart/StepFileText.h"
+
 namespace Vyxora::StepMania {
 namespace {
 
@@ -218,64 +221,59 @@ SimFile ParseSimFile(std::string_view text) {
 }
 
 ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
+    if (!IsUtf8(title)) throw std::runtime_error("the title is not UTF-8 text");
     ConvertedChart out;
     out.difficulty = chart.difficulty;
     const Timing& timing = chart.timing;
     constexpr int kColumns = 4;
 
-    struct Row {
-        double beat;
-        std::string cells;
-    };
-    std::vector<std::vector<Row>> measures(1);
-    {
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        const std::string& data = chart.noteData;
-        auto flushMeasure = [&](std::size_t index) {
-            const std::size_t rows = lines.size();
-            for (std::size_t r = 0; r < rows; ++r)
-                measures[index].push_back({4.0 * static_cast<double>(index) + 4.0 * static_cast<double>(r) / static_cast<double>(rows), lines[r]});
-            lines.clear();
-        };
-        for (std::size_t i = 0; i <= data.size(); ++i) {
-            if (i == data.size() || data[i] == '\n' || data[i] == ',') {
-                const std::string line = Trim(std::string_view(data).substr(start, i - start));
-                if (!line.empty()) {
-                    if (line.size() != kColumns)
-                        throw std::runtime_error("measure " + std::to_string(measures.size() - 1) + ": the row \"" + line +
-                                                 "\" is not four columns (only dance-single charts are read)");
-                    lines.push_back(line);
-                }
-                if (i < data.size() && data[i] == ',') {
-                    flushMeasure(measures.size() - 1);
-                    measures.emplace_back();
-                }
-                start = i + 1;
-            }
-        }
-        flushMeasure(measures.size() - 1);
-    }
+    // Within what a chart may ask; it only paces the stage's beat effects.
+    const double firstBpm = std::round(timing.bpms.front().value);
+    const auto songBpm = static_cast<std::int64_t>(std::clamp(
+        firstBpm, static_cast<double>(ChartLimits::kMinBpm), static_cast<double>(ChartLimits::kMaxBpm)));
 
     struct Hit {
+        std::size_t measure;
         double ms;
         int lane;
         double lengthMs;
     };
-    std::vector<std::vector<Hit>> sections(measures.size());
+    // Every note in one list, in measure order: empty measures cost nothing until they are
+    // written, and only those up to the last note are.
+    std::vector<Hit> hits;
     // The head of a hold or roll in each column, waiting for its tail.
     struct Pending {
-        std::size_t measure = 0;
-        std::size_t index = 0;
+        std::size_t hit = 0;
         bool open = false;
     };
     Pending pending[kColumns];
     bool first = true;
-    for (std::size_t m = 0; m < measures.size(); ++m) {
-        for (const auto& row : measures[m]) {
-            const double ms = timing.SecondsAt(row.beat) * 1000.0;
+
+    auto eachRow = [](std::string_view measure, auto&& use) {
+        std::size_t start = 0;
+        while (start <= measure.size()) {
+            std::size_t end = measure.find('\n', start);
+            if (end == std::string_view::npos) end = measure.size();
+            const std::string line = Trim(measure.substr(start, end - start));
+            if (!line.empty()) use(line);
+            start = end + 1;
+        }
+    };
+    auto convertMeasure = [&](std::string_view text, std::size_t m) {
+        std::size_t rows = 0;
+        eachRow(text, [&](const std::string& line) {
+            if (line.size() != kColumns)
+                throw std::runtime_error("measure " + std::to_string(m) + ": the row \"" + CutUtf8(line, 16) +
+                                         "\" is not four columns (only dance-single charts are read)");
+            ++rows;
+        });
+        std::size_t row = 0;
+        std::size_t notesHere = 0;
+        eachRow(text, [&](const std::string& cells) {
+            const double beat = 4.0 * static_cast<double>(m) + 4.0 * static_cast<double>(row++) / static_cast<double>(rows);
+            const double ms = timing.SecondsAt(beat) * 1000.0;
             for (int lane = 0; lane < kColumns; ++lane) {
-                const char cell = row.cells[static_cast<std::size_t>(lane)];
+                const char cell = cells[static_cast<std::size_t>(lane)];
                 switch (cell) {
                     case '1':
                     case '2':
@@ -284,11 +282,26 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
                             ++out.beforeStart;
                             break;
                         }
+                        if (!(ms <= ChartLimits::kMaxNoteTimeMs))
+                            throw std::runtime_error("measure " + std::to_string(m) +
+                                                     ": a note comes more than an hour into the song (the game plays "
+                                                     "notes up to an hour)");
+                        if (m >= kMaxMeasures)
+                            throw std::runtime_error("measure " + std::to_string(m) + ": more than " +
+                                                     std::to_string(kMaxMeasures) + " measures (what an hour holds at " +
+                                                     std::to_string(ChartLimits::kMaxBpm) + " bpm)");
+                        if (++notesHere > ChartLimits::kMaxNotesPerSection)
+                            throw std::runtime_error("measure " + std::to_string(m) + ": more than " +
+                                                     std::to_string(ChartLimits::kMaxNotesPerSection) +
+                                                     " notes (the game takes at most that many a section)");
+                        if (hits.size() >= static_cast<std::size_t>(ChartLimits::kMaxPieces))
+                            throw std::runtime_error("more than " + std::to_string(ChartLimits::kMaxPieces) +
+                                                     " notes (the game plays at most that many)");
                         if (cell == '1') ++out.taps;
                         if (cell == '2') ++out.holds;
                         if (cell == '4') ++out.holds, ++out.rolls;
-                        sections[m].push_back({ms, lane, 0.0});
-                        if (cell != '1') pending[lane] = {m, sections[m].size() - 1, true};
+                        hits.push_back({m, ms, lane, 0.0});
+                        if (cell != '1') pending[lane] = {hits.size() - 1, true};
                         if (first || ms < out.firstNoteMs) out.firstNoteMs = ms;
                         out.lastNoteMs = std::max(out.lastNoteMs, ms);
                         first = false;
@@ -296,9 +309,11 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
                     }
                     case '3':
                         if (pending[lane].open) {
-                            Hit& head = sections[pending[lane].measure][pending[lane].index];
-                            head.lengthMs = ms - head.ms;
-                            out.lastNoteMs = std::max(out.lastNoteMs, ms);
+                            Hit& head = hits[pending[lane].hit];
+                            // The game plays a longer hold as its longest one.
+                            head.lengthMs = std::min(ms - head.ms, ChartLimits::kMaxHoldMs);
+                            if (!(head.lengthMs >= 0)) head.lengthMs = ChartLimits::kMaxHoldMs;
+                            out.lastNoteMs = std::max(out.lastNoteMs, head.ms + head.lengthMs);
                             pending[lane].open = false;
                         }
                         break;
@@ -308,27 +323,42 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
                     default: break;
                 }
             }
-        }
+        });
+    };
+
+    const std::string_view data = chart.noteData;
+    std::size_t measureCount = 0;
+    for (std::size_t start = 0; start <= data.size(); ++measureCount) {
+        std::size_t comma = data.find(',', start);
+        if (comma == std::string_view::npos) comma = data.size();
+        convertMeasure(data.substr(start, comma - start), measureCount);
+        start = comma + 1;
     }
 
-    const double bpm = timing.bpms.front().value;
-    // Within what a chart may ask; it only paces the stage's beat effects.
-    const long long songBpm = std::clamp(static_cast<long long>(std::llround(bpm)), 1LL, 1000LL);
+    const double stepMs = 60000.0 / static_cast<double>(songBpm) * 0.25;
+    std::int64_t pieces = 0;
+    for (const Hit& hit : hits) pieces += 1 + HoldPieces(hit.lengthMs, stepMs);
+    if (pieces > ChartLimits::kMaxPieces)
+        throw std::runtime_error("its notes and hold pieces come to " + std::to_string(pieces) + "; the game plays at most " +
+                                 std::to_string(ChartLimits::kMaxPieces));
+
+    const std::size_t sections = hits.empty() ? 1 : hits.back().measure + 1;
     std::string json = "{\"song\":{\"player2\":null,\"player1\":\"bf\",\"speed\":2,\"needsVoices\":false,"
                        "\"sectionLengths\":null,\"song\":" +
                        JsonString(title) + ",\"notes\":[";
-    for (std::size_t m = 0; m < sections.size(); ++m) {
+    std::size_t next = 0;
+    for (std::size_t m = 0; m < sections; ++m) {
         if (m) json += ',';
         json += "{\"mustHitSection\":true,\"typeOfSection\":0,\"lengthInSteps\":16,\"sectionNotes\":[";
-        for (std::size_t n = 0; n < sections[m].size(); ++n) {
-            const Hit& hit = sections[m][n];
-            if (n) json += ',';
+        for (bool firstInSection = true; next < hits.size() && hits[next].measure == m; ++next, firstInSection = false) {
+            const Hit& hit = hits[next];
+            if (!firstInSection) json += ',';
             json += "[" + Millis(hit.ms) + "," + std::to_string(hit.lane) + "," + Millis(hit.lengthMs) + "]";
         }
         json += "]}";
     }
-    json += "],\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections.size()) +
-            "},\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections.size()) + ",\"notes\":null}";
+    json += "],\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections) +
+            "},\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections) + ",\"notes\":null}";
     out.json = std::move(json);
     return out;
 }

@@ -72,6 +72,7 @@ void Song::OnFirstActive() {
     botPlay = menu::OptionsV2::BotPlay();
     if (botPlayText) botPlayText->gameObject().SetActive(botPlay);
     audioOffsetMs = menu::OptionsV2::audioOffsetMs;
+    visualOffsetMs = menu::OptionsV2::visualOffsetMs;
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 

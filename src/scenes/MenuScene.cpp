@@ -415,6 +415,24 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   [&options] { options.StepAudioOffset(5); });
     PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {37, -70}, {140, 48}, art.Sprite("ui/button"),
                   "Calibrate", [&menu] { menu.Btn_Calibrate(); });
+    // The visual offset, the frame rate and vsync, along the bottom.
+    MakeLabel(engine, "Visual Offset Label", content, {0.5f, 0.5f}, {-430, -272}, {200, 36}, "Visual offset", 24, kLeft);
+    PictureButton(engine, "Visual Offset Down", content, {0.5f, 0.5f}, {-265, -272}, {56, 48}, art.Sprite("ui/button"), "-",
+                  [&options] { options.StepVisualOffset(-5); });
+    options.visualOffsetText = &MakeLabel(engine, "Visual Offset Value", content, {0.5f, 0.5f}, {-170, -272}, {130, 36},
+                                          menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);
+    PictureButton(engine, "Visual Offset Up", content, {0.5f, 0.5f}, {-75, -272}, {56, 48}, art.Sprite("ui/button"), "+",
+                  [&options] { options.StepVisualOffset(5); });
+    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {40, -272}, {130, 36}, "Frame rate", 24, kLeft);
+    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {130, -272}, {56, 48}, art.Sprite("ui/button"), "-",
+                  [&options] { options.StepMaxFps(-1); });
+    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {240, -272}, {160, 36}, "", 22);
+    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {350, -272}, {56, 48}, art.Sprite("ui/button"), "+",
+                  [&options] { options.StepMaxFps(1); });
+    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {425, -272}, {80, 36}, "Vsync", 24, kLeft);
+    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {500, -272}, {80, 43}, art.Sprite("ui/toggle/off"),
+                                      art.Sprite("ui/toggle/on"));
+    options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
     PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
                   [&menu] { menu.Btn_Controls(); });
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
@@ -442,7 +460,19 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     AddLabel(padLabel, "TAP", 56, kCentre).raycastTarget = false;
     auto& padEvents = pad.gameObject().AddComponent<platform::PointerEvents>();
     // On the press, not the release: a click would add the time the button is held.
-    padEvents.onDown.AddListener([&calibration](const platform::PointerEventData&) { calibration.Tap(); });
+    padEvents.onDown.AddListener([&calibration](const platform::PointerEventData& data) { calibration.Tap(data.timeSeconds); });
+
+    // The beat marker, lit on each click; beside the pad, the visual offset to set against it.
+    RectTransform& marker = MakeRect(engine, "Beat Marker", content, {0.5f, 0.5f}, {-400, 30}, {110, 110});
+    calibration.beatMarker = &AddImage(marker, art.Sprite("ui/button"), {1.0f, 0.85f, 0.2f, 0.15f}, Image::Type::Sliced);
+    calibration.beatMarker->raycastTarget = false;
+    MakeLabel(engine, "Calibration Visual Offset Label", content, {0.5f, 0.5f}, {400, 85}, {200, 36}, "Visual offset", 24);
+    calibration.visualOffsetText = &MakeLabel(engine, "Calibration Visual Offset Value", content, {0.5f, 0.5f}, {400, 30},
+                                              {100, 36}, menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);
+    PictureButton(engine, "Calibration Visual Offset Down", content, {0.5f, 0.5f}, {320, 30}, {50, 48}, art.Sprite("ui/button"),
+                  "-", [&calibration] { calibration.StepVisualOffset(-5); });
+    PictureButton(engine, "Calibration Visual Offset Up", content, {0.5f, 0.5f}, {480, 30}, {50, 48}, art.Sprite("ui/button"),
+                  "+", [&calibration] { calibration.StepVisualOffset(5); });
 
     RectTransform& track = MakeRect(engine, "Calibration Progress Bar", content, {0.5f, 0.5f}, {0, -80}, {700, 24});
     AddImage(track, art.Sprite("ui/slider/back"), Color::White(), Image::Type::Sliced).raycastTarget = false;

@@ -353,8 +353,8 @@ void BuildSongScene(platform::Engine& engine) {
             MakeRect(engine, Key("Lane button ", kLanes[lane]), buttons.transform(), {0, 0}, {0, 0}, {175, 175});
         AddImage(rect, art.Sprite(Key("ui/lane/", kLanes[lane])), {1, 1, 1, 0.35f});
         auto& events = rect.gameObject().AddComponent<platform::PointerEvents>();
-        events.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
-        events.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+        events.onDown.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Down(index, data.timeSeconds); });
+        events.onUp.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Up(index, data.timeSeconds); });
         *laneRects[lane] = &rect;
 
         platform::RectTransform& box = MakeRect(engine, Key("Lane hitbox ", kLanes[lane]), hitboxes.transform(), {0, 0},
@@ -364,8 +364,8 @@ void BuildSongScene(platform::Engine& engine) {
         box.sizeDelta = {0, 0};
         AddImage(box, nullptr, {1, 1, 1, 0});
         auto& boxEvents = box.gameObject().AddComponent<platform::PointerEvents>();
-        boxEvents.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
-        boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+        boxEvents.onDown.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Down(index, data.timeSeconds); });
+        boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Up(index, data.timeSeconds); });
     }
     hitboxes.gameObject().SetActive(false);
 

@@ -8,6 +8,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/assets/SafePath.h"
 #include "platform/Sha256.h"
 
@@ -45,9 +46,10 @@ std::optional<std::string> FirstDamagedFile(const fs::path& folder, const PackMa
 }
 
 std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read \"" + file.string() + "\"");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto read = ReadRegularFile(file);
+    if (auto* failure = std::get_if<FileReadFailure>(&read))
+        throw std::runtime_error("cannot read \"" + file.string() + "\": " + failure->reason);
+    return std::move(std::get<std::string>(read));
 }
 
 void RemoveQuietly(const fs::path& path) {
