@@ -99,6 +99,10 @@ public:
     // The audio offset of this run, taken from the settings when the scene starts: what the
     // player hears is this many ms behind the song clock (positive: heard late).
     int audioOffsetMs = 0;
+    // The visual offset of this run (from the settings when the scene starts): the display shows
+    // the picture this many ms late, so notes are drawn that much ahead of the chart clock and
+    // reach the receptors, as seen, on time. Judgement and sound do not move.
+    int visualOffsetMs = 0;
     // The chart's time now: the song clock less the audio offset. Notes move, spawn, resolve
     // and are graded on it, so with the offset they reach the receptors when the player hears
     // them and a press that late is on time.
@@ -209,9 +213,12 @@ public:
     void CallStartSong();
     // Places the spawner's note (its head and hold pieces) from the pools.
     void GenNote(const NoteBehaviour& spawner);
-    void NoteHit(NoteObject* note);
+    void NoteHit(NoteObject* note) { NoteHitAt(note, ChartClockMs()); }
+    // A hit graded at `chartMs` on the chart clock: the time of the press that made it.
+    void NoteHitAt(NoteObject* note, float chartMs);
     // With no note (a press in an empty lane) only the vocals are muted and a miss sound plays.
-    void NoteMiss(NoteObject* note);
+    void NoteMiss(NoteObject* note) { NoteMissAt(note, ChartClockMs()); }
+    void NoteMissAt(NoteObject* note, float chartMs);
     float Health() const { return HealthValue; }
     void SetHealth(float value);
     void GetRatingObject(Rating rating);
@@ -267,6 +274,7 @@ public:
     // without inverting the chain).
     struct NoteFrame {
         float clockMs = 0;
+        float drawClockMs = 0;  // where the notes are drawn: the chart clock plus the visual offset
         bool musicPlaying = false;
         std::array<float, 4> player1ReceptorY{};
         std::array<float, 4> player2ReceptorY{};

@@ -5,9 +5,11 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
 #include "menu/AudioMisc.h"
+#include "menu/FramePacing.h"
 #include "menu/KeyBindings.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
@@ -46,6 +48,7 @@ void OptionsV2::LoadOptionsData() {
     // The UI sound player may have taken its volume before any settings were read (a start
     // through the bootstrap scene): give it the loaded one.
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
 }
 
 bool OptionsV2::ReadOptionsData() {
@@ -118,6 +121,8 @@ void OptionsV2::LoadOptionsUI() {
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
     if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
     ShowAudioOffset();
+    if (VsyncToggle) VsyncToggle->SetIsOnWithoutNotify(vsync);
+    ShowFramePacing();
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
         if (!toggle) continue;
@@ -183,6 +188,36 @@ void OptionsV2::StepAudioOffset(int stepMs) {
 
 void OptionsV2::ShowAudioOffset() {
     if (audioOffsetText) audioOffsetText->text = AudioOffsetText(audioOffsetMs);
+}
+
+}  // namespace menu
+
+namespace menu {
+
+void OptionsV2::StepVisualOffset(int stepMs) {
+    PlayClick();
+    const SettingDescriptor* setting = FindSetting("visualOffset");
+    if (!setting) return;
+    WriteStatic(*setting, ClampSetting(*setting, SettingValue{visualOffsetMs + stepMs}));
+    ShowFramePacing();
+}
+
+void OptionsV2::StepMaxFps(int step) {
+    PlayClick();
+    maxFps = StepMaxFpsChoice(maxFps, step);
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+    ShowFramePacing();
+}
+
+void OptionsV2::ToggleVsync(bool isActive) {
+    if (isActive) PlayClick();
+    vsync = isActive;
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+}
+
+void OptionsV2::ShowFramePacing() {
+    if (visualOffsetText) visualOffsetText->text = AudioOffsetText(visualOffsetMs);
+    if (maxFpsText) maxFpsText->text = MaxFpsText(maxFps, DisplayRefreshHz());
 }
 
 }  // namespace menu

@@ -51,6 +51,11 @@ std::span<const SettingDescriptor> Settings() {
         // Auto shows the lane buttons once a finger has touched the screen.
         {"onScreenControls", "On-screen controls", S::Choice, static_cast<int>(OnScreenControls::Auto), 0, 2,
          &O::onScreenControls, &OptionsV2::onScreenControls},
+        // 0: the display's refresh rate, -1: unlimited, else frames per second.
+        {"maxFps", "Frame rate", S::Stepper, OptionsV2::kMaxFpsDisplay, -1, 1000, &O::maxFps, &OptionsV2::maxFps},
+        {"vsync", "Vsync", S::Toggle, false, 0, 1, &O::vsync, &OptionsV2::vsync},
+        // Positive: the display shows the picture late, so notes are drawn ahead; judging stays.
+        {"visualOffset", "Visual offset (ms)", S::Stepper, 0, -300, 300, &O::visualOffset, &OptionsV2::visualOffsetMs},
     };
     return table;
 }

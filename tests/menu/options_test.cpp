@@ -36,7 +36,8 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"Up\":{\"x\":325.0,\"y\":566.0,\"z\":0.0},\"Right\":{\"x\":484.0,\"y\":406.0,\"z\":0.0},"
               "\"buttonSize\":175.0,\"showAds\":true,\"adsFill\":4,\"audioOffset\":0,"
               "\"keysLeft\":[\"A\",\"Left\"],\"keysDown\":[\"S\",\"Down\"],\"keysUp\":[\"W\",\"Up\"],"
-              "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0}");
+              "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0,"
+              "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);

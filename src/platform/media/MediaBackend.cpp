@@ -51,6 +51,7 @@ MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
     auto& hooks = engine_.Hooks();
     hooks.input = [this] { InputPhase(); };
     hooks.draw = [this] { DrawPhase(); };
+    hooks.waitForNextFrame = [this] { WaitForNextFrame(); };
     hooks.endOfFrame = [this] { EndOfFrame(); };
     previous_ = g_current;
     g_current = this;
@@ -109,7 +110,7 @@ void MediaBackend::InputPhase() {
         window_->PumpEvents();
         events = window_->Events();
     } else {
-        headlessEvents_.BeginFrame();
+        headlessEvents_.BeginFrame(engine_.GetClock().NowSeconds());
         events = headlessEvents_.Events();
     }
     for (const render::InputEvent& event : events) {
@@ -158,7 +159,25 @@ void MediaBackend::EndOfFrame() {
         }
         screenshotWritten_ = true;
     }
+    if (window_ && engine_.Vsync() != vsyncApplied_) {
+        vsyncApplied_ = engine_.Vsync();
+        if (!device_->SetVsync(vsyncApplied_)) Log::Line("Video: this renderer cannot switch vsync");
+    }
     if (window_ && drewThisFrame_) device_->Present();
+}
+
+void MediaBackend::WaitForNextFrame() {
+    const int fps = engine_.TargetFrameRate();
+    if (fps != pacedFps_) {
+        pacedFps_ = fps;
+        pacer_.SetTargetFps(fps > 0 ? fps : 0.0);
+    }
+    const double slice = engine_.BetweenFramesInputSeconds();
+    if (window_ && slice > 0.0) {
+        pacer_.WaitForNextFrame(slice, [this] { window_->PollBetweenFrames(); });
+    } else {
+        pacer_.WaitForNextFrame();
+    }
 }
 
 void MediaBackend::SaveFrame(const std::filesystem::path& path) {

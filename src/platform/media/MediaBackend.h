@@ -11,6 +11,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/EventQueue.h"
 #include "platform/render/Font.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
@@ -68,6 +69,7 @@ private:
     void InputPhase();
     void DrawPhase();
     void EndOfFrame();
+    void WaitForNextFrame();
 
     Engine& engine_;
     MediaOptions options_;
@@ -83,6 +85,9 @@ private:
     std::string screenshotError_;
     bool screenKeptAwake_ = false;
     bool drewThisFrame_ = false;
+    render::FramePacer pacer_{0.0};
+    int pacedFps_ = 0;
+    bool vsyncApplied_ = false;
     MediaBackend* previous_ = nullptr;
 };
 

@@ -251,6 +251,11 @@ void RenderDevice::ApplyClip() {
     SDL_RenderSetClipRect(core_->renderer, &rect);
 }
 
+bool RenderDevice::SetVsync(bool on) {
+    if (target_ != RenderTarget::Window) return false;
+    return SDL_RenderSetVSync(core_->renderer, on ? 1 : 0) == 0;
+}
+
 void RenderDevice::Present() { SDL_RenderPresent(core_->renderer); }
 
 DecodedImage RenderDevice::ReadPixels() const {

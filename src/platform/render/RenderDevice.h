@@ -49,7 +49,7 @@ enum class RenderTarget { Window, Offscreen };
 // The window must outlive a device made for it.
 class RenderDevice {
 public:
-    // Draws to the window with its renderer, vsync off: the frame loop paces itself.
+    // Draws to the window with its renderer, vsync off until SetVsync: the frame loop paces itself.
     explicit RenderDevice(Window& window);
     // Draws into a sizeInPixels buffer.
     explicit RenderDevice(SizeI sizeInPixels);
@@ -79,6 +79,8 @@ public:
 
     // Shows the frame in the window; offscreen there is nothing to show.
     void Present();
+    // Whether Present waits for the display's refresh; false when the renderer cannot switch.
+    bool SetVsync(bool on);
 
     // What has been drawn so far this frame.
     DecodedImage ReadPixels() const;
