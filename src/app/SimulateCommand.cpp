@@ -149,7 +149,7 @@ struct RunOutcome {
     float health = 0;
     int playedChart = -1;
     std::string chartName;
-    int arrowLayout = 0;  // the arrow layout played
+    int arrowLayout = 0;  // the arrow layout the song was set up with
     std::vector<std::string> warnings;
     std::string error;
     std::vector<std::pair<std::string, int>> storedScores;

@@ -156,10 +156,16 @@ void Song::OnFirstActive() {
         }};
         for (const auto& [rect, position] : buttons) {
             if (!rect) continue;
-            // A layout saved off screen (by an older version) would leave a lane unplayable.
+            // A layout saved off screen or over the pause button (by an older version) would leave a
+            // lane unplayable or the song unpausable by touch.
             const platform::Canvas* canvas = rect->FindCanvas();
-            rect->anchoredPosition = canvas ? menu::KeepButtonInside({position.x, position.y}, size, canvas->Root().Size())
-                                            : platform::Vector2{position.x, position.y};
+            if (canvas) {
+                const platform::Vector2 canvasSize = canvas->Root().Size();
+                const menu::LayoutArea pause[] = {menu::PauseButtonArea(canvasSize)};
+                rect->anchoredPosition = menu::KeepButtonClear({position.x, position.y}, size, canvasSize, pause);
+            } else {
+                rect->anchoredPosition = {position.x, position.y};
+            }
             rect->sizeDelta = {size, size};
         }
         OnScreenControls::Apply(*this);

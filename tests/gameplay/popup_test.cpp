@@ -24,6 +24,7 @@
 #include "platform/render/Image.h"
 #include "platform/world/SpriteRenderer.h"
 #include "scenes/SongScene.h"
+#include "support/CopyIsolation.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -106,6 +107,17 @@ TEST(SongTemplates, CopiesPointOnlyIntoThemselvesActiveOrNot) {
         session.Engine().Destroy(copy);
     }
     session.Game().StepFrames(1);
+}
+
+TEST(SongTemplates, NoListenerOfACopyReachesItsTemplate) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 60);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    for (platform::GameObject* original : scenes::SongSceneTemplates(session.Engine())) {
+        ASSERT_NE(original, nullptr);
+        for (const std::string& problem :
+             CopyTouchesOriginal(session.Engine(), *original, [&session] { session.Game().StepFrames(2); }))
+            ADD_FAILURE() << problem;
+    }
 }
 
 TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
