@@ -18,6 +18,7 @@
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
+#include "menu/ButtonLayout.h"
 #include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -149,6 +150,7 @@ struct RunOutcome {
     float health = 0;
     int playedChart = -1;
     std::string chartName;
+    int arrowLayout = 0;  // the arrow layout the song was set up with
     std::vector<std::string> warnings;
     std::string error;
     std::vector<std::pair<std::string, int>> storedScores;
@@ -228,6 +230,8 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
     key("name");
     text(run.chartName);
     json.EndObject();
+    key("arrowLayout");
+    json.Int(run.arrowLayout);
     key("frames");
     json.Int64(run.frames);
     key("fps");
@@ -354,6 +358,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     platform::Engine engine(engineOptions);
     platform::media::MediaOptions mediaOptions;
     mediaOptions.display = platform::media::Display::Headless;
+    mediaOptions.layout = scenes::kLayoutSize;
     mediaOptions.screenshotPath = common.value().screenshot;
     mediaOptions.screenshotAtSeconds = common.value().screenshotAtSeconds;
     platform::media::MediaBackend media(engine, mediaOptions);
@@ -447,6 +452,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         if (!setUp && song->songSetupDone) {
             setUp = true;
             run.playedChart = song->playedChart;
+            run.arrowLayout = menu::ArrowPositionInPlay();
             if (song->songAsyncData && song->playedChart >= 0 &&
                 static_cast<std::size_t>(song->playedChart) < song->songAsyncData->Charts.size()) {
                 run.chartName = song->songAsyncData->Charts[static_cast<std::size_t>(song->playedChart)].name;
@@ -486,10 +492,15 @@ int RunSimulateCommand(std::vector<std::string> args) {
         while (song && nextEvent < script.size() && script[nextEvent].timeMs <= clock) {
             const ScriptEvent& event = script[nextEvent++];
             const bool toggle = event.kind == ScriptEvent::Kind::Pause || event.kind == ScriptEvent::Kind::Resume;
-            // The script presses the keys the settings bind (--option can move them).
+            // The script presses the keys the settings bind (--option can move them), each at
+            // the instant the song clock shows its time, so it is judged at exactly that time
+            // whatever the frame rate.
             using platform::render::InputEventType;
+            const double at = song->stopwatch.SecondsWhenMs(static_cast<double>(event.timeMs));
             auto press = [&](InputEventType type, std::int32_t code) {
-                media.PushEvent(platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code));
+                platform::render::InputEvent key = platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code);
+                key.timeSeconds = at;
+                media.PushEvent(key);
             };
             const std::int32_t pauseKey = menu::OptionsV2::pauseKeys.keycodes[0];
             switch (event.kind) {

@@ -6,10 +6,12 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
 #include "menu/AudioMisc.h"
+#include "menu/FramePacing.h"
 #include "menu/KeyBindings.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/DataFolder.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Notice.h"
 #include "platform/Prefs.h"
@@ -72,6 +74,7 @@ void OptionsV2::LoadOptionsData() {
     // The UI sound player may have taken its volume before any settings were read (a start
     // through the bootstrap scene): give it the loaded one.
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
 }
 
 bool OptionsV2::ReadOptionsData() {
@@ -167,7 +170,10 @@ void OptionsV2::LoadOptionsUI() {
     if (GhostTappingToggle) GhostTappingToggle->SetIsOnWithoutNotify(ghostTapping_);
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
     if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
+    if (JudgementPlaceToggle) JudgementPlaceToggle->SetIsOnWithoutNotify(JudgementPlaceMode() == JudgementPlace::Lanes);
     ShowAudioOffset();
+    if (VsyncToggle) VsyncToggle->SetIsOnWithoutNotify(vsync);
+    ShowFramePacing();
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
         if (!toggle) continue;
@@ -219,6 +225,11 @@ void OptionsV2::ToggleShowAds(bool isActive) {
     }
 }
 
+void OptionsV2::ToggleJudgementPlace(bool byLanes) {
+    if (byLanes) PlayClick();
+    judgementPlace = static_cast<int>(byLanes ? JudgementPlace::Lanes : JudgementPlace::Stage);
+}
+
 std::string AudioOffsetText(int offsetMs) {
     return (offsetMs > 0 ? "+" : "") + std::to_string(offsetMs) + " ms";
 }
@@ -233,6 +244,36 @@ void OptionsV2::StepAudioOffset(int stepMs) {
 
 void OptionsV2::ShowAudioOffset() {
     if (audioOffsetText) audioOffsetText->text = AudioOffsetText(audioOffsetMs);
+}
+
+}  // namespace menu
+
+namespace menu {
+
+void OptionsV2::StepVisualOffset(int stepMs) {
+    PlayClick();
+    const SettingDescriptor* setting = FindSetting("visualOffset");
+    if (!setting) return;
+    WriteStatic(*setting, ClampSetting(*setting, SettingValue{visualOffsetMs + stepMs}));
+    ShowFramePacing();
+}
+
+void OptionsV2::StepMaxFps(int step) {
+    PlayClick();
+    maxFps = StepMaxFpsChoice(maxFps, step);
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+    ShowFramePacing();
+}
+
+void OptionsV2::ToggleVsync(bool isActive) {
+    if (isActive) PlayClick();
+    vsync = isActive;
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+}
+
+void OptionsV2::ShowFramePacing() {
+    if (visualOffsetText) visualOffsetText->text = AudioOffsetText(visualOffsetMs);
+    if (maxFpsText) maxFpsText->text = MaxFpsText(maxFps, DisplayRefreshHz());
 }
 
 }  // namespace menu

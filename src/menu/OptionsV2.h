@@ -48,6 +48,10 @@ struct OptionsData {
     KeyBinding keysRight;
     KeyBinding keysPause;
     int onScreenControls;
+    int maxFps;
+    bool vsync;
+    int visualOffset;
+    int judgementPlace;
 
     // Every field at its default.
     OptionsData();
@@ -84,6 +88,12 @@ enum class OnScreenControls {
     Off,
 };
 
+// Where a song shows its judgement popups and combo counter.
+enum class JudgementPlace {
+    Stage,  // in their column on the stage, clear of the lanes
+    Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
+};
+
 // An audio offset as the player reads it: "+40 ms", "0 ms", "-25 ms".
 std::string AudioOffsetText(int offsetMs);
 
@@ -118,7 +128,20 @@ public:
     static inline KeyBinding pauseKeys{{SDLK_ESCAPE, 0}};
     // An OnScreenControls.
     static inline int onScreenControls = 0;
+    // The frame rate the game is held to: kMaxFpsDisplay (the display's refresh rate, or 60 when
+    // the display does not say), kMaxFpsUnlimited, or frames per second.
+    static constexpr int kMaxFpsDisplay = 0;
+    static constexpr int kMaxFpsUnlimited = -1;
+    static inline int maxFps = kMaxFpsDisplay;
+    // Whether presenting waits for the display's refresh (no tearing, up to a frame more lag).
+    static inline bool vsync = false;
+    // Milliseconds the player's display shows a picture late by: notes are drawn this much ahead
+    // of the chart clock, so they reach the receptors on time as seen; judging and sound stay.
+    static inline int visualOffsetMs = 0;
     static OnScreenControls OnScreenControlsMode() { return static_cast<OnScreenControls>(onScreenControls); }
+    // A JudgementPlace.
+    static inline int judgementPlace = 0;
+    static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }
@@ -140,7 +163,11 @@ public:
     platform::Toggle* GhostTappingToggle = nullptr;
     platform::Toggle* BotPlayToggle = nullptr;
     platform::Toggle* ShowAdsToggle = nullptr;
+    platform::Toggle* JudgementPlaceToggle = nullptr;  // on: by the lanes
     platform::Text* audioOffsetText = nullptr;
+    platform::Text* visualOffsetText = nullptr;
+    platform::Text* maxFpsText = nullptr;
+    platform::Toggle* VsyncToggle = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
@@ -176,9 +203,17 @@ public:
     void ToggleBotPlay(bool isActive);
     // The player's "Show ads": off takes the banner down at once and starts weeks without ads.
     void ToggleShowAds(bool isActive);
+    // On shows the judgement popups by the lanes, off on the stage.
+    void ToggleJudgementPlace(bool byLanes);
     // The panel's - and + beside the audio offset: `stepMs` down or up, within the range.
     void StepAudioOffset(int stepMs);
     void ShowAudioOffset();
+    // The visual offset's - and +, as the audio offset's.
+    void StepVisualOffset(int stepMs);
+    // The frame rate's - and +: to the next choice of display, 60, 120, 144, 240, unlimited.
+    void StepMaxFps(int step);
+    void ToggleVsync(bool isActive);
+    void ShowFramePacing();
 
     static OptionsData Current();
     static void Apply(const OptionsData& data);

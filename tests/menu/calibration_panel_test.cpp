@@ -36,10 +36,11 @@ protected:
     }
     double BeatMs(int k) const { return CalibrationPanel::kBeat.firstBeatMs + k * CalibrationPanel::kBeat.beatMs; }
     void PadTap() { Find<platform::PointerEvents>("Tap Pad").OnPointerDown({}); }
-    // A key or a pad button seen in one frame is timed in the next, as a song judges it: here,
-    // in the frame at `ms`.
-    void TapTimedAt(double ms, const platform::render::InputEvent& down, const platform::render::InputEvent& up) {
-        RunUntilClock(ms - 2 * 1000.0 / 60);
+    // A key or a pad button is timed when it arrived, as a song judges it: here it arrives at
+    // `ms` and is read in the frame after.
+    void TapTimedAt(double ms, platform::render::InputEvent down, platform::render::InputEvent up) {
+        RunUntilClock(ms);
+        down.timeSeconds = game_.engine().GetClock().NowSeconds();
         media_->PushEvent(down);
         Step();
         media_->PushEvent(up);

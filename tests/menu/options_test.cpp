@@ -38,7 +38,8 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"Up\":{\"x\":325.0,\"y\":566.0,\"z\":0.0},\"Right\":{\"x\":484.0,\"y\":406.0,\"z\":0.0},"
               "\"buttonSize\":175.0,\"showAds\":true,\"adsFill\":4,\"audioOffset\":0,"
               "\"keysLeft\":[\"A\",\"Left\"],\"keysDown\":[\"S\",\"Down\"],\"keysUp\":[\"W\",\"Up\"],"
-              "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0}");
+              "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0,"
+              "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0,\"judgementPlace\":0}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);
@@ -113,6 +114,18 @@ TEST(Options, SettingsByStoredName) {
     EXPECT_TRUE(OptionsV2::BotPlay());
     EXPECT_EQ(OptionsV2::arrowPosition, 2);
     EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.5f);
+
+    // A setting of named values takes its words (and their numbers), and names them when refused.
+    EXPECT_TRUE(OptionsV2::SetOptionByName("judgementPlace", "lanes"));
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes);
+    EXPECT_TRUE(OptionsV2::SetOptionByName("judgementPlace", "stage"));
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Stage);
+    EXPECT_TRUE(OptionsV2::SetOptionByName("judgementPlace", "1"));
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes);
+    const auto refused = OptionsV2::SetOption("judgementPlace", "middle");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "judgementPlace takes stage or lanes, not \"middle\"");
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes) << "a refused value changes nothing";
 }
 
 TEST(Options, TheTableDrivesDefaultsRecordAndStaticsAlike) {

@@ -321,7 +321,7 @@ void DispatchPointer(const render::InputEvent& event) {
             PointerTarget* dragTarget = DragHandlerFor(hit);
             slot = PointerSlot{};
             slot.down = true;
-            slot.data = {event.pointerId, event.position, event.position, {}, {}};
+            slot.data = {event.pointerId, event.position, event.position, {}, {}, event.timeSeconds};
             if (dragTarget && dragTarget->IsInteractable()) slot.dragTarget = dragTarget;
             Navigation::PointerPressed(target && target->IsInteractable() ? target : nullptr);
             if (!target || !target->IsInteractable()) return;
@@ -331,6 +331,7 @@ void DispatchPointer(const render::InputEvent& event) {
         }
         case render::InputEventType::PointerMove: {
             if (!slot.down) return;
+            slot.data.timeSeconds = event.timeSeconds;
             slot.data.delta = event.position - slot.data.position;
             slot.data.position = event.position;
             PointerTarget* dragTarget = slot.dragTarget.Get();
@@ -350,6 +351,7 @@ void DispatchPointer(const render::InputEvent& event) {
             break;
         }
         case render::InputEventType::PointerUp: {
+            slot.data.timeSeconds = event.timeSeconds;
             slot.data.delta = event.position - slot.data.position;
             slot.data.position = event.position;
             PointerTarget* target = slot.pressed.Get();
@@ -370,7 +372,7 @@ void DispatchPointer(const render::InputEvent& event) {
         case render::InputEventType::PointerScroll: {
             PointerTarget* target = ScrollHandlerFor(TargetAt(event.position));
             if (!target || !target->IsInteractable()) return;
-            PointerEventData data{event.pointerId, event.position, event.position, {}, event.scroll};
+            PointerEventData data{event.pointerId, event.position, event.position, {}, event.scroll, event.timeSeconds};
             guard(target, "OnScroll", [&] { target->OnScroll(data); });
             break;
         }
