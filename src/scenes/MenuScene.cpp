@@ -584,10 +584,11 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildResultsScreen(engine, canvas, menu);
     BuildControlsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
-    // Along the top, clear of the ad banner at the bottom.
-    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});
+    // Along the top, clear of the ad banner at the bottom; a notice of two or three lines grows
+    // down from the top edge instead of past it.
+    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -6}, {1100, 90}, {0.5f, 1});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
-    banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
+    banner.label = &AddLabel(notice, "", 22, {HorizontalAlign::Center, VerticalAlign::Top}, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;
 }
 
