@@ -122,15 +122,21 @@ void MediaBackend::InputPhase() {
             }
             engine_.SetScreenSize(size.width, size.height);
         }
+        if (event.type == render::InputEventType::WindowResized || event.type == render::InputEventType::AppResumed)
+            redrawNeeded_ = true;
     }
     Input::BeginFrame(events);
 }
 
-void MediaBackend::DrawFrame() {
+void MediaBackend::BuildDrawList() {
     drawList_.Clear();
     const render::SizeI size = device_->OutputSize();
     const int pass = AddWorldToDrawList(drawList_, size, 0);
     UiSystem::AddCanvasesToDrawList(drawList_, text_.get(), pass);
+}
+
+void MediaBackend::DrawFrame() {
+    BuildDrawList();
     device_->Clear(Color::Black());
     drawList_.Draw(*device_);
 }
@@ -140,9 +146,24 @@ void MediaBackend::DrawPhase() {
     const bool screenshotDue = options_.screenshotPath && !screenshotWritten_ &&
                                engine_.TimeSinceStart() + 1e-9 >= options_.screenshotAtSeconds;
     // Headless runs draw only what someone will look at.
-    if (window_ || screenshotDue) {
-        DrawFrame();
-        drewThisFrame_ = true;
+    if (!window_ && !screenshotDue) return;
+    BuildDrawList();
+    // A frame the same as the one on screen (a menu at rest) is not drawn and presented again;
+    // now and then it is anyway, in case the system lost the window's pixels.
+    constexpr double kLongestUnchangedSeconds = 0.5;
+    const double now = engine_.TimeSinceStart();
+    if (window_ && !screenshotDue && !redrawNeeded_ && now - lastShownAt_ < kLongestUnchangedSeconds &&
+        drawList_.SameFrameAs(shownList_)) {
+        return;
+    }
+    device_->Clear(Color::Black());
+    drawList_.Draw(*device_);
+    drewThisFrame_ = true;
+    ++framesShown_;
+    if (window_) {
+        std::swap(drawList_, shownList_);
+        lastShownAt_ = now;
+        redrawNeeded_ = false;
     }
 }
 
