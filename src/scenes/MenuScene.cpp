@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
+#include "content/DownloadPanel.h"
 #include "content/MenuAsyncData.h"
 #include "content/SceneLoader.h"
 #include "menu/ArrowElement.h"
@@ -18,6 +19,7 @@
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
+#include "menu/SettingsTable.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scroll/KeepInView.h"
@@ -404,6 +406,14 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
 
+    // Where a song shows its judgement popups: off on the stage, on by the lanes. Between the
+    // arrow layouts and the button layout, as it goes with both.
+    MakeLabel(engine, "Judgement Place Label", content, {0.5f, 0.5f}, {50, -150}, {240, 36}, "Popups by lanes", 24);
+    platform::Toggle& judgementPlace = MakeToggle(engine, "Judgement Place", content, {50, -205}, {96, 51},
+                                                  art.Sprite("ui/toggle/off"), art.Sprite("ui/toggle/on"));
+    judgementPlace.onValueChanged.AddListener([&options](bool byLanes) { options.ToggleJudgementPlace(byLanes); });
+    options.JudgementPlaceToggle = &judgementPlace;
+
     // The audio offset: stepped by 5 ms here, measured on the calibration screen.
     MakeLabel(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -70}, {200, 36}, "Audio offset", 24, kLeft);
     PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-265, -70}, {56, 48}, art.Sprite("ui/button"), "-",
@@ -521,19 +531,26 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
     editor.Right = rects[3];
 
     MakeLabel(engine, "Button Size Label", content, {0.5f, 1}, {-250, -50}, {200, 36}, "Button size", 24);
-    platform::Slider& size = MakeSlider(engine, "Button Size", content, {0, 0}, {320, 28}, 100, 300);
+    // The slider spans the setting's whole range, so opening and saving never changes a stored size.
+    const menu::SettingDescriptor* sizeSetting = menu::FindSetting("buttonSize");
+    platform::Slider& size = MakeSlider(engine, "Button Size", content, {0, 0}, {320, 28},
+                                        sizeSetting ? static_cast<float>(sizeSetting->minimum) : 50.0f,
+                                        sizeSetting ? static_cast<float>(sizeSetting->maximum) : 400.0f);
     if (auto* rect = size.gameObject().GetComponent<RectTransform>()) {
         rect->SetAnchors({0.5f, 1});
         rect->anchoredPosition = {0, -50};
     }
     size.onValueChanged.AddListener([&editor](float value) { editor.OnSizeChange(value); });
     editor.slideButtonSize = &size;
-    PictureButton(engine, "Save Layout", content, {1, 1}, {-110, -50}, {180, 70}, art.Sprite("menu/save"), "Save",
-                  [&editor] { editor.SaveAndExitPos(); });
-    PictureButton(engine, "Reset Layout", content, {1, 1}, {-300, -50}, {180, 70}, art.Sprite("menu/reset"), "Reset",
-                  [&editor] { editor.Btn_Reset(); });
-    PictureButton(engine, "Arrow Setting Back", content, {0, 1}, {95, -50}, {150, 60}, art.Sprite("ui/button"), "Back",
-                  [&menu] { menu.Btn_ArrowSettingClose(); });
+    auto& save = PictureButton(engine, "Save Layout", content, {1, 1}, {-110, -50}, {180, 70}, art.Sprite("menu/save"),
+                               "Save", [&editor] { editor.SaveAndExitPos(); });
+    auto& reset = PictureButton(engine, "Reset Layout", content, {1, 1}, {-300, -50}, {180, 70}, art.Sprite("menu/reset"),
+                                "Reset", [&editor] { editor.Btn_Reset(); });
+    auto& leave = PictureButton(engine, "Arrow Setting Back", content, {0, 1}, {95, -50}, {150, 60},
+                                art.Sprite("ui/button"), "Back", [&menu] { menu.Btn_ArrowSettingClose(); });
+    for (platform::Component* control : std::initializer_list<platform::Component*>{&save, &reset, &leave, &size}) {
+        if (auto* rect = control->gameObject().GetComponent<RectTransform>()) editor.keepClear.push_back(rect);
+    }
 }
 
 }  // namespace
@@ -568,11 +585,26 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildResultsScreen(engine, canvas, menu);
     BuildControlsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
-    // Along the top, clear of the ad banner at the bottom.
-    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});
+    // Along the top, clear of the ad banner at the bottom; a notice of two or three lines grows
+    // down from the top edge instead of past it.
+    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -6}, {1100, 90}, {0.5f, 1});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
-    banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
+    banner.label = &AddLabel(notice, "", 22, {HorizontalAlign::Center, VerticalAlign::Top}, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;
+}
+
+std::vector<const platform::GameObject*> MenuSceneTemplates(platform::Engine& engine) {
+    std::vector<const platform::GameObject*> templates;
+    if (const menu::MenuV2* menu = menu::MenuV2::Instance.Get()) {
+        templates.push_back(menu->bundleButtonTemplate);
+        templates.push_back(menu->songButtonTemplate);
+        if (menu->newListWeek) templates.push_back(menu->newListWeek->cellTemplate);
+    }
+    if (platform::GameObject* extras = engine.FindObject("Extras")) {
+        if (const auto* loader = extras->GetComponent<content::SceneLoader>(); loader && loader->downloadPanelTemplate)
+            templates.push_back(&loader->downloadPanelTemplate->gameObject());
+    }
+    return templates;
 }
 
 }  // namespace scenes

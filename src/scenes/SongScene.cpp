@@ -16,6 +16,7 @@
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
+#include "menu/ButtonLayout.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/world/Camera.h"
 #include "scenes/AuthoredAssets.h"
@@ -274,9 +275,9 @@ void BuildSongScene(platform::Engine& engine) {
     comboSprite.SetColor({1, 1, 1, 0});
     auto& comboText = combo.AddComponent<platform::WorldText>();
     comboText.fontSizePx = 64;
-    // Drawn above its place, clear of the health bar's icons, which the interface draws on top
-    // of the world.
-    comboText.pivot = {0.5f, -1.5f};
+    // Placed by its lower edge (the song lays the column out clear of the health bar's icons,
+    // which the interface draws on top of the world), so a hit grows it away from them.
+    comboText.pivot = {0.5f, 0.0f};
     controller.playerOneComboText = &comboText;
 
     // --- the interface canvas ---
@@ -329,7 +330,9 @@ void BuildSongScene(platform::Engine& engine) {
     platform::RectTransform& title = MakeRect(engine, "Song Name", panel.transform(), {0, 0}, {20, 20}, {400, 36}, {0, 0});
     controller.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
 
-    auto& pauseButton = MakeButton(engine, "Pause Button", panel.transform(), {1, 1}, {-60, -50}, {80, 70}, "",
+    // Where the layout editor keeps every lane button clear of it.
+    auto& pauseButton = MakeButton(engine, "Pause Button", panel.transform(), menu::kPauseButtonPlace.anchor,
+                                   menu::kPauseButtonPlace.position, menu::kPauseButtonPlace.size, "",
                                    [&controller] { controller.PauseSong(); });
     if (auto* image = pauseButton.gameObject().GetComponent<platform::Image>()) {
         image->sprite = art.Sprite("ui/pause");

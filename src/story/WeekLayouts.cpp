@@ -171,7 +171,8 @@ void AddVideoSubtitles(T& controller, const content::WeekRecord& week) {
     SubtitleDisplayer& subtitles = BuildSubtitleOverlay(controller.gameObject().engine(), week.video);
     subtitles.Subtitle = week.subtitles;
     SubtitleDisplayer* shown = &subtitles;
-    controller.onVideoStarted.AddListener([shown] { shown->StartSubtitles(); });
+    T* playing = &controller;
+    controller.onVideoStarted.AddListener([shown, playing] { shown->StartSubtitles(playing->CurrentVideo()); });
     controller.onVideoEnded.AddListener([shown] { shown->StopSubtitles(); });
 }
 

@@ -156,6 +156,38 @@ TEST_F(FailingExtras, AFailedDownloadShowsTheErrorWithRetryAndCancel) {
     EXPECT_EQ(Engine().ActiveSceneKey(), "Menu");
 }
 
+// Each way a shown panel is closed leaves the template for the next press of Extras, and no
+// handler runs on the template (a download of "" would be one).
+TEST_F(FailingExtras, EveryWayOfClosingAFailedPanelLetsExtrasOpenItAgain) {
+    for (const bool retryFirst : {false, true}) {
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(Press("Extras")) << "retry first " << retryFirst << ", round " << round;
+            ASSERT_TRUE(RunUntil([this] { return Panel() && !Panel()->ErrorText().empty(); }));
+            if (retryFirst) {
+                content::DownloadPanel& panel = *Panel();
+                ASSERT_TRUE(Press("Retry"));
+                ASSERT_TRUE(RunUntil([&panel] { return !panel.ErrorText().empty(); }));
+            }
+            ASSERT_TRUE(Press("Cancel"));
+            Step(2);
+            EXPECT_EQ(Panel(), nullptr);
+        }
+    }
+    EXPECT_EQ(game_.LogText().find("Download of \"\""), std::string::npos) << game_.LogText();
+}
+
+TEST_F(ExtrasLoader, CancelDuringADownloadLetsExtrasOpenThePanelAgain) {
+    platform::assets::AssetPacks::SetBandwidthLimit(64);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Press("Extras")) << "round " << round;
+        ASSERT_TRUE(RunUntil([this] { return Panel() && Panel()->downloadAsyncTask; }));
+        const auto download = Panel()->downloadAsyncTask;
+        ASSERT_TRUE(Press("Cancel"));
+        ASSERT_TRUE(RunUntil([this, &download] { return Panel() == nullptr && download->IsDone(); }));
+    }
+    EXPECT_EQ(game_.LogText().find("Download of \"\""), std::string::npos) << game_.LogText();
+}
+
 class Bootstrap : public MenuFixture {};
 
 TEST_F(Bootstrap, OpensTheMenuFromTheCatalogue) {
