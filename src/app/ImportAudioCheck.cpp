@@ -34,9 +34,10 @@ CheckedAudio CheckAudioSource(const fs::path& folder, const std::string& named) 
         if (part == "..") fail("leads out of the song's folder; only files in it are taken");
     }
     std::error_code error;
-    const fs::path root = fs::canonical(folder, error);
+    // A simfile named without a folder lies in the current one.
+    const fs::path root = fs::canonical(folder.empty() ? fs::path(".") : folder, error);
     if (error) fail("cannot be looked for: " + error.message());
-    const fs::path given = folder / relative;
+    const fs::path given = root / relative;
     if (!fs::exists(fs::symlink_status(given, error))) fail("is not there");
     const fs::path file = fs::canonical(given, error);
     if (error) fail("is a link to nothing");

@@ -62,6 +62,7 @@ int RunPlayCommand(std::vector<std::string> args) {
         platform::media::MediaOptions media;
         media.display = platform::media::Display::Window;
         media.fullscreen = common.fullscreen;
+        media.layout = scenes::kLayoutSize;
         media.screenshotPath = common.screenshot;
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);

@@ -23,6 +23,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ScoreHistory.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/SongScene.h"
@@ -153,6 +154,7 @@ struct RunOutcome {
     std::vector<std::string> warnings;
     std::string error;
     std::vector<std::pair<std::string, int>> storedScores;
+    std::string notStored;  // why what the run was to keep is not kept; empty when it is
 };
 
 // The run in a few lines for a person: grades, timing and the histogram's filled bins.
@@ -186,6 +188,28 @@ std::string SummaryText(const Options& options, const RunOutcome& run) {
         out += '\n';
     }
     return out;
+}
+
+// What the run stored only in memory, which goes with the process: the score keys the store
+// holds back and the runs the history could not write, each with the reason.
+std::string WhatWasNotStored(const platform::Prefs& prefs) {
+    std::string what;
+    auto add = [&what](const std::string& piece) { what += (what.empty() ? "" : "; ") + piece; };
+    std::vector<std::string> keys = prefs.PendingKeys();
+    std::erase(keys, "optionsdata");
+    if (!keys.empty()) {
+        std::string names;
+        for (const std::string& key : keys) names += (names.empty() ? "" : ", ") + key;
+        add("the score " + names + " (" + (prefs.Trouble() ? prefs.Trouble()->Text() : std::string("the store refused it")) +
+            ")");
+    }
+    const platform::ScoreHistory& history = platform::ScoreHistory::Shared();
+    if (history.PendingCount() > 0) {
+        add(std::to_string(history.PendingCount()) + (history.PendingCount() == 1 ? " run" : " runs") +
+            " of the score history (" +
+            (history.LastFailure() ? history.LastFailure()->Text() : std::string("the history refused it")) + ")");
+    }
+    return what;
 }
 
 std::string ReportJson(const Options& options, const RunOutcome& run,
@@ -256,6 +280,10 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
         json.Int(value);
     }
     json.EndObject();
+    if (!run.notStored.empty()) {
+        key("notStored");
+        text(run.notStored);
+    }
     key("warnings");
     json.StartArray();
     for (const std::string& warning : run.warnings) text(warning);
@@ -330,6 +358,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     platform::Engine engine(engineOptions);
     platform::media::MediaOptions mediaOptions;
     mediaOptions.display = platform::media::Display::Headless;
+    mediaOptions.layout = scenes::kLayoutSize;
     mediaOptions.screenshotPath = common.value().screenshot;
     mediaOptions.screenshotAtSeconds = common.value().screenshotAtSeconds;
     platform::media::MediaBackend media(engine, mediaOptions);
@@ -535,6 +564,8 @@ int RunSimulateCommand(std::vector<std::string> args) {
     if (weekWatch) weekWatch->Close(run.ended == "finished" ? "quit" : run.ended);
     prefs.onSet = nullptr;
     for (const std::string& key : stored) run.storedScores.emplace_back(key, prefs.GetInt(key, 0));
+    run.notStored = WhatWasNotStored(prefs);
+    if (!run.notStored.empty()) run.warnings.push_back("the run was not stored: " + run.notStored);
     for (const std::string& warning : run.warnings) std::fprintf(stderr, "beatduel simulate: warning: %s\n", warning.c_str());
     if (!run.error.empty()) platform::Log::Warning("simulate: " + run.error);
 
@@ -557,7 +588,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         std::fprintf(stderr, "beatduel simulate: %s\n", media.ScreenshotError().c_str());
         return 1;
     }
-    return run.ended == "error" ? 1 : 0;
+    return run.ended == "error" || !run.notStored.empty() ? 1 : 0;
 }
 
 }  // namespace app

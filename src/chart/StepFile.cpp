@@ -146,6 +146,53 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+// A timing made ready for many look-ups: the seconds up to each tempo change and the stops and
+// delays summed up to each, so a beat's time takes a few binary searches instead of a walk
+// over every change (a simfile may have hundreds of thousands). Gives what Timing::SecondsAt
+// gives.
+class TimingMap {
+public:
+    explicit TimingMap(const Timing& timing) : offsetSeconds_(timing.offsetSeconds), bpms_(Sorted(timing.bpms)) {
+        segmentStart_.push_back(0.0);
+        for (std::size_t i = 0; i + 1 < bpms_.size(); ++i)
+            segmentStart_.push_back(segmentStart_.back() + (bpms_[i + 1].beat - From(i)) * 60.0 / bpms_[i].value);
+        Sum(timing.stops, stopBeats_, stopSums_);
+        Sum(timing.delays, delayBeats_, delaySums_);
+    }
+
+    double SecondsAt(double beat) const {
+        // The tempo in force: the last whose beat is before this one (the first holds before its beat too).
+        const auto after = std::lower_bound(bpms_.begin() + 1, bpms_.end(), beat,
+                                            [](const BeatValue& change, double at) { return change.beat < at; });
+        const auto k = static_cast<std::size_t>(after - bpms_.begin()) - 1;
+        double seconds = -offsetSeconds_ + segmentStart_[k] + (beat - From(k)) * 60.0 / bpms_[k].value;
+        // Stops on earlier beats, delays on this beat or earlier.
+        seconds += stopSums_[static_cast<std::size_t>(std::lower_bound(stopBeats_.begin(), stopBeats_.end(), beat) - stopBeats_.begin())];
+        seconds += delaySums_[static_cast<std::size_t>(std::upper_bound(delayBeats_.begin(), delayBeats_.end(), beat) - delayBeats_.begin())];
+        return seconds;
+    }
+
+private:
+    static std::vector<BeatValue> Sorted(std::vector<BeatValue> list) {
+        std::stable_sort(list.begin(), list.end(), [](const BeatValue& a, const BeatValue& b) { return a.beat < b.beat; });
+        return list;
+    }
+    static void Sum(const std::vector<BeatValue>& list, std::vector<double>& beats, std::vector<double>& sums) {
+        sums.push_back(0.0);
+        for (const BeatValue& each : Sorted(list)) {
+            beats.push_back(each.beat);
+            sums.push_back(sums.back() + each.value);
+        }
+    }
+    double From(std::size_t i) const { return i == 0 ? 0.0 : bpms_[i].beat; }
+
+    double offsetSeconds_;
+    std::vector<BeatValue> bpms_;
+    std::vector<double> segmentStart_;  // seconds from beat 0 to where each tempo starts, before the offset
+    std::vector<double> stopBeats_, stopSums_;
+    std::vector<double> delayBeats_, delaySums_;
+};
+
 }  // namespace
 
 double Timing::SecondsAt(double beat) const {
@@ -224,11 +271,12 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
     if (!IsUtf8(title)) throw std::runtime_error("the title is not UTF-8 text");
     ConvertedChart out;
     out.difficulty = chart.difficulty;
-    const Timing& timing = chart.timing;
+    if (chart.timing.bpms.empty()) throw std::runtime_error("#BPMS: no tempo");
+    const TimingMap timing(chart.timing);
     constexpr int kColumns = 4;
 
     // Within what a chart may ask; it only paces the stage's beat effects.
-    const double firstBpm = std::round(timing.bpms.front().value);
+    const double firstBpm = std::round(chart.timing.bpms.front().value);
     const auto songBpm = static_cast<std::int64_t>(std::clamp(
         firstBpm, static_cast<double>(ChartLimits::kMinBpm), static_cast<double>(ChartLimits::kMaxBpm)));
 
@@ -271,7 +319,9 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
         std::size_t notesHere = 0;
         eachRow(text, [&](const std::string& cells) {
             const double beat = 4.0 * static_cast<double>(m) + 4.0 * static_cast<double>(row++) / static_cast<double>(rows);
-            const double ms = timing.SecondsAt(beat) * 1000.0;
+            // Only a row with a note or a tail needs its time.
+            const bool timed = cells.find_first_of("1234") != std::string::npos;
+            const double ms = timed ? timing.SecondsAt(beat) * 1000.0 : 0.0;
             for (int lane = 0; lane < kColumns; ++lane) {
                 const char cell = cells[static_cast<std::size_t>(lane)];
                 switch (cell) {

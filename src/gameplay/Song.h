@@ -9,6 +9,7 @@
 
 #include "content/CatalogueRefs.h"
 #include "content/RunSummary.h"
+#include "gameplay/JudgementColumn.h"
 #include "gameplay/PlayerStat.h"
 #include "gameplay/SongClock.h"
 #include "platform/Clock.h"
@@ -241,6 +242,8 @@ public:
 
     // Lays the cameras out again when the screen's size has changed since the last time.
     void FollowScreenSize();
+    // Where the judgement popups and the combo counter stand now (see JudgementColumn.h).
+    const JudgementColumn& GetJudgementColumn() const { return judgementColumn_; }
 
     void PauseSong();
     void ContinueSong();
@@ -338,6 +341,9 @@ private:
     } runTotals_;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
+    JudgementColumn judgementColumn_;
+    // Places the popups and the counter for the setting, the arrow layout and the screen.
+    void LayOutJudgements();
 
     // Waiting spawners by time (then list position), the first not yet reached, and how many
     // spawners the index has seen (spawners added since are indexed on the next frame).

@@ -185,11 +185,14 @@ void Song::GetRatingObject(Rating rating) {
         return;
     }
     if (!liteRatingObjectP1) return;
+    // In the column like the rest, so it neither covers the counter nor leaves the screen.
     platform::GameObject& object = gameObject().engine().Instantiate(*liteRatingObjectP1);
-    object.transform.SetPosition({-1, PlayHeight(0.8f), 0});
+    object.transform.SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.popupLow), 0});
     object.SetActive(true);
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;
+    popup->risePlayHeight = judgementColumn_.popupHigh;
+    popup->sinkPlayHeight = judgementColumn_.popupLow;
     RatingPool.push_back(popup);
     if (platform::SpriteRenderer* renderer = popup->Sprite()) {
         renderer->sprite = sprite;

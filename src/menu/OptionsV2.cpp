@@ -1,5 +1,6 @@
 #include "menu/OptionsV2.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "ads/AdsManager.h"
@@ -9,8 +10,10 @@
 #include "menu/KeyBindings.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Notice.h"
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
 #include "platform/ui/Selectable.h"
@@ -20,6 +23,29 @@ namespace menu {
 namespace {
 
 constexpr const char* kKey = "optionsdata";
+
+// The text of an unreadable settings record, copied beside the store as
+// "optionsdata.broken-N.json" (the same text is kept once); nothing when no copy could be made.
+std::optional<std::filesystem::path> KeepUnreadableRecord(const std::filesystem::path& folder, const std::string& text) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::filesystem::path file = folder / ("optionsdata.broken-" + std::to_string(n) + ".json");
+        if (platform::Files::Exists(file)) {
+            try {
+                if (platform::Files::ReadText(file) == text) return file;
+            } catch (const std::exception&) {
+            }
+            continue;
+        }
+        try {
+            platform::Files::WriteText(file, text);
+            return file;
+        } catch (const std::exception& error) {
+            platform::Log::Warning(std::string("Could not keep the unreadable settings record: ") + error.what());
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
 
 void PlayClick() {
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->PlayOneShot(AudioList::Click);
@@ -63,16 +89,30 @@ bool OptionsV2::ReadOptionsData() {
         return false;
     }
     if (!stored.value()) {
+        storedRecord_ = StoredRecord::Readable;
         Apply(OptionsData{});
         return true;
     }
     auto read = OptionsData::FromJson(*stored.value());
     if (const auto* error = std::get_if<OptionsData::ReadError>(&read)) {
-        // Keep the stored text as it is: a later save replaces it, nothing else touches it.
-        platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults.");
         Apply(OptionsData{});
+        const std::filesystem::path folder = prefs.File().parent_path();
+        if (const auto kept = KeepUnreadableRecord(folder, *stored.value())) {
+            storedRecord_ = StoredRecord::SetAside;
+            platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults. The record is kept as " +
+                                   kept->string() + "; only settings changed now are saved.");
+            platform::Notices::Post("settings-unreadable",
+                                    "Settings unreadable: kept as " + kept->filename().string() + ", defaults in use.");
+        } else {
+            storedRecord_ = StoredRecord::Unkept;
+            platform::Log::Warning("Settings could not be read (" + error->message +
+                                   "); using the defaults. No copy of the record could be kept in " + folder.string() +
+                                   ", so no setting is saved in this run.");
+            platform::Notices::Post("settings-unreadable", "Your settings could not be read; the defaults are used and not saved.");
+        }
         return true;
     }
+    storedRecord_ = StoredRecord::Readable;
     const auto& record = std::get<OptionsData::Read>(read);
     for (const std::string& note : record.clamped)
         platform::Log::Warning("Stored setting out of range, using the nearest allowed value: " + note);
@@ -83,7 +123,17 @@ bool OptionsV2::ReadOptionsData() {
 }
 
 bool OptionsV2::SaveCurrentOptions() {
-    const auto result = platform::Prefs::Shared().WriteString(kKey, Current().ToJson());
+    if (storedRecord_ == StoredRecord::Unkept) return false;  // said once, when it was read
+    std::string record;
+    if (storedRecord_ == StoredRecord::SetAside) {
+        // The defaults stand in for a record the player wrote: store only what they chose since.
+        const OptionsData defaults;
+        record = Current().ChangesToJson(&defaults);
+        if (record == "{}") return true;
+    } else {
+        record = Current().ToJson();
+    }
+    const auto result = platform::Prefs::Shared().WriteString(kKey, record);
     if (!result.ok()) platform::Log::Warning("Settings were not saved: " + result.error().message);
     return result.ok();
 }
@@ -120,6 +170,7 @@ void OptionsV2::LoadOptionsUI() {
     if (GhostTappingToggle) GhostTappingToggle->SetIsOnWithoutNotify(ghostTapping_);
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
     if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
+    if (JudgementPlaceToggle) JudgementPlaceToggle->SetIsOnWithoutNotify(JudgementPlaceMode() == JudgementPlace::Lanes);
     ShowAudioOffset();
     if (VsyncToggle) VsyncToggle->SetIsOnWithoutNotify(vsync);
     ShowFramePacing();
@@ -172,6 +223,11 @@ void OptionsV2::ToggleShowAds(bool isActive) {
     } else {
         ads::AdsOptions::showAds = isActive;
     }
+}
+
+void OptionsV2::ToggleJudgementPlace(bool byLanes) {
+    if (byLanes) PlayClick();
+    judgementPlace = static_cast<int>(byLanes ? JudgementPlace::Lanes : JudgementPlace::Stage);
 }
 
 std::string AudioOffsetText(int offsetMs) {

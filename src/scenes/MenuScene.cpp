@@ -406,6 +406,14 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
 
+    // Where a song shows its judgement popups: off on the stage, on by the lanes. Between the
+    // arrow layouts and the button layout, as it goes with both.
+    MakeLabel(engine, "Judgement Place Label", content, {0.5f, 0.5f}, {50, -150}, {240, 36}, "Popups by lanes", 24);
+    platform::Toggle& judgementPlace = MakeToggle(engine, "Judgement Place", content, {50, -205}, {96, 51},
+                                                  art.Sprite("ui/toggle/off"), art.Sprite("ui/toggle/on"));
+    judgementPlace.onValueChanged.AddListener([&options](bool byLanes) { options.ToggleJudgementPlace(byLanes); });
+    options.JudgementPlaceToggle = &judgementPlace;
+
     // The audio offset: stepped by 5 ms here, measured on the calibration screen.
     MakeLabel(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -70}, {200, 36}, "Audio offset", 24, kLeft);
     PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-265, -70}, {56, 48}, art.Sprite("ui/button"), "-",
@@ -576,10 +584,11 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildResultsScreen(engine, canvas, menu);
     BuildControlsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
-    // Along the top, clear of the ad banner at the bottom.
-    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});
+    // Along the top, clear of the ad banner at the bottom; a notice of two or three lines grows
+    // down from the top edge instead of past it.
+    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -6}, {1100, 90}, {0.5f, 1});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
-    banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
+    banner.label = &AddLabel(notice, "", 22, {HorizontalAlign::Center, VerticalAlign::Top}, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;
 }
 

@@ -275,9 +275,9 @@ void BuildSongScene(platform::Engine& engine) {
     comboSprite.SetColor({1, 1, 1, 0});
     auto& comboText = combo.AddComponent<platform::WorldText>();
     comboText.fontSizePx = 64;
-    // Drawn above its place, clear of the health bar's icons, which the interface draws on top
-    // of the world.
-    comboText.pivot = {0.5f, -1.5f};
+    // Placed by its lower edge (the song lays the column out clear of the health bar's icons,
+    // which the interface draws on top of the world), so a hit grows it away from them.
+    comboText.pivot = {0.5f, 0.0f};
     controller.playerOneComboText = &comboText;
 
     // --- the interface canvas ---

@@ -22,8 +22,9 @@ struct Outcome {
     std::string output;
 };
 
-Outcome Beatduel(const std::string& arguments) {
-    const std::string command = std::string(BEATDUEL_BINARY) + " " + arguments + " 2>&1";
+Outcome Beatduel(const std::string& arguments, const fs::path& workingFolder = {}) {
+    std::string command = std::string(BEATDUEL_BINARY) + " " + arguments + " 2>&1";
+    if (!workingFolder.empty()) command = "cd \"" + workingFolder.string() + "\" && " + command;
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "cannot run " + command};
@@ -318,14 +319,14 @@ TEST(Import, AudioIsTakenOnlyFromTheSongsFolderAndOnlyWhenItDecodes) {
         EXPECT_TRUE(SongFolders(data).empty());
     }
 
-    // A link to a file of the same folder is fine.
+    // A link to a file of the same folder is fine; so is a simfile named from inside its folder.
     const fs::path source = dir.Path() / "songs" / "inside";
     content_test::WriteWav(source / "real.wav", 6.0);
     fs::create_symlink("real.wav", source / "tune.wav");
     content_test::WriteText(source / "tune.sm", SimFileOf("Inside", "tune.wav", "#OFFSET:-1;\n#BPMS:0=120;", {{"Hard", kFourTaps}}));
     const fs::path data = dir.Path() / "data" / "inside";
     fs::create_directories(data);
-    const Outcome run = Beatduel("import " + Quote(source / "tune.sm") + " --data " + Quote(data));
+    const Outcome run = Beatduel("import tune.sm --data " + Quote(data), source);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "Bundles" / "Imported" / "Inside" / "Inst.wav")));
     ExpectAllSick(Simulate("user:Imported_Inside", 0, data), 4);

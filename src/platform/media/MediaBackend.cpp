@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/render/ScreenFit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/WorldDraw.h"
@@ -44,8 +45,8 @@ MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
         audio_.Open(audio::AudioMode::Clock);
     }
     text_ = std::make_unique<render::TextRenderer>(*device_, fonts_);
-    const render::SizeI size = device_->OutputSize();
-    engine_.SetScreenSize(size.width, size.height);
+    screenEvents_.reserve(256);
+    FitScreenToOutput();
     LogDisplayAndSound();
     Input::Reset();
     auto& hooks = engine_.Hooks();
@@ -77,6 +78,11 @@ void MediaBackend::LogDisplayAndSound() const {
     } else {
         Log::Line("Audio: no device (positions follow the frame clock)");
     }
+}
+
+void MediaBackend::FitScreenToOutput() {
+    screen_ = render::FitScreen(device_->OutputSize(), options_.layout);
+    engine_.SetScreenSize(screen_.w, screen_.h);
 }
 
 MediaBackend::~MediaBackend() {
@@ -116,23 +122,49 @@ void MediaBackend::InputPhase() {
     for (const render::InputEvent& event : events) {
         if (event.type == render::InputEventType::QuitRequested) engine_.Quit();
         if (event.type == render::InputEventType::WindowResized && window_) {
-            const render::SizeI size = device_->OutputSize();
-            if (size.width != engine_.ScreenWidth() || size.height != engine_.ScreenHeight()) {
-                Log::Line("Window resized to " + std::to_string(size.width) + "x" + std::to_string(size.height) + " pixels");
+            const render::RectI was = screen_;
+            FitScreenToOutput();
+            if (!(screen_ == was)) {
+                const render::SizeI size = device_->OutputSize();
+                Log::Line("Window resized to " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                          " pixels, the screen " + std::to_string(screen_.w) + "x" + std::to_string(screen_.h) +
+                          " at " + std::to_string(screen_.x) + "," + std::to_string(screen_.y));
             }
-            engine_.SetScreenSize(size.width, size.height);
         }
     }
-    Input::BeginFrame(events);
+    if (screen_.x == 0 && screen_.y == 0) {
+        Input::BeginFrame(events);
+        return;
+    }
+    // Between bars, the pointer is measured from the screen's corner; over a bar it lies
+    // outside the screen and meets nothing.
+    screenEvents_.assign(events.begin(), events.end());
+    const Vector2 corner{static_cast<float>(screen_.x), static_cast<float>(screen_.y)};
+    for (render::InputEvent& event : screenEvents_) {
+        switch (event.type) {
+            case render::InputEventType::PointerDown:
+            case render::InputEventType::PointerMove:
+            case render::InputEventType::PointerUp:
+            case render::InputEventType::PointerScroll:
+                event.position = event.position - corner;
+                break;
+            default:
+                break;
+        }
+    }
+    Input::BeginFrame(screenEvents_);
 }
 
 void MediaBackend::DrawFrame() {
     drawList_.Clear();
-    const render::SizeI size = device_->OutputSize();
+    const render::SizeI size{screen_.w, screen_.h};
     const int pass = AddWorldToDrawList(drawList_, size, 0);
     UiSystem::AddCanvasesToDrawList(drawList_, text_.get(), pass);
-    device_->Clear(Color::Black());
+    device_->Clear(Color::Black());  // the bars too
+    if (screen_.Empty()) return;     // minimised
+    device_->SetViewport(screen_);
     drawList_.Draw(*device_);
+    device_->SetViewport(std::nullopt);
 }
 
 void MediaBackend::DrawPhase() {

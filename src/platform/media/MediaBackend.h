@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
@@ -27,6 +28,10 @@ struct MediaOptions {
     Display display = Display::Window;
     render::SizeI size{1280, 720};
     bool fullscreen = false;
+    // The size the scenes are laid out for. When set, the engine's screen is the largest
+    // rectangle of its shape inside the window, centred, with black bars beside or above and
+    // below it; pointer positions are measured from its corner. Unset, the whole window.
+    std::optional<render::SizeI> layout;
     std::string title = "Beat Duel";
     // Writes the frame drawn at the first frame whose time reaches `screenshotAtSeconds`.
     std::optional<std::filesystem::path> screenshotPath;
@@ -52,6 +57,8 @@ public:
     input::Gamepads* GetGamepads() { return gamepads_.get(); }
     audio::AudioSystem& Audio() { return audio_; }
     Display GetDisplay() const { return options_.display; }
+    // Where the engine's screen lies in the window (or the offscreen frame), in pixels.
+    render::RectI ScreenRect() const { return screen_; }
 
     // Events delivered in the next frame's input phase, as if they came from the window.
     void PushEvent(const render::InputEvent& event);
@@ -66,6 +73,8 @@ public:
 
 private:
     void LogDisplayAndSound() const;
+    // Fits the screen into the drawable size and tells the engine its size.
+    void FitScreenToOutput();
     void InputPhase();
     void DrawPhase();
     void EndOfFrame();
@@ -80,6 +89,10 @@ private:
     std::unique_ptr<render::TextRenderer> text_;
     render::DrawList drawList_{4096};
     render::EventQueue headlessEvents_;
+    render::RectI screen_;
+    // This frame's events with pointer positions moved onto the screen (kept: no allocation
+    // per frame).
+    std::vector<render::InputEvent> screenEvents_;
     audio::AudioSystem audio_;
     bool screenshotWritten_ = false;
     std::string screenshotError_;

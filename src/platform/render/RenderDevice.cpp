@@ -228,6 +228,17 @@ void RenderDevice::FillRect(RectF rect, Color color) {
     SDL_RenderFillRectF(core_->renderer, &dest);
 }
 
+void RenderDevice::SetViewport(std::optional<RectI> rect) {
+    if (!rect) {
+        SDL_RenderSetViewport(core_->renderer, nullptr);
+    } else {
+        const SDL_Rect area{rect->x, rect->y, rect->w, rect->h};
+        SDL_RenderSetViewport(core_->renderer, &area);
+    }
+    // SDL keeps the clip relative to the viewport: give it again for the new one.
+    ApplyClip();
+}
+
 void RenderDevice::PushClip(RectI rect) {
     clips_.push_back(clips_.empty() ? rect : Intersect(clips_.back(), rect));
     ApplyClip();

@@ -71,6 +71,11 @@ public:
     void DrawSliced(const SlicedDraw& sliced);
     void FillRect(RectF rect, Color color);
 
+    // Draws into `rect` of the target from here on: coordinates and clips are taken from its
+    // top-left and nothing lands outside it. Unset, the whole target (reading back pixels needs
+    // that). Clear still fills the whole target.
+    void SetViewport(std::optional<RectI> rect);
+
     // Limits drawing to `rect` (screen pixels) intersected with the clip already in force, until the
     // matching PopClip. PopClip without a push throws std::logic_error.
     void PushClip(RectI rect);
