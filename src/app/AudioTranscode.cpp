@@ -154,7 +154,12 @@ private:
         Check(avcodec_open2(encoder_.get(), codec, nullptr), "opening the encoder");
         Check(avcodec_parameters_from_context(stream->codecpar, encoder_.get()), "setting the stream up");
         stream->time_base = encoder_->time_base;
-        Check(avio_open(&output_->pb, temporary_.string().c_str(), AVIO_FLAG_WRITE), "opening the output file");
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const std::string url = "file:" + std::filesystem::absolute(temporary_).string();
+        const int opened = avio_open2(&output_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+        av_dict_free(&options);
+        Check(opened, "opening the output file");
         Check(avformat_write_header(output_.get(), nullptr), "writing the header");
 
         SwrContext* resampler = nullptr;

@@ -269,4 +269,28 @@ TEST(StepFileText, TellsUtf8AsTheChartReaderTakesItAndCutsBetweenCharacters) {
     EXPECT_EQ(CutUtf8("abc", 2), "ab");
 }
 
+// The converter's quick look-up of a beat's time agrees with the plain walk over the timing,
+// also where changes fall on a note's own beat, share a beat, or lie before beat 0.
+TEST(StepFile, NoteTimesAgreeWithTheTimingWalk) {
+    const char* timings[] = {
+        "#OFFSET:-0.25;\n#BPMS:0=120,1=240,1=60,2.5=90;\n#STOPS:1=0.5,1=0.25,3=1;\n#DELAYS:1=0.125,2=0.5;",
+        "#OFFSET:1;\n#BPMS:-4=100,0=200,0.5=50;\n#STOPS:-1=2,0.25=0.1;",
+        "#BPMS:0=137.5;\n#DELAYS:0=1,4=1;\n#STOPS:4=1;",
+    };
+    // Sixteen rows a measure: every quarter of a beat over three measures, a tap on each.
+    const std::string notes = Repeat("1000\n", 16) + ",\n" + Repeat("0100\n", 16) + ",\n" + Repeat("0010\n", 16);
+    for (const char* timing : timings) {
+        SCOPED_TRACE(timing);
+        const SimFile file = ParseSimFile(OneChart(timing, notes));
+        const auto written = NotesOf(ConvertChart(file.charts.at(0), file.title).json);
+        std::vector<double> expected;
+        for (int row = 0; row < 48; ++row) {
+            const double ms = file.charts[0].timing.SecondsAt(row * 0.25) * 1000.0;
+            if (ms >= 0) expected.push_back(ms);
+        }
+        ASSERT_EQ(written.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(written[i].timeMs, expected[i], 0.0006) << "note " << i;
+    }
+}
+
 }  // namespace

@@ -332,4 +332,18 @@ TEST(Import, AudioIsTakenOnlyFromTheSongsFolderAndOnlyWhenItDecodes) {
     ExpectAllSick(Simulate("user:Imported_Inside", 0, data), 4);
 }
 
+// FFmpeg is handed files, never names it could read as another protocol: relative paths that
+// look like "data:..." are converted from and to as the files they are.
+TEST(Import, PathsWithColonsReachFfmpegAsFiles) {
+    testing_support::TempDir dir;
+    WriteAu(dir.Path() / "data:songs" / "tune.au", 6.0);
+    content_test::WriteText(dir.Path() / "data:songs" / "tune.sm",
+                            SimFileOf("Colons", "tune.au", "#OFFSET:-1;\n#BPMS:0=120;", {{"Hard", kFourTaps}}));
+    fs::create_directories(dir.Path() / "data:player");
+    const Outcome run = Beatduel("import data:songs/tune.sm --data data:player", dir.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("converted to Inst.ogg"), std::string::npos) << run.output;
+    ExpectAllSick(Simulate("user:Imported_Colons", 0, dir.Path() / "data:player"), 4);
+}
+
 }  // namespace
