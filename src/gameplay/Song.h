@@ -179,7 +179,7 @@ public:
     std::array<platform::SpritePtr, 4> RatingSprite{};
     int CurLayer = 10;
     platform::Text* SongNameText = nullptr;
-    // "Bot Play" over the health bar, shown only while the bot plays the song.
+    // "Bot Play" over the song's name, shown only while the bot plays the song.
     platform::Text* botPlayText = nullptr;
     platform::GameObject* GamePlayPanel = nullptr;
     platform::GameObject* PauseScreen = nullptr;

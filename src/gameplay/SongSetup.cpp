@@ -140,10 +140,6 @@ void Song::OnFirstActive() {
             playerOneScoringText->alignment = {platform::render::HorizontalAlign::Left,
                                                platform::render::VerticalAlign::Middle};
         }
-        if (auto* rect = botPlayText ? botPlayText->Rect() : nullptr) {
-            rect->SetAnchors({0.5f, 1});
-            rect->anchoredPosition = {0, -rect->anchoredPosition.y};
-        }
     }
 
     {

@@ -322,10 +322,12 @@ void BuildSongScene(platform::Engine& engine) {
     platform::RectTransform& score = MakeRect(engine, "Score", panel.transform(), {0.5f, 0}, {330, 100}, {200, 40}, {0, 0.5f});
     controller.playerOneScoringText =
         &AddLabel(score, "000000", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Middle});
-    // Above the health bar and its icons (below them with downscroll): the run is not the player's.
-    platform::RectTransform& bot = MakeRect(engine, "Bot Play", panel.transform(), {0.5f, 0}, {0, 178}, {360, 44});
+    // Over the song's name, clear of the popups and the notes in every layout: the run is not the
+    // player's.
+    platform::RectTransform& bot = MakeRect(engine, "Bot Play", panel.transform(), {0, 0}, {20, 58}, {400, 40}, {0, 0});
     controller.botPlayText =
-        &AddLabel(bot, "Bot Play", 34, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle});
+        &AddLabel(bot, "Bot Play", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
+    controller.botPlayText->SetColor({1.0f, 0.85f, 0.3f, 1});
     bot.gameObject().SetActive(false);
     platform::RectTransform& title = MakeRect(engine, "Song Name", panel.transform(), {0, 0}, {20, 20}, {400, 36}, {0, 0});
     controller.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
