@@ -66,23 +66,39 @@ std::size_t ChunkBytes(std::int64_t limit) {
     return static_cast<std::size_t>(std::clamp<std::int64_t>(limit / 16, 4096, 256 * 1024));
 }
 
-// Paces the copy to the bandwidth limit; wakes early when the download is cancelled.
+// Paces the copy to the bandwidth limit and counts the bytes as done as their time passes, so
+// a pack smaller than one read still moves its bar through the copy instead of standing at the
+// end of it; wakes early when the download is cancelled.
 class Throttle {
 public:
     explicit Throttle(DownloadState& state) : state_(state), next_(std::chrono::steady_clock::now()) {}
 
     void After(std::size_t bytes) {
         const std::int64_t limit = AssetPacks::BandwidthLimit();
-        if (limit > 0) {
-            const auto now = std::chrono::steady_clock::now();
-            // A slow disk does not build up credit for a burst later.
-            if (next_ < now) next_ = now;
-            next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(limit)));
-            std::unique_lock lock(state_.mutex);
-            state_.wake.wait_until(lock, next_, [this] { return state_.cancelRequested.load(); });
+        if (limit <= 0) {
+            state_.bytesDone += static_cast<std::int64_t>(bytes);
+            if (state_.cancelRequested) throw CancelledDownload{};
+            return;
         }
-        if (state_.cancelRequested) throw CancelledDownload{};
+        const auto now = std::chrono::steady_clock::now();
+        // A slow disk does not build up credit for a burst later.
+        if (next_ < now) next_ = now;
+        const auto start = next_;
+        const auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(limit)));
+        next_ += span;
+        constexpr int kSteps = 16;
+        std::int64_t credited = 0;
+        for (int step = 1; step <= kSteps; ++step) {
+            {
+                std::unique_lock lock(state_.mutex);
+                state_.wake.wait_until(lock, start + span * step / kSteps, [this] { return state_.cancelRequested.load(); });
+            }
+            if (state_.cancelRequested) throw CancelledDownload{};
+            const std::int64_t due = static_cast<std::int64_t>(bytes) * step / kSteps;
+            state_.bytesDone += due - credited;
+            credited = due;
+        }
     }
 
 private:
@@ -91,8 +107,7 @@ private:
 };
 
 // Copies one listed file into the temporary folder, hashing what it copies.
-void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFile& entry, DownloadState& state,
-                 Throttle& throttle) {
+void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFile& entry, Throttle& throttle) {
     std::error_code error;
     if (!fs::is_regular_file(from, error)) throw std::runtime_error("\"" + entry.path + "\" is missing from the pack store");
     fs::create_directories(to.parent_path(), error);
@@ -118,7 +133,6 @@ void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFil
         sha.Add(std::as_bytes(std::span(buffer.data(), got)));
         out.write(buffer.data(), static_cast<std::streamsize>(got));
         if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
-        state.bytesDone += static_cast<std::int64_t>(got);
         throttle.After(got);
     }
     if (std::ferror(in.get())) throw std::runtime_error("reading \"" + entry.path + "\" from the pack store failed");
@@ -360,7 +374,7 @@ void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const P
         RemoveQuietly(partial);
         Files::CreateFolder(partial);
         Throttle throttle(*state);
-        for (const auto& entry : manifest.files) CopyChecked(store / entry.path, partial / entry.path, entry, *state, throttle);
+        for (const auto& entry : manifest.files) CopyChecked(store / entry.path, partial / entry.path, entry, throttle);
         // The manifest goes in last: a folder holding it has every file checked.
         {
             std::ofstream out(partial / kManifestFile, std::ios::binary | std::ios::trunc);
