@@ -84,7 +84,7 @@ void RunDenseFrames(benchmark::State& state, int waiting) {
     gameplay::Song& song = *session.Song();
     auto rewind = [&] {
         song.stopwatch.Reset();
-        song.stopwatch.Start();
+        song.stopwatch.Start(song.musicSources);
         song.musicSources->SetTime(0);
         song.vocalSource->SetTime(0);
         session.RunUntilClock(2300);

@@ -22,7 +22,6 @@ void LoadingTransition::OnFirstActive() {
     if (IsDestroyRequested()) return;
     platform::Engine& engine = gameObject().engine();
     engine.screenSleep = platform::Engine::ScreenSleep::NeverSleep;
-    engine.SetTargetFrameRate(60);
     onLoadingAsync.push_back([this](float percent) { DisplayLoading(percent); });
     listening_ = true;
 }

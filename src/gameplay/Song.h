@@ -9,11 +9,13 @@
 
 #include "content/CatalogueRefs.h"
 #include "content/RunSummary.h"
+#include "gameplay/JudgementColumn.h"
 #include "gameplay/PlayerStat.h"
+#include "gameplay/SongClock.h"
+#include "platform/Clock.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
-#include "platform/Stopwatch.h"
 #include "platform/TweenId.h"
 
 namespace platform {
@@ -83,10 +85,12 @@ public:
     content::AudioClipPtr deadConfirm;
 
     // --- timing ---
-    platform::Stopwatch stopwatch;
-    platform::Stopwatch beatStopwatch;
+    // The song clock: the music as the player hears it (see SongClock).
+    SongClock stopwatch;
     float stepCrochet = 0;
     float beatsPerSecond = 0;
+    // Beats of the chart's clock reached so far: beat n falls at n beats of chart time, so the
+    // singers and the camera keep to the music however the frames fall.
     int currentBeat = 0;
     float Checktime = 1000;
     float notesOffset = 1;
@@ -96,10 +100,19 @@ public:
     // The audio offset of this run, taken from the settings when the scene starts: what the
     // player hears is this many ms behind the song clock (positive: heard late).
     int audioOffsetMs = 0;
+    // The visual offset of this run (from the settings when the scene starts): the display shows
+    // the picture this many ms late, so notes are drawn that much ahead of the chart clock and
+    // reach the receptors, as seen, on time. Judgement and sound do not move.
+    int visualOffsetMs = 0;
     // The chart's time now: the song clock less the audio offset. Notes move, spawn, resolve
     // and are graded on it, so with the offset they reach the receptors when the player hears
     // them and a press that late is on time.
-    float ChartClockMs() const { return static_cast<float>(stopwatch.ElapsedMilliseconds() - audioOffsetMs); }
+    float ChartClockMs() const { return ChartClockMsAt(platform::CurrentClock().NowSeconds()); }
+    // The chart's time at an instant of the engine clock (its NowSeconds scale) in the recent
+    // past of this frame, such as when a press arrived.
+    float ChartClockMsAt(double clockSeconds) const {
+        return static_cast<float>(stopwatch.MsAt(clockSeconds) - audioOffsetMs);
+    }
 
     // --- chart and notes ---
     std::string jsonData;
@@ -166,6 +179,8 @@ public:
     std::array<platform::SpritePtr, 4> RatingSprite{};
     int CurLayer = 10;
     platform::Text* SongNameText = nullptr;
+    // "Bot Play" over the song's name, shown only while the bot plays the song.
+    platform::Text* botPlayText = nullptr;
     platform::GameObject* GamePlayPanel = nullptr;
     platform::GameObject* PauseScreen = nullptr;
     platform::GameObject* DeathPanel = nullptr;
@@ -199,12 +214,15 @@ public:
     void CallStartSong();
     // Places the spawner's note (its head and hold pieces) from the pools.
     void GenNote(const NoteBehaviour& spawner);
-    void NoteHit(NoteObject* note);
+    void NoteHit(NoteObject* note) { NoteHitAt(note, ChartClockMs()); }
+    // A hit graded at `chartMs` on the chart clock: the time of the press that made it.
+    void NoteHitAt(NoteObject* note, float chartMs);
     // Why a miss happened: the note went past its receptor, or a press found nothing it could
     // hit (ghost tapping off), which is no note missed.
     enum class MissCause { Passed, Press };
     // With no note (a press in an empty lane) only the vocals are muted and a miss sound plays.
-    void NoteMiss(NoteObject* note, MissCause cause = MissCause::Passed);
+    void NoteMiss(NoteObject* note, MissCause cause = MissCause::Passed) { NoteMissAt(note, ChartClockMs(), cause); }
+    void NoteMissAt(NoteObject* note, float chartMs, MissCause cause = MissCause::Passed);
     float Health() const { return HealthValue; }
     void SetHealth(float value);
     void GetRatingObject(Rating rating);
@@ -227,6 +245,8 @@ public:
 
     // Lays the cameras out again when the screen's size has changed since the last time.
     void FollowScreenSize();
+    // Where the judgement popups and the combo counter stand now (see JudgementColumn.h).
+    const JudgementColumn& GetJudgementColumn() const { return judgementColumn_; }
 
     void PauseSong();
     void ContinueSong();
@@ -260,6 +280,7 @@ public:
     // without inverting the chain).
     struct NoteFrame {
         float clockMs = 0;
+        float drawClockMs = 0;  // where the notes are drawn: the chart clock plus the visual offset
         bool musicPlaying = false;
         std::array<float, 4> player1ReceptorY{};
         std::array<float, 4> player2ReceptorY{};
@@ -325,7 +346,9 @@ private:
     } runTotals_;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
-    std::array<bool, 2> clocksHeld_{};  // song clock, beat clock: running when the stage paused
+    JudgementColumn judgementColumn_;
+    // Places the popups and the counter for the setting, the arrow layout and the screen.
+    void LayOutJudgements();
 
     // Waiting spawners by time (then list position), the first not yet reached, and how many
     // spawners the index has seen (spawners added since are indexed on the next frame).
@@ -333,6 +356,12 @@ private:
     std::size_t spawnCursor_ = 0;
     std::size_t spawnersIndexed_ = 0;
     std::vector<std::uint32_t> dueSpawners_;  // this frame's, put back in list order
+
+    double beatMs_ = 0.0;  // one beat of the chart, in double so beat 600 is still on time
+    // The beat the chart's clock has reached (0 before the first), or currentBeat when the
+    // chart has no tempo.
+    int BeatOfClock() const;
+    void LogClockSource() const;
 
     // Taken again in the next frame, or at once after the clock or the music changed.
     void ForgetNoteFrame() { noteFrameValid_ = false; }

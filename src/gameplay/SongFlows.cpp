@@ -63,16 +63,12 @@ void Song::ContinueSong() {
 void Song::OnPause() {
     // Whatever pauses the stage (the pause screen, a cutscene, an ad), the song's clocks stand
     // with it and run on from the same readings after it, so notes neither move nor jump.
-    clocksHeld_ = {stopwatch.IsRunning(), beatStopwatch.IsRunning()};
-    stopwatch.Stop();
-    beatStopwatch.Stop();
+    stopwatch.Hold();
     ForgetNoteFrame();
 }
 
 void Song::OnResume() {
-    if (clocksHeld_[0]) stopwatch.Start();
-    if (clocksHeld_[1]) beatStopwatch.Start();
-    clocksHeld_ = {false, false};
+    stopwatch.Resume();
     ForgetNoteFrame();
 }
 
@@ -118,7 +114,6 @@ void Song::OnDeath() {
     if (musicSources) musicSources->Stop();
     if (vocalSource) vocalSource->Stop();
     if (musicSources && deadNoise) musicSources->PlayOneShot(deadNoise);
-    beatStopwatch.Reset();
     stopwatch.Reset();
     ForgetNoteFrame();
     if (deadBoyfriendAnimator) deadBoyfriendAnimator->Play("Dead Start", 0, 0.0f);

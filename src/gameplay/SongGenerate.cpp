@@ -19,6 +19,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/TweenHelpers.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/world/Camera.h"
@@ -49,6 +50,7 @@ void Song::GenerateSong() {
     for (const Vyxora::ChartIssue& issue : issues) platform::Log::Warning("Chart: " + issue.message);
     const float bpm = static_cast<float>(_song->Bpm());
     beatsPerSecond = 60.0f / bpm;
+    beatMs_ = 60000.0 / static_cast<double>(bpm);
     stepCrochet = 60.0f / bpm * 1000.0f * 0.25f;
 
     for (auto& lane : player1NotesObjects) lane.clear();
@@ -67,7 +69,7 @@ void Song::GenerateSong() {
     }
 
     songSetupDone = true;
-    stopwatch = platform::Stopwatch();
+    stopwatch.Reset();
 
     if (musicSources) {
         musicSources->loop = false;
@@ -238,7 +240,6 @@ platform::Routine Song::SongStart() {
         setReady->Set(t);
     }
     co_await platform::WaitSeconds(t);
-    beatStopwatch = platform::Stopwatch::StartNew();
     if (musicSources) {
         musicSources->clip = musicClip;
         musicSources->Play();
@@ -249,9 +250,20 @@ platform::Routine Song::SongStart() {
     }
     songStarted = true;
     if (Player* player = Player::instance.Get()) player->GameReady = true;
-    stopwatch.Restart();
+    stopwatch.Start(musicSources);
     ForgetNoteFrame();
+    LogClockSource();
     StartHealthIconPulse();
+}
+
+void Song::LogClockSource() const {
+    if (stopwatch.GetSource() == SongClock::Source::AudioDevice) {
+        const platform::audio::AudioSystem* audio = platform::audio::AudioSystem::Current();
+        platform::Log::Line("Song clock: follows the music at the audio device (" +
+                            (audio ? audio->DeviceDescription() : std::string("unknown")) + ")");
+    } else {
+        platform::Log::Line("Song clock: the frame clock (no audio device tells when it played what)");
+    }
 }
 
 void Song::StartHealthIconPulse() {

@@ -58,6 +58,7 @@ void Song::SpawnDueNotes() {
 
 const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame) {
     noteFrame_.clockMs = ChartClockMs();
+    noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(visualOffsetMs);
     noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
         noteFrame_.player1ReceptorY[i] = player1NoteSprites[i] ? player1NoteSprites[i]->transform().Position().y : 0.0f;
@@ -80,15 +81,20 @@ const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParen
     return noteFrame_;
 }
 
+int Song::BeatOfClock() const {
+    if (!(beatMs_ > 0.0) || !std::isfinite(beatMs_)) return currentBeat;
+    const double beat = std::floor(static_cast<double>(ChartClockMs()) / beatMs_);
+    return beat > static_cast<double>(currentBeat) ? static_cast<int>(std::min(beat, 1e9)) : currentBeat;
+}
+
 void Song::OnFrame() {
     const float frameSeconds = gameObject().engine().DeltaTime();
     if (songSetupDone) {
         SpawnDueNotes();
 
-        if (songStarted && musicSources && musicSources->IsPlaying() &&
-            static_cast<float>(beatStopwatch.ElapsedMilliseconds()) / 1000.0f >= beatsPerSecond) {
-            beatStopwatch.Restart();
-            ++currentBeat;
+        // One reaction for however many beats a long frame passed, on the beat reached.
+        if (songStarted && musicSources && musicSources->IsPlaying() && BeatOfClock() > currentBeat) {
+            currentBeat = BeatOfClock();
             const bool even = currentBeat % 2 == 0;
             if (boyfriendAnimator && _currentBoyfriendIdleTimer <= 0 && (even || !boyfriendAnimator->CurrentAnimation())) {
                 boyfriendAnimator->Play("Idle Loop");

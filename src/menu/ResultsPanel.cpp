@@ -77,7 +77,10 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
         texts.best = "Best run: none yet";
         texts.plays = "Best score -   Plays " + std::to_string(standing.plays);
     }
-    if (run.bot) texts.note = "Bot play: this run is not counted among yours";
+    // The stored score key takes every finished run; the history's best and plays leave the bot out.
+    if (run.bot)
+        texts.note = run.week ? "Bot play: this score is kept as the Week Score, not as your best run or a play"
+                              : "Bot play: this score is kept as the High Score, not as your best run or a play";
     return texts;
 }
 

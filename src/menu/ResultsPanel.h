@@ -34,7 +34,7 @@ struct ResultsTexts {
     std::string windows;   // the grade windows, in their colours
     std::string best;      // the best run of the chart
     std::string plays;     // best score and number of plays
-    std::string note;      // a bot run is not the player's; empty otherwise
+    std::string note;      // what of a bot run is kept; empty otherwise
 };
 ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string& title,
                               const platform::ChartStanding& standing);

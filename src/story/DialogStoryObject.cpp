@@ -13,7 +13,8 @@ namespace story {
 void DialogStoryObject::OnFrame() {
     if (!StoryPanel || !StoryPanel->gameObject().ActiveInHierarchy()) return;
     using platform::Input;
-    if (Input::GetKeyDown(Input::Key::Enter) || Input::GetKeyDown(Input::Key::Space)) Btn_Skip();
+    // Enter and a pad's A reach the panel's "Next" control through the menu navigation.
+    if (Input::GetKeyDown(Input::Key::Space)) Btn_Skip();
 }
 
 void DialogStoryObject::Btn_Skip() {
@@ -43,9 +44,11 @@ void DialogStoryObject::PlayTypingSound() {
 }
 
 platform::Routine DialogStoryObject::TypeLine(platform::Text* label, const std::string& line) {
-    // Reserved once, so typing a letter never allocates.
+    // Reserved once, so typing a letter never allocates. The whole line is laid out from the
+    // first letter on, so a word never starts on one line and jumps to the next.
     label->text.clear();
     label->text.reserve(line.size());
+    label->layoutText.assign(line);
     isTexting = true;
     for (std::size_t at = 0; at < line.size();) {
         if (!isTexting) {

@@ -37,7 +37,8 @@ public:
     static std::size_t CodePointLength(std::string_view text, std::size_t at);
 
 protected:
-    // Enter or Space presses the skip control while the panel shows (per-frame phase).
+    // Space presses the skip control while the panel shows (per-frame phase); Enter and a pad's
+    // A press the panel's "Next" control, as on every other screen.
     void OnFrame() override;
     // Types `line` into `label` a character per timeDelay, then waits for continue.
     platform::Routine TypeLine(platform::Text* label, const std::string& line);

@@ -37,7 +37,11 @@ platform::Routine KaldorStoryObject::Script(int index) {
 
 platform::Routine KaldorStoryObject::TitleCard() {
     if (BG_Speech) BG_Speech->SetActive(false);
-    if (SigmaText) SigmaText->text.clear();
+    if (SigmaText) {
+        // Laid out whole from the start: the centred card does not slide as it types.
+        SigmaText->text.clear();
+        SigmaText->layoutText.assign(kTitleCardText);
+    }
     if (SigmaImage) {
         // A card faded out by an earlier run would otherwise show at alpha 0.
         SigmaImage->alpha = 1;

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -87,6 +88,7 @@ Text& AddLabel(RectTransform& rect, float fontSize, Color color, render::TextAli
 
 constexpr render::TextAlignment kTopLeft{render::HorizontalAlign::Left, render::VerticalAlign::Top};
 constexpr render::TextAlignment kMiddle{render::HorizontalAlign::Center, render::VerticalAlign::Middle};
+constexpr const char* kNextControl = "Next";
 
 // The controller's own object, stretched over the canvas, with the typing sound.
 template <class T>
@@ -102,15 +104,31 @@ platform::AudioSource& AddTypingSound(GameObject& object, const content::WeekRec
     return source;
 }
 
-// The full-screen dialog panel: a dimmed backdrop that is also the skip control.
+// The full-screen dialog panel: a dimmed backdrop that is also the skip control for a tap
+// anywhere. It is a focus scope, so Enter and a pad's A press its "Next" control (added last,
+// over everything the week puts on the panel).
 RectTransform& MakePanel(DialogStoryObject& controller, const content::WeekRecord& week) {
     RectTransform& panel = Stretched(controller.transform(), "Story Panel");
     controller.StoryPanel = &panel.gameObject().AddComponent<platform::CanvasGroup>();
     AddImage(panel, week.panelBackground, week.panelBackground ? Color::White() : Color{0.02f, 0.02f, 0.06f, 0.55f}, true);
     DialogStoryObject* dialog = &controller;
-    panel.gameObject().AddComponent<platform::Button>().onClick.AddListener([dialog] { dialog->Btn_Skip(); });
+    auto& backdrop = panel.gameObject().AddComponent<platform::Button>();
+    backdrop.navigable = false;  // the arrows and the pad select "Next" instead
+    backdrop.onClick.AddListener([dialog] { dialog->Btn_Skip(); });
+    panel.gameObject().AddComponent<platform::FocusScope>().defaultSelection = kNextControl;
     panel.gameObject().SetActive(false);
     return panel;
+}
+
+// The skip/continue control in the speech box's lower right corner, where the selection
+// outline shows a keyboard or pad player what Enter or A does.
+void AddNextControl(DialogStoryObject& controller, RectTransform& panel) {
+    RectTransform& next = Rect(panel.transform(), kNextControl, kBottom, {470, 58}, {150, 46});
+    AddImage(next, nullptr, Color{0.2f, 0.2f, 0.32f, 0.9f}, true);
+    DialogStoryObject* dialog = &controller;
+    next.gameObject().AddComponent<platform::Button>().onClick.AddListener([dialog] { dialog->Btn_Skip(); });
+    RectTransform& label = Stretched(next.transform(), "Next Label");
+    AddLabel(label, 26, Color::White(), kMiddle).text = "Next";
 }
 
 struct SpeechBox {
@@ -153,7 +171,8 @@ void AddVideoSubtitles(T& controller, const content::WeekRecord& week) {
     SubtitleDisplayer& subtitles = BuildSubtitleOverlay(controller.gameObject().engine(), week.video);
     subtitles.Subtitle = week.subtitles;
     SubtitleDisplayer* shown = &subtitles;
-    controller.onVideoStarted.AddListener([shown] { shown->StartSubtitles(); });
+    T* playing = &controller;
+    controller.onVideoStarted.AddListener([shown, playing] { shown->StartSubtitles(playing->CurrentVideo()); });
     controller.onVideoEnded.AddListener([shown] { shown->StopSubtitles(); });
 }
 
@@ -181,6 +200,7 @@ AbstractStoryObject* BuildKaldor(const content::WeekRecord& week, Transform& par
     controller.SigmaText = &AddLabel(cardText, 64, Color::White(), kMiddle);
     card.gameObject().SetActive(false);
     FillPortraitDialog(controller, week);
+    AddNextControl(controller, panel);
     return &controller;
 }
 
@@ -191,6 +211,7 @@ AbstractStoryObject* BuildVondra(const content::WeekRecord& week, Transform& par
     controller.Portraits = MakePortraits(panel.transform(), week, 2);
     controller.DialogText = MakeSpeechBox(panel.transform(), week).text;
     FillPortraitDialog(controller, week);
+    AddNextControl(controller, panel);
     return &controller;
 }
 
@@ -236,6 +257,7 @@ AbstractStoryObject* BuildBrindle(const content::WeekRecord& week, Transform& pa
     controller.DialogText = MakeSpeechBox(speech.transform(), week).text;
     controller.OrvelleTransform = week.OrvelleTransform;
     FillPortraitDialog(controller, week);
+    AddNextControl(controller, panel);
     return &controller;
 }
 
@@ -269,6 +291,7 @@ AbstractStoryObject* BuildTavish(const content::WeekRecord& week, Transform& par
     frames.gameObject().SetActive(false);
 
     controller.songs = week.songs;
+    AddNextControl(controller, panel);
     return &controller;
 }
 
@@ -295,6 +318,7 @@ AbstractStoryObject* BuildZorvik(const content::WeekRecord& week, Transform& par
     controller.DialogSprite = week.DialogSprite;
     controller.DialogData = week.DialogData;
     AddVideoSubtitles(controller, week);
+    AddNextControl(controller, panel);
     return &controller;
 }
 
@@ -328,7 +352,8 @@ AbstractStoryObject* BuildQuillon(const content::WeekRecord& week, Transform& pa
     // The dark cover leaves the close-up in sight: its authored colour is not fully opaque.
     RectTransform& cover = Stretched(controller.transform(), "Black Screen");
     controller.BlackScreen = &AddImage(cover, nullptr, Color{0, 0, 0, 0.82f});
-    RectTransform& text = Rect(controller.transform(), "BF Text", kBottom, {0, 120}, {1000, 90});
+    // Above the health bar and its icons, in the lower part of the close-up.
+    RectTransform& text = Rect(controller.transform(), "BF Text", kBottom, {0, 250}, {1000, 90});
     controller.BF_text = &AddLabel(text, 48, Color::White(), kMiddle);
     RectTransform& walker = Rect(controller.transform(), "Blue Walk", kCentre, {900, -60}, {260, 420});
     AddPicture(walker, week.BlueWalk);

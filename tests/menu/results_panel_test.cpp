@@ -65,7 +65,11 @@ TEST(ResultsPanel, TextsShowTheRunsFiguresAndTheChartsBestRun) {
     EXPECT_EQ(week.accuracy, "Accuracy -");
     EXPECT_EQ(week.best, "Best run: none yet");
     EXPECT_EQ(week.plays, "Best score -   Plays 0");
-    EXPECT_EQ(week.note, "Bot play: this run is not counted among yours");
+    EXPECT_EQ(week.note, "Bot play: this score is kept as the Week Score, not as your best run or a play");
+    run.week = false;
+    EXPECT_EQ(menu::MakeResultsTexts(run, "x", {}).note,
+              "Bot play: this score is kept as the High Score, not as your best run or a play");
+    run.week = true;
 
     run.timing = {};
     EXPECT_EQ(menu::MakeResultsTexts(run, "x", {}).timing, "No judged presses");

@@ -75,6 +75,41 @@ TEST(Quillon, TheOpeningStartsTheSongAtOnceThenTypesItsTwoLinesOnTime) {
     EXPECT_FALSE(quillon.BlackScreen->gameObject().ActiveSelf());
 }
 
+// The close-up is of the player alone, as a stage would frame it: the companion he calls for is
+// off stage, and the opponent's sections do not swing the camera to the empty side, until the
+// normal view comes back at 183.
+TEST(Quillon, TheCloseUpKeepsThePlayerAloneUntilTheNormalView) {
+    for (bool companionInSong : {true, false}) {
+        SCOPED_TRACE(companionInSong ? "a song with the companion" : "a song without her");
+        StoryKit kit({"Quillon_hush"});
+        auto& quillon = kit.BuildAs<story::QuillonStoryObject>(QuillonWeek());
+        kit.Companion().gameObject().SetActive(companionInSong);
+        const platform::Vector3 one{3, -2, -10}, two{-4, -2, -10};
+        kit.Camera().playerOneOffset = one;
+        kit.Camera().playerTwoOffset = two;
+        kit.Song().Checktime = 210;
+        kit.Mark();
+        quillon.Init(0);
+        kit.Step();
+        const platform::Vector3 closeUp{1, -1.5f, -10};
+        EXPECT_FALSE(kit.Companion().gameObject().ActiveSelf());
+        EXPECT_EQ(kit.Camera().playerOneOffset, closeUp);
+        EXPECT_EQ(kit.Camera().playerTwoOffset, closeUp) << "the opponent's sections keep the close-up";
+        kit.StepTo(12.0);
+        for (float left : {195.0f, 192.0f}) {
+            kit.Song().Checktime = left;
+            kit.Step(2);
+            EXPECT_FALSE(kit.Companion().gameObject().ActiveSelf()) << left;
+            EXPECT_EQ(kit.Camera().playerTwoOffset, closeUp) << left;
+        }
+        kit.Song().Checktime = 183;
+        kit.Step(2);
+        EXPECT_EQ(kit.Companion().gameObject().ActiveSelf(), companionInSong) << "back as the song had her";
+        EXPECT_EQ(kit.Camera().playerOneOffset, one);
+        EXPECT_EQ(kit.Camera().playerTwoOffset, two);
+    }
+}
+
 TEST(Quillon, AShortSongRunsTheStepsAboveItsLengthOnConsecutiveFrames) {
     StoryKit kit({"Quillon_hush"});
     const content::WeekRecord week = QuillonWeek();

@@ -144,6 +144,53 @@ TEST_F(TypewriterTest, TypingALetterAllocatesNothing) {
     EXPECT_EQ(allocations, 0);
 }
 
+// Pixels of `frame` that differ from `blank`, and of those the ones `final` does not show the same.
+struct Reveal {
+    int lit = 0;
+    int moved = 0;
+};
+
+Reveal Compare(const platform::render::DecodedImage& blank, const platform::render::DecodedImage& frame,
+               const platform::render::DecodedImage& final) {
+    auto far = [](platform::render::Rgba8 a, platform::render::Rgba8 b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 96;
+    };
+    Reveal reveal;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (!far(frame.At(x, y), blank.At(x, y))) continue;
+            ++reveal.lit;
+            if (far(frame.At(x, y), final.At(x, y))) ++reveal.moved;
+        }
+    }
+    return reveal;
+}
+
+TEST_F(TypewriterTest, ALineThatWrapsIsTypedWhereItEndsUpWithoutAWordJumpingLines) {
+    // Long enough for two lines in the speech box; "unbelievably" starts near the end of the first.
+    const std::string line =
+        "We walked the whole night along the river until the lights were far behind and unbelievably quiet";
+    Start(Dialog({line}, 0.01f));  // a letter a frame
+    kit.Media().DrawFrame();
+    const platform::render::DecodedImage blank = kit.Media().Device().ReadPixels();
+    std::vector<platform::render::DecodedImage> typed;
+    while (dialog->IsTexting()) {
+        kit.Step();
+        kit.Media().DrawFrame();
+        typed.push_back(kit.Media().Device().ReadPixels());
+    }
+    ASSERT_EQ(Text(), line);
+    const platform::render::DecodedImage& final = typed.back();
+    ASSERT_GT(Compare(blank, final, final).lit, 1000);
+    for (std::size_t i = 0; i + 1 < typed.size(); ++i) {
+        const Reveal reveal = Compare(blank, typed[i], final);
+        // Glyphs touching their next neighbour may blend a few pixels differently; a word on the
+        // wrong line is hundreds.
+        EXPECT_LE(reveal.moved, 12) << "after letter " << i + 1 << " (" << line.substr(0, i + 1) << "): "
+                                    << reveal.moved << " of " << reveal.lit << " lit pixels are not where the whole line has them";
+    }
+}
+
 TEST(Typewriter, CodePointLengths) {
     struct Case {
         std::string text;

@@ -178,6 +178,14 @@ bool AudioSource::IsPaused() const {
 
 double AudioSource::Time() const { return core_ ? QueryCore().TimeSeconds() : 0.0; }
 
+bool AudioSource::TellsHeardPosition() const { return SystemForSources().TellsHeardPositions(); }
+
+std::optional<audio::HeardPosition> AudioSource::HeardPosition() const {
+    if (!core_) return std::nullopt;
+    const audio::AudioSourceCore& core = QueryCore();
+    return system_->Heard(core.Id());
+}
+
 void AudioSource::SetTime(double seconds) {
     if (clip) Core().SetTimeSeconds(seconds);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/Component.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSourceCore.h"
+#include "platform/audio/MixerBridge.h"
 
 namespace platform {
 
@@ -65,6 +67,13 @@ public:
     double Time() const;
     // Moves the clip to `seconds` (clamped to the clip); a playing clip plays on from there.
     void SetTime(double seconds);
+    // Whether HeardPosition can answer: the sound plays on a device whose callbacks are timed
+    // on the engine clock. Headless runs (and a device beside the manual clock) cannot tell.
+    bool TellsHeardPosition() const;
+    // Where the device had got to in `clip` at its latest callback before this frame: the frame
+    // of the clip the speaker played at an engine-clock instant. Empty without such a device,
+    // or when that callback did not play this clip (not started yet, paused, stopped, ended).
+    std::optional<audio::HeardPosition> HeardPosition() const;
 
 protected:
     void OnFirstActive() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/ClockDrivenOutput.h"
+#include "platform/audio/FrameLoopDevice.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/MixerBridge.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -29,6 +30,9 @@ public:
     // Frame loop. Device falls back to Clock (after one warning) when no device can be opened.
     // Returns the mode in use. Until Open the system runs in Clock mode.
     AudioMode Open(AudioMode requested);
+    // Frame loop. Device mode on `device`, which the frame loop drives (see FrameLoopDevice);
+    // it must outlive the system or its Close. Closes the SDL device if one is open.
+    AudioMode OpenOn(FrameLoopDevice& device);
     // Frame loop. Closes the device, if any, keeping every position; Clock mode from then on.
     void Close();
 
@@ -43,7 +47,13 @@ public:
 
     AudioMode Mode() const { return mode_; }
     // The device's driver and the format and buffer it gave, or empty in Clock mode.
-    const std::string& DeviceDescription() const { return device_.Description(); }
+    const std::string& DeviceDescription() const { return description_; }
+    // Whether Heard can answer: a device plays, and its callbacks are timed on the engine
+    // clock (the SDL device under the real clock, or a frame-loop device).
+    bool TellsHeardPositions() const;
+    // Frame loop: where the device had got to in the source's own clip at its latest callback
+    // before this frame's exchange; see MixerBridge::Heard. Empty unless TellsHeardPositions.
+    std::optional<HeardPosition> Heard(SourceId id) const;
     Mixer& GetMixer() { return mixer_; }
     const ClockDrivenOutput& Clock() const { return clock_; }
 
@@ -53,6 +63,8 @@ private:
     MixerBridge bridge_;
     SdlAudioDevice device_{bridge_};  // declared after the bridge: closes before it goes
     ClockDrivenOutput clock_;
+    FrameLoopDevice* frameLoopDevice_ = nullptr;
+    std::string description_;
     AudioMode mode_ = AudioMode::Clock;
 };
 

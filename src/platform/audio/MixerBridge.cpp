@@ -76,6 +76,23 @@ void MixerBridge::Apply(const Report& report, Mixer& front) {
     }
 }
 
+void MixerBridge::KeepHeard(const Report& report) {
+    for (std::size_t i = 0; i < report.blockStarts.size(); ++i) {
+        const BlockStart& start = report.blockStarts[i];
+        KeptHeard& kept = heard_[i];
+        kept.revision = start.revision;
+        kept.valid = report.moment.stamped && start.played;
+        kept.position = {report.moment.atSeconds,
+                         static_cast<double>(start.positionFrames - report.moment.queuedFrames), report.callback};
+    }
+}
+
+std::optional<HeardPosition> MixerBridge::Heard(SourceId id, const Mixer& front) const {
+    const KeptHeard& kept = heard_.at(id.index);
+    if (!kept.valid || kept.revision != front.state_.sources.at(id.index).main.revision) return std::nullopt;
+    return kept.position;
+}
+
 void MixerBridge::Exchange(Mixer& front) {
     Report heard;
     {
@@ -85,6 +102,11 @@ void MixerBridge::Exchange(Mixer& front) {
     }
     if (heard.fresh) {
         Apply(heard, front);
+        KeepHeard(heard);
+    }
+    // A start, a seek or a new clip since that callback makes what it heard another play's.
+    for (std::size_t i = 0; i < heard_.size(); ++i) {
+        if (heard_[i].revision != front.state_.sources[i].main.revision) heard_[i].valid = false;
     }
     staging_ = front.state_;
     {
@@ -96,7 +118,7 @@ void MixerBridge::Exchange(Mixer& front) {
     ReleaseClips(staging_);
 }
 
-void MixerBridge::Render(std::span<float> interleaved) {
+void MixerBridge::Render(std::span<float> interleaved, const RenderMoment& moment) {
     {
         const std::lock_guard lock(mutex_);
         if (publishedFresh_) {
@@ -104,9 +126,18 @@ void MixerBridge::Render(std::span<float> interleaved) {
             publishedFresh_ = false;
         }
     }
+    for (std::size_t i = 0; i < blockStarts_.size(); ++i) {
+        const SourceSlot& slot = working_.state_.sources[i];
+        blockStarts_[i] = {slot.main.revision, slot.main.positionFrames,
+                           slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing};
+    }
     working_.Render(interleaved);
+    ++callbacks_;
     const std::lock_guard lock(mutex_);
     Fill(working_.state_, report_);
+    report_.blockStarts = blockStarts_;
+    report_.moment = moment;
+    report_.callback = callbacks_;
 }
 
 void MixerBridge::Reset() {
@@ -115,6 +146,8 @@ void MixerBridge::Reset() {
     published_ = MixerState{};
     publishedFresh_ = false;
     report_ = Report{};
+    blockStarts_ = {};
+    heard_ = {};
 }
 
 }  // namespace platform::audio

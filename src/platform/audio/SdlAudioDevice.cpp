@@ -6,8 +6,11 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <span>
 #include <string>
+
+#include "platform/Clock.h"
 
 namespace platform::audio {
 namespace {
@@ -15,6 +18,10 @@ namespace {
 // 256 frames is about 6 ms, so a tap's sound lands with the tap. A device that cannot run
 // that short is asked for the next larger sizes in turn.
 constexpr std::array<Uint16, 4> kBufferFrames{256, 512, 1024, 2048};
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -49,6 +56,9 @@ bool SdlAudioDevice::Open(const WarningSink& warn) {
     // Only the buffer size may change: SDL converts to whatever the hardware wants, so the
     // callback always sees the mixer's own format, in blocks of the size the device runs at.
     SDL_AudioSpec obtained{};
+    // Set before the audio thread exists, which reads them in every callback.
+    stampsOnEngineClock_ = dynamic_cast<const RealClock*>(&CurrentClock()) != nullptr;
+    engineClockOffsetSeconds_ = CurrentClock().NowSeconds() - SteadySeconds();
     for (const Uint16 frames : kBufferFrames) {
         wanted.samples = frames;
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
@@ -89,7 +99,14 @@ void SdlAudioDevice::Close() {
 void SDLCALL SdlAudioDevice::Callback(void* user, Uint8* stream, int bytes) {
     auto* self = static_cast<SdlAudioDevice*>(user);
     const std::span<float> out(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
-    self->bridge_.Render(out);
+    // SDL asks for a block when the one before it starts to play, so at this instant the
+    // speaker is one buffer ahead of the block's first frame. SDL 2 does not tell the driver's
+    // own latency beyond that; the audio offset setting is there for it.
+    RenderMoment moment;
+    moment.stamped = self->stampsOnEngineClock_;
+    moment.atSeconds = SteadySeconds() + self->engineClockOffsetSeconds_;
+    moment.queuedFrames = self->bufferFrames_;
+    self->bridge_.Render(out, moment);
 }
 
 }  // namespace platform::audio

@@ -34,6 +34,9 @@ public:
     const std::string& Description() const { return description_; }
     // The frames per callback the device runs at (256 where it allows); 0 when closed.
     int BufferFrames() const { return bufferFrames_; }
+    // Whether the callbacks' stamps are instants of the engine's clock: only when it is the
+    // real clock (a manual clock's time has nothing to do with when the device plays).
+    bool StampsOnEngineClock() const { return stampsOnEngineClock_; }
 
 private:
     static void SDLCALL Callback(void* user, Uint8* stream, int bytes);
@@ -43,6 +46,9 @@ private:
     bool startedSubsystem_ = false;
     std::string description_;
     int bufferFrames_ = 0;
+    // Engine clock seconds minus steady-clock seconds, taken when the device opened.
+    double engineClockOffsetSeconds_ = 0.0;
+    bool stampsOnEngineClock_ = false;
 };
 
 }  // namespace platform::audio

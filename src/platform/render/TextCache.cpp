@@ -1,5 +1,6 @@
 #include "platform/render/TextCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/SdlSupport.h"
@@ -11,7 +12,8 @@ bool TextCache::Matches(const TextRenderer& renderer, const TextRequest& request
            key_.r == detail::ToByte(request.color.r) && key_.g == detail::ToByte(request.color.g) &&
            key_.b == detail::ToByte(request.color.b) && key_.wrapWidthPx == request.wrapWidthPx &&
            key_.markup == request.markup && key_.weight == request.weight &&
-           key_.horizontal == request.alignment.horizontal && key_.text == request.text;
+           key_.horizontal == request.alignment.horizontal && key_.shownBytes == request.shownBytes &&
+           key_.text == request.text;
 }
 
 void TextCache::Update(TextRenderer& renderer, const TextRequest& request) {
@@ -36,6 +38,29 @@ void TextCache::Update(TextRenderer& renderer, const TextRequest& request) {
     key_.markup = request.markup;
     key_.weight = request.weight;
     key_.horizontal = request.alignment.horizontal;
+    key_.shownBytes = request.shownBytes;
+}
+
+void TextCache::UpdateToFit(TextRenderer& renderer, TextRequest request, int maxHeightPx, int minSizePx) {
+    const int fullSizePx = request.sizePx;
+    minSizePx = std::clamp(minSizePx, 1, fullSizePx);
+    if (fit_ && fit_->fullSizePx == fullSizePx && fit_->maxHeightPx == maxHeightPx && fit_->minSizePx == minSizePx) {
+        TextRequest fitted = request;
+        fitted.sizePx = key_.sizePx;
+        if (Matches(renderer, fitted)) {
+            Update(renderer, fitted);
+            return;
+        }
+    }
+    // A tenth smaller each step: a few renders when the text changes, none after.
+    int size = fullSizePx;
+    for (;;) {
+        request.sizePx = size;
+        Update(renderer, request);
+        if (TextSize().height <= maxHeightPx || size <= minSizePx) break;
+        size = std::max(minSizePx, std::min(size - 1, static_cast<int>(static_cast<float>(size) * 0.9f)));
+    }
+    fit_ = Fit{fullSizePx, maxHeightPx, minSizePx};
 }
 
 std::optional<QuadDraw> TextCache::Place(RectF box) const {

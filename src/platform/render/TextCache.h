@@ -11,13 +11,17 @@
 namespace platform::render {
 
 // The rendered texture of one label, kept between frames. Update runs once per frame for each
-// visible label and re-renders only when the text, size, colour, wrap width, markup, weight or
-// horizontal alignment changed, so an unchanged label costs a comparison and no allocation.
+// visible label and re-renders only when the text, size, colour, wrap width, markup, weight,
+// horizontal alignment or shown part changed, so an unchanged label costs a comparison and no allocation.
 // The colour's alpha is not baked into the texture but applied when drawing, so fading a label
 // never re-renders it.
 class TextCache {
 public:
     void Update(TextRenderer& renderer, const TextRequest& request);
+    // As Update, but when the text is taller than `maxHeightPx` at the request's size, it is
+    // rendered smaller, down to `minSizePx`, until it fits. The size found is kept for as long as
+    // the request and the limits stay the same, so a fitted label renders once, not each frame.
+    void UpdateToFit(TextRenderer& renderer, TextRequest request, int maxHeightPx, int minSizePx);
 
     // The text's draw inside `box` (screen pixels) by the last request's alignment, on whole pixels
     // so glyphs stay sharp; empty while there is nothing to show. The text may overflow the box.
@@ -38,6 +42,7 @@ private:
         TextMarkup markup = TextMarkup::Plain;
         FontWeight weight = FontWeight::Regular;
         HorizontalAlign horizontal = HorizontalAlign::Left;
+        std::size_t shownBytes = 0;
     };
     bool Matches(const TextRenderer& renderer, const TextRequest& request) const;
 
@@ -47,6 +52,13 @@ private:
     TextAlignment alignment_;
     float alpha_ = 1.0f;
     int renderCount_ = 0;
+    // What the last fit was asked for (the size before fitting and the limits).
+    struct Fit {
+        int fullSizePx = 0;
+        int maxHeightPx = 0;
+        int minSizePx = 0;
+    };
+    std::optional<Fit> fit_;
 };
 
 }  // namespace platform::render

@@ -244,12 +244,21 @@ bool TextRenderer::Compose(const TextRequest& request, DecodedImage& image) {
     image.height = (lines - 1) * metrics.LineSkip() + metrics.Height();
     image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
 
+    runStarts_.assign(runs_.size(), 0);
+    for (std::size_t r = 1; r < runs_.size(); ++r) runStarts_[r] = runStarts_[r - 1] + runs_[r - 1].text.size();
     for (const Piece& piece : pieces_) {
         const TextRun& run = runs_[piece.run];
-        if (std::all_of(run.text.begin() + piece.begin, run.text.begin() + piece.end, IsSpace)) {
+        const std::size_t start = runStarts_[static_cast<std::size_t>(piece.run)];
+        if (request.shownBytes != std::string_view::npos && start + piece.begin >= request.shownBytes) {
             continue;
         }
-        scratch_.assign(run.text, piece.begin, piece.end - piece.begin);
+        const std::size_t end = request.shownBytes == std::string_view::npos
+                                    ? piece.end
+                                    : std::min(piece.end, request.shownBytes - start);
+        if (std::all_of(run.text.begin() + piece.begin, run.text.begin() + end, IsSpace)) {
+            continue;
+        }
+        scratch_.assign(run.text, piece.begin, end - piece.begin);
         const SDL_Color color{detail::ToByte(run.color.r), detail::ToByte(run.color.g), detail::ToByte(run.color.b),
                               detail::ToByte(run.color.a)};
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(RunFont(piece.run).Native(), scratch_.c_str(), color);

@@ -39,6 +39,9 @@ struct TextRequest {
     FontWeight weight = FontWeight::Regular;
     // The horizontal part also aligns the lines with each other.
     TextAlignment alignment = {};
+    // How many bytes of the text (tags left out) are drawn; the rest is laid out as if it were
+    // there, unseen, so text revealed a letter at a time keeps its lines and its size.
+    std::size_t shownBytes = std::string_view::npos;
 };
 
 // Lays out and rasterises text with SDL_ttf (each piece with TTF_RenderUTF8_Blended) and uploads it
@@ -90,6 +93,7 @@ private:
     std::vector<Token> tokens_;
     std::vector<Piece> pieces_;
     std::vector<int> lineWidths_;
+    std::vector<std::size_t> runStarts_;  // each run's first byte within the whole text
     std::string scratch_;
     DecodedImage image_;
 };

@@ -22,7 +22,9 @@ void Image::SetNativeSize() {
 Text::Text(const Text& other)
     : Graphic(other),
       text(other.text),
+      layoutText(other.layoutText),
       fontSize(other.fontSize),
+      minFontSize(other.minFontSize),
       richText(other.richText),
       bold(other.bold),
       wrap(other.wrap),

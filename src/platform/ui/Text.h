@@ -16,7 +16,13 @@ public:
     Text(const Text& other);
 
     std::string text;
+    // When `text` is the start of this, the label is laid out as the whole of it and shows only
+    // `text`: a line typed in letter by letter keeps every word where it will end up.
+    std::string layoutText;
     float fontSize = 32;  // canvas units
+    // Above 0: text that would stand taller than the rectangle is drawn smaller, down to this
+    // size (canvas units), so a long message stays inside its box.
+    float minFontSize = 0;
     bool richText = false;
     bool bold = false;
     bool wrap = true;

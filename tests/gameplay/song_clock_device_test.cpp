@@ -1,0 +1,132 @@
+// The song clock on a sound device whose clock is not the game's: it runs fast or slow, or its
+// speaker stalls. The chart must stay on the music the player hears, the song must end with its
+// music with every note judged, and the beats must fall on the music's beats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "gameplay/NoteObject.h"
+#include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "support/SimulatedAudioDevice.h"
+#include "support/game/SongFixture.h"
+
+using namespace testing_support;
+using gameplay::Song;
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kBeatMs = 400;  // bpm 150
+
+// Music that the device's output shows: every frame above silence, so the simulated speaker
+// knows which frame of it plays when.
+std::shared_ptr<const platform::audio::AudioClip> AudibleMusic(double seconds) {
+    auto clip = std::make_shared<platform::audio::AudioClip>();
+    clip->name = "audible";
+    clip->channels = 1;
+    clip->samples.assign(static_cast<std::size_t>(seconds * 44100), 1000);
+    return clip;
+}
+
+// A five-minute song: a note every 700 ms from 2 s on, alternating sides, the last 1.5 s before
+// the music's end.
+FixtureSong FiveMinuteSong(int* noteCount) {
+    std::vector<ChartSection> sections;
+    *noteCount = 0;
+    for (int i = 0; i < 40; ++i) {
+        ChartSection section{i % 2 == 0, {}};
+        for (int j = 0; j < 11; ++j) {
+            const double t = 2000 + 700.0 * (i * 11 + j);
+            if (t > 298500) break;
+            section.notes.push_back({t, static_cast<double>(j % 8), 0});
+            ++*noteCount;
+        }
+        sections.push_back(section);
+    }
+    return OneSong(sections, 300.0);
+}
+
+struct DeviceCase {
+    std::string name;
+    double rate;
+    double stallAtSeconds;  // engine time; 0 for none
+};
+
+class SongClockOnDevice : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(SongClockOnDevice, ChartFollowsTheMusicHeardAndTheSongEndsWithItsMusic) {
+    const DeviceCase& c = GetParam();
+    SimulatedAudioDevice device(c.rate);
+    if (c.stallAtSeconds > 0) device.AddStall(c.stallAtSeconds, 0.3);
+    int notes = 0;
+    SongSession session({FiveMinuteSong(&notes)}, 60);
+    session.Media().Audio().OpenOn(device);
+    menu::OptionsV2::SetBotPlay(true);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    Song* song = session.Song();
+    song->musicClip = AudibleMusic(300.0);
+    int resolved = 0;
+    song->onNoteResolved = [&](const gameplay::NoteObject&, Song::Resolution, Song::Rating, float) { ++resolved; };
+    ASSERT_TRUE(session.RunUntilMusic());
+    EXPECT_NE(session.Game().LogText().find("Song clock: follows the music at the audio device (driver simulated"),
+              std::string::npos);
+
+    double worstMs = 0, worstPastMs = 0, worstAfterStallMs = 0, worstLateBeatMs = 0;
+    double lastClockMs = 0;
+    int frames = 0;
+    bool afterStallChecked = false;
+    while ((song = session.Song()) && frames < 400 * 60) {
+        const double now = session.Engine().GetClock().NowSeconds();
+        const double heard = device.HeardMs(now);
+        const double clock = song->ChartClockMs();
+        lastClockMs = clock;
+        const bool nearStall = c.stallAtSeconds > 0 && now >= c.stallAtSeconds && now < c.stallAtSeconds + 1.3;
+        if (heard > 50 && !nearStall) {
+            worstMs = std::max(worstMs, std::abs(clock - heard));
+            // The instant of a press a few ms into the past, as the input hands it over.
+            const double past = now - 0.007;
+            worstPastMs = std::max(worstPastMs, std::abs(song->ChartClockMsAt(past) - device.HeardMs(past)));
+            // The beat raised is the music's, at most one frame late.
+            const int heardBeat = static_cast<int>(std::floor(heard / kBeatMs));
+            const int frameAgoBeat = static_cast<int>(std::floor(device.HeardMs(now - kFrameSeconds - 0.002) / kBeatMs));
+            if (song->currentBeat > heardBeat + 1 || song->currentBeat < frameAgoBeat) {
+                worstLateBeatMs = std::max(worstLateBeatMs, std::abs(song->currentBeat * kBeatMs - heard));
+            }
+        }
+        if (c.stallAtSeconds > 0 && now >= c.stallAtSeconds + 0.3 && now < c.stallAtSeconds + 1.3) {
+            // The speaker plays again: at once within the jump bound, within 2 ms a second on.
+            worstAfterStallMs = std::max(worstAfterStallMs, std::abs(clock - heard));
+            if (now >= c.stallAtSeconds + 1.3 - kFrameSeconds) {
+                EXPECT_LE(std::abs(clock - heard), 2.0) << "a second after the stall";
+                afterStallChecked = true;
+            }
+        }
+        session.Game().StepFrames(1);
+        ++frames;
+    }
+    EXPECT_EQ(song, nullptr) << "the song did not end";
+    EXPECT_LE(worstMs, 2.0);
+    EXPECT_LE(worstPastMs, 2.0);
+    EXPECT_EQ(worstLateBeatMs, 0.0) << "a beat off the music by " << worstLateBeatMs << " ms";
+    if (c.stallAtSeconds > 0) {
+        EXPECT_TRUE(afterStallChecked);
+        EXPECT_LE(worstAfterStallMs, 33.0 + 1.0);
+    }
+    // It ended when at most half a second of the music was left to hear, every note judged.
+    EXPECT_EQ(resolved, notes);
+    EXPECT_GT(lastClockMs, 300000 - 500 - 40);
+    EXPECT_LT(lastClockMs, 300000 - 500 + 1000 * kFrameSeconds);
+    menu::OptionsV2::SetBotPlay(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SongClockOnDevice,
+                         ::testing::Values(DeviceCase{"TwoPercentFast", 1.02, 0}, DeviceCase{"TwoPercentSlow", 0.98, 0},
+                                           DeviceCase{"StallsFor300MsMidSong", 1.0, 150.0}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
+
+}  // namespace
