@@ -43,7 +43,7 @@ int StepMaxFpsChoice(int maxFps, int step) {
 
 std::string MaxFpsText(int maxFps, int displayHz) {
     if (maxFps == OptionsV2::kMaxFpsUnlimited) return "Unlimited";
-    if (maxFps == OptionsV2::kMaxFpsDisplay) return "Display (" + std::to_string(FrameRateFor(maxFps, displayHz)) + " Hz)";
+    if (maxFps == OptionsV2::kMaxFpsDisplay) return "Display " + std::to_string(FrameRateFor(maxFps, displayHz)) + " Hz";
     return std::to_string(maxFps) + " fps";
 }
 

@@ -19,7 +19,7 @@ int FrameRateFor(int maxFps, int displayHz);
 // The next choice `step` places along kMaxFpsChoices (a value between choices goes to the
 // nearest one that way), held at the ends.
 int StepMaxFpsChoice(int maxFps, int step);
-// As the panel shows it: "Display (144 Hz)", "Display (60 Hz)", "120 fps", "Unlimited".
+// As the panel shows it: "Display 144 Hz", "Display 60 Hz", "120 fps", "Unlimited".
 std::string MaxFpsText(int maxFps, int displayHz);
 
 // The display's refresh rate as the window reads it, 0 when there is no window or it does not say.

@@ -432,14 +432,14 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                                           menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);
     PictureButton(engine, "Visual Offset Up", content, {0.5f, 0.5f}, {-75, -272}, {56, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepVisualOffset(5); });
-    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {40, -272}, {130, 36}, "Frame rate", 24, kLeft);
-    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {130, -272}, {56, 48}, art.Sprite("ui/button"), "-",
+    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {45, -272}, {150, 36}, "Frame rate", 24, kLeft);
+    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {150, -272}, {48, 48}, art.Sprite("ui/button"), "-",
                   [&options] { options.StepMaxFps(-1); });
-    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {240, -272}, {160, 36}, "", 22);
-    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {350, -272}, {56, 48}, art.Sprite("ui/button"), "+",
+    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {250, -272}, {150, 36}, "", 20);
+    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {350, -272}, {48, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepMaxFps(1); });
-    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {425, -272}, {80, 36}, "Vsync", 24, kLeft);
-    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {500, -272}, {80, 43}, art.Sprite("ui/toggle/off"),
+    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {440, -272}, {80, 36}, "Vsync", 24, kLeft);
+    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {522, -272}, {60, 32}, art.Sprite("ui/toggle/off"),
                                       art.Sprite("ui/toggle/on"));
     options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
     PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
@@ -473,8 +473,9 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
 
     // The beat marker, lit on each click; beside the pad, the visual offset to set against it.
     RectTransform& marker = MakeRect(engine, "Beat Marker", content, {0.5f, 0.5f}, {-400, 30}, {110, 110});
-    calibration.beatMarker = &AddImage(marker, art.Sprite("ui/button"), {1.0f, 0.85f, 0.2f, 0.15f}, Image::Type::Sliced);
+    calibration.beatMarker = &AddImage(marker, nullptr, {1.0f, 0.85f, 0.2f, 0.15f});
     calibration.beatMarker->raycastTarget = false;
+    MakeLabel(engine, "Beat Marker Label", content, {0.5f, 0.5f}, {-400, -45}, {160, 30}, "Beat", 22);
     MakeLabel(engine, "Calibration Visual Offset Label", content, {0.5f, 0.5f}, {400, 85}, {200, 36}, "Visual offset", 24);
     calibration.visualOffsetText = &MakeLabel(engine, "Calibration Visual Offset Value", content, {0.5f, 0.5f}, {400, 30},
                                               {100, 36}, menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);

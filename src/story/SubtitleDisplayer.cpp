@@ -138,6 +138,9 @@ platform::Routine SubtitleDisplayer::Begin(std::shared_ptr<const platform::video
     Parsed parser;
     {
         platform::Operation<Parsed> parsing = ParseOffTheMainThread(Subtitle, subtitleFile, subtitleName);
+        // The first lookup comes in the next frame however quick the worker is, so what a start
+        // shows never depends on the worker's speed.
+        co_await platform::WaitNextFrame{};
         platform::OperationResult<Parsed> parsed = co_await parsing;
         if (parsed.Succeeded()) parser = parsed.Value();
         else if (parsed.Failed()) platform::Log::Warning("Subtitles \"" + subtitleName + "\": " + parsed.Error());

@@ -156,6 +156,35 @@ TEST_F(FailingExtras, AFailedDownloadShowsTheErrorWithRetryAndCancel) {
     EXPECT_EQ(Engine().ActiveSceneKey(), "Menu");
 }
 
+// A long failure reason stays between the panel's title and its buttons, and inside the banner
+// that tells it.
+TEST_F(FailingExtras, TheFailureTextFitsThePanelAndItsBanner) {
+    ASSERT_TRUE(Press("Extras"));
+    ASSERT_TRUE(RunUntil([this] { return Panel() && !Panel()->ErrorText().empty(); }));
+    Step();
+    media_->DrawFrame();
+    auto drawn = [](platform::Text& label) {
+        const platform::render::RectF box = label.gameObject().GetComponent<platform::RectTransform>()->ScreenRect();
+        const auto quad = label.Cache().Place(box);
+        return quad ? quad->dest : platform::render::RectF{};
+    };
+    auto screenRect = [this](const std::string& name) { return Find<platform::RectTransform>(name).ScreenRect(); };
+    platform::Text& percent = *Panel()->percentDownload;
+    const platform::render::RectF text = drawn(percent);
+    ASSERT_GT(text.h, 0.0f);
+    const platform::render::RectF title = screenRect("Title");
+    EXPECT_GE(text.y, title.y + title.h) << "the reason starts below the title";
+    EXPECT_LE(text.y + text.h, screenRect("Cancel").y) << "and ends above the buttons";
+
+    platform::GameObject& note = Object("Notification");
+    platform::Text& noteText = *note.GetComponent<menu::NotificationObject>()->notificationText;
+    const platform::render::RectF line = drawn(noteText);
+    const platform::render::RectF banner = note.GetComponent<platform::RectTransform>()->ScreenRect();
+    ASSERT_GT(line.h, 0.0f);
+    EXPECT_GE(line.y, banner.y);
+    EXPECT_LE(line.y + line.h, banner.y + banner.h) << "the banner's text stays on the banner";
+}
+
 // Each way a shown panel is closed leaves the template for the next press of Extras, and no
 // handler runs on the template (a download of "" would be one).
 TEST_F(FailingExtras, EveryWayOfClosingAFailedPanelLetsExtrasOpenItAgain) {

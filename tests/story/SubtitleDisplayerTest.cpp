@@ -190,7 +190,7 @@ TEST_F(Subtitles, StartingAgainBeginsFromTheFirstSubtitleAndTheOldFadesDoNotClea
     const auto first =
         First([](const Look& l) { return l.text == "First" || l.text2 == "First"; }, from + 0.5 / kFps);
     ASSERT_TRUE(first);
-    EXPECT_NEAR(first->seconds - from, 0.0, 0.015);
+    EXPECT_LE(first->seconds - from, 2.0 / kFps + 1e-9) << "within the first two frames";
     // It stays until its end at 1.0 s of the new clock.
     const auto lost = First([](const Look& l) { return l.text != "First" && l.text2 != "First"; }, first->seconds);
     EXPECT_FALSE(lost && lost->seconds < from + 1.0) << "cleared at " << lost->seconds - from << " s";

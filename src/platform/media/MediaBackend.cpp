@@ -131,6 +131,8 @@ void MediaBackend::InputPhase() {
                           " at " + std::to_string(screen_.x) + "," + std::to_string(screen_.y));
             }
         }
+        if (event.type == render::InputEventType::WindowResized || event.type == render::InputEventType::AppResumed)
+            redrawNeeded_ = true;
     }
     if (screen_.x == 0 && screen_.y == 0) {
         Input::BeginFrame(events);
@@ -155,11 +157,14 @@ void MediaBackend::InputPhase() {
     Input::BeginFrame(screenEvents_);
 }
 
-void MediaBackend::DrawFrame() {
+void MediaBackend::BuildDrawList() {
     drawList_.Clear();
     const render::SizeI size{screen_.w, screen_.h};
     const int pass = AddWorldToDrawList(drawList_, size, 0);
     UiSystem::AddCanvasesToDrawList(drawList_, text_.get(), pass);
+}
+
+void MediaBackend::DrawBuiltList() {
     device_->Clear(Color::Black());  // the bars too
     if (screen_.Empty()) return;     // minimised
     device_->SetViewport(screen_);
@@ -167,14 +172,33 @@ void MediaBackend::DrawFrame() {
     device_->SetViewport(std::nullopt);
 }
 
+void MediaBackend::DrawFrame() {
+    BuildDrawList();
+    DrawBuiltList();
+}
+
 void MediaBackend::DrawPhase() {
     drewThisFrame_ = false;
     const bool screenshotDue = options_.screenshotPath && !screenshotWritten_ &&
                                engine_.TimeSinceStart() + 1e-9 >= options_.screenshotAtSeconds;
     // Headless runs draw only what someone will look at.
-    if (window_ || screenshotDue) {
-        DrawFrame();
-        drewThisFrame_ = true;
+    if (!window_ && !screenshotDue) return;
+    BuildDrawList();
+    // A frame the same as the one on screen (a menu at rest) is not drawn and presented again;
+    // now and then it is anyway, in case the system lost the window's pixels.
+    constexpr double kLongestUnchangedSeconds = 0.5;
+    const double now = engine_.TimeSinceStart();
+    if (window_ && !screenshotDue && !redrawNeeded_ && now - lastShownAt_ < kLongestUnchangedSeconds &&
+        drawList_.SameFrameAs(shownList_)) {
+        return;
+    }
+    DrawBuiltList();
+    drewThisFrame_ = true;
+    ++framesShown_;
+    if (window_) {
+        std::swap(drawList_, shownList_);
+        lastShownAt_ = now;
+        redrawNeeded_ = false;
     }
 }
 

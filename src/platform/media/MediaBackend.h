@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ public:
     // Draws the current state now, outside the frame loop: the device then holds the frame
     // for ReadPixels (tests, tools). Headless runs draw nothing on their own otherwise.
     void DrawFrame();
+    // Frames drawn by the frame loop so far; with a window, a frame the same as the one on screen
+    // is not drawn again (a menu at rest), so this counts what changed.
+    std::uint64_t FramesShown() const { return framesShown_; }
     // Draws the current state now and writes it as a PNG (tests, tools).
     void SaveFrame(const std::filesystem::path& path);
 
@@ -77,6 +81,8 @@ private:
     void FitScreenToOutput();
     void InputPhase();
     void DrawPhase();
+    void BuildDrawList();
+    void DrawBuiltList();
     void EndOfFrame();
     void WaitForNextFrame();
 
@@ -88,6 +94,10 @@ private:
     render::FontCache fonts_;
     std::unique_ptr<render::TextRenderer> text_;
     render::DrawList drawList_{4096};
+    render::DrawList shownList_{4096};  // what the window shows now
+    double lastShownAt_ = -1e9;
+    bool redrawNeeded_ = true;
+    std::uint64_t framesShown_ = 0;
     render::EventQueue headlessEvents_;
     render::RectI screen_;
     // This frame's events with pointer positions moved onto the screen (kept: no allocation

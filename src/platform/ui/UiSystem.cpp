@@ -193,7 +193,12 @@ void AddText(render::DrawList& list, render::DrawKey key, Text& label, const ren
     request.weight = label.bold ? render::FontWeight::Bold : render::FontWeight::Regular;
     request.alignment = label.alignment;
     if (request.color.a <= 0.0f) return;
-    label.Cache().Update(*renderer, request);
+    if (label.minFontSize > 0.0f && label.wrap) {
+        const int minSizePx = std::max(1, static_cast<int>(std::lround(label.minFontSize * canvasScale * textScale)));
+        label.Cache().UpdateToFit(*renderer, request, static_cast<int>(std::floor(rect.h)), minSizePx);
+    } else {
+        label.Cache().Update(*renderer, request);
+    }
     if (auto quad = label.Cache().Place(rect)) list.AddQuad(key, *quad, clip);
 }
 

@@ -154,6 +154,38 @@ TEST(MediaBackend, AWindowDrawsEveryFrameAndFollowsItsSize) {
     EXPECT_TRUE(PixelNear(frame, 390, 300, kBlack));
 }
 
+// A window whose picture does not change (a menu at rest) is not drawn again every frame, only
+// once in a while; a change, or a new size, is drawn in its own frame.
+TEST(MediaBackend, AWindowAtRestIsNotDrawnAgain) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing_support::HeadlessGame game;
+    MediaOptions options;
+    options.display = Display::Window;
+    options.size = {320, 180};
+    MediaBackend media(game.engine(), options);
+    GameObject& canvasObject = game.engine().CreateObject("Canvas");
+    canvasObject.AddComponent<platform::RectTransform>();
+    canvasObject.AddComponent<platform::Canvas>();
+    GameObject& box = game.engine().CreateObject("Box", &canvasObject.transform);
+    box.AddComponent<platform::RectTransform>().sizeDelta = {50, 50};
+    auto& image = box.AddComponent<platform::Image>();
+    image.SetColor({1, 0, 0, 1});
+    game.StepFrames(2);
+    const std::uint64_t shown = media.FramesShown();
+    game.StepFrames(20);
+    EXPECT_EQ(media.FramesShown(), shown) << "nothing changed";
+    image.SetColor({0, 1, 0, 1});
+    game.StepFrames(1);
+    EXPECT_EQ(media.FramesShown(), shown + 1);
+    EXPECT_TRUE(PixelNear(media.Device().ReadPixels(), 160, 90, kGreen));
+    game.StepFrames(30);  // half a second at rest: drawn once more anyway
+    EXPECT_EQ(media.FramesShown(), shown + 2);
+    SDL_SetWindowSize(media.GetWindow()->Native(), 400, 200);
+    game.StepFrames(2);
+    EXPECT_EQ(media.FramesShown(), shown + 3);
+}
+
 TEST(MediaBackend, SaveFrameWritesWhatIsOnScreenNow) {
     testing_support::TempDir folder;
     MediaTestKit kit({200, 100});

@@ -150,7 +150,7 @@ TEST(SubRipMarkup, UnclosedOrPiledUpMarkupIsReadInLinearTime) {
     auto secondsToRead = [](const std::string& body) {
         const std::string text = "1\n00:00:01,000 --> 00:00:02,000\n" + body + "\n";
         double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             const auto start = std::chrono::steady_clock::now();
             SubRipParser parser(text, "piled.srt");
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
