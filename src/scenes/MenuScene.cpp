@@ -454,14 +454,14 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                                           menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);
     PictureButton(engine, "Visual Offset Up", content, {0.5f, 0.5f}, {-75, -272}, {56, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepVisualOffset(5); });
-    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {55, -272}, {150, 36}, "Frame rate", 24, kLeft);
-    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {160, -272}, {50, 48}, art.Sprite("ui/button"), "-",
+    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {45, -272}, {150, 36}, "Frame rate", 24, kLeft);
+    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {150, -272}, {48, 48}, art.Sprite("ui/button"), "-",
                   [&options] { options.StepMaxFps(-1); });
-    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {265, -272}, {160, 36}, "", 20);
-    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {370, -272}, {50, 48}, art.Sprite("ui/button"), "+",
+    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {250, -272}, {150, 36}, "", 20);
+    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {350, -272}, {48, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepMaxFps(1); });
-    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {428, -272}, {80, 36}, "Vsync", 24, kLeft);
-    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {518, -272}, {64, 34}, art.Sprite("ui/toggle/off"),
+    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {440, -272}, {80, 36}, "Vsync", 24, kLeft);
+    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {522, -272}, {60, 32}, art.Sprite("ui/toggle/off"),
                                       art.Sprite("ui/toggle/on"));
     options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
     PictureButton(engine, "Controls", content, {0.5f, 1}, {-430, -90}, {190, 60}, art.Sprite("ui/button"), "Controls",
