@@ -145,7 +145,8 @@ TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
         EXPECT_EQ(entry->background->GetColor(), menu.selectColor.ToColor()) << entry->gameObject().name;
     }
     for (const menu::BundleButtonV2* entry : menu.ListBundleButton) {
-        if (entry->bundleID != 3) EXPECT_EQ(entry->background->GetColor(), menu.bundleColor.ToColor()) << entry->gameObject().name;
+        if (entry->bundleID == 3) continue;
+        EXPECT_EQ(entry->background->GetColor(), menu.bundleColor.ToColor()) << entry->gameObject().name;
     }
     // The ring is drawn: the chosen entry's outline shows gold where the others' do not.
     const auto ringPixels = [this](const std::string& name) {
