@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev libxtst-dev fonts-dejavu-core
   libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libpng-dev libvorbis-dev libcairo2-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
+  libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sound-device tests play into a PulseAudio server of their own with a null sink.
   pulseaudio pulseaudio-utils

@@ -24,7 +24,7 @@ void AdsManager::OnCreate() {
 void AdsManager::OnFirstActive() {
     if (Instance.Get() != this) return;
     platform::ads::AdNetwork& network = Network();
-    // The settings are read by now (the menu reads them when it is made).
+    // The settings are read by now (the bootstrap scene reads them before it makes this).
     network.SetFill(AdsOptions::Fill());
     network.ValidateIntegration();
     network.Init(AppKey());

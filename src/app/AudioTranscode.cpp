@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kRate = 44100;
 
+// Demuxers of audio files, by the names FFmpeg matches against its own.
+constexpr const char* kAudioDemuxers =
+    "ogg,wav,w64,mp3,flac,aiff,au,caf,mov,matroska,asf,aac,ac3,eac3,wv,ape,tta,mpc,mpc8,dts,amr,voc,dsf,truehd,mlp,xwma";
+// Packets read while looking for the first sound, of any stream.
+constexpr int kProbePackets = 256;
+
 std::string ErrorText(int code) {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, buffer, sizeof buffer);
@@ -50,9 +56,47 @@ struct FifoCloser {
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };
 
+// The input opened as the header says, its best audio stream found and its decoder open.
+struct AudioInput {
+    std::unique_ptr<AVFormatContext, InputCloser> format;
+    std::unique_ptr<AVCodecContext, CodecCloser> decoder;
+    int stream = -1;
+};
+
+AudioInput OpenAudioInput(const std::filesystem::path& file, const std::string& failPrefix) {
+    auto fail = [&](const std::string& what) -> void { throw std::runtime_error(failPrefix + what); };
+    av_log_set_level(AV_LOG_FATAL);
+    AudioInput input;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kAudioDemuxers, 0);
+    // "file:" keeps a colon in the name from reading as another protocol.
+    const std::string url = "file:" + std::filesystem::absolute(file).string();
+    AVFormatContext* context = nullptr;
+    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened == AVERROR(EINVAL) || opened == AVERROR_INVALIDDATA || opened == AVERROR_EOF)
+        fail("it is not in an audio file format the import reads");
+    if (opened < 0) fail("opening: " + ErrorText(opened));
+    input.format.reset(context);
+    if (const int code = avformat_find_stream_info(context, nullptr); code < 0)
+        fail("reading the stream information: " + ErrorText(code));
+    const AVCodec* codec = nullptr;
+    input.stream = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (input.stream < 0 || !codec) fail("it holds no audio stream FFmpeg can decode");
+    input.decoder.reset(avcodec_alloc_context3(codec));
+    if (!input.decoder) fail("out of memory");
+    if (const int code = avcodec_parameters_to_context(input.decoder.get(), context->streams[input.stream]->codecpar); code < 0)
+        fail("setting the decoder up: " + ErrorText(code));
+    if (const int code = avcodec_open2(input.decoder.get(), codec, nullptr); code < 0)
+        fail("opening the decoder: " + ErrorText(code));
+    return input;
+}
+
 class Transcoder {
 public:
-    Transcoder(const std::filesystem::path& from, const std::filesystem::path& to) : from_(from), to_(to) {}
+    Transcoder(const std::filesystem::path& from, const std::filesystem::path& to, double maxSeconds)
+        : from_(from), to_(to), maxFrames_(static_cast<std::int64_t>(maxSeconds * kRate)) {}
 
     void Run() {
         OpenInput();
@@ -81,17 +125,10 @@ private:
     }
 
     void OpenInput() {
-        AVFormatContext* raw = nullptr;
-        if (const int code = avformat_open_input(&raw, from_.string().c_str(), nullptr, nullptr); code < 0)
-            Fail("opening: " + ErrorText(code));
-        input_.reset(raw);
-        Check(avformat_find_stream_info(input_.get(), nullptr), "reading the stream information");
-        const AVCodec* codec = nullptr;
-        stream_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        if (stream_ < 0 || !codec) Fail("it holds no audio stream FFmpeg can decode");
-        decoder_.reset(avcodec_alloc_context3(codec));
-        Check(avcodec_parameters_to_context(decoder_.get(), input_->streams[stream_]->codecpar), "setting the decoder up");
-        Check(avcodec_open2(decoder_.get(), codec, nullptr), "opening the decoder");
+        AudioInput input = OpenAudioInput(from_, "cannot convert \"" + from_.string() + "\" to Ogg Vorbis: ");
+        input_ = std::move(input.format);
+        decoder_ = std::move(input.decoder);
+        stream_ = input.stream;
     }
 
     void OpenOutput() {
@@ -117,7 +154,12 @@ private:
         Check(avcodec_open2(encoder_.get(), codec, nullptr), "opening the encoder");
         Check(avcodec_parameters_from_context(stream->codecpar, encoder_.get()), "setting the stream up");
         stream->time_base = encoder_->time_base;
-        Check(avio_open(&output_->pb, temporary_.string().c_str(), AVIO_FLAG_WRITE), "opening the output file");
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const std::string url = "file:" + std::filesystem::absolute(temporary_).string();
+        const int opened = avio_open2(&output_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+        av_dict_free(&options);
+        Check(opened, "opening the output file");
         Check(avformat_write_header(output_.get(), nullptr), "writing the header");
 
         SwrContext* resampler = nullptr;
@@ -172,6 +214,8 @@ private:
             av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), count);
             frame->pts = written_;
             written_ += count;
+            if (written_ > maxFrames_)
+                Fail("it is longer than " + std::to_string(maxFrames_ / kRate) + " seconds");
             Check(avcodec_send_frame(encoder_.get(), frame.get()), "encoding");
             av_frame_unref(frame.get());
             WritePackets();
@@ -207,15 +251,45 @@ private:
     std::unique_ptr<AVAudioFifo, FifoCloser> fifo_;
     int stream_ = -1;
     std::int64_t written_ = 0;
+    std::int64_t maxFrames_ = 0;
 };
 
 }  // namespace
 
-void TranscodeToOgg(const std::filesystem::path& from, const std::filesystem::path& to) {
-    av_log_set_level(AV_LOG_ERROR);
+AudioProbe ProbeAudio(const std::filesystem::path& file) {
+    const std::string prefix = "\"" + file.filename().string() + "\" is not audio FFmpeg decodes: ";
+    AudioInput input = OpenAudioInput(file, prefix);
+    AudioProbe probe;
+    probe.container = input.format->iformat->name;
+    probe.codec = input.decoder->codec->name;
+    std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+    if (!packet || !frame) throw std::runtime_error(prefix + "out of memory");
+    bool flushed = false;
+    for (int read = 0; read < kProbePackets && !flushed; ++read) {
+        const int got = av_read_frame(input.format.get(), packet.get());
+        if (got < 0) {
+            avcodec_send_packet(input.decoder.get(), nullptr);
+            flushed = true;
+        } else {
+            const bool ours = packet->stream_index == input.stream;
+            if (ours) avcodec_send_packet(input.decoder.get(), packet.get());
+            av_packet_unref(packet.get());
+            if (!ours) continue;
+        }
+        while (avcodec_receive_frame(input.decoder.get(), frame.get()) >= 0) {
+            const bool sound = frame->nb_samples > 0;
+            av_frame_unref(frame.get());
+            if (sound) return probe;
+        }
+    }
+    throw std::runtime_error(prefix + "no sound came out of its first packets");
+}
+
+void TranscodeToOgg(const std::filesystem::path& from, const std::filesystem::path& to, double maxSeconds) {
     std::filesystem::path temporary;
     try {
-        Transcoder transcoder(from, to);
+        Transcoder transcoder(from, to, maxSeconds);
         try {
             transcoder.Run();
         } catch (...) {

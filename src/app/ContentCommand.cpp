@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "chart/BundleConversion.h"
 #include "content/ContentCheck.h"
 #include "content/ContentLoader.h"
 #include "content/UserSongs.h"
@@ -88,9 +89,14 @@ int Check(const std::filesystem::path& folder, const std::optional<std::string>&
     if (data) {
         const content::UserSongScan scan = content::ScanUserSongs(*data);
         for (const auto& problem : scan.problems) out << problem.where << ": left out: " << problem.reason << '\n';
+        // Songs of the old layout, and those a conversion left behind, are not played either.
+        const auto waiting = Vyxora::SongsWaitingForConversion(*data);
+        for (const auto& song : waiting) out << song.what << ": not converted: " << song.reason << '\n';
         out << "song folders: " << *data << ": " << scan.songs.size() << " playable, " << scan.problems.size()
-            << " left out\n";
-        fine = fine && scan.problems.empty();
+            << " left out";
+        if (!waiting.empty()) out << ", " << waiting.size() << " waiting for conversion";
+        out << '\n';
+        fine = fine && scan.problems.empty() && waiting.empty();
     }
     return fine ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/Scenes.h"
 
 namespace app {
 namespace {
@@ -46,6 +47,7 @@ int Run(const GalleryArgs& args) {
     engineOptions.screenHeight = args.size.height;
     platform::media::MediaOptions mediaOptions;
     mediaOptions.size = args.size;
+    mediaOptions.layout = scenes::kLayoutSize;
     mediaOptions.title = "Beat Duel - gallery";
     if (args.screenshot) {
         engineOptions.clock = platform::Engine::ClockMode::Manual;

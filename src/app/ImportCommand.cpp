@@ -8,9 +8,13 @@
 
 #include "app/AudioTranscode.h"
 #include "app/DataCommandArgs.h"
+#include "app/ImportAudioCheck.h"
+#include "app/ImportChartCheck.h"
 #include "chart/BundleConversion.h"
 #include "chart/SongMetaJson.h"
 #include "chart/StepFile.h"
+#include "chart/StepFileText.h"
+#include "content/UserSongs.h"
 #include "platform/DataFolder.h"
 
 namespace app {
@@ -18,12 +22,28 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: beatduel import FILE.sm|FILE.ssc|FOLDER [--data DIR] [--bundle NAME]\n"
+    "Usage: beatduel import FILE.sm|FILE.ssc|FOLDER [--data DIR] [--bundle NAME] [--encoding LIST]\n"
     "  Turns StepMania simfiles (their dance-single charts) into song folders under\n"
     "  DIR/Bundles/NAME/ (NAME defaults to \"Imported\", or to FOLDER's name for a folder of song\n"
-    "  folders). FOLDER is a song folder holding a simfile, or a folder of such song folders.\n";
+    "  folders). FOLDER is a song folder holding a simfile, or a folder of such song folders.\n"
+    "  --encoding: the text encodings a simfile may be in, tried in turn, by their iconv names\n"
+    "  (default UTF-8,CP932,WINDOWS-1252,ISO-8859-1).\n";
 
 constexpr const char* kDefaultBundle = "Imported";
+// Simfiles are text: a long one with many charts is a megabyte.
+constexpr std::size_t kMaxSimFileBytes = 16u << 20;
+
+std::vector<std::string> EncodingList(const std::string& text) {
+    std::vector<std::string> list;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) list.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return list;
+}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -39,8 +59,7 @@ std::optional<std::string> FolderName(const std::string& title) {
     if (first == std::string::npos) return std::nullopt;
     name = name.substr(first);
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
-    if (name.size() > 100) name.resize(100);
-    return name;
+    return Vyxora::StepMania::CutUtf8(name, 100);
 }
 
 // The simfile of a song folder: its .ssc, else its .sm.
@@ -57,12 +76,25 @@ std::optional<fs::path> SimFileIn(const fs::path& folder) {
 struct Imported {
     std::string folder;  // relative to the data folder
     std::vector<std::string> lines;
+    int refusedCharts = 0;
 };
 
-Imported ImportOne(const fs::path& simfile, const fs::path& data, const std::string& bundle) {
-    Imported result;
-    const Vyxora::StepMania::SimFile file = Vyxora::StepMania::ParseSimFile(platform::Files::ReadText(simfile));
-    const std::string title = file.title.empty() ? simfile.stem().string() : file.title;
+// Fills `result` as it goes, so that what was found is reported also when the song fails.
+void ImportOne(const fs::path& simfile, const fs::path& data, const std::string& bundle,
+               const std::vector<std::string>& encodings, Imported& result) {
+    const auto text = Vyxora::StepMania::ToUtf8(platform::Files::ReadText(simfile, kMaxSimFileBytes), encodings);
+    if (text.encoding != encodings.front()) result.lines.push_back("read as " + text.encoding + " text");
+    const Vyxora::StepMania::SimFile file = Vyxora::StepMania::ParseSimFile(text.text);
+    // File names are bytes too, in whatever encoding the simfile's author had.
+    auto nameText = [&](const fs::path& name) {
+        try {
+            return Vyxora::StepMania::ToUtf8(name.string(), encodings).text;
+        } catch (const std::exception&) {
+            return Vyxora::StepMania::ToUtf8(name.string(), {"ISO-8859-1"}).text;
+        }
+    };
+    const std::string simfileName = nameText(simfile.filename());
+    const std::string title = file.title.empty() ? nameText(simfile.stem()) : file.title;
     const auto folderName = FolderName(title);
     if (!folderName) throw std::runtime_error("the title \"" + title + "\" makes no folder name");
 
@@ -87,15 +119,31 @@ Imported ImportOne(const fs::path& simfile, const fs::path& data, const std::str
         }
         const std::string base = fileName->substr(0, fileName->size() - 5);
         for (int n = 2; names.count(*fileName); ++n) *fileName = base + "-" + std::to_string(n) + ".json";
-        names.insert(*fileName);
-        charts.push_back({*fileName, Vyxora::StepMania::ConvertChart(chart, title)});
-        charts.back().chart.difficulty = fileName->substr(6, fileName->size() - 11);
+        // Each chart is converted and checked on its own: one the game would refuse is
+        // reported and left out, and the others are still imported.
+        std::optional<std::string> problem;
+        try {
+            Vyxora::StepMania::ConvertedChart converted = Vyxora::StepMania::ConvertChart(chart, title);
+            problem = WrittenChartProblem(converted.json);
+            if (!problem) {
+                names.insert(*fileName);
+                charts.push_back({*fileName, std::move(converted)});
+                charts.back().chart.difficulty = fileName->substr(6, fileName->size() - 11);
+            }
+        } catch (const std::exception& error) {
+            problem = error.what();
+        }
+        if (problem) {
+            result.lines.push_back("refused the chart \"" + difficulty + "\": " + *problem);
+            ++result.refusedCharts;
+        }
     }
-    if (charts.empty()) throw std::runtime_error("it has no dance-single chart");
+    if (charts.empty())
+        throw std::runtime_error(result.refusedCharts ? "none of its dance-single charts can be played"
+                                                      : "it has no dance-single chart");
 
     if (file.music.empty()) throw std::runtime_error("it names no audio (#MUSIC)");
-    const fs::path music = simfile.parent_path() / file.music;
-    if (!platform::Files::IsFile(music)) throw std::runtime_error("its audio \"" + file.music + "\" is not there");
+    const CheckedAudio music = CheckAudioSource(simfile.parent_path(), file.music);
 
     const fs::path bundleFolder = data / Vyxora::kBundlesFolder / bundle;
     const fs::path destination = bundleFolder / *folderName;
@@ -107,17 +155,16 @@ Imported ImportOne(const fs::path& simfile, const fs::path& data, const std::str
     fs::remove_all(staging, ignored);
     platform::Files::CreateFolder(staging);
     try {
-        const std::string extension = Lower(music.extension().string());
-        if (extension == ".ogg" || extension == ".wav") {
-            fs::copy_file(music, staging / ("Inst" + extension));
+        if (!music.copyAs.empty()) {
+            fs::copy_file(music.file, staging / music.copyAs);
         } else {
-            TranscodeToOgg(music, staging / "Inst.ogg");
-            result.lines.push_back("audio \"" + file.music + "\" converted to Inst.ogg");
+            TranscodeToOgg(music.file, staging / "Inst.ogg", kMaxAudioSeconds);
+            result.lines.push_back("audio \"" + file.music + "\" (" + music.probe.codec + ") converted to Inst.ogg");
         }
         Vyxora::SongMetaV2 meta;
         meta.songName = title;
         if (!file.artist.empty()) meta.characterName = file.artist;
-        meta.songDescription = "Imported from " + simfile.filename().string() +
+        meta.songDescription = "Imported from " + simfileName +
                                (file.credit.empty() ? std::string() : "; steps by " + file.credit);
         meta.difficulties.emplace();
         for (const auto& written : charts) {
@@ -133,13 +180,18 @@ Imported ImportOne(const fs::path& simfile, const fs::path& data, const std::str
             result.lines.push_back(line);
         }
         platform::Files::WriteText(staging / "meta.json", Vyxora::WriteSongMetaV2(meta));
+        // Read back as the song list reads it, so a song the game would leave out is not kept.
+        try {
+            (void)content::ReadUserSongFolder(staging);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string("the game would not read the song written: ") + error.what());
+        }
         platform::Files::Rename(staging, destination);
     } catch (...) {
         fs::remove_all(staging, ignored);
         throw;
     }
     result.folder = destination.lexically_relative(data).generic_string();
-    return result;
 }
 
 }  // namespace
@@ -147,7 +199,7 @@ Imported ImportOne(const fs::path& simfile, const fs::path& data, const std::str
 int RunImportCommand(const std::vector<std::string>& args) { return RunImportCommand(args, std::cout, std::cerr); }
 
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    DataCommandArgs read = ReadDataCommandArgs(args, {"import", kUsage, {"--bundle"}, true}, out, err);
+    DataCommandArgs read = ReadDataCommandArgs(args, {"import", kUsage, {"--bundle", "--encoding"}, true}, out, err);
     if (read.exitCode) return *read.exitCode;
     const fs::path source = read.plain;
     fs::path data = read.data;
@@ -161,6 +213,17 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         const auto name = FolderName(*bundle);
         if (!name || *name != *bundle) {
             err << "beatduel import: \"" << *bundle << "\" is no bundle folder name\n";
+            return 2;
+        }
+    }
+    std::vector<std::string> encodings = Vyxora::StepMania::DefaultTextEncodings();
+    if (const auto given = read.values.find("--encoding"); given != read.values.end()) {
+        encodings = EncodingList(given->second);
+        try {
+            if (encodings.empty()) throw std::runtime_error("--encoding names no encoding");
+            for (const auto& encoding : encodings) (void)Vyxora::StepMania::ToUtf8("", {encoding});
+        } catch (const std::exception& error) {
+            err << "beatduel import: " << error.what() << '\n';
             return 2;
         }
     }
@@ -193,20 +256,23 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     const std::string bundleName = bundle.value_or(kDefaultBundle);
 
-    int imported = 0, failed = 0;
+    int imported = 0, failed = 0, refused = 0;
     for (const auto& simfile : simfiles) {
+        Imported song;
         try {
-            const Imported song = ImportOne(simfile, data, bundleName);
+            ImportOne(simfile, data, bundleName, encodings, song);
             out << "imported " << simfile.string() << " into " << song.folder << '\n';
-            for (const auto& line : song.lines) out << "  " << line << '\n';
             ++imported;
         } catch (const std::exception& error) {
             out << "failed: " << simfile.string() << ": " << error.what() << '\n';
             ++failed;
         }
+        for (const auto& line : song.lines) out << "  " << line << '\n';
+        refused += song.refusedCharts;
     }
-    out << "import: " << imported << (imported == 1 ? " song" : " songs") << " imported, " << failed << " failed"
-        << std::endl;
+    out << "import: " << imported << (imported == 1 ? " song" : " songs") << " imported, " << failed << " failed";
+    if (refused) out << ", " << refused << (refused == 1 ? " chart" : " charts") << " refused";
+    out << std::endl;
     return failed == 0 ? 0 : 1;
 }
 

@@ -49,7 +49,11 @@ int RunMigrateCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     out << "migrate: " << summary.songsConverted << " songs converted, " << summary.songsAlreadyConverted
         << " already converted, " << summary.songsWithoutMeta << " without meta, " << summary.bundlesMoved
-        << " bundles moved, " << summary.failures.size() << " failed" << std::endl;
+        << " bundles moved, " << summary.failures.size() << " failed";
+    if (summary.songsLeftBehind > 0)
+        out << " (" << summary.songsLeftBehind << (summary.songsLeftBehind == 1 ? " song" : " songs")
+            << " left behind; every other song is in \"" << Vyxora::kBundlesFolder << "\")";
+    out << std::endl;
     return summary.failures.empty() && summary.leftInOldFolder.empty() ? 0 : 1;
 }
 

@@ -62,6 +62,7 @@ int RunPlayCommand(std::vector<std::string> args) {
         platform::media::MediaOptions media;
         media.display = platform::media::Display::Window;
         media.fullscreen = common.fullscreen;
+        media.layout = scenes::kLayoutSize;
         media.screenshotPath = common.screenshot;
         media.screenshotAtSeconds = common.screenshotAtSeconds;
         platform::media::MediaBackend backend(engine, media);
@@ -89,6 +90,9 @@ int RunPlayCommand(std::vector<std::string> args) {
             };
         }
         engine.Run();
+        // A scan of the player's songs still running (a folder that stopped answering) is left
+        // behind, and a load waiting for it let go, so nothing holds up quitting.
+        content::UserSongLibrary::Reset();
         // Whatever the player changed and did not save yet is kept for the next start.
         if (menu::OptionsV2::Loaded()) menu::OptionsV2::SaveCurrentOptions();
         if (!backend.ScreenshotError().empty()) {

@@ -18,10 +18,12 @@
 #include "content/LoadingTransition.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
+#include "menu/ButtonLayout.h"
 #include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ScoreHistory.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/SongScene.h"
@@ -148,9 +150,11 @@ struct RunOutcome {
     float health = 0;
     int playedChart = -1;
     std::string chartName;
+    int arrowLayout = 0;  // the arrow layout the song was set up with
     std::vector<std::string> warnings;
     std::string error;
     std::vector<std::pair<std::string, int>> storedScores;
+    std::string notStored;  // why what the run was to keep is not kept; empty when it is
 };
 
 // The run in a few lines for a person: grades, timing and the histogram's filled bins.
@@ -186,6 +190,28 @@ std::string SummaryText(const Options& options, const RunOutcome& run) {
     return out;
 }
 
+// What the run stored only in memory, which goes with the process: the score keys the store
+// holds back and the runs the history could not write, each with the reason.
+std::string WhatWasNotStored(const platform::Prefs& prefs) {
+    std::string what;
+    auto add = [&what](const std::string& piece) { what += (what.empty() ? "" : "; ") + piece; };
+    std::vector<std::string> keys = prefs.PendingKeys();
+    std::erase(keys, "optionsdata");
+    if (!keys.empty()) {
+        std::string names;
+        for (const std::string& key : keys) names += (names.empty() ? "" : ", ") + key;
+        add("the score " + names + " (" + (prefs.Trouble() ? prefs.Trouble()->Text() : std::string("the store refused it")) +
+            ")");
+    }
+    const platform::ScoreHistory& history = platform::ScoreHistory::Shared();
+    if (history.PendingCount() > 0) {
+        add(std::to_string(history.PendingCount()) + (history.PendingCount() == 1 ? " run" : " runs") +
+            " of the score history (" +
+            (history.LastFailure() ? history.LastFailure()->Text() : std::string("the history refused it")) + ")");
+    }
+    return what;
+}
+
 std::string ReportJson(const Options& options, const RunOutcome& run,
                        const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& extraFields) {
     rapidjson::StringBuffer buffer;
@@ -204,6 +230,8 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
     key("name");
     text(run.chartName);
     json.EndObject();
+    key("arrowLayout");
+    json.Int(run.arrowLayout);
     key("frames");
     json.Int64(run.frames);
     key("fps");
@@ -252,6 +280,10 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
         json.Int(value);
     }
     json.EndObject();
+    if (!run.notStored.empty()) {
+        key("notStored");
+        text(run.notStored);
+    }
     key("warnings");
     json.StartArray();
     for (const std::string& warning : run.warnings) text(warning);
@@ -326,6 +358,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     platform::Engine engine(engineOptions);
     platform::media::MediaOptions mediaOptions;
     mediaOptions.display = platform::media::Display::Headless;
+    mediaOptions.layout = scenes::kLayoutSize;
     mediaOptions.screenshotPath = common.value().screenshot;
     mediaOptions.screenshotAtSeconds = common.value().screenshotAtSeconds;
     platform::media::MediaBackend media(engine, mediaOptions);
@@ -419,6 +452,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         if (!setUp && song->songSetupDone) {
             setUp = true;
             run.playedChart = song->playedChart;
+            run.arrowLayout = menu::ArrowPositionInPlay();
             if (song->songAsyncData && song->playedChart >= 0 &&
                 static_cast<std::size_t>(song->playedChart) < song->songAsyncData->Charts.size()) {
                 run.chartName = song->songAsyncData->Charts[static_cast<std::size_t>(song->playedChart)].name;
@@ -458,10 +492,15 @@ int RunSimulateCommand(std::vector<std::string> args) {
         while (song && nextEvent < script.size() && script[nextEvent].timeMs <= clock) {
             const ScriptEvent& event = script[nextEvent++];
             const bool toggle = event.kind == ScriptEvent::Kind::Pause || event.kind == ScriptEvent::Kind::Resume;
-            // The script presses the keys the settings bind (--option can move them).
+            // The script presses the keys the settings bind (--option can move them), each at
+            // the instant the song clock shows its time, so it is judged at exactly that time
+            // whatever the frame rate.
             using platform::render::InputEventType;
+            const double at = song->stopwatch.SecondsWhenMs(static_cast<double>(event.timeMs));
             auto press = [&](InputEventType type, std::int32_t code) {
-                media.PushEvent(platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code));
+                platform::render::InputEvent key = platform::render::KeyEvent(type, platform::render::KeyFromKeycode(code), code);
+                key.timeSeconds = at;
+                media.PushEvent(key);
             };
             const std::int32_t pauseKey = menu::OptionsV2::pauseKeys.keycodes[0];
             switch (event.kind) {
@@ -525,6 +564,8 @@ int RunSimulateCommand(std::vector<std::string> args) {
     if (weekWatch) weekWatch->Close(run.ended == "finished" ? "quit" : run.ended);
     prefs.onSet = nullptr;
     for (const std::string& key : stored) run.storedScores.emplace_back(key, prefs.GetInt(key, 0));
+    run.notStored = WhatWasNotStored(prefs);
+    if (!run.notStored.empty()) run.warnings.push_back("the run was not stored: " + run.notStored);
     for (const std::string& warning : run.warnings) std::fprintf(stderr, "beatduel simulate: warning: %s\n", warning.c_str());
     if (!run.error.empty()) platform::Log::Warning("simulate: " + run.error);
 
@@ -547,7 +588,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         std::fprintf(stderr, "beatduel simulate: %s\n", media.ScreenshotError().c_str());
         return 1;
     }
-    return run.ended == "error" ? 1 : 0;
+    return run.ended == "error" || !run.notStored.empty() ? 1 : 0;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/TimingJson.h"
 #include "content/ContentLoader.h"
 #include "content/LoadingTransition.h"
+#include "menu/ButtonLayout.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/assets/Catalogue.h"
@@ -35,6 +36,7 @@ void StartWeek(content::LoadingTransition& transition, const WeekChoice& week, i
     transition.saveName = week.saveName;
     transition.packageName.clear();
     transition.curChartInt = difficulty;
+    transition.forcedArrowPosition = menu::WeekArrowPosition(week.bundleName);
     content::LoadingTransition* carrier = &transition;
     auto play = [carrier] { carrier->PlayStory(); };
     if (ads::AdsManager* ads = ads::AdsManager::Instance.Get()) {

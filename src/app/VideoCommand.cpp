@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/VideoPreviewScene.h"
+#include "scenes/Scenes.h"
 
 namespace app {
 namespace {
@@ -52,6 +53,7 @@ int Run(const VideoArgs& args) {
     engineOptions.screenHeight = args.size.height;
     platform::media::MediaOptions mediaOptions;
     mediaOptions.size = args.size;
+    mediaOptions.layout = scenes::kLayoutSize;
     mediaOptions.title = "Beat Duel - " + args.preview.video;
     mediaOptions.screenshotPath = args.screenshot;
     mediaOptions.screenshotAtSeconds = args.screenshotAtSeconds;

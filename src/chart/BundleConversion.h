@@ -8,9 +8,11 @@
 //
 // It is safe to stop at any point (a crash, a kill) and run again: moves are renames, every
 // file is written through a temporary file, and a second run picks up what it finds in
-// "/NewBundles" and takes a meta already in the current form as converted. A song that fails
-// is reported and keeps its bundle in "/NewBundles", so nothing half-converted reaches
-// "/Bundles"; a bundle whose name is taken in "/Bundles" is not moved at all.
+// "/NewBundles" and takes a meta already in the current form as converted. Songs move into
+// "/Bundles" one by one where they must: a song that fails, or whose place in "/Bundles" is
+// taken, is reported and stays behind in "/NewBundles" (or "/Songs"), and every other song of
+// its bundle goes on into "/Bundles" and plays. What stayed behind is recorded with a stamp of
+// its files, so the game asks to convert again only once something there has changed.
 
 #include <cstddef>
 #include <filesystem>
@@ -42,6 +44,11 @@ std::optional<std::string> ChartFileNameFor(std::string_view difficultyName);
 // Whether the data folder holds anything for the conversion to do: a bundle in "/Songs" or one
 // left in "/NewBundles". Loose files alone in "/Songs" are the player's and do not count.
 bool NeedsBundleConversion(const std::filesystem::path& dataFolder);
+// Whether any of that is new since the last run: a song folder (or an empty bundle) that run
+// did not leave behind, or one whose files or place in "/Bundles" changed since. An earlier
+// run's leftovers, untouched, do not count: the game opens on the conversion screen only for
+// something it has not tried yet.
+bool HasSomethingNewToConvert(const std::filesystem::path& dataFolder);
 // Removes "/Songs" when it is there and empty: a run stopped between moving its last bundle out
 // and removing the folder leaves it behind, and no later run has anything to convert to do it.
 void RemoveEmptyOldFolder(const std::filesystem::path& dataFolder);
@@ -51,8 +58,17 @@ struct ConversionFailure {
     std::string reason;
 };
 
+// The song folders waiting in "/Songs" and "/NewBundles", with why the last run left each one
+// behind ("not converted yet" for one it never saw), in name order.
+std::vector<ConversionFailure> SongsWaitingForConversion(const std::filesystem::path& dataFolder);
+// What the last run left behind that the player has not been told of at a start yet; marks it
+// told. Empty when there is nothing, or it was told already.
+std::vector<ConversionFailure> TakeUntoldLeftovers(const std::filesystem::path& dataFolder);
+inline constexpr const char* kLeftBehindRecord = ".left-behind.json";  // in "/NewBundles"
+
 struct ConversionSummary {
-    int bundlesMoved = 0;      // into "/Bundles"
+    int bundlesMoved = 0;      // into "/Bundles", whole or in part
+    int songsLeftBehind = 0;   // songs that failed or found their place taken, still waiting
     int songsConverted = 0;
     int songsAlreadyConverted = 0;
     int songsWithoutMeta = 0;  // a chart but no meta: moved as they are
@@ -88,6 +104,9 @@ private:
     void Done();
     void ConvertSong(const std::filesystem::path& song);
     void Fail(const std::filesystem::path& where, std::string reason);
+    void MergeInto(const std::filesystem::path& from, const std::filesystem::path& to);
+    bool Failed(const std::filesystem::path& song) const;
+    void RecordLeftovers();
     std::string Relative(const std::filesystem::path& path) const;
 
     std::filesystem::path data_, old_, temporary_, final_;
@@ -96,8 +115,8 @@ private:
     float fill_ = 0.0f;
     ConversionSummary summary_;
     std::vector<std::string> toMove_;       // bundle names in "/Songs"
-    std::vector<std::string> blocked_;      // bundle names that must not reach "/Bundles"
     std::vector<std::filesystem::path> songs_;
+    std::vector<std::filesystem::path> failedSongs_;  // songs in "/NewBundles" that stay there
     std::vector<std::string> toFinish_;     // bundle names in "/NewBundles"
     std::size_t next_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "chart/ChartError.h"
 #include "chart/ChartReaders.h"
 #include "chart/ChartText.h"
+#include "platform/RegularFile.h"
 
 namespace Vyxora::Json {
 namespace {
@@ -28,31 +29,13 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 std::string ReadChartFile(const std::filesystem::path& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) ThrowFileError("read", path, errno);
-    // One buffer at the file's size (with the room the quick reader looks past the end), read in
-    // one go; a file that grows meanwhile, or has no size to tell, is read on in larger steps.
-    struct stat status {};
-    std::size_t expected = 0;
-    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        expected = static_cast<std::size_t>(status.st_size);
+    // A chart named by a player may be a FIFO or a device: refused, never waited on.
+    auto read = platform::ReadRegularFile(path, platform::kMaxOutsideFileBytes, kChartReadPadding);
+    if (auto* failure = std::get_if<platform::FileReadFailure>(&read)) {
+        if (failure->systemError != 0) ThrowFileError("read", path, failure->systemError);
+        throw FileError("Cannot read chart file \"" + path.string() + "\": " + failure->reason + ".");
     }
-    std::string text;
-    text.reserve(expected + kChartReadPadding);
-    std::size_t filled = 0;
-    std::size_t want = expected > 0 ? expected + 1 : std::size_t{1} << 16;
-    for (;;) {
-        text.resize(filled + want);
-        const std::size_t count = std::fread(text.data() + filled, 1, want, file.get());
-        filled += count;
-        if (count < want) break;
-        want = filled;  // the file was longer than it said: double the buffer
-    }
-    text.resize(filled);
-    // A folder opens fine on Linux; the read is what fails.
-    if (std::ferror(file.get())) ThrowFileError("read", path, errno);
-    if (text.capacity() - text.size() < kChartReadPadding) text.reserve(text.size() + kChartReadPadding);
-    return text;
+    return std::move(std::get<std::string>(read));
 }
 
 void WriteChartFile(const std::filesystem::path& path, std::string_view text) {

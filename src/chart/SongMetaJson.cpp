@@ -1,13 +1,13 @@
 #include "chart/SongMetaJson.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <initializer_list>
 
 #include "chart/ChartError.h"
+#include "platform/Json.h"
 
 namespace Vyxora {
 namespace {
@@ -17,9 +17,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 rapidjson::Document Parse(std::string_view json) {
     if (json.substr(0, kByteOrderMark.size()) == kByteOrderMark) json.remove_prefix(kByteOrderMark.size());
     rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError())
-        throw ParseError::At(rapidjson::GetParseError_En(document.GetParseError()), json, document.GetErrorOffset());
+    if (const auto error = platform::ParseJsonText(json, document)) throw ParseError::At(error->description, json, error->offset);
     if (!document.IsObject()) throw ChartError("the song description must be a JSON object");
     return document;
 }

@@ -8,6 +8,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "chart/ChartLimits.h"
+#include "chart/StepFileText.h"
+
 namespace Vyxora::StepMania {
 namespace {
 
@@ -143,6 +146,53 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+// A timing made ready for many look-ups: the seconds up to each tempo change and the stops and
+// delays summed up to each, so a beat's time takes a few binary searches instead of a walk
+// over every change (a simfile may have hundreds of thousands). Gives what Timing::SecondsAt
+// gives.
+class TimingMap {
+public:
+    explicit TimingMap(const Timing& timing) : offsetSeconds_(timing.offsetSeconds), bpms_(Sorted(timing.bpms)) {
+        segmentStart_.push_back(0.0);
+        for (std::size_t i = 0; i + 1 < bpms_.size(); ++i)
+            segmentStart_.push_back(segmentStart_.back() + (bpms_[i + 1].beat - From(i)) * 60.0 / bpms_[i].value);
+        Sum(timing.stops, stopBeats_, stopSums_);
+        Sum(timing.delays, delayBeats_, delaySums_);
+    }
+
+    double SecondsAt(double beat) const {
+        // The tempo in force: the last whose beat is before this one (the first holds before its beat too).
+        const auto after = std::lower_bound(bpms_.begin() + 1, bpms_.end(), beat,
+                                            [](const BeatValue& change, double at) { return change.beat < at; });
+        const auto k = static_cast<std::size_t>(after - bpms_.begin()) - 1;
+        double seconds = -offsetSeconds_ + segmentStart_[k] + (beat - From(k)) * 60.0 / bpms_[k].value;
+        // Stops on earlier beats, delays on this beat or earlier.
+        seconds += stopSums_[static_cast<std::size_t>(std::lower_bound(stopBeats_.begin(), stopBeats_.end(), beat) - stopBeats_.begin())];
+        seconds += delaySums_[static_cast<std::size_t>(std::upper_bound(delayBeats_.begin(), delayBeats_.end(), beat) - delayBeats_.begin())];
+        return seconds;
+    }
+
+private:
+    static std::vector<BeatValue> Sorted(std::vector<BeatValue> list) {
+        std::stable_sort(list.begin(), list.end(), [](const BeatValue& a, const BeatValue& b) { return a.beat < b.beat; });
+        return list;
+    }
+    static void Sum(const std::vector<BeatValue>& list, std::vector<double>& beats, std::vector<double>& sums) {
+        sums.push_back(0.0);
+        for (const BeatValue& each : Sorted(list)) {
+            beats.push_back(each.beat);
+            sums.push_back(sums.back() + each.value);
+        }
+    }
+    double From(std::size_t i) const { return i == 0 ? 0.0 : bpms_[i].beat; }
+
+    double offsetSeconds_;
+    std::vector<BeatValue> bpms_;
+    std::vector<double> segmentStart_;  // seconds from beat 0 to where each tempo starts, before the offset
+    std::vector<double> stopBeats_, stopSums_;
+    std::vector<double> delayBeats_, delaySums_;
+};
+
 }  // namespace
 
 double Timing::SecondsAt(double beat) const {
@@ -218,64 +268,62 @@ SimFile ParseSimFile(std::string_view text) {
 }
 
 ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
+    if (!IsUtf8(title)) throw std::runtime_error("the title is not UTF-8 text");
     ConvertedChart out;
     out.difficulty = chart.difficulty;
-    const Timing& timing = chart.timing;
+    if (chart.timing.bpms.empty()) throw std::runtime_error("#BPMS: no tempo");
+    const TimingMap timing(chart.timing);
     constexpr int kColumns = 4;
 
-    struct Row {
-        double beat;
-        std::string cells;
-    };
-    std::vector<std::vector<Row>> measures(1);
-    {
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        const std::string& data = chart.noteData;
-        auto flushMeasure = [&](std::size_t index) {
-            const std::size_t rows = lines.size();
-            for (std::size_t r = 0; r < rows; ++r)
-                measures[index].push_back({4.0 * static_cast<double>(index) + 4.0 * static_cast<double>(r) / static_cast<double>(rows), lines[r]});
-            lines.clear();
-        };
-        for (std::size_t i = 0; i <= data.size(); ++i) {
-            if (i == data.size() || data[i] == '\n' || data[i] == ',') {
-                const std::string line = Trim(std::string_view(data).substr(start, i - start));
-                if (!line.empty()) {
-                    if (line.size() != kColumns)
-                        throw std::runtime_error("measure " + std::to_string(measures.size() - 1) + ": the row \"" + line +
-                                                 "\" is not four columns (only dance-single charts are read)");
-                    lines.push_back(line);
-                }
-                if (i < data.size() && data[i] == ',') {
-                    flushMeasure(measures.size() - 1);
-                    measures.emplace_back();
-                }
-                start = i + 1;
-            }
-        }
-        flushMeasure(measures.size() - 1);
-    }
+    // Within what a chart may ask; it only paces the stage's beat effects.
+    const double firstBpm = std::round(chart.timing.bpms.front().value);
+    const auto songBpm = static_cast<std::int64_t>(std::clamp(
+        firstBpm, static_cast<double>(ChartLimits::kMinBpm), static_cast<double>(ChartLimits::kMaxBpm)));
 
     struct Hit {
+        std::size_t measure;
         double ms;
         int lane;
         double lengthMs;
     };
-    std::vector<std::vector<Hit>> sections(measures.size());
+    // Every note in one list, in measure order: empty measures cost nothing until they are
+    // written, and only those up to the last note are.
+    std::vector<Hit> hits;
     // The head of a hold or roll in each column, waiting for its tail.
     struct Pending {
-        std::size_t measure = 0;
-        std::size_t index = 0;
+        std::size_t hit = 0;
         bool open = false;
     };
     Pending pending[kColumns];
     bool first = true;
-    for (std::size_t m = 0; m < measures.size(); ++m) {
-        for (const auto& row : measures[m]) {
-            const double ms = timing.SecondsAt(row.beat) * 1000.0;
+
+    auto eachRow = [](std::string_view measure, auto&& use) {
+        std::size_t start = 0;
+        while (start <= measure.size()) {
+            std::size_t end = measure.find('\n', start);
+            if (end == std::string_view::npos) end = measure.size();
+            const std::string line = Trim(measure.substr(start, end - start));
+            if (!line.empty()) use(line);
+            start = end + 1;
+        }
+    };
+    auto convertMeasure = [&](std::string_view text, std::size_t m) {
+        std::size_t rows = 0;
+        eachRow(text, [&](const std::string& line) {
+            if (line.size() != kColumns)
+                throw std::runtime_error("measure " + std::to_string(m) + ": the row \"" + CutUtf8(line, 16) +
+                                         "\" is not four columns (only dance-single charts are read)");
+            ++rows;
+        });
+        std::size_t row = 0;
+        std::size_t notesHere = 0;
+        eachRow(text, [&](const std::string& cells) {
+            const double beat = 4.0 * static_cast<double>(m) + 4.0 * static_cast<double>(row++) / static_cast<double>(rows);
+            // Only a row with a note or a tail needs its time.
+            const bool timed = cells.find_first_of("1234") != std::string::npos;
+            const double ms = timed ? timing.SecondsAt(beat) * 1000.0 : 0.0;
             for (int lane = 0; lane < kColumns; ++lane) {
-                const char cell = row.cells[static_cast<std::size_t>(lane)];
+                const char cell = cells[static_cast<std::size_t>(lane)];
                 switch (cell) {
                     case '1':
                     case '2':
@@ -284,11 +332,26 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
                             ++out.beforeStart;
                             break;
                         }
+                        if (!(ms <= ChartLimits::kMaxNoteTimeMs))
+                            throw std::runtime_error("measure " + std::to_string(m) +
+                                                     ": a note comes more than an hour into the song (the game plays "
+                                                     "notes up to an hour)");
+                        if (m >= kMaxMeasures)
+                            throw std::runtime_error("measure " + std::to_string(m) + ": more than " +
+                                                     std::to_string(kMaxMeasures) + " measures (what an hour holds at " +
+                                                     std::to_string(ChartLimits::kMaxBpm) + " bpm)");
+                        if (++notesHere > ChartLimits::kMaxNotesPerSection)
+                            throw std::runtime_error("measure " + std::to_string(m) + ": more than " +
+                                                     std::to_string(ChartLimits::kMaxNotesPerSection) +
+                                                     " notes (the game takes at most that many a section)");
+                        if (hits.size() >= static_cast<std::size_t>(ChartLimits::kMaxPieces))
+                            throw std::runtime_error("more than " + std::to_string(ChartLimits::kMaxPieces) +
+                                                     " notes (the game plays at most that many)");
                         if (cell == '1') ++out.taps;
                         if (cell == '2') ++out.holds;
                         if (cell == '4') ++out.holds, ++out.rolls;
-                        sections[m].push_back({ms, lane, 0.0});
-                        if (cell != '1') pending[lane] = {m, sections[m].size() - 1, true};
+                        hits.push_back({m, ms, lane, 0.0});
+                        if (cell != '1') pending[lane] = {hits.size() - 1, true};
                         if (first || ms < out.firstNoteMs) out.firstNoteMs = ms;
                         out.lastNoteMs = std::max(out.lastNoteMs, ms);
                         first = false;
@@ -296,9 +359,11 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
                     }
                     case '3':
                         if (pending[lane].open) {
-                            Hit& head = sections[pending[lane].measure][pending[lane].index];
-                            head.lengthMs = ms - head.ms;
-                            out.lastNoteMs = std::max(out.lastNoteMs, ms);
+                            Hit& head = hits[pending[lane].hit];
+                            // The game plays a longer hold as its longest one.
+                            head.lengthMs = std::min(ms - head.ms, ChartLimits::kMaxHoldMs);
+                            if (!(head.lengthMs >= 0)) head.lengthMs = ChartLimits::kMaxHoldMs;
+                            out.lastNoteMs = std::max(out.lastNoteMs, head.ms + head.lengthMs);
                             pending[lane].open = false;
                         }
                         break;
@@ -308,27 +373,42 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
                     default: break;
                 }
             }
-        }
+        });
+    };
+
+    const std::string_view data = chart.noteData;
+    std::size_t measureCount = 0;
+    for (std::size_t start = 0; start <= data.size(); ++measureCount) {
+        std::size_t comma = data.find(',', start);
+        if (comma == std::string_view::npos) comma = data.size();
+        convertMeasure(data.substr(start, comma - start), measureCount);
+        start = comma + 1;
     }
 
-    const double bpm = timing.bpms.front().value;
-    // Within what a chart may ask; it only paces the stage's beat effects.
-    const long long songBpm = std::clamp(static_cast<long long>(std::llround(bpm)), 1LL, 1000LL);
+    const double stepMs = 60000.0 / static_cast<double>(songBpm) * 0.25;
+    std::int64_t pieces = 0;
+    for (const Hit& hit : hits) pieces += 1 + HoldPieces(hit.lengthMs, stepMs);
+    if (pieces > ChartLimits::kMaxPieces)
+        throw std::runtime_error("its notes and hold pieces come to " + std::to_string(pieces) + "; the game plays at most " +
+                                 std::to_string(ChartLimits::kMaxPieces));
+
+    const std::size_t sections = hits.empty() ? 1 : hits.back().measure + 1;
     std::string json = "{\"song\":{\"player2\":null,\"player1\":\"bf\",\"speed\":2,\"needsVoices\":false,"
                        "\"sectionLengths\":null,\"song\":" +
                        JsonString(title) + ",\"notes\":[";
-    for (std::size_t m = 0; m < sections.size(); ++m) {
+    std::size_t next = 0;
+    for (std::size_t m = 0; m < sections; ++m) {
         if (m) json += ',';
         json += "{\"mustHitSection\":true,\"typeOfSection\":0,\"lengthInSteps\":16,\"sectionNotes\":[";
-        for (std::size_t n = 0; n < sections[m].size(); ++n) {
-            const Hit& hit = sections[m][n];
-            if (n) json += ',';
+        for (bool firstInSection = true; next < hits.size() && hits[next].measure == m; ++next, firstInSection = false) {
+            const Hit& hit = hits[next];
+            if (!firstInSection) json += ',';
             json += "[" + Millis(hit.ms) + "," + std::to_string(hit.lane) + "," + Millis(hit.lengthMs) + "]";
         }
         json += "]}";
     }
-    json += "],\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections.size()) +
-            "},\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections.size()) + ",\"notes\":null}";
+    json += "],\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections) +
+            "},\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections) + ",\"notes\":null}";
     out.json = std::move(json);
     return out;
 }

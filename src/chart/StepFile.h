@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/ChartLimits.h"
+
 namespace Vyxora::StepMania {
 
 struct BeatValue {
@@ -61,8 +63,18 @@ struct ConvertedChart {
     double lastNoteMs = 0;
 };
 
-// One chart in this game's format: the player's notes, one section per measure; nothing for
-// the opponent. Throws std::runtime_error for note data that is not four columns a row.
+// The most measures a converted chart may have: what an hour holds at the fastest tempo the
+// game plays, four beats a measure.
+inline constexpr std::size_t kMaxMeasures =
+    static_cast<std::size_t>(ChartLimits::kMaxNoteTimeMs / (4 * 60000.0 / static_cast<double>(ChartLimits::kMaxBpm)));
+
+// One chart in this game's format: the player's notes, one section per measure up to the last
+// note; nothing for the opponent. Holds longer than the game plays are cut to its longest.
+// Throws std::runtime_error naming the measure for note data that is not four columns a row
+// and for what the game would refuse to play: a note past an hour (or never, at a tempo that
+// rounds to nothing), more notes in a measure than a section takes, more measures than
+// kMaxMeasures, more notes and hold pieces than a song takes, a title that is not UTF-8. So
+// what it returns stays within the game's limits, and its size within theirs.
 ConvertedChart ConvertChart(const StepChart& chart, const std::string& title);
 
 }  // namespace Vyxora::StepMania

@@ -79,25 +79,47 @@ std::string AssetPiece(std::string text) {
 // Folders whose names start with a dot are the system's or an import still being written.
 bool Hidden(const fs::path& folder) { return folder.filename().string().rfind('.', 0) == 0; }
 
+// One scan, shared by its thread and the library: a scan that never ends (a folder on a mount
+// that stopped answering) keeps only itself alive, and nobody waits for it once it is given up.
+struct ScanJob {
+    std::shared_ptr<const UserSongScan> scan;  // set once the scan is done
+    bool abandoned = false;
+};
+
 struct LibraryState {
     std::mutex mutex;
     std::condition_variable ready;
     std::thread worker;
     fs::path folder;       // the data folder to scan; empty: none
     bool started = false;
-    std::shared_ptr<const UserSongScan> scan;  // set once the scan is done
+    std::shared_ptr<ScanJob> job;
+    UserSongLibrary::Scanner scanner;  // empty: ScanUserSongs
 
-    ~LibraryState() {
-        if (worker.joinable()) worker.join();
+    // Leaves the running scan behind without waiting for it (the caller holds `mutex`): the
+    // thread goes once its scan returns, and whoever waits for it is let go at once.
+    std::thread Abandon() {
+        std::thread running = std::move(worker);
+        if (job) {
+            job->abandoned = true;
+            ready.notify_all();
+            if (!job->scan && running.joinable()) running.detach();
+        }
+        job.reset();
+        started = false;
+        return running;
     }
 };
 
 LibraryState& Library() {
-    static LibraryState state;
-    return state;
+    // Never destroyed: a scan thread left running at exit may still touch it.
+    static LibraryState* state = new LibraryState;
+    return *state;
 }
 
-const platform::StaticResetRegistration resetLibrary([] { UserSongLibrary::Reset(); });
+const platform::StaticResetRegistration resetLibrary([] {
+    UserSongLibrary::Reset();
+    UserSongLibrary::SetScanner({});
+});
 
 }  // namespace
 
@@ -164,6 +186,12 @@ UserSong ReadUserSongFolder(const fs::path& folder, bool checkCharts) {
     song.instFile = FindAudio(files, {"inst.ogg", "inst.wav"});
     if (song.instFile.empty()) throw std::runtime_error("no instrumental (Inst.ogg or Inst.wav)");
     song.voicesFile = FindAudio(files, {"voices.ogg", "voices.wav"});
+    // The audio is opened only when the song loads: a FIFO or a device in its place is named
+    // here, in the scan, instead.
+    for (const std::string* audio : {&song.instFile, &song.voicesFile}) {
+        if (!audio->empty() && !platform::Files::IsFile(folder / *audio))
+            throw std::runtime_error(*audio + " is not a regular file");
+    }
     return song;
 }
 
@@ -239,10 +267,13 @@ void UserSongLibrary::Start() {
     std::lock_guard lock(state.mutex);
     if (state.started || state.folder.empty()) return;
     state.started = true;
-    state.worker = std::thread([dataFolder = state.folder, &state] {
-        auto scan = std::make_shared<const UserSongScan>(ScanUserSongs(dataFolder));
+    state.job = std::make_shared<ScanJob>();
+    Scanner scan = state.scanner ? state.scanner : Scanner(&ScanUserSongs);
+    // The thread holds its job, never the library's state past its own end.
+    state.worker = std::thread([dataFolder = state.folder, job = state.job, scan = std::move(scan), &state] {
+        auto found = std::make_shared<const UserSongScan>(scan(dataFolder));
         std::lock_guard inner(state.mutex);
-        state.scan = std::move(scan);
+        job->scan = std::move(found);
         state.ready.notify_all();
     });
 }
@@ -262,29 +293,34 @@ std::shared_ptr<const UserSongScan> UserSongLibrary::Wait() {
     Start();
     auto& state = Library();
     std::unique_lock lock(state.mutex);
-    if (!state.started) return nullptr;
-    state.ready.wait(lock, [&] { return state.scan != nullptr; });
-    return state.scan;
+    const std::shared_ptr<ScanJob> job = state.job;
+    if (!job) return nullptr;
+    state.ready.wait(lock, [&] { return job->scan != nullptr || job->abandoned; });
+    return job->abandoned ? nullptr : job->scan;
 }
 
 std::shared_ptr<const UserSongScan> UserSongLibrary::TryGet() {
     auto& state = Library();
     std::lock_guard lock(state.mutex);
-    return state.scan;
+    return state.job ? state.job->scan : nullptr;
 }
 
 void UserSongLibrary::Reset() {
     auto& state = Library();
-    std::thread worker;
+    std::thread finished;
     {
         std::lock_guard lock(state.mutex);
-        worker = std::move(state.worker);
+        finished = state.Abandon();
+        state.folder.clear();
     }
-    if (worker.joinable()) worker.join();
+    // Only a thread whose scan is done is left here; it is leaving already.
+    if (finished.joinable()) finished.join();
+}
+
+void UserSongLibrary::SetScanner(Scanner scanner) {
+    auto& state = Library();
     std::lock_guard lock(state.mutex);
-    state.started = false;
-    state.scan.reset();
-    state.folder.clear();
+    state.scanner = std::move(scanner);
 }
 
 void RegisterUserSongs(platform::assets::Catalogue& catalogue) {

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,7 +85,13 @@ public:
     static std::shared_ptr<const UserSongScan> Wait();
     // The scan once it is done, else null, without waiting or starting it.
     static std::shared_ptr<const UserSongScan> TryGet();
+    // Forgets the folder and the scan without waiting for it: a scan stuck on a file system
+    // that stopped answering never holds up quitting. Whoever waits in Wait() gets null.
     static void Reset();
+
+    // What a scan runs; empty: ScanUserSongs. Benchmarks and tests put their own in its place.
+    using Scanner = std::function<UserSongScan(const std::filesystem::path&)>;
+    static void SetScanner(Scanner scanner);
 };
 
 // The catalogue hooks: user asset names resolve to their folders, and their records are

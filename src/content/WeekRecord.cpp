@@ -5,6 +5,7 @@
 #include "content/ContentLoader.h"
 #include "content/RecordJson.h"
 #include "content/SpriteRefs.h"
+#include "platform/Log.h"
 
 namespace content {
 
@@ -238,10 +239,12 @@ std::shared_ptr<WeekRecord> LoadWeekRecord(LoadContext& context) {
     week->textColour = top.Colour("textColour", week->textColour);
     week->video = top.String("video");
     if (const std::string path = top.String("subtitles"); !path.empty()) {
+        // Subtitles are an extra: without them the video still plays.
         try {
             week->subtitles = context.ReadText(path, PathBase::Content);
         } catch (const LoadError& error) {
-            top.Fail("subtitles", error.what());
+            platform::Log::Warning("Week \"" + week->BundleName + "\": its subtitles cannot be read (" + error.what() +
+                                   "); the video plays without subtitles");
         }
     }
     week->OrvelleTransform = ClipField(top, "OrvelleTransform", context);

@@ -68,7 +68,7 @@ void NoteObject::OnFrame() {
     if (sprite) sprite->SetColor(color);
 
     const float clock = frame.clockMs;
-    float y = yPos + (clock - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
+    float y = yPos + (frame.drawClockMs - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
     y = PlayHeight(y);
     if (frame.parentPlain) {
         // Only the height moves: x and z stay where the spawn put them.
@@ -91,7 +91,10 @@ void NoteObject::OnFrame() {
             song.RemoveAndRelease(*this);
         }
     } else if (clock > strumTime) {
-        song.NoteHit(this);
+        // Bot play presses on the note's own time, as a perfect player would, whatever the
+        // frame rate; the opponent's notes are not graded.
+        if (mustHit) song.NoteHitAt(this, strumTime);
+        else song.NoteHit(this);
         if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = layer == 1;
     }
 }

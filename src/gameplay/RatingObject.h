@@ -19,9 +19,14 @@ public:
     RatingObject() = default;
     // A copy finds its own renderer: the template's pointer would make every copy draw on the
     // hidden template.
-    RatingObject(const RatingObject& other) : Component(other) {}
+    RatingObject(const RatingObject& other)
+        : Component(other), risePlayHeight(other.risePlayHeight), sinkPlayHeight(other.sinkPlayHeight) {}
 
     platform::SpriteRenderer* sprite = nullptr;
+    // The play heights (PlayHeight) it rises to and sinks back to; the song's judgement column
+    // sets them.
+    float risePlayHeight = 1.5f;
+    float sinkPlayHeight = 0.2f;
 
     // The renderer on this popup's own object, found on first use (a copy may not have been
     // created yet when the pool hands it out).

@@ -9,6 +9,7 @@
 
 #include "content/CatalogueRefs.h"
 #include "content/RunSummary.h"
+#include "gameplay/JudgementColumn.h"
 #include "gameplay/PlayerStat.h"
 #include "gameplay/SongClock.h"
 #include "platform/Clock.h"
@@ -99,6 +100,10 @@ public:
     // The audio offset of this run, taken from the settings when the scene starts: what the
     // player hears is this many ms behind the song clock (positive: heard late).
     int audioOffsetMs = 0;
+    // The visual offset of this run (from the settings when the scene starts): the display shows
+    // the picture this many ms late, so notes are drawn that much ahead of the chart clock and
+    // reach the receptors, as seen, on time. Judgement and sound do not move.
+    int visualOffsetMs = 0;
     // The chart's time now: the song clock less the audio offset. Notes move, spawn, resolve
     // and are graded on it, so with the offset they reach the receptors when the player hears
     // them and a press that late is on time.
@@ -174,7 +179,7 @@ public:
     std::array<platform::SpritePtr, 4> RatingSprite{};
     int CurLayer = 10;
     platform::Text* SongNameText = nullptr;
-    // "Bot Play" over the health bar, shown only while the bot plays the song.
+    // "Bot Play" over the song's name, shown only while the bot plays the song.
     platform::Text* botPlayText = nullptr;
     platform::GameObject* GamePlayPanel = nullptr;
     platform::GameObject* PauseScreen = nullptr;
@@ -209,9 +214,12 @@ public:
     void CallStartSong();
     // Places the spawner's note (its head and hold pieces) from the pools.
     void GenNote(const NoteBehaviour& spawner);
-    void NoteHit(NoteObject* note);
+    void NoteHit(NoteObject* note) { NoteHitAt(note, ChartClockMs()); }
+    // A hit graded at `chartMs` on the chart clock: the time of the press that made it.
+    void NoteHitAt(NoteObject* note, float chartMs);
     // With no note (a press in an empty lane) only the vocals are muted and a miss sound plays.
-    void NoteMiss(NoteObject* note);
+    void NoteMiss(NoteObject* note) { NoteMissAt(note, ChartClockMs()); }
+    void NoteMissAt(NoteObject* note, float chartMs);
     float Health() const { return HealthValue; }
     void SetHealth(float value);
     void GetRatingObject(Rating rating);
@@ -234,6 +242,8 @@ public:
 
     // Lays the cameras out again when the screen's size has changed since the last time.
     void FollowScreenSize();
+    // Where the judgement popups and the combo counter stand now (see JudgementColumn.h).
+    const JudgementColumn& GetJudgementColumn() const { return judgementColumn_; }
 
     void PauseSong();
     void ContinueSong();
@@ -267,6 +277,7 @@ public:
     // without inverting the chain).
     struct NoteFrame {
         float clockMs = 0;
+        float drawClockMs = 0;  // where the notes are drawn: the chart clock plus the visual offset
         bool musicPlaying = false;
         std::array<float, 4> player1ReceptorY{};
         std::array<float, 4> player2ReceptorY{};
@@ -330,6 +341,9 @@ private:
     } runTotals_;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
+    JudgementColumn judgementColumn_;
+    // Places the popups and the counter for the setting, the arrow layout and the screen.
+    void LayOutJudgements();
 
     // Waiting spawners by time (then list position), the first not yet reached, and how many
     // spawners the index has seen (spawners added since are indexed on the next frame).

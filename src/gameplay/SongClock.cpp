@@ -83,6 +83,12 @@ double SongClock::MsAt(double seconds) const {
 
 double SongClock::Ms() const { return MsAt(Now()); }
 
+double SongClock::SecondsWhenMs(double ms) const {
+    if (source_ == Source::FrameClock) return stopwatch_.ClockSecondsWhenElapsed(ms / 1000.0);
+    const double now = Now();
+    return running_ ? now - (MsAt(now) - ms) / 1000.0 : now;
+}
+
 std::int64_t SongClock::ElapsedMilliseconds() const { return static_cast<std::int64_t>(std::floor(Ms())); }
 
 }  // namespace gameplay

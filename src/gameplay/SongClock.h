@@ -37,6 +37,9 @@ public:
     // milliseconds on the frame clock; to the fraction on the device.
     double MsAt(double seconds) const;
     double Ms() const;
+    // The engine-clock instant at which the clock reads (or read) `ms`, running on as it runs
+    // now: where simulate stamps a scripted press of that song time.
+    double SecondsWhenMs(double ms) const;
     // Whole milliseconds, cut toward zero, as events and reports show it.
     std::int64_t ElapsedMilliseconds() const;
 

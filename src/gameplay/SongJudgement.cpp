@@ -53,7 +53,7 @@ void Song::RemoveAndRelease(NoteObject& note) {
     if (pool) pool->Release(note.gameObject());
 }
 
-void Song::NoteHit(NoteObject* note) {
+void Song::NoteHitAt(NoteObject* note, float chartMs) {
     if (!note) return;
     if (vocalSource) vocalSource->mute = false;
     const std::size_t lane = static_cast<std::size_t>(note->type) & 3u;
@@ -65,7 +65,7 @@ void Song::NoteHit(NoteObject* note) {
     }
     if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = note->layer == 1;
 
-    const float errorMs = note->strumTime - ChartClockMs();
+    const float errorMs = note->strumTime - chartMs;
     Rating grade = Rating::Sick;
     const bool graded = note->mustHit && !note->susNote;
     if (graded) {
@@ -127,7 +127,7 @@ void Song::NoteHit(NoteObject* note) {
     RemoveAndRelease(*note);
 }
 
-void Song::NoteMiss(NoteObject* note) {
+void Song::NoteMissAt(NoteObject* note, float chartMs) {
     ++tally_.misses;
     if (vocalSource) vocalSource->mute = true;
     if (oopsSource && !noteMissClip.empty()) {
@@ -140,7 +140,7 @@ void Song::NoteMiss(NoteObject* note) {
     BoyfriendPlayAnimation(kMiss[static_cast<std::size_t>(note->type) & 3u]);
     if (note->mustHit && !note->susNote) ++runTotals_.missedHeads;
     if (onNoteResolved) {
-        const float errorMs = ChartClockMs() - note->strumTime;
+        const float errorMs = chartMs - note->strumTime;
         onNoteResolved(*note, Resolution::Miss, Rating::Shit, errorMs);
     }
     SetHealth(HealthValue - 4);
@@ -185,11 +185,14 @@ void Song::GetRatingObject(Rating rating) {
         return;
     }
     if (!liteRatingObjectP1) return;
+    // In the column like the rest, so it neither covers the counter nor leaves the screen.
     platform::GameObject& object = gameObject().engine().Instantiate(*liteRatingObjectP1);
-    object.transform.SetPosition({-1, PlayHeight(0.8f), 0});
+    object.transform.SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.popupLow), 0});
     object.SetActive(true);
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;
+    popup->risePlayHeight = judgementColumn_.popupHigh;
+    popup->sinkPlayHeight = judgementColumn_.popupLow;
     RatingPool.push_back(popup);
     if (platform::SpriteRenderer* renderer = popup->Sprite()) {
         renderer->sprite = sprite;

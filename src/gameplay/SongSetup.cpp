@@ -1,4 +1,7 @@
 // The song controller: creation and the scene start (cameras, controls, arrow layout, popups).
+#include <algorithm>
+#include <cmath>
+
 #include "content/CatalogueRecords.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayHeight.h"
@@ -54,6 +57,49 @@ void Song::LayOutForScreen() {
         p.y = c;
         uiCamera->transform().SetPosition(p);
     }
+    LayOutJudgements();
+}
+
+void Song::LayOutJudgements() {
+    JudgementSizes sizes;
+    const float popupScale = liteRatingObjectP1 ? std::abs(liteRatingObjectP1->transform.localScale.y) : 1.0f;
+    for (const platform::SpritePtr& sprite : RatingSprite) {
+        if (!sprite) continue;
+        sizes.popup.x = std::max(sizes.popup.x, sprite->WorldSize().x * popupScale);
+        sizes.popup.y = std::max(sizes.popup.y, sprite->WorldSize().y * popupScale);
+    }
+    if (playerOneComboText) {
+        // DejaVu Sans Bold: a line is 1.17 em tall and a digit 0.7 em wide; a hit grows the
+        // counter to 1.3 times its size.
+        const float em = static_cast<float>(playerOneComboText->fontSizePx) / playerOneComboText->pixelsPerUnit;
+        sizes.comboLineHeight = 1.17f * em;
+        sizes.combo = {1.3f * 4 * 0.7f * em, 1.3f * sizes.comboLineHeight};
+    }
+    sizes.receptorHalfHeight = 0.45f;
+    if (const platform::SpriteRenderer* receptor = player1NoteSprites[0]; receptor && receptor->sprite) {
+        sizes.receptorHalfHeight = receptor->Bounds().Size().y * 0.5f;
+    }
+    if (uiCamera && laidOutHeight_ > 0) {
+        sizes.viewHalfWidth = uiCamera->orthographicSize * static_cast<float>(laidOutWidth_) / static_cast<float>(laidOutHeight_);
+    }
+
+    const int layout = menu::ArrowPositionInPlay();
+    float e = 2.8f, d = -1.0f;
+    if (layout == 1) e = -3.6f, d = 1.5f;
+    else if (layout == 2) e = 0.0f, d = 5.0f;
+    judgementColumn_ = LayOutJudgementColumn(menu::OptionsV2::JudgementPlaceMode(), d, e, sizes);
+
+    for (RatingObject* popup : RatingPool) {
+        popup->risePlayHeight = judgementColumn_.popupHigh;
+        popup->sinkPlayHeight = judgementColumn_.popupLow;
+        platform::Vector3 p = popup->transform().Position();
+        p.x = judgementColumn_.x;
+        if (!popup->gameObject().ActiveSelf()) p.y = PlayHeight(judgementColumn_.popupLow);
+        popup->transform().SetPosition(p);
+    }
+    if (playerOneComboText) {
+        playerOneComboText->transform().SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.comboBottom), 0});
+    }
 }
 
 void Song::FollowScreenSize() {
@@ -72,6 +118,7 @@ void Song::OnFirstActive() {
     botPlay = menu::OptionsV2::BotPlay();
     if (botPlayText) botPlayText->gameObject().SetActive(botPlay);
     audioOffsetMs = menu::OptionsV2::audioOffsetMs;
+    visualOffsetMs = menu::OptionsV2::visualOffsetMs;
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 
@@ -93,10 +140,6 @@ void Song::OnFirstActive() {
             playerOneScoringText->alignment = {platform::render::HorizontalAlign::Left,
                                                platform::render::VerticalAlign::Middle};
         }
-        if (auto* rect = botPlayText ? botPlayText->Rect() : nullptr) {
-            rect->SetAnchors({0.5f, 1});
-            rect->anchoredPosition = {0, -rect->anchoredPosition.y};
-        }
     }
 
     {
@@ -109,10 +152,16 @@ void Song::OnFirstActive() {
         }};
         for (const auto& [rect, position] : buttons) {
             if (!rect) continue;
-            // A layout saved off screen (by an older version) would leave a lane unplayable.
+            // A layout saved off screen or over the pause button (by an older version) would leave a
+            // lane unplayable or the song unpausable by touch.
             const platform::Canvas* canvas = rect->FindCanvas();
-            rect->anchoredPosition = canvas ? menu::KeepButtonInside({position.x, position.y}, size, canvas->Root().Size())
-                                            : platform::Vector2{position.x, position.y};
+            if (canvas) {
+                const platform::Vector2 canvasSize = canvas->Root().Size();
+                const menu::LayoutArea pause[] = {menu::PauseButtonArea(canvasSize)};
+                rect->anchoredPosition = menu::KeepButtonClear({position.x, position.y}, size, canvasSize, pause);
+            } else {
+                rect->anchoredPosition = {position.x, position.y};
+            }
             rect->sizeDelta = {size, size};
         }
         OnScreenControls::Apply(*this);
@@ -120,24 +169,22 @@ void Song::OnFirstActive() {
 
     const int layout = menu::ArrowPositionInPlay();
     if (player2Notes) player2Notes->gameObject().SetActive(layout == 0);
-    float e = 2.8f, d = -1.0f;
-    if (layout == 1) e = -3.6f, d = 1.5f;
-    else if (layout == 2) e = 0.0f, d = 5.0f;
+    float e = 2.8f;
+    if (layout == 1) e = -3.6f;
+    else if (layout == 2) e = 0.0f;
     if (player1Notes) player1Notes->SetPosition({e, 4.45f, 15});
 
     if (liteRatingObjectP1) {
         for (int i = 0; i < 25; ++i) {
             platform::GameObject& popup = engine.Instantiate(*liteRatingObjectP1);
-            popup.transform.SetPosition({d, PlayHeight(0.2f), 0});
             popup.SetActive(false);
             if (auto* rating = popup.GetComponent<RatingObject>()) RatingPool.push_back(rating);
         }
     }
-    if (playerOneComboText) {
-        playerOneComboText->transform().SetPosition({d, PlayHeight(-1), 0});
-        // The label stands off its place towards the receptors, so with downscroll it hangs.
-        if (menu::OptionsV2::Downscroll()) playerOneComboText->pivot.y = 1 - playerOneComboText->pivot.y;
-    }
+    // The counter grows away from the health bar from its edge on that side, so with
+    // downscroll it hangs from its place.
+    if (playerOneComboText && menu::OptionsV2::Downscroll()) playerOneComboText->pivot.y = 1 - playerOneComboText->pivot.y;
+    LayOutJudgements();
 
     StartLoading();
 }

@@ -60,6 +60,7 @@ void Song::SpawnDueNotes() {
 
 const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame) {
     noteFrame_.clockMs = ChartClockMs();
+    noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(visualOffsetMs);
     noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
         noteFrame_.player1ReceptorY[i] = player1NoteSprites[i] ? player1NoteSprites[i]->transform().Position().y : 0.0f;

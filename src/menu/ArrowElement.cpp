@@ -1,6 +1,7 @@
 #include "menu/ArrowElement.h"
 
 #include "menu/ButtonLayout.h"
+#include "menu/SetUpArrow.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
@@ -15,7 +16,9 @@ void ArrowElement::OnDrag(const platform::PointerEventData&) { MoveTo(platform::
 void ArrowElement::MoveTo(platform::Vector2 screenPixels) {
     if (!rect) return;
     rect->SetScreenPosition(screenPixels);
-    if (const platform::Canvas* canvas = rect->FindCanvas()) {
+    if (const SetUpArrow* editor = gameObject().GetComponentInParent<SetUpArrow>()) {
+        rect->anchoredPosition = editor->Placed(*rect, rect->anchoredPosition, rect->sizeDelta.x);
+    } else if (const platform::Canvas* canvas = rect->FindCanvas()) {
         rect->anchoredPosition = KeepButtonInside(rect->anchoredPosition, rect->sizeDelta.x, canvas->Root().Size());
     }
 }

@@ -9,7 +9,7 @@ class RectTransform;
 namespace menu {
 
 // One draggable button of the layout editor: while dragged its middle follows the pointer,
-// kept whole inside the canvas.
+// kept whole inside the canvas and clear of the pause button and the editor's controls.
 class ArrowElement : public platform::PointerTarget {
 public:
     ArrowElement() = default;

@@ -14,10 +14,25 @@ namespace menu {
 
 std::string BundleMigration::StripIllegalCharacters(std::string_view input) { return Vyxora::StripIllegalCharacters(input); }
 
+std::string BundleMigration::QuestionFor(const std::filesystem::path& dataFolder) {
+    int old = 0, waiting = 0;
+    for (const auto& song : Vyxora::SongsWaitingForConversion(dataFolder))
+        (song.what.rfind(std::string(Vyxora::kOldBundlesFolder) + "/", 0) == 0 ? old : waiting) += 1;
+    auto songs = [](int n) { return std::to_string(n) + (n == 1 ? " song" : " songs"); };
+    std::string text = "<color=white>Songs from an older version were found.</color>\n\n";
+    if (old > 0)
+        text += songs(old) + " in the old folder layout (\"" + std::string(Vyxora::kOldBundlesFolder) + "\"). ";
+    if (waiting > 0)
+        text += songs(waiting) + " an earlier conversion left in \"" + std::string(Vyxora::kTemporaryBundlesFolder) +
+                "\", changed since. ";
+    return text + "Convert now? Converted songs play in free play; a song that cannot be converted stays where it is.";
+}
+
 void BundleMigration::OnFirstActive() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
     // The player's own files are at stake here: no banner over the buttons.
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->HideBanner();
+    if (questionText) questionText->text = QuestionFor(dataFolder.empty() ? platform::DataFolder::Path() : dataFolder);
 }
 
 void BundleMigration::ConvertBundles() {
@@ -54,6 +69,7 @@ void BundleMigration::ConvertDone() {
                 count(summary_.bundlesMoved, "bundle", "bundles") + " moved to \"" + Vyxora::kBundlesFolder + "\"";
         if (summary_.songsAlreadyConverted)
             text += ", " + count(summary_.songsAlreadyConverted, "song was", "songs were") + " converted already";
+        if (summary_.songsLeftBehind) text += ", " + count(summary_.songsLeftBehind, "song", "songs") + " left behind";
         completeText->text = text + ".";
     }
     if (failureText) {
@@ -65,8 +81,9 @@ void BundleMigration::ConvertDone() {
             list += "\n";
         }
         if (failed)
-            list += "A bundle with a song that failed waits in \"" + std::string(Vyxora::kTemporaryBundlesFolder) +
-                    "\". Fix what is named and press Retry, or go Back and try again at the next start.";
+            list += "What failed stays where it is named; every other song is in \"" + std::string(Vyxora::kBundlesFolder) +
+                    "\" and plays in free play. Mend what is named and press Retry, or go Back: the game asks again "
+                    "once those files change.";
         failureText->text = list;
     }
     // The song list was read at start, before these bundles were in place.

@@ -31,6 +31,8 @@ public:
     platform::GameObject* confirmScreen = nullptr;
     platform::GameObject* processScreen = nullptr;
     platform::GameObject* completeScreen = nullptr;
+    // On the confirm view: what was found and where, set when the screen opens.
+    platform::Text* questionText = nullptr;
     // On the completion view: its headline, the list of what failed, and the Retry button
     // (shown only when something failed).
     platform::Text* completeText = nullptr;
@@ -46,13 +48,16 @@ public:
     // Bound to Back and Later: loads the title scene.
     void ReturnToMenu();
     static std::string StripIllegalCharacters(std::string_view input);
+    // The confirm view's text for what waits in `dataFolder`.
+    static std::string QuestionFor(const std::filesystem::path& dataFolder);
 
     bool Converting() const { return conversion_ != nullptr; }
     // The last run's outcome; empty before the first.
     const Vyxora::ConversionSummary& LastSummary() const { return summary_; }
 
 protected:
-    // Whoever opened this screen may have left the loading screen or the banner up.
+    // Whoever opened this screen may have left the loading screen or the banner up. Says on the
+    // confirm view where the songs to convert are.
     void OnFirstActive() override;
 
 private:

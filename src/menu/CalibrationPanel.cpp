@@ -1,7 +1,9 @@
 #include "menu/CalibrationPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "menu/ClickTrack.h"
 #include "menu/MenuV2.h"
@@ -21,16 +23,19 @@ constexpr PadButton kTapPadButtons[] = {PadButton::DpadLeft, PadButton::DpadDown
                                         PadButton::DpadRight, PadButton::X, PadButton::Y};
 
 // The player's lane keys (as bound), Space, or a pad's lane buttons.
-bool TapWentDown() {
-    if (platform::Input::GetKeyDown(platform::render::Key::Space)) return true;
-    for (const KeyBinding& lane : OptionsV2::laneKeys) {
-        for (const std::int32_t code : lane.keycodes)
-            if (code != 0 && platform::Input::GetKeycodeDown(code)) return true;
-    }
-    for (const PadButton button : kTapPadButtons)
-        if (platform::Input::GetPadButtonDown(button)) return true;
+bool IsTap(const platform::Input::ButtonEvent& event) {
+    using Kind = platform::Input::ButtonEvent::Kind;
+    if (event.kind == Kind::PadDown)
+        return std::find(std::begin(kTapPadButtons), std::end(kTapPadButtons), event.padButton) != std::end(kTapPadButtons);
+    if (event.kind != Kind::KeyDown) return false;
+    if (event.keycode == platform::render::KeycodeFromKey(platform::render::Key::Space)) return true;
+    for (const KeyBinding& lane : OptionsV2::laneKeys)
+        if (lane.Has(event.keycode)) return true;
     return false;
 }
+
+// Keys pressed together are one tap: a second within this long of the first is the same one.
+constexpr double kChordMs = 50;
 
 constexpr double kRunSeconds = (CalibrationPanel::kCountIn + CalibrationPanel::kBeat.beats + 1) * CalibrationPanel::kBeatMs / 1000.0;
 
@@ -42,6 +47,7 @@ const platform::audio::AudioClip& CalibrationPanel::Clicks() {
 }
 
 void CalibrationPanel::OnEnable() {
+    if (visualOffsetText) visualOffsetText->text = AudioOffsetText(OptionsV2::visualOffsetMs);
     Stop();
     calibration_.Clear();
     suggestion_.reset();
@@ -85,8 +91,9 @@ platform::Routine CalibrationPanel::Run() {
     ShowProgress();
     co_await platform::WaitSeconds(kRunSeconds);
     running_ = false;
-    keyTapHeld_ = false;
+    lastTapMs_.reset();
     clock_.Stop();
+    ShowBeatMarker();
     ShowResult();
 }
 
@@ -94,26 +101,41 @@ void CalibrationPanel::Stop() {
     if (run_) StopRoutine(run_);
     run_ = 0;
     running_ = false;
-    keyTapHeld_ = false;
+    lastTapMs_.reset();
     clock_.Reset();
+    ShowBeatMarker();
     if (beatSource) beatSource->Stop();
     if (startButton) startButton->interactable = true;
 }
 
-void CalibrationPanel::Tap() {
+void CalibrationPanel::Tap(double timeSeconds) {
     if (!running_) return;
-    calibration_.AddTap(ClockMs());
+    // Timed when it arrived, as a song judges a press, so the suggestion centres the judging.
+    const double at = timeSeconds < 0 ? ClockMs() : clock_.ElapsedSecondsAt(timeSeconds) * 1000.0;
+    if (lastTapMs_ && at - *lastTapMs_ < kChordMs && at >= *lastTapMs_) return;
+    lastTapMs_ = at;
+    calibration_.AddTap(at);
 }
 
 void CalibrationPanel::OnFrame() {
     if (!running_) return;
-    // A song judges a key in the frame after the one it arrives in (and a press on the screen
-    // in its own frame): the taps are timed the same way, so the suggestion centres the judging.
-    if (keyTapHeld_) Tap();
-    keyTapHeld_ = false;
-    // Keys pressed together are one tap.
-    keyTapHeld_ = TapWentDown();
+    for (const platform::Input::ButtonEvent& event : platform::Input::ButtonEvents())
+        if (IsTap(event)) Tap(event.timeSeconds);
     ShowProgress();
+    ShowBeatMarker();
+}
+
+void CalibrationPanel::ShowBeatMarker() {
+    if (!beatMarker) return;
+    // Drawn ahead by the visual offset and late by the audio offset, so with both set right the
+    // flash is seen as the click is heard.
+    const double seenMs = ClockMs() + OptionsV2::visualOffsetMs - OptionsV2::audioOffsetMs;
+    const double sinceBeat = seenMs - std::floor(seenMs / kBeatMs) * kBeatMs;
+    const bool lit = running_ && seenMs >= 0 && seenMs < (kCountIn + kBeat.beats) * kBeatMs && sinceBeat < kFlashMs;
+    const float fade = lit ? static_cast<float>(1.0 - sinceBeat / kFlashMs) : 0.0f;
+    platform::Color color = beatMarker->GetColor();
+    color.a = 0.15f + 0.85f * fade;
+    beatMarker->SetColor(color);
 }
 
 void CalibrationPanel::ShowIdle(const std::string& message) {
@@ -172,6 +194,15 @@ void CalibrationPanel::Btn_Confirm() {
     OptionsV2::SaveCurrentOptions();
     if (OptionsV2* options = OptionsV2::instance.Get()) options->ShowAudioOffset();
     if (MenuV2* menu = MenuV2::Instance.Get()) menu->Btn_CalibrationClose();
+}
+
+void CalibrationPanel::StepVisualOffset(int stepMs) {
+    if (OptionsV2* options = OptionsV2::instance.Get()) {
+        options->StepVisualOffset(stepMs);
+    } else if (const SettingDescriptor* setting = FindSetting("visualOffset")) {
+        WriteStatic(*setting, ClampSetting(*setting, SettingValue{OptionsV2::visualOffsetMs + stepMs}));
+    }
+    if (visualOffsetText) visualOffsetText->text = AudioOffsetText(OptionsV2::visualOffsetMs);
 }
 
 void CalibrationPanel::Btn_Back() {

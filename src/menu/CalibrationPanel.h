@@ -20,8 +20,10 @@ namespace menu {
 
 // The audio offset's calibration screen: a steady click from the mixer, four to count in and
 // then kBeat.beats to tap along to (a lane key, Space, or a press on the tap pad). The taps are
-// read on a clock started with the clicks, the clock a song judges on, so the median error is
-// the offset to play with. Confirm applies and stores it; Back leaves the setting as it was.
+// read on a clock started with the clicks, the clock a song judges on, each at the time it
+// arrived, so the median error is the offset to play with. Confirm applies and stores it; Back
+// leaves the setting as it was. A marker flashes on each click, drawn with the visual offset:
+// once it is seen as the click is heard, the visual offset suits the display.
 class CalibrationPanel : public platform::Component {
 public:
     CalibrationPanel() = default;
@@ -30,6 +32,7 @@ public:
     static constexpr int kCountIn = 4;
     static constexpr double kBeatMs = 750;  // 80 per minute: any offset in range is within half a beat
     static constexpr CalibrationBeat kBeat{kCountIn * kBeatMs, kBeatMs, 24};
+    static constexpr double kFlashMs = 120;  // how long the beat marker stays lit
 
     // Authored.
     platform::AudioSource* beatSource = nullptr;
@@ -39,13 +42,19 @@ public:
     platform::Button* startButton = nullptr;
     platform::Text* startLabel = nullptr;
     platform::Button* confirmButton = nullptr;
+    platform::Image* beatMarker = nullptr;  // lit on each click, dim between
+    platform::Text* visualOffsetText = nullptr;
 
     void Btn_Start();
     // Applies and stores the suggestion, then back to the options.
     void Btn_Confirm();
     void Btn_Back();
-    // One tap, on the clock of the clicks; ignored while no run is on.
-    void Tap();
+    // The visual offset, stepped here against the marker as on the options panel (kept with
+    // the other settings when the options close).
+    void StepVisualOffset(int stepMs);
+    // One tap at `timeSeconds` on the engine clock (the event's time; negative: now), on the
+    // clock of the clicks; ignored while no run is on.
+    void Tap(double timeSeconds = -1.0);
 
     bool Running() const { return running_; }
     const OffsetCalibration& Calibration() const { return calibration_; }
@@ -65,13 +74,14 @@ private:
     void ShowIdle(const std::string& message);
     void ShowProgress();
     void ShowResult();
+    void ShowBeatMarker();
 
     OffsetCalibration calibration_{kBeat};
     std::shared_ptr<const platform::audio::AudioClip> clicks_;
     platform::Stopwatch clock_;
     platform::RoutineId run_ = 0;
     bool running_ = false;
-    bool keyTapHeld_ = false;  // a key went down this frame; its tap is timed in the next
+    std::optional<double> lastTapMs_;  // keys pressed together are one tap
     std::optional<int> suggestion_;
     int shownBeat_ = -1000;
     std::size_t shownTaps_ = 0;

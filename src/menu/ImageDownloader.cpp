@@ -1,12 +1,14 @@
 #include "menu/ImageDownloader.h"
 
 #include <future>
+#include <optional>
 #include <span>
 
 #include "platform/Log.h"
 #include "platform/StaticReset.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/render/Image.h"
+#include "platform/render/PictureHeader.h"
 #include "platform/ui/Image.h"
 #include "platform/web/WebRequest.h"
 
@@ -20,51 +22,19 @@ struct Picture {
     std::string error;
 };
 
-std::uint32_t BigEndian(std::span<const std::byte> bytes, std::size_t at) {
-    return (std::to_integer<std::uint32_t>(bytes[at]) << 24) | (std::to_integer<std::uint32_t>(bytes[at + 1]) << 16) |
-           (std::to_integer<std::uint32_t>(bytes[at + 2]) << 8) | std::to_integer<std::uint32_t>(bytes[at + 3]);
-}
-
-// The size a PNG or JPEG says it has, read before decoding so a small file cannot claim a
-// huge picture; false when the bytes are neither.
-bool PictureSize(std::span<const std::byte> bytes, std::uint32_t& width, std::uint32_t& height) {
-    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() >= 24 && std::equal(kPng, kPng + 8, bytes.begin(), [](unsigned char a, std::byte b) {
-            return a == std::to_integer<unsigned char>(b);
-        })) {
-        width = BigEndian(bytes, 16);
-        height = BigEndian(bytes, 20);
-        return true;
-    }
-    auto at = [&](std::size_t i) { return std::to_integer<unsigned>(bytes[i]); };
-    if (bytes.size() < 4 || at(0) != 0xFF || at(1) != 0xD8) return false;
-    std::size_t i = 2;
-    while (i + 9 < bytes.size()) {
-        if (at(i) != 0xFF) return false;
-        const unsigned marker = at(i + 1);
-        const std::size_t length = (at(i + 2) << 8) | at(i + 3);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            height = (at(i + 5) << 8) | at(i + 6);
-            width = (at(i + 7) << 8) | at(i + 8);
-            return true;
-        }
-        if (length < 2) return false;
-        i += 2 + length;
-    }
-    return false;
-}
-
 // Worker thread.
 Picture DecodeBody(std::shared_ptr<platform::web::WebRequest> request) {
     Picture picture;
     const std::span<const std::byte> body(request->Body());
-    std::uint32_t width = 0, height = 0;
-    if (!PictureSize(body, width, height)) {
+    // The size the decoder will use, read before it allocates: a small file cannot claim a huge
+    // picture past this check.
+    const std::optional<platform::render::ImageSize> size = platform::render::ReadPictureSize(body);
+    if (!size) {
         picture.error = "the answer is not a PNG or JPEG picture";
         return picture;
     }
-    if (width == 0 || height == 0 || width > ImageDownloader::kMaxPixels || height > ImageDownloader::kMaxPixels) {
+    const int width = size->width, height = size->height;
+    if (width <= 0 || height <= 0 || width > ImageDownloader::kMaxPixels || height > ImageDownloader::kMaxPixels) {
         picture.error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels; at most 4096 x 4096 are shown";
         return picture;

@@ -6,6 +6,7 @@
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
 #include "menu/AudioMisc.h"
+#include "menu/ButtonLayout.h"
 #include "menu/MenuV2.h"
 #include "menu/NewScrollView.h"
 #include "platform/Engine.h"
@@ -109,12 +110,7 @@ void MenuV2::Btn_StoryPlay() {
     // are never checked against the pack of the last free-play song.
     transition->curChartInt = storyChart_;
     transition->packageName.clear();
-    transition->forcedArrowPosition = -1;
-    if (storyObject->BundleName.find("Ombrin") != std::string::npos) {
-        transition->forcedArrowPosition = 3;
-    } else if (storyObject->BundleName.find("Zanthor") != std::string::npos) {
-        transition->forcedArrowPosition = 2;
-    }
+    transition->forcedArrowPosition = WeekArrowPosition(storyObject->BundleName);
     platform::Ref<content::LoadingTransition> carrier(transition);
     auto start = [carrier] {
         if (content::LoadingTransition* live = carrier.Get()) live->PlayStory();

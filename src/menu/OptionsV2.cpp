@@ -1,14 +1,19 @@
 #include "menu/OptionsV2.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
 #include "menu/AudioMisc.h"
+#include "menu/FramePacing.h"
 #include "menu/KeyBindings.h"
 #include "menu/MenuV2.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Notice.h"
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
 #include "platform/ui/Selectable.h"
@@ -18,6 +23,29 @@ namespace menu {
 namespace {
 
 constexpr const char* kKey = "optionsdata";
+
+// The text of an unreadable settings record, copied beside the store as
+// "optionsdata.broken-N.json" (the same text is kept once); nothing when no copy could be made.
+std::optional<std::filesystem::path> KeepUnreadableRecord(const std::filesystem::path& folder, const std::string& text) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::filesystem::path file = folder / ("optionsdata.broken-" + std::to_string(n) + ".json");
+        if (platform::Files::Exists(file)) {
+            try {
+                if (platform::Files::ReadText(file) == text) return file;
+            } catch (const std::exception&) {
+            }
+            continue;
+        }
+        try {
+            platform::Files::WriteText(file, text);
+            return file;
+        } catch (const std::exception& error) {
+            platform::Log::Warning(std::string("Could not keep the unreadable settings record: ") + error.what());
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
 
 void PlayClick() {
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->PlayOneShot(AudioList::Click);
@@ -46,6 +74,7 @@ void OptionsV2::LoadOptionsData() {
     // The UI sound player may have taken its volume before any settings were read (a start
     // through the bootstrap scene): give it the loaded one.
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
 }
 
 bool OptionsV2::ReadOptionsData() {
@@ -60,16 +89,30 @@ bool OptionsV2::ReadOptionsData() {
         return false;
     }
     if (!stored.value()) {
+        storedRecord_ = StoredRecord::Readable;
         Apply(OptionsData{});
         return true;
     }
     auto read = OptionsData::FromJson(*stored.value());
     if (const auto* error = std::get_if<OptionsData::ReadError>(&read)) {
-        // Keep the stored text as it is: a later save replaces it, nothing else touches it.
-        platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults.");
         Apply(OptionsData{});
+        const std::filesystem::path folder = prefs.File().parent_path();
+        if (const auto kept = KeepUnreadableRecord(folder, *stored.value())) {
+            storedRecord_ = StoredRecord::SetAside;
+            platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults. The record is kept as " +
+                                   kept->string() + "; only settings changed now are saved.");
+            platform::Notices::Post("settings-unreadable",
+                                    "Settings unreadable: kept as " + kept->filename().string() + ", defaults in use.");
+        } else {
+            storedRecord_ = StoredRecord::Unkept;
+            platform::Log::Warning("Settings could not be read (" + error->message +
+                                   "); using the defaults. No copy of the record could be kept in " + folder.string() +
+                                   ", so no setting is saved in this run.");
+            platform::Notices::Post("settings-unreadable", "Your settings could not be read; the defaults are used and not saved.");
+        }
         return true;
     }
+    storedRecord_ = StoredRecord::Readable;
     const auto& record = std::get<OptionsData::Read>(read);
     for (const std::string& note : record.clamped)
         platform::Log::Warning("Stored setting out of range, using the nearest allowed value: " + note);
@@ -80,7 +123,17 @@ bool OptionsV2::ReadOptionsData() {
 }
 
 bool OptionsV2::SaveCurrentOptions() {
-    const auto result = platform::Prefs::Shared().WriteString(kKey, Current().ToJson());
+    if (storedRecord_ == StoredRecord::Unkept) return false;  // said once, when it was read
+    std::string record;
+    if (storedRecord_ == StoredRecord::SetAside) {
+        // The defaults stand in for a record the player wrote: store only what they chose since.
+        const OptionsData defaults;
+        record = Current().ChangesToJson(&defaults);
+        if (record == "{}") return true;
+    } else {
+        record = Current().ToJson();
+    }
+    const auto result = platform::Prefs::Shared().WriteString(kKey, record);
     if (!result.ok()) platform::Log::Warning("Settings were not saved: " + result.error().message);
     return result.ok();
 }
@@ -117,7 +170,10 @@ void OptionsV2::LoadOptionsUI() {
     if (GhostTappingToggle) GhostTappingToggle->SetIsOnWithoutNotify(ghostTapping_);
     if (BotPlayToggle) BotPlayToggle->SetIsOnWithoutNotify(botPlay_);
     if (ShowAdsToggle) ShowAdsToggle->SetIsOnWithoutNotify(ads::AdsOptions::showAds);
+    if (JudgementPlaceToggle) JudgementPlaceToggle->SetIsOnWithoutNotify(JudgementPlaceMode() == JudgementPlace::Lanes);
     ShowAudioOffset();
+    if (VsyncToggle) VsyncToggle->SetIsOnWithoutNotify(vsync);
+    ShowFramePacing();
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
         if (!toggle) continue;
@@ -169,6 +225,11 @@ void OptionsV2::ToggleShowAds(bool isActive) {
     }
 }
 
+void OptionsV2::ToggleJudgementPlace(bool byLanes) {
+    if (byLanes) PlayClick();
+    judgementPlace = static_cast<int>(byLanes ? JudgementPlace::Lanes : JudgementPlace::Stage);
+}
+
 std::string AudioOffsetText(int offsetMs) {
     return (offsetMs > 0 ? "+" : "") + std::to_string(offsetMs) + " ms";
 }
@@ -183,6 +244,36 @@ void OptionsV2::StepAudioOffset(int stepMs) {
 
 void OptionsV2::ShowAudioOffset() {
     if (audioOffsetText) audioOffsetText->text = AudioOffsetText(audioOffsetMs);
+}
+
+}  // namespace menu
+
+namespace menu {
+
+void OptionsV2::StepVisualOffset(int stepMs) {
+    PlayClick();
+    const SettingDescriptor* setting = FindSetting("visualOffset");
+    if (!setting) return;
+    WriteStatic(*setting, ClampSetting(*setting, SettingValue{visualOffsetMs + stepMs}));
+    ShowFramePacing();
+}
+
+void OptionsV2::StepMaxFps(int step) {
+    PlayClick();
+    maxFps = StepMaxFpsChoice(maxFps, step);
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+    ShowFramePacing();
+}
+
+void OptionsV2::ToggleVsync(bool isActive) {
+    if (isActive) PlayClick();
+    vsync = isActive;
+    if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+}
+
+void OptionsV2::ShowFramePacing() {
+    if (visualOffsetText) visualOffsetText->text = AudioOffsetText(visualOffsetMs);
+    if (maxFpsText) maxFpsText->text = MaxFpsText(maxFps, DisplayRefreshHz());
 }
 
 }  // namespace menu

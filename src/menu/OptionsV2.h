@@ -48,6 +48,10 @@ struct OptionsData {
     KeyBinding keysRight;
     KeyBinding keysPause;
     int onScreenControls;
+    int maxFps;
+    bool vsync;
+    int visualOffset;
+    int judgementPlace;
 
     // Every field at its default.
     OptionsData();
@@ -55,6 +59,9 @@ struct OptionsData {
     // Compact JSON through the JSON library; values are clamped first, so nothing non-finite
     // or out of range is ever written.
     std::string ToJson() const;
+    // The same with only the members whose value differs from `from` ("{}" when none does);
+    // every member when `from` is null.
+    std::string ChangesToJson(const OptionsData* from) const;
 
     // A record read from stored text: members missing or of the wrong kind keep their
     // default; values out of range are clamped and listed in `clamped`.
@@ -79,6 +86,12 @@ enum class OnScreenControls {
     Auto,  // once a finger has touched the screen in this run: a keyboard player's field stays clear
     On,
     Off,
+};
+
+// Where a song shows its judgement popups and combo counter.
+enum class JudgementPlace {
+    Stage,  // in their column on the stage, clear of the lanes
+    Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
 };
 
 // An audio offset as the player reads it: "+40 ms", "0 ms", "-25 ms".
@@ -115,7 +128,20 @@ public:
     static inline KeyBinding pauseKeys{{SDLK_ESCAPE, 0}};
     // An OnScreenControls.
     static inline int onScreenControls = 0;
+    // The frame rate the game is held to: kMaxFpsDisplay (the display's refresh rate, or 60 when
+    // the display does not say), kMaxFpsUnlimited, or frames per second.
+    static constexpr int kMaxFpsDisplay = 0;
+    static constexpr int kMaxFpsUnlimited = -1;
+    static inline int maxFps = kMaxFpsDisplay;
+    // Whether presenting waits for the display's refresh (no tearing, up to a frame more lag).
+    static inline bool vsync = false;
+    // Milliseconds the player's display shows a picture late by: notes are drawn this much ahead
+    // of the chart clock, so they reach the receptors on time as seen; judging and sound stay.
+    static inline int visualOffsetMs = 0;
     static OnScreenControls OnScreenControlsMode() { return static_cast<OnScreenControls>(onScreenControls); }
+    // A JudgementPlace.
+    static inline int judgementPlace = 0;
+    static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }
@@ -137,20 +163,31 @@ public:
     platform::Toggle* GhostTappingToggle = nullptr;
     platform::Toggle* BotPlayToggle = nullptr;
     platform::Toggle* ShowAdsToggle = nullptr;
+    platform::Toggle* JudgementPlaceToggle = nullptr;  // on: by the lanes
     platform::Text* audioOffsetText = nullptr;
+    platform::Text* visualOffsetText = nullptr;
+    platform::Text* maxFpsText = nullptr;
+    platform::Toggle* VsyncToggle = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
-    // written back).
+    // written back). An unreadable record (a hand edit gone wrong) is never replaced by the
+    // defaults: its text is copied beside the store ("optionsdata.broken-1.json", once per
+    // text), the player is told, and saves in this run write only the settings the player
+    // changed; when no copy could be made, nothing is saved and the record stays as it is.
     static void LoadOptionsData();
     void SaveOptionsData();
     // Writes the statics as the stored record; false (logged, with a notice for the player)
-    // when the store refused it.
+    // when the store refused it. After an unreadable record: only what differs from the
+    // defaults it was read as, and nothing at all while that is nothing.
     static bool SaveCurrentOptions();
     // Whether the settings have been read from the store in this run, so a save at quit keeps
     // what the player chose and never overwrites a record that could not be read.
     static bool Loaded() { return loaded_; }
-    static void ResetLoaded() { loaded_ = false; }
+    static void ResetLoaded() {
+        loaded_ = false;
+        storedRecord_ = StoredRecord::Readable;
+    }
     // Sets one setting by its stored name ("enableBotPlay", "arrowPos", "instVol", ...) from
     // text; the error says what is wrong with the name or the value.
     static std::optional<SettingError> SetOption(std::string_view name, std::string_view value);
@@ -166,9 +203,17 @@ public:
     void ToggleBotPlay(bool isActive);
     // The player's "Show ads": off takes the banner down at once and starts weeks without ads.
     void ToggleShowAds(bool isActive);
+    // On shows the judgement popups by the lanes, off on the stage.
+    void ToggleJudgementPlace(bool byLanes);
     // The panel's - and + beside the audio offset: `stepMs` down or up, within the range.
     void StepAudioOffset(int stepMs);
     void ShowAudioOffset();
+    // The visual offset's - and +, as the audio offset's.
+    void StepVisualOffset(int stepMs);
+    // The frame rate's - and +: to the next choice of display, 60, 120, 144, 240, unlimited.
+    void StepMaxFps(int step);
+    void ToggleVsync(bool isActive);
+    void ShowFramePacing();
 
     static OptionsData Current();
     static void Apply(const OptionsData& data);
@@ -189,6 +234,13 @@ private:
     static inline bool ghostTapping_ = false;
     static inline bool botPlay_ = false;
     static inline bool loaded_ = false;
+    // What the store held when the settings were last read.
+    enum class StoredRecord {
+        Readable,  // or absent: saves write the whole record
+        SetAside,  // unreadable, its text copied beside the store: saves write only changes
+        Unkept,    // unreadable, and no copy could be made: nothing is saved over it
+    };
+    static inline StoredRecord storedRecord_ = StoredRecord::Readable;
 };
 
 }  // namespace menu

@@ -17,7 +17,25 @@ platform::Vector2 CanvasSizeOf(const platform::RectTransform& rect) {
     return canvas ? canvas->Root().Size() : platform::Vector2{1280, 720};
 }
 
+// The area of a control anchored at one point of the canvas-wide container.
+LayoutArea AreaOfControl(const platform::RectTransform& rect, platform::Vector2 canvasSize) {
+    const platform::Vector2 centre{
+        rect.anchorMin.x * canvasSize.x + rect.anchoredPosition.x + (0.5f - rect.pivot.x) * rect.sizeDelta.x,
+        rect.anchorMin.y * canvasSize.y + rect.anchoredPosition.y + (0.5f - rect.pivot.y) * rect.sizeDelta.y};
+    return {{centre.x - rect.sizeDelta.x * 0.5f, centre.y - rect.sizeDelta.y * 0.5f},
+            {centre.x + rect.sizeDelta.x * 0.5f, centre.y + rect.sizeDelta.y * 0.5f}};
+}
+
 }  // namespace
+
+platform::Vector2 SetUpArrow::Placed(const platform::RectTransform& button, platform::Vector2 position, float size) const {
+    const platform::Vector2 canvasSize = CanvasSizeOf(button);
+    std::vector<LayoutArea> areas{PauseButtonArea(canvasSize)};
+    for (const platform::RectTransform* control : keepClear) {
+        if (control) areas.push_back(AreaOfControl(*control, canvasSize));
+    }
+    return KeepButtonClear(position, size, canvasSize, areas);
+}
 
 void SetUpArrow::OnEnable() {
     const std::array<std::pair<platform::RectTransform*, platform::Vector3>, 4> saved{{
@@ -41,7 +59,7 @@ void SetUpArrow::Place(float size) {
     for (platform::RectTransform* rect : {Left, Right, Up, Down}) {
         if (!rect) continue;
         rect->sizeDelta = {size, size};
-        rect->anchoredPosition = KeepButtonInside(rect->anchoredPosition, size, CanvasSizeOf(*rect));
+        rect->anchoredPosition = Placed(*rect, rect->anchoredPosition, size);
     }
 }
 
@@ -64,9 +82,9 @@ void SetUpArrow::SaveAndExitPos() {
     MenuV2* menu = MenuV2::Instance.Get();
     if (menu && menu->PanelsMoving()) return;
     const float size = slideButtonSize ? slideButtonSize->Value() : OptionsV2::ButtonSize;
-    auto stored = [size](platform::RectTransform* rect, const platform::Vector3& previous) {
+    auto stored = [this, size](platform::RectTransform* rect, const platform::Vector3& previous) {
         if (!rect) return previous;
-        const platform::Vector2 p = KeepButtonInside(rect->anchoredPosition, size, CanvasSizeOf(*rect));
+        const platform::Vector2 p = Placed(*rect, rect->anchoredPosition, size);
         return platform::Vector3{p.x, p.y, 0};
     };
     OptionsV2::LeftPos = stored(Left, OptionsV2::LeftPos);

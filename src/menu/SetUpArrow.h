@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace platform {
 class RectTransform;
@@ -22,6 +25,13 @@ public:
     platform::RectTransform* Down = nullptr;
     platform::RectTransform* Up = nullptr;
     platform::RectTransform* Right = nullptr;
+    // The editor's own controls (save, reset, back, the size slider): no button may be dropped
+    // under them, nor under the song's pause button.
+    std::vector<platform::RectTransform*> keepClear;
+
+    // Where `button` may stand at `position` with side `size`: inside the canvas and clear of
+    // the pause button and the editor's controls.
+    platform::Vector2 Placed(const platform::RectTransform& button, platform::Vector2 position, float size) const;
 
     void SaveAndExitPos();
     void OnSizeChange(float value);

@@ -160,13 +160,17 @@ OptionsData::OptionsData() {
     for (const SettingDescriptor& setting : Settings()) WriteField(*this, setting, setting.defaultValue);
 }
 
-std::string OptionsData::ToJson() const {
+std::string OptionsData::ToJson() const { return ChangesToJson(nullptr); }
+
+std::string OptionsData::ChangesToJson(const OptionsData* from) const {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     writer.StartObject();
     for (const SettingDescriptor& setting : Settings()) {
+        const SettingValue value = ClampSetting(setting, ReadField(*this, setting));
+        if (from && value == ClampSetting(setting, ReadField(*from, setting))) continue;
         writer.Key(setting.name.data(), static_cast<rapidjson::SizeType>(setting.name.size()));
-        WriteValue(writer, ClampSetting(setting, ReadField(*this, setting)));
+        WriteValue(writer, value);
     }
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());

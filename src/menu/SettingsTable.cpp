@@ -20,6 +20,7 @@ std::span<const SettingDescriptor> Settings() {
     // Button positions are anchored positions in the control canvas: anything on or near a
     // screen is fine, only absurd numbers are refused. The size matches the editor's slider.
     constexpr double kFar = 10000;
+    static constexpr std::string_view kJudgementPlaces[] = {"stage", "lanes"};
     static const SettingDescriptor table[] = {
         {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume},
         {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume},
@@ -51,6 +52,14 @@ std::span<const SettingDescriptor> Settings() {
         // Auto shows the lane buttons once a finger has touched the screen.
         {"onScreenControls", "On-screen controls", S::Choice, static_cast<int>(OnScreenControls::Auto), 0, 2,
          &O::onScreenControls, &OptionsV2::onScreenControls},
+        // 0: the display's refresh rate, -1: unlimited, else frames per second.
+        {"maxFps", "Frame rate", S::Stepper, OptionsV2::kMaxFpsDisplay, -1, 1000, &O::maxFps, &OptionsV2::maxFps},
+        {"vsync", "Vsync", S::Toggle, false, 0, 1, &O::vsync, &OptionsV2::vsync},
+        // Positive: the display shows the picture late, so notes are drawn ahead; judging stays.
+        {"visualOffset", "Visual offset (ms)", S::Stepper, 0, -300, 300, &O::visualOffset, &OptionsV2::visualOffsetMs},
+        // Stage: the popups' column on the stage; lanes: by the player's receptors.
+        {"judgementPlace", "Popups by lanes", S::Choice, static_cast<int>(JudgementPlace::Stage), 0, 1,
+         &O::judgementPlace, &OptionsV2::judgementPlace, kJudgementPlaces},
     };
     return table;
 }
@@ -188,10 +197,17 @@ std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& s
                 if (text == "false" || text == "0") return SettingValue{false};
                 return SettingError{name + " takes true or false, not " + quoted};
             } else if constexpr (std::is_same_v<T, int>) {
+                for (std::size_t i = 0; i < setting.valueNames.size(); ++i)
+                    if (text == setting.valueNames[i]) return SettingValue{static_cast<int>(setting.minimum) + static_cast<int>(i)};
                 int v = 0;
                 auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-                if (ec != std::errc() || p != text.data() + text.size())
-                    return SettingError{name + " takes a whole number, not " + quoted};
+                if (ec != std::errc() || p != text.data() + text.size()) {
+                    if (setting.valueNames.empty()) return SettingError{name + " takes a whole number, not " + quoted};
+                    std::string words;
+                    for (std::size_t i = 0; i < setting.valueNames.size(); ++i)
+                        words += (i == 0 ? "" : i + 1 == setting.valueNames.size() ? " or " : ", ") + std::string(setting.valueNames[i]);
+                    return SettingError{name + " takes " + words + ", not " + quoted};
+                }
                 if (outOfRange(v)) return rangeError();
                 return SettingValue{v};
             } else if constexpr (std::is_same_v<T, float>) {

@@ -48,7 +48,8 @@ using SettingValue = std::variant<float, int, bool, platform::Vector3, KeyBindin
 enum class SettingControl {
     Slider,  // float from minimum to maximum
     Toggle,  // bool
-    Choice,  // int from minimum to maximum, one toggle per value (the arrow layouts)
+    Choice,  // int from minimum to maximum, one toggle per value (the arrow layouts); with value
+             // names, --option takes the names
     Stepper, // int from minimum to maximum, stepped down and up by buttons beside its value
     Keys,    // a KeyBinding, edited on the controls panel (press the key to bind)
     None,    // edited by a panel of its own (button positions and size)
@@ -67,6 +68,9 @@ struct SettingDescriptor {
                  KeyBinding OptionsData::*>
         field;
     std::variant<float*, int*, bool*, platform::Vector3*, KeyBinding*> target;
+    // For an int: the words --option takes for minimum, minimum + 1, ... ("stage", "lanes"),
+    // besides the numbers. Empty for a plain number.
+    std::span<const std::string_view> valueNames = {};
 };
 
 // The table, in the order of the stored record's members.

@@ -1,9 +1,10 @@
 #include "platform/DataFolder.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -94,13 +95,10 @@ void Delete(const fs::path& path) {
     if (error) Fail("Cannot delete", path, error.message());
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Fail("Cannot read", file, "the file cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) Fail("Cannot read", file, "read error");
-    return std::move(text).str();
+std::string ReadText(const fs::path& file, std::uintmax_t maxBytes) {
+    auto read = ReadRegularFile(file, maxBytes);
+    if (auto* failure = std::get_if<FileReadFailure>(&read)) Fail("Cannot read", file, failure->reason);
+    return std::move(std::get<std::string>(read));
 }
 
 void WriteText(const fs::path& file, std::string_view text) {

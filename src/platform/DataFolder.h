@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -34,7 +37,9 @@ void Move(const std::filesystem::path& from, const std::filesystem::path& to);
 void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 // Deletes a file, or a folder with everything in it.
 void Delete(const std::filesystem::path& path);
-std::string ReadText(const std::filesystem::path& file);
+// The whole of a regular file (see RegularFile.h): a FIFO, a device or a file over `maxBytes`
+// is refused, never waited on.
+std::string ReadText(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxOutsideFileBytes);
 // Writes through a temporary file and renames it into place, so a crash leaves either the
 // old or the new content, never half of it.
 void WriteText(const std::filesystem::path& file, std::string_view text);

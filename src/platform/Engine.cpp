@@ -434,7 +434,12 @@ void Engine::Run() {
     auto next = clock::now();
     while (!quitRequested_) {
         RunFrame();
-        if (options_.clock == ClockMode::Manual || options_.targetFrameRate <= 0) continue;
+        if (options_.clock == ClockMode::Manual) continue;
+        if (hooks_.waitForNextFrame) {
+            hooks_.waitForNextFrame();
+            continue;
+        }
+        if (options_.targetFrameRate <= 0) continue;
         // Present does not block reliably (no vsync under some drivers), so pace ourselves.
         const auto period = std::chrono::duration_cast<clock::duration>(
             std::chrono::duration<double>(1.0 / options_.targetFrameRate));

@@ -22,6 +22,10 @@ struct FrameHooks {
     std::function<void()> input;  // the input phase: pump window events, update input state
     std::function<void()> draw;   // the drawing phase
     std::function<void()> endOfFrame;  // after the pending scene load: audio, present, capture
+    // The real loop's wait after each frame (Engine::Run): paces to TargetFrameRate(), reading
+    // input between frames when BetweenFramesInputSeconds() asks. Without one the loop sleeps to
+    // the target rate itself.
+    std::function<void()> waitForNextFrame;
 };
 
 // Builds a scene's objects from code (what a scene file would hold elsewhere).
@@ -108,8 +112,16 @@ public:
         return options_.clock == ClockMode::Manual && options_.waitForBackgroundWork;
     }
 
+    // Frames per second the real loop is held to; 0 or less: as fast as it goes.
     int TargetFrameRate() const { return options_.targetFrameRate; }
     void SetTargetFrameRate(int fps) { options_.targetFrameRate = fps; }
+    // Whether presenting a frame waits for the display's refresh (applied by the media layer).
+    bool Vsync() const { return vsync_; }
+    void SetVsync(bool on) { vsync_ = on; }
+    // How often the real loop reads input while it waits for the next frame, in seconds; 0: it
+    // reads only at the start of a frame. A song sets it so a press's time is that of its arrival.
+    double BetweenFramesInputSeconds() const { return betweenFramesInputSeconds_; }
+    void SetBetweenFramesInputSeconds(double seconds) { betweenFramesInputSeconds_ = seconds; }
     int ScreenWidth() const { return options_.screenWidth; }
     int ScreenHeight() const { return options_.screenHeight; }
     void SetScreenSize(int width, int height);
@@ -214,6 +226,8 @@ private:
     float unscaledDeltaTime_ = 0.0f;
     std::uint64_t frameCount_ = 0;
     bool quitRequested_ = false;
+    bool vsync_ = false;
+    double betweenFramesInputSeconds_ = 0.0;
     Engine* previous_ = nullptr;
 };
 

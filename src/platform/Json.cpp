@@ -1,11 +1,60 @@
 #include "platform/Json.h"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/reader.h>
 
 #include <utility>
 #include <vector>
 
 namespace platform {
+namespace {
+
+// Hands the reader's events to the document and stops the parse at the first container that
+// would nest deeper than the limit, so a hostile text costs neither stack nor a tree of its
+// whole depth.
+class DepthLimitedHandler {
+public:
+    DepthLimitedHandler(rapidjson::Document& document, std::size_t maxDepth) : document_(document), maxDepth_(maxDepth) {}
+
+    bool Null() { return document_.Null(); }
+    bool Bool(bool b) { return document_.Bool(b); }
+    bool Int(int i) { return document_.Int(i); }
+    bool Uint(unsigned u) { return document_.Uint(u); }
+    bool Int64(std::int64_t i) { return document_.Int64(i); }
+    bool Uint64(std::uint64_t u) { return document_.Uint64(u); }
+    bool Double(double d) { return document_.Double(d); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return document_.RawNumber(text, length, copy); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return document_.String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document_.Key(text, length, copy); }
+    bool StartObject() { return Enter() && document_.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) {
+        --depth_;
+        return document_.EndObject(members);
+    }
+    bool StartArray() { return Enter() && document_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) {
+        --depth_;
+        return document_.EndArray(elements);
+    }
+
+    bool TooDeep() const { return tooDeep_; }
+
+private:
+    bool Enter() {
+        if (++depth_ <= maxDepth_) return true;
+        tooDeep_ = true;
+        return false;
+    }
+
+    rapidjson::Document& document_;
+    std::size_t maxDepth_;
+    std::size_t depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
 
 std::size_t JsonDepth(const rapidjson::Value& value, std::size_t limit) {
     std::vector<std::pair<const rapidjson::Value*, std::size_t>> pending{{&value, 0}};
@@ -26,19 +75,29 @@ std::size_t JsonDepth(const rapidjson::Value& value, std::size_t limit) {
     return deepest;
 }
 
+std::optional<JsonParseError> ParseJsonText(std::string_view text, rapidjson::Document& document, std::size_t maxDepth) {
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    DepthLimitedHandler handler(document, maxDepth);
+    rapidjson::ParseResult result;
+    auto parse = [&](rapidjson::Document&) {
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        rapidjson::Reader reader;
+        result = reader.Parse<kFlags>(stream, handler);
+        return !result.IsError();
+    };
+    document.Populate(parse);
+    if (!result.IsError()) return std::nullopt;
+    document.SetNull();
+    if (handler.TooDeep()) return JsonParseError{"nests deeper than " + std::to_string(maxDepth) + " levels", result.Offset(), true};
+    return JsonParseError{rapidjson::GetParseError_En(result.Code()), result.Offset(), false};
+}
+
 std::optional<std::string> ParseJson(std::string_view text, rapidjson::Document& document, std::size_t maxDepth) {
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
-    if (document.HasParseError()) {
-        std::string message = std::string("not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
-                              " at byte " + std::to_string(document.GetErrorOffset()) + ")";
-        document.SetNull();
-        return message;
-    }
-    if (JsonDepth(document, maxDepth) > maxDepth) {
-        document.SetNull();
-        return "nests deeper than " + std::to_string(maxDepth) + " levels";
-    }
-    return std::nullopt;
+    const auto error = ParseJsonText(text, document, maxDepth);
+    if (!error) return std::nullopt;
+    if (error->tooDeep) return error->description + " (at byte " + std::to_string(error->offset) + ")";
+    return "not valid JSON (" + error->description + " at byte " + std::to_string(error->offset) + ")";
 }
 
 }  // namespace platform

@@ -65,6 +65,20 @@ bool HasColumn(sqlite3* db, std::string_view column) {
     return false;
 }
 
+// SQLITE_OK when the schema can be read, else the primary result code that stopped it.
+int ReadSchema(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
+    sqlite3_finalize(stmt);
+    return rc & 0xff;
+}
+
+bool HasTable(sqlite3* db) {
+    Statement stmt(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'score_history'");
+    return stmt.ok() && sqlite3_step(stmt.get()) == SQLITE_ROW;
+}
+
 }  // namespace
 
 ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty) {
@@ -126,13 +140,21 @@ Error ScoreHistory::Fail(std::string what) const {
 Result<void> ScoreHistory::Open() {
     if (db_) return {};
     const std::string path = file_.string();
+    if (IsSpecialFile(file_)) return Error{"the score history is not a regular file", path};
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Error error = Fail("cannot open the score history");
         CloseDb();
-        return error;
+        // A read-only folder may still hold a readable history, as it may readable preferences.
+        if (!Files::Exists(file_) || sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            CloseDb();
+            return error;
+        }
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     sqlite3_extended_result_codes(db_, 1);
+    // Read-only, or a read-only folder that keeps SQLite from making the write-ahead files. A
+    // busy or locked database is not: it is opened again for writing before the next run.
+    if (sqlite3_db_readonly(db_, "main") == 1 || ReadSchema(db_) == SQLITE_CANTOPEN) return OpenForReading();
     Exec(db_, "PRAGMA journal_mode=WAL");
     Exec(db_, "PRAGMA synchronous=FULL");
     if (!Exec(db_, kCreate)) {
@@ -143,6 +165,36 @@ Result<void> ScoreHistory::Open() {
     // A table that cannot be upgraded now (another process holds the database) is still read;
     // the upgrade is tried again before the next write.
     (void)Upgrade();
+    return {};
+}
+
+Result<void> ScoreHistory::OpenForReading() {
+    // A write-ahead database on a read-only disk cannot make its shared-memory file, so SQLite
+    // refuses to read it; read it as it lies instead, as the preferences store does.
+    if (ReadSchema(db_) != SQLITE_OK) {
+        CloseDb();
+        std::string uri = "file:";
+        for (char c : file_.string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                static const char* hex = "0123456789ABCDEF";
+                uri += '%';
+                uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+                uri += hex[static_cast<unsigned char>(c) & 0xf];
+            } else {
+                uri += c;
+            }
+        }
+        uri += "?mode=ro&immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK ||
+            ReadSchema(db_) != SQLITE_OK) {
+            Error error = Fail("cannot read the score history");
+            CloseDb();
+            return error;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+    }
+    hasTable_ = HasTable(db_);
+    hasOffset_ = hasTable_ && HasColumn(db_, "offset_ms");
     return {};
 }
 
@@ -184,6 +236,16 @@ Result<void> ScoreHistory::Insert(const ScoreRun& run) {
 
 Result<void> ScoreHistory::Record(const ScoreRun& run) {
     pending_.push_back(run);
+    Result<void> written = WritePending();
+    if (written.ok()) {
+        lastFailure_.reset();
+    } else {
+        lastFailure_ = written.error();
+    }
+    return written;
+}
+
+Result<void> ScoreHistory::WritePending() {
     if (auto opened = Open(); !opened.ok()) return opened.error();
     if (auto upgraded = Upgrade(); !upgraded.ok()) return upgraded.error();
     // All held runs and this one in one transaction: either every one is kept or none.
@@ -205,6 +267,7 @@ Result<void> ScoreHistory::Record(const ScoreRun& run) {
 
 Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
     if (!db_) return Error{"the score history is not open", file_.string()};
+    if (!hasTable_) return std::vector<ScoreRun>{};  // a read-only store that never held a run
     Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + " FROM score_history" +
                             (asset.empty() ? "" : " WHERE asset = ?1") + " ORDER BY id");
     if (!stmt.ok()) return Fail("cannot read the score history");

@@ -35,15 +35,24 @@ void Stopwatch::Restart() {
     Start();
 }
 
-double Stopwatch::ElapsedSeconds() const {
+double Stopwatch::ElapsedSeconds() const { return ElapsedSecondsAt(CurrentClock().NowSeconds()); }
+
+std::int64_t Stopwatch::ElapsedMilliseconds() const { return ElapsedMillisecondsAt(CurrentClock().NowSeconds()); }
+
+double Stopwatch::ElapsedSecondsAt(double clockSeconds) const {
     double seconds = accumulatedSeconds_;
-    if (running_) seconds += CurrentClock().NowSeconds() - startedAt_;
+    if (running_) seconds += clockSeconds - startedAt_;
     return seconds;
 }
 
-std::int64_t Stopwatch::ElapsedMilliseconds() const {
+std::int64_t Stopwatch::ElapsedMillisecondsAt(double clockSeconds) const {
     // A hair of tolerance so 1/60 s steps that land exactly on a millisecond read as it.
-    return static_cast<std::int64_t>(std::floor(ElapsedSeconds() * 1000.0 + 1e-6));
+    return static_cast<std::int64_t>(std::floor(ElapsedSecondsAt(clockSeconds) * 1000.0 + 1e-6));
+}
+
+double Stopwatch::ClockSecondsWhenElapsed(double elapsedSeconds) const {
+    const double origin = running_ ? startedAt_ : CurrentClock().NowSeconds();
+    return origin + (elapsedSeconds - accumulatedSeconds_);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include "content/SceneBootstrap.h"
 #include "content/StartScene.h"
+#include "menu/OptionsV2.h"
 #include "scenes/AuthoredAssets.h"
 #include "platform/ui/FocusScope.h"
 #include "scenes/SceneBuilding.h"
@@ -11,6 +12,8 @@
 namespace scenes {
 
 void BuildBootstrapScene(platform::Engine& engine) {
+    // The stored settings come first: the ad network takes its fill from them when it starts.
+    menu::OptionsV2::LoadOptionsData();
     BuildPersistentObjects(engine);
     platform::GameObject& canvasObject = MakeCanvas(engine, "Bootstrap Canvas", 0);
     auto& bootstrap = canvasObject.AddComponent<content::SceneBootstrap>();

@@ -105,7 +105,9 @@ void ShowNotification(platform::Engine& engine, Transform& canvas, const std::st
         AddImage(rect, AuthoredAssets::Get().Sprite("menu/notification"), background, platform::Image::Type::Sliced);
     image.raycastTarget = false;
     RectTransform& label = MakeStretched(engine, "Text", rect.transform());
-    AddLabel(label, text, 24, kCentre, {0.1f, 0.08f, 0.2f, 1}, true);
+    label.sizeDelta = {-48, -12};  // clear of the banner's rounded ends
+    // A long reason shrinks to stay on the banner.
+    AddLabel(label, text, 24, kCentre, {0.1f, 0.08f, 0.2f, 1}, true).minFontSize = 12;
     auto& notification = rect.gameObject().AddComponent<menu::NotificationObject>();
     notification.refreshableRects = {&rect};
 }
@@ -117,7 +119,8 @@ content::DownloadPanel* BuildDownloadPanelTemplate(platform::Engine& engine, Tra
     RectTransform& box = MakeRect(engine, "Box", shade.transform(), {0.5f, 0.5f}, {0, 0}, {640, 340});
     AddImage(box, art.Sprite("menu/downloadPanel"), Color::White(), platform::Image::Type::Sliced);
     MakeLabel(engine, "Title", box.transform(), {0.5f, 1}, {0, -55}, {560, 50}, "Downloading the extras", 30);
-    MakeLabel(engine, "Percent", shade.transform(), {0.5f, 0.5f}, {0, 20}, {580, 110}, "", 30);
+    // The space between the title and the buttons; a long failure reason shrinks to stay in it.
+    MakeLabel(engine, "Percent", shade.transform(), {0.5f, 0.5f}, {0, 6}, {580, 150}, "", 30).minFontSize = 14;
     Button(engine, "Continue", shade.transform(), {0.5f, 0.5f}, {0, -110}, {220, 70}, "menu/save", "Continue", {});
     Button(engine, "Retry", shade.transform(), {0.5f, 0.5f}, {-130, -110}, {220, 70}, "menu/reset", "Retry", {});
     Button(engine, "Cancel", shade.transform(), {0.5f, 0.5f}, {130, -110}, {220, 70}, "ui/button", "Cancel", {});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
+#include "content/DownloadPanel.h"
 #include "content/MenuAsyncData.h"
 #include "content/SceneLoader.h"
 #include "menu/ArrowElement.h"
@@ -18,6 +19,7 @@
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
+#include "menu/SettingsTable.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scroll/KeepInView.h"
@@ -404,6 +406,14 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
                   "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
 
+    // Where a song shows its judgement popups: off on the stage, on by the lanes. Between the
+    // arrow layouts and the button layout, as it goes with both.
+    MakeLabel(engine, "Judgement Place Label", content, {0.5f, 0.5f}, {50, -150}, {240, 36}, "Popups by lanes", 24);
+    platform::Toggle& judgementPlace = MakeToggle(engine, "Judgement Place", content, {50, -205}, {96, 51},
+                                                  art.Sprite("ui/toggle/off"), art.Sprite("ui/toggle/on"));
+    judgementPlace.onValueChanged.AddListener([&options](bool byLanes) { options.ToggleJudgementPlace(byLanes); });
+    options.JudgementPlaceToggle = &judgementPlace;
+
     // The audio offset: stepped by 5 ms here, measured on the calibration screen.
     MakeLabel(engine, "Audio Offset Label", content, {0.5f, 0.5f}, {-430, -70}, {200, 36}, "Audio offset", 24, kLeft);
     PictureButton(engine, "Audio Offset Down", content, {0.5f, 0.5f}, {-265, -70}, {56, 48}, art.Sprite("ui/button"), "-",
@@ -414,6 +424,24 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   [&options] { options.StepAudioOffset(5); });
     PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {37, -70}, {140, 48}, art.Sprite("ui/button"),
                   "Calibrate", [&menu] { menu.Btn_Calibrate(); });
+    // The visual offset, the frame rate and vsync, along the bottom.
+    MakeLabel(engine, "Visual Offset Label", content, {0.5f, 0.5f}, {-430, -272}, {200, 36}, "Visual offset", 24, kLeft);
+    PictureButton(engine, "Visual Offset Down", content, {0.5f, 0.5f}, {-265, -272}, {56, 48}, art.Sprite("ui/button"), "-",
+                  [&options] { options.StepVisualOffset(-5); });
+    options.visualOffsetText = &MakeLabel(engine, "Visual Offset Value", content, {0.5f, 0.5f}, {-170, -272}, {130, 36},
+                                          menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);
+    PictureButton(engine, "Visual Offset Up", content, {0.5f, 0.5f}, {-75, -272}, {56, 48}, art.Sprite("ui/button"), "+",
+                  [&options] { options.StepVisualOffset(5); });
+    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {45, -272}, {150, 36}, "Frame rate", 24, kLeft);
+    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {150, -272}, {48, 48}, art.Sprite("ui/button"), "-",
+                  [&options] { options.StepMaxFps(-1); });
+    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {250, -272}, {150, 36}, "", 20);
+    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {350, -272}, {48, 48}, art.Sprite("ui/button"), "+",
+                  [&options] { options.StepMaxFps(1); });
+    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {440, -272}, {80, 36}, "Vsync", 24, kLeft);
+    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {522, -272}, {60, 32}, art.Sprite("ui/toggle/off"),
+                                      art.Sprite("ui/toggle/on"));
+    options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
     PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
                   [&menu] { menu.Btn_Controls(); });
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
@@ -441,7 +469,20 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     AddLabel(padLabel, "TAP", 56, kCentre).raycastTarget = false;
     auto& padEvents = pad.gameObject().AddComponent<platform::PointerEvents>();
     // On the press, not the release: a click would add the time the button is held.
-    padEvents.onDown.AddListener([&calibration](const platform::PointerEventData&) { calibration.Tap(); });
+    padEvents.onDown.AddListener([&calibration](const platform::PointerEventData& data) { calibration.Tap(data.timeSeconds); });
+
+    // The beat marker, lit on each click; beside the pad, the visual offset to set against it.
+    RectTransform& marker = MakeRect(engine, "Beat Marker", content, {0.5f, 0.5f}, {-400, 30}, {110, 110});
+    calibration.beatMarker = &AddImage(marker, nullptr, {1.0f, 0.85f, 0.2f, 0.15f});
+    calibration.beatMarker->raycastTarget = false;
+    MakeLabel(engine, "Beat Marker Label", content, {0.5f, 0.5f}, {-400, -45}, {160, 30}, "Beat", 22);
+    MakeLabel(engine, "Calibration Visual Offset Label", content, {0.5f, 0.5f}, {400, 85}, {200, 36}, "Visual offset", 24);
+    calibration.visualOffsetText = &MakeLabel(engine, "Calibration Visual Offset Value", content, {0.5f, 0.5f}, {400, 30},
+                                              {100, 36}, menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);
+    PictureButton(engine, "Calibration Visual Offset Down", content, {0.5f, 0.5f}, {320, 30}, {50, 48}, art.Sprite("ui/button"),
+                  "-", [&calibration] { calibration.StepVisualOffset(-5); });
+    PictureButton(engine, "Calibration Visual Offset Up", content, {0.5f, 0.5f}, {480, 30}, {50, 48}, art.Sprite("ui/button"),
+                  "+", [&calibration] { calibration.StepVisualOffset(5); });
 
     RectTransform& track = MakeRect(engine, "Calibration Progress Bar", content, {0.5f, 0.5f}, {0, -80}, {700, 24});
     AddImage(track, art.Sprite("ui/slider/back"), Color::White(), Image::Type::Sliced).raycastTarget = false;
@@ -490,19 +531,26 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
     editor.Right = rects[3];
 
     MakeLabel(engine, "Button Size Label", content, {0.5f, 1}, {-250, -50}, {200, 36}, "Button size", 24);
-    platform::Slider& size = MakeSlider(engine, "Button Size", content, {0, 0}, {320, 28}, 100, 300);
+    // The slider spans the setting's whole range, so opening and saving never changes a stored size.
+    const menu::SettingDescriptor* sizeSetting = menu::FindSetting("buttonSize");
+    platform::Slider& size = MakeSlider(engine, "Button Size", content, {0, 0}, {320, 28},
+                                        sizeSetting ? static_cast<float>(sizeSetting->minimum) : 50.0f,
+                                        sizeSetting ? static_cast<float>(sizeSetting->maximum) : 400.0f);
     if (auto* rect = size.gameObject().GetComponent<RectTransform>()) {
         rect->SetAnchors({0.5f, 1});
         rect->anchoredPosition = {0, -50};
     }
     size.onValueChanged.AddListener([&editor](float value) { editor.OnSizeChange(value); });
     editor.slideButtonSize = &size;
-    PictureButton(engine, "Save Layout", content, {1, 1}, {-110, -50}, {180, 70}, art.Sprite("menu/save"), "Save",
-                  [&editor] { editor.SaveAndExitPos(); });
-    PictureButton(engine, "Reset Layout", content, {1, 1}, {-300, -50}, {180, 70}, art.Sprite("menu/reset"), "Reset",
-                  [&editor] { editor.Btn_Reset(); });
-    PictureButton(engine, "Arrow Setting Back", content, {0, 1}, {95, -50}, {150, 60}, art.Sprite("ui/button"), "Back",
-                  [&menu] { menu.Btn_ArrowSettingClose(); });
+    auto& save = PictureButton(engine, "Save Layout", content, {1, 1}, {-110, -50}, {180, 70}, art.Sprite("menu/save"),
+                               "Save", [&editor] { editor.SaveAndExitPos(); });
+    auto& reset = PictureButton(engine, "Reset Layout", content, {1, 1}, {-300, -50}, {180, 70}, art.Sprite("menu/reset"),
+                                "Reset", [&editor] { editor.Btn_Reset(); });
+    auto& leave = PictureButton(engine, "Arrow Setting Back", content, {0, 1}, {95, -50}, {150, 60},
+                                art.Sprite("ui/button"), "Back", [&menu] { menu.Btn_ArrowSettingClose(); });
+    for (platform::Component* control : std::initializer_list<platform::Component*>{&save, &reset, &leave, &size}) {
+        if (auto* rect = control->gameObject().GetComponent<RectTransform>()) editor.keepClear.push_back(rect);
+    }
 }
 
 }  // namespace
@@ -537,11 +585,26 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildResultsScreen(engine, canvas, menu);
     BuildControlsScreen(engine, canvas, menu);
     // What the game recovered from (a settings store that refused a write...) shows here.
-    // Along the top, clear of the ad banner at the bottom.
-    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -18}, {900, 36});
+    // Along the top, clear of the ad banner at the bottom; a notice of two or three lines grows
+    // down from the top edge instead of past it.
+    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -6}, {1100, 90}, {0.5f, 1});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
-    banner.label = &AddLabel(notice, "", 22, kCentre, {1, 0.85f, 0.4f, 1});
+    banner.label = &AddLabel(notice, "", 22, {HorizontalAlign::Center, VerticalAlign::Top}, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;
+}
+
+std::vector<const platform::GameObject*> MenuSceneTemplates(platform::Engine& engine) {
+    std::vector<const platform::GameObject*> templates;
+    if (const menu::MenuV2* menu = menu::MenuV2::Instance.Get()) {
+        templates.push_back(menu->bundleButtonTemplate);
+        templates.push_back(menu->songButtonTemplate);
+        if (menu->newListWeek) templates.push_back(menu->newListWeek->cellTemplate);
+    }
+    if (platform::GameObject* extras = engine.FindObject("Extras")) {
+        if (const auto* loader = extras->GetComponent<content::SceneLoader>(); loader && loader->downloadPanelTemplate)
+            templates.push_back(&loader->downloadPanelTemplate->gameObject());
+    }
+    return templates;
 }
 
 }  // namespace scenes

@@ -1,6 +1,5 @@
 #include "scenes/MigrationScene.h"
 
-#include "chart/BundleConversion.h"
 #include "menu/BundleMigration.h"
 #include "menu/TitleCard.h"
 #include "scenes/AuthoredAssets.h"
@@ -44,11 +43,8 @@ void BuildMigrationScene(platform::Engine& engine) {
 
     // Confirm.
     platform::RectTransform& confirm = Panel(engine, "Confirm Screen", canvas);
-    MakeLabel(engine, "Question", confirm.transform(), {0.5f, 1}, {0, -170}, {880, 260},
-              "<color=white>Songs from an older version were found.</color>\n\nThey are kept in the old folder layout "
-              "(\"" + std::string(Vyxora::kOldBundlesFolder) + "\"). Convert them now to play them in free play? "
-              "Nothing is deleted that could not be converted.",
-              30, kCentre, {0.85f, 0.85f, 0.85f, 1}, true);
+    migration.questionText = &MakeLabel(engine, "Question", confirm.transform(), {0.5f, 1}, {0, -170}, {880, 260},
+                                        "", 30, kCentre, {0.85f, 0.85f, 0.85f, 1}, true);
     MakeButton(engine, "Convert", confirm.transform(), {0.5f, 0}, {-150, 80}, {260, 80}, "Convert",
                [&migration] { migration.ConvertBundles(); });
     MakeButton(engine, "Later", confirm.transform(), {0.5f, 0}, {150, 80}, {260, 80}, "Later",

@@ -3,11 +3,17 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/render/Geometry.h"
+
 namespace platform {
 class Engine;
 }
 
 namespace scenes {
+
+// The screen every scene is laid out for (the canvases' reference resolution and the song's
+// 16:9 stage): a window of another shape shows it scaled to fit, with bars.
+inline constexpr platform::render::SizeI kLayoutSize{1280, 720};
 
 // Points every reader of content (catalogue, packs, authored assets, built-in resources) at
 // one content folder. Throws when the folder is not a content folder.

@@ -16,6 +16,7 @@
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
+#include "menu/ButtonLayout.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/world/Camera.h"
 #include "scenes/AuthoredAssets.h"
@@ -274,9 +275,9 @@ void BuildSongScene(platform::Engine& engine) {
     comboSprite.SetColor({1, 1, 1, 0});
     auto& comboText = combo.AddComponent<platform::WorldText>();
     comboText.fontSizePx = 64;
-    // Drawn above its place, clear of the health bar's icons, which the interface draws on top
-    // of the world.
-    comboText.pivot = {0.5f, -1.5f};
+    // Placed by its lower edge (the song lays the column out clear of the health bar's icons,
+    // which the interface draws on top of the world), so a hit grows it away from them.
+    comboText.pivot = {0.5f, 0.0f};
     controller.playerOneComboText = &comboText;
 
     // --- the interface canvas ---
@@ -321,15 +322,19 @@ void BuildSongScene(platform::Engine& engine) {
     platform::RectTransform& score = MakeRect(engine, "Score", panel.transform(), {0.5f, 0}, {330, 100}, {200, 40}, {0, 0.5f});
     controller.playerOneScoringText =
         &AddLabel(score, "000000", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Middle});
-    // Above the health bar and its icons (below them with downscroll): the run is not the player's.
-    platform::RectTransform& bot = MakeRect(engine, "Bot Play", panel.transform(), {0.5f, 0}, {0, 178}, {360, 44});
+    // Over the song's name, clear of the popups and the notes in every layout: the run is not the
+    // player's.
+    platform::RectTransform& bot = MakeRect(engine, "Bot Play", panel.transform(), {0, 0}, {20, 58}, {400, 40}, {0, 0});
     controller.botPlayText =
-        &AddLabel(bot, "Bot Play", 34, {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle});
+        &AddLabel(bot, "Bot Play", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
+    controller.botPlayText->SetColor({1.0f, 0.85f, 0.3f, 1});
     bot.gameObject().SetActive(false);
     platform::RectTransform& title = MakeRect(engine, "Song Name", panel.transform(), {0, 0}, {20, 20}, {400, 36}, {0, 0});
     controller.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
 
-    auto& pauseButton = MakeButton(engine, "Pause Button", panel.transform(), {1, 1}, {-60, -50}, {80, 70}, "",
+    // Where the layout editor keeps every lane button clear of it.
+    auto& pauseButton = MakeButton(engine, "Pause Button", panel.transform(), menu::kPauseButtonPlace.anchor,
+                                   menu::kPauseButtonPlace.position, menu::kPauseButtonPlace.size, "",
                                    [&controller] { controller.PauseSong(); });
     if (auto* image = pauseButton.gameObject().GetComponent<platform::Image>()) {
         image->sprite = art.Sprite("ui/pause");
@@ -350,8 +355,8 @@ void BuildSongScene(platform::Engine& engine) {
             MakeRect(engine, Key("Lane button ", kLanes[lane]), buttons.transform(), {0, 0}, {0, 0}, {175, 175});
         AddImage(rect, art.Sprite(Key("ui/lane/", kLanes[lane])), {1, 1, 1, 0.35f});
         auto& events = rect.gameObject().AddComponent<platform::PointerEvents>();
-        events.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
-        events.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+        events.onDown.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Down(index, data.timeSeconds); });
+        events.onUp.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Up(index, data.timeSeconds); });
         *laneRects[lane] = &rect;
 
         platform::RectTransform& box = MakeRect(engine, Key("Lane hitbox ", kLanes[lane]), hitboxes.transform(), {0, 0},
@@ -361,8 +366,8 @@ void BuildSongScene(platform::Engine& engine) {
         box.sizeDelta = {0, 0};
         AddImage(box, nullptr, {1, 1, 1, 0});
         auto& boxEvents = box.gameObject().AddComponent<platform::PointerEvents>();
-        boxEvents.onDown.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Down(index); });
-        boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData&) { player.Btn_Control_Up(index); });
+        boxEvents.onDown.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Down(index, data.timeSeconds); });
+        boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Up(index, data.timeSeconds); });
     }
     hitboxes.gameObject().SetActive(false);
 

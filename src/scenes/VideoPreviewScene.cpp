@@ -19,7 +19,7 @@ public:
 
     platform::Routine Play() {
         const auto playback = platform::video::PlayFullScreen(video);
-        if (subtitles) subtitles->StartSubtitles();
+        if (subtitles) subtitles->StartSubtitles(playback);
         const platform::Operation<platform::video::VideoOutcome> ended = playback->Ended();
         const platform::OperationResult<platform::video::VideoOutcome> end = co_await ended;
         if (subtitles) subtitles->StopSubtitles();

@@ -1,6 +1,7 @@
 #include "story/AbstractStoryObject.h"
 
 #include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/video/VideoPlayer.h"
@@ -27,12 +28,19 @@ void AbstractStoryObject::Warn(std::string_view what) const {
 
 platform::Routine AbstractStoryObject::PlayVideo(std::string video, platform::UiEvent<>& started,
                                                  platform::UiEvent<>& ended) {
-    const auto playing = platform::video::PlayFullScreen(video);
+    // A story video is the song scene's music: it plays at the instrumental's volume, under
+    // the mixer's master like every other source.
+    platform::video::VideoOptions options;
+    options.volume = menu::OptionsV2::instVolume;
+    const auto playing = platform::video::PlayFullScreen(video, options);
+    currentVideo_ = playing;
     started.Invoke();
     co_await platform::WaitUntil([p = playing.get()] { return p->IsDone(); });
     ended.Invoke();
     if (playing->Outcome() == platform::video::VideoOutcome::Failed)
-        Warn("the video \"" + video + "\" could not be played (" + playing->Error() + "); the script goes on without it");
+        // The playback has warned already; this only tells where the script goes.
+        platform::Log::Line("Week \"" + weekName + "\": the video \"" + video + "\" could not be played (" +
+                            playing->Error() + "); the script goes on without it");
 }
 
 }  // namespace story

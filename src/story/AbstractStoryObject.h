@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "gameplay/AbstractStoryObject.h"
 #include "platform/Routine.h"
 #include "platform/ui/UiEvent.h"
+
+namespace platform::video {
+class VideoPlayback;
+}
 
 namespace story {
 
@@ -20,6 +25,9 @@ public:
     int StartSongCalls() const { return startSongCalls_; }
     // True while a script run is under way.
     bool ScriptRunning() const;
+    // The video PlayVideo plays, from just before its `started` event (its subtitles follow
+    // its clock); null before the first.
+    const std::shared_ptr<const platform::video::VideoPlayback>& CurrentVideo() const { return currentVideo_; }
 
 protected:
     // Starts one run of the script; a run still under way from an earlier Init is stopped first,
@@ -29,12 +37,14 @@ protected:
     void StartSong();
     // A warning naming the week: "Week "X": <what>".
     void Warn(std::string_view what) const;
-    // Plays `video` full screen to its end, with `started` and `ended` around it (what shows
-    // with the video, its subtitles); a video that cannot play is a warning and the script goes on.
+    // Plays `video` full screen to its end at the song's music volume, with `started` and
+    // `ended` around it (what shows with the video, its subtitles); a video that cannot play is
+    // one warning (the player's) and the script goes on.
     platform::Routine PlayVideo(std::string video, platform::UiEvent<>& started, platform::UiEvent<>& ended);
 
 private:
     platform::RoutineId run_ = 0;
+    std::shared_ptr<const platform::video::VideoPlayback> currentVideo_;
     int startSongCalls_ = 0;
 };
 

@@ -27,14 +27,20 @@ platform::Routine QuillonStoryObject::Script() {
         light.SetActive(true);
     }
     const platform::Vector3 rememberedOffset = camera ? camera->playerOneOffset : platform::Vector3{};
+    const platform::Vector3 rememberedOpponentOffset = camera ? camera->playerTwoOffset : platform::Vector3{};
     const float rememberedZoom = song ? song->defaultGameZoom : 5.0f;
+    const bool companionOnStage = song && song->girlfriendAnimator && song->girlfriendAnimator->gameObject().ActiveSelf();
     if (song) {
         if (!SkinsBF.empty()) song->SetBFSkin(SkinsBF, Portrait, DeadPortrait);
         song->defaultGameZoom = 2.75f;
         if (song->mainCamera) song->mainCamera->orthographicSize = 2.75f;
         song->HideEnemy();
+        // The player calls for the companion: she is not on stage until the normal view returns.
+        SetCompanionShown(*song, false);
     }
-    if (camera) camera->playerOneOffset = {1, -1.5f, -10};
+    // The close-up stays on the player alone: the opponent's sections would swing the camera
+    // over to the empty side and leave the player cut off at the edge.
+    if (camera) camera->playerOneOffset = camera->playerTwoOffset = {1, -1.5f, -10};
     StartSong();
     co_await platform::WaitSeconds(4.0);
 
@@ -76,6 +82,7 @@ platform::Routine QuillonStoryObject::Script() {
         song->songStarted = true;
         song->SetBFSkinDefault();
         song->ShowEnemy();
+        SetCompanionShown(*song, companionOnStage);
         if (platform::Camera* main = song->mainCamera) {
             platform::Tweens()
                 .To([main] { return main->orthographicSize; }, [main](float size) { main->orthographicSize = size; },
@@ -86,7 +93,10 @@ platform::Routine QuillonStoryObject::Script() {
             song->defaultGameZoom = rememberedZoom;
         }
     }
-    if (camera) camera->playerOneOffset = rememberedOffset;
+    if (camera) {
+        camera->playerOneOffset = rememberedOffset;
+        camera->playerTwoOffset = rememberedOpponentOffset;
+    }
 
     if (!hasCharacters) {
         Warn("the three appearing characters are not authored; they are left out");
@@ -98,6 +108,10 @@ platform::Routine QuillonStoryObject::Script() {
     CharacterAppear(Orange);
     co_await platform::WaitUntil(RemainingAtMost(77));
     CharacterAppear(Purple);
+}
+
+void QuillonStoryObject::SetCompanionShown(gameplay::Song& song, bool shown) {
+    if (song.girlfriendAnimator) song.girlfriendAnimator->gameObject().SetActive(shown);
 }
 
 void QuillonStoryObject::CharacterAppear(const content::SceneAnims& character) {

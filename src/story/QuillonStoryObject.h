@@ -5,6 +5,9 @@
 #include "content/CatalogueRecords.h"
 #include "story/AbstractStoryObject.h"
 
+namespace gameplay {
+class Song;
+}
 namespace platform {
 class GameObject;
 class Image;
@@ -14,9 +17,10 @@ class Text;
 
 namespace story {
 
-// Starts the song at once on a dark close-up of the player alone with two lines of text, then,
-// timed by the music left: a scared idle, a figure walking by, the normal view, and three
-// characters appearing one after another.
+// Starts the song at once on a dark close-up of the player alone (the companion off stage, the
+// camera kept on the player) with two lines of text, then, timed by the music left: a scared
+// idle, a figure walking by, the normal view with the companion back, and three characters
+// appearing one after another.
 class QuillonStoryObject : public AbstractStoryObject {
 public:
     QuillonStoryObject() = default;
@@ -41,6 +45,7 @@ public:
 private:
     platform::Routine Script();
     void CharacterAppear(const content::SceneAnims& character);
+    static void SetCompanionShown(gameplay::Song& song, bool shown);
 };
 
 }  // namespace story

@@ -5,12 +5,17 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/Operation.h"
+#include "platform/assets/Catalogue.h"
+#include "platform/assets/WorkerPool.h"
 #include "platform/Stopwatch.h"
 #include "platform/Tween.h"
 #include "platform/TweenHelpers.h"
 #include "platform/subtitles/SubRip.h"
 #include "platform/ui/Text.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace story {
 namespace {
@@ -18,6 +23,39 @@ namespace {
 platform::Color WithAlpha(platform::Color color, float alpha) {
     color.a = alpha;
     return color;
+}
+
+using Parsed = std::shared_ptr<platform::subtitles::SubRipParser>;
+
+// Worker thread: the text, or the file's when the text is empty and a file is named.
+Parsed ReadAndParse(std::string text, const std::filesystem::path& file, const std::string& name) {
+    if (text.empty() && !file.empty()) {
+        try {
+            if (!platform::Files::IsFile(file)) throw std::runtime_error("no such file");
+            text = platform::Files::ReadText(file);
+        } catch (const std::exception& error) {
+            platform::Log::Warning("Subtitles \"" + name + "\" cannot be read (" + file.string() + ": " + error.what() +
+                                   "); the video plays without subtitles");
+        }
+    }
+    return std::make_shared<platform::subtitles::SubRipParser>(text, name);
+}
+
+platform::Operation<Parsed> ParseOffTheMainThread(std::string text, std::filesystem::path file, std::string name) {
+    platform::CompletionSource<Parsed> parsed(platform::Completion::Background);
+    platform::assets::Catalogue::Current().Workers().Post(
+        [parsed, text = std::move(text), file = std::move(file), name = std::move(name)](bool cancelled) mutable {
+            if (cancelled) {
+                parsed.SetStopped();
+                return;
+            }
+            try {
+                parsed.SetResult(ReadAndParse(std::move(text), file, name));
+            } catch (const std::exception& error) {
+                parsed.SetError(error.what());
+            }
+        });
+    return parsed.GetOperation();
 }
 
 }  // namespace
@@ -42,9 +80,9 @@ void SubtitleDisplayer::StopRun() {
     }
 }
 
-void SubtitleDisplayer::StartSubtitles() {
+void SubtitleDisplayer::StartSubtitles(std::shared_ptr<const platform::video::VideoPlayback> video) {
     StopRun();
-    process = StartRoutine(Begin(), "SubtitleDisplayer.Begin");
+    process = StartRoutine(Begin(std::move(video)), "SubtitleDisplayer.Begin");
 }
 
 void SubtitleDisplayer::StopSubtitles() { StopRun(); }
@@ -79,34 +117,46 @@ void SubtitleDisplayer::StartFadeOut(platform::Text& label) {
         .OnComplete([target] { target->text.clear(); });
 }
 
-platform::Routine SubtitleDisplayer::Begin() {
+platform::Routine SubtitleDisplayer::Begin(std::shared_ptr<const platform::video::VideoPlayback> video) {
     if (!Text || !Text2) {
         platform::Log::Warning("SubtitleDisplayer on \"" + gameObject().name + "\" has no labels to show subtitles on");
         co_return;
     }
+    // Subtitle time starts now, with the video: the clock runs while the text is read.
+    platform::Stopwatch stopwatch;
+    stopwatch.Start();
     platform::Text* currentlyDisplayingText = Text;
     platform::Text* fadedOutText = Text2;
+    // Both labels were just cleared, so they go transparent at once: fading out empty labels
+    // first would only put every subtitle that much behind its video.
     for (platform::Text* label : {currentlyDisplayingText, fadedOutText}) {
         label->text.clear();
+        label->SetColor(WithAlpha(label->GetColor(), 0.0f));
         label->gameObject().SetActive(true);
     }
-    {
-        platform::Routine fade = FadeTextOut(*currentlyDisplayingText);
-        co_await fade;
-    }
-    {
-        platform::Routine fade = FadeTextOut(*fadedOutText);
-        co_await fade;
-    }
 
-    platform::subtitles::SubRipParser parser(Subtitle, subtitleName);
-    platform::Stopwatch stopwatch;
+    Parsed parser;
+    {
+        platform::Operation<Parsed> parsing = ParseOffTheMainThread(Subtitle, subtitleFile, subtitleName);
+        // The first lookup comes in the next frame however quick the worker is, so what a start
+        // shows never depends on the worker's speed.
+        co_await platform::WaitNextFrame{};
+        platform::OperationResult<Parsed> parsed = co_await parsing;
+        if (parsed.Succeeded()) parser = parsed.Value();
+        else if (parsed.Failed()) platform::Log::Warning("Subtitles \"" + subtitleName + "\": " + parsed.Error());
+    }
+    if (!parser) parser = std::make_shared<platform::subtitles::SubRipParser>("", subtitleName);
     const platform::subtitles::SubtitleBlock* currentSubtitle = nullptr;
     for (;;) {
         if (paused) stopwatch.Stop();
         else stopwatch.Start();
-        const float t = static_cast<float>(stopwatch.ElapsedMilliseconds()) / 1000.0f;
-        const platform::subtitles::SubtitleBlock* block = parser.Lookup(t);
+        const double t = video && !video->IsDone() ? video->PositionSeconds()
+                                                   : stopwatch.ElapsedSeconds();
+        if (paused && video) {
+            co_await platform::WaitNextFrame{};
+            continue;
+        }
+        const platform::subtitles::SubtitleBlock* block = parser->Lookup(t);
         if (!block) {
             platform::Log::Line("Subtitles ended");
             StartFadeOut(*currentlyDisplayingText);
@@ -118,6 +168,14 @@ platform::Routine SubtitleDisplayer::Begin() {
             fadedOutText->gameObject().SetActive(false);
             process = 0;
             co_return;
+        }
+        // Nothing shown yet and nothing due: no cross-fade to make, so the first subtitle is
+        // found in the frame it starts.
+        if (!currentSubtitle && block == &parser->Blank()) {
+            currentSubtitle = block;
+            std::swap(currentlyDisplayingText, fadedOutText);  // as the cross-fade would have
+            co_await platform::WaitNextFrame{};
+            continue;
         }
         if (block == currentSubtitle) {
             co_await platform::WaitNextFrame{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,10 @@
 
 namespace platform {
 class Text;
+namespace video {
+class VideoPlayback;
 }
+}  // namespace platform
 
 namespace story {
 
@@ -19,18 +23,23 @@ namespace story {
 // and stopped from authoring (a cutscene layout binds StartSubtitles to the moment its video
 // starts); `paused` holds the subtitle clock.
 //
-// The subtitle clock is a stopwatch on the engine clock that starts once the two opening
-// fade-outs are over (2 x FadeTime after StartSubtitles). Each change of subtitle starts the
-// old text fading out at once and the new one fading in FadeTime / 3 later; the next lookup
-// comes FadeTime x 4/3 plus one frame after the change. Every subtitle whose end has passed by
-// a lookup is dropped, so after a stall no subtitle that is over is shown.
+// The subtitle clock is the video's own clock when StartSubtitles is given the playback (the
+// sound track's position), else a stopwatch on the engine clock from StartSubtitles; either
+// way subtitle time 0 is the video's first picture. The SubRip text (or the file it is read
+// from) is read on a worker, so a long or malformed file never holds a frame; a missing or
+// unreadable file is a warning and the video plays without subtitles. Each change of subtitle
+// starts the old text fading out at once and the new one fading in FadeTime / 3 later; the
+// next lookup comes FadeTime x 4/3 plus one frame after the change. Every subtitle whose end
+// has passed by a lookup is dropped, so after a stall no subtitle that is over is shown.
 class SubtitleDisplayer : public platform::Component {
 public:
     SubtitleDisplayer() = default;
     SubtitleDisplayer(const SubtitleDisplayer&) = default;
 
-    // The SubRip text, and the name its warnings give it (its file name).
+    // The SubRip text, and the name its warnings give it (its file name). When the text is
+    // empty and `subtitleFile` is set, the text is read from that file when the run starts.
     std::string Subtitle;
+    std::filesystem::path subtitleFile;
     std::string subtitleName = "subtitles";
     platform::Text* Text = nullptr;
     platform::Text* Text2 = nullptr;
@@ -41,12 +50,13 @@ public:
 
     // Stops the run under way and the fades it left, clears both labels and starts again from
     // the first subtitle.
-    void StartSubtitles();
+    // `video`, when given, is the clock the subtitles follow.
+    void StartSubtitles(std::shared_ptr<const platform::video::VideoPlayback> video = nullptr);
     // Stops the run and its fades and clears both labels; they stay shown, empty.
     void StopSubtitles();
 
 private:
-    platform::Routine Begin();
+    platform::Routine Begin(std::shared_ptr<const platform::video::VideoPlayback> video);
     platform::Routine FadeTextOut(platform::Text& label);
     platform::Routine FadeTextIn(platform::Text& label);
     platform::Routine Fade(platform::Text& label, platform::Color toColor, platform::Ease ease);

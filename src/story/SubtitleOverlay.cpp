@@ -48,7 +48,8 @@ SubtitleDisplayer& BuildSubtitleOverlay(platform::Engine& engine, std::string_vi
         const std::filesystem::path srt =
             platform::video::VideoFolder() / std::filesystem::path(std::string(videoFileName)).replace_extension(".srt");
         subtitles.subtitleName = srt.filename().string();
-        if (platform::Files::IsFile(srt)) subtitles.Subtitle = platform::Files::ReadText(srt);
+        // Read when the subtitles start, on a worker; a video need not have any.
+        if (platform::Files::IsFile(srt)) subtitles.subtitleFile = srt;
     }
     return subtitles;
 }

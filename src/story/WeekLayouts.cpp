@@ -171,7 +171,8 @@ void AddVideoSubtitles(T& controller, const content::WeekRecord& week) {
     SubtitleDisplayer& subtitles = BuildSubtitleOverlay(controller.gameObject().engine(), week.video);
     subtitles.Subtitle = week.subtitles;
     SubtitleDisplayer* shown = &subtitles;
-    controller.onVideoStarted.AddListener([shown] { shown->StartSubtitles(); });
+    T* playing = &controller;
+    controller.onVideoStarted.AddListener([shown, playing] { shown->StartSubtitles(playing->CurrentVideo()); });
     controller.onVideoEnded.AddListener([shown] { shown->StopSubtitles(); });
 }
 
@@ -351,7 +352,8 @@ AbstractStoryObject* BuildQuillon(const content::WeekRecord& week, Transform& pa
     // The dark cover leaves the close-up in sight: its authored colour is not fully opaque.
     RectTransform& cover = Stretched(controller.transform(), "Black Screen");
     controller.BlackScreen = &AddImage(cover, nullptr, Color{0, 0, 0, 0.82f});
-    RectTransform& text = Rect(controller.transform(), "BF Text", kBottom, {0, 120}, {1000, 90});
+    // Above the health bar and its icons, in the lower part of the close-up.
+    RectTransform& text = Rect(controller.transform(), "BF Text", kBottom, {0, 250}, {1000, 90});
     controller.BF_text = &AddLabel(text, 48, Color::White(), kMiddle);
     RectTransform& walker = Rect(controller.transform(), "Blue Walk", kCentre, {900, -60}, {260, 420});
     AddPicture(walker, week.BlueWalk);

@@ -111,15 +111,17 @@ TEST(BundleConversion, ConvertsEveryOldSongAndMovesBundles) {
     EXPECT_EQ(Names(data / "Bundles" / "Other" / "NoMeta"), (std::vector<std::string>{"Chart.json"}));
 }
 
-// A failing song is skipped and reported; the rest goes on; its bundle waits in NewBundles,
-// and a second run after the fix finishes it without touching what was converted.
-TEST(BundleConversion, SkipsAFailingSongAndResumesOnRetry) {
+// A failing song is skipped and reported and stays in NewBundles; every other song of its
+// bundle goes on into Bundles. The game does not ask again until a leftover changes, and a
+// second run after the fix takes it into the bundle beside the others.
+TEST(BundleConversion, LeavesOnlyTheFailingSongsBehindAndTakesThemOnceMended) {
     TempDir dir;
     const fs::path data = dir.Path();
     AddOldSong(data, "Broken", "Good", OldMeta("Good", "Easy"));
     AddOldSong(data, "Broken", "Bad", "{not json");
     AddOldSong(data, "Unsafe", "Control", "{\"songName\":\"Control\",\"difficultyName\":\"bad\\u0001name\"}");
     AddOldSong(data, "Fine", "Song", OldMeta("Song", "Normal"));
+    ASSERT_TRUE(Vyxora::HasSomethingNewToConvert(data));
 
     BundleConversion first(data);
     first.RunToEnd();
@@ -127,48 +129,69 @@ TEST(BundleConversion, SkipsAFailingSongAndResumesOnRetry) {
               (std::vector<std::string>{"NewBundles/Broken/Bad", "NewBundles/Unsafe/Control"}));
     EXPECT_NE(first.Summary().failures[0].reason.find("meta.json cannot be read"), std::string::npos);
     EXPECT_NE(first.Summary().failures[1].reason.find("no safe file name"), std::string::npos);
-    EXPECT_EQ(Names(data / "Bundles"), (std::vector<std::string>{"Fine"}));
-    EXPECT_EQ(Names(data / "NewBundles"), (std::vector<std::string>{"Broken", "Unsafe"}));
-    EXPECT_EQ(Names(data / "NewBundles" / "Broken" / "Good"),
+    EXPECT_EQ(first.Summary().songsLeftBehind, 2);
+    EXPECT_EQ(Names(data / "Bundles"), (std::vector<std::string>{"Broken", "Fine"}));
+    EXPECT_EQ(Names(data / "Bundles" / "Broken" / "Good"),
               (std::vector<std::string>{"Chart-easy.json", "meta.json", "meta.v1.json"}));
+    EXPECT_EQ(Names(data / "NewBundles" / "Broken"), (std::vector<std::string>{"Bad"}));
+    EXPECT_EQ(Names(data / "NewBundles" / "Unsafe"), (std::vector<std::string>{"Control"}));
     EXPECT_FALSE(fs::exists(data / "Songs"));
-    EXPECT_TRUE(Vyxora::NeedsBundleConversion(data));
+    EXPECT_TRUE(Vyxora::NeedsBundleConversion(data)) << "migrate still has something to try";
+    EXPECT_FALSE(Vyxora::HasSomethingNewToConvert(data)) << "nothing the last run did not try";
+    const auto waiting = Vyxora::SongsWaitingForConversion(data);
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].what, "NewBundles/Broken/Bad");
+    EXPECT_NE(waiting[0].reason.find("meta.json cannot be read"), std::string::npos) << waiting[0].reason;
+    // Told once at a start, then not again.
+    EXPECT_EQ(Vyxora::TakeUntoldLeftovers(data).size(), 2u);
+    EXPECT_TRUE(Vyxora::TakeUntoldLeftovers(data).empty());
+    EXPECT_FALSE(Vyxora::HasSomethingNewToConvert(data));
 
     WriteFile(data / "NewBundles" / "Broken" / "Bad" / "meta.json", OldMeta("Bad", "Hard"));
+    EXPECT_TRUE(Vyxora::HasSomethingNewToConvert(data)) << "a mended song is new";
     WriteFile(data / "NewBundles" / "Unsafe" / "Control" / "meta.json", OldMeta("Control", "Hard"));
     BundleConversion second(data);
     second.RunToEnd();
     EXPECT_TRUE(second.Summary().failures.empty());
     EXPECT_EQ(second.Summary().songsConverted, 2);
-    EXPECT_EQ(second.Summary().songsAlreadyConverted, 1);
     EXPECT_EQ(Names(data / "Bundles"), (std::vector<std::string>{"Broken", "Fine", "Unsafe"}));
+    EXPECT_EQ(Names(data / "Bundles" / "Broken"), (std::vector<std::string>{"Bad", "Good"}));
     EXPECT_EQ(ReadFile(data / "Bundles" / "Broken" / "Good" / "meta.v1.json"), OldMeta("Good", "Easy"));
     EXPECT_FALSE(Vyxora::NeedsBundleConversion(data));
+    EXPECT_FALSE(Vyxora::HasSomethingNewToConvert(data));
+    EXPECT_FALSE(fs::exists(data / "NewBundles" / Vyxora::kLeftBehindRecord)) << "nothing left, nothing recorded";
 }
 
-// Every destination is checked before anything moves: a clash keeps its bundle whole in
-// Songs, reports it, and keeps Songs (with a loose file) instead of deleting it.
-TEST(BundleConversion, ReportsNameClashesAndKeepsWhatIsLeft) {
+// Bundles merge song by song into bundles of the same name; only a song whose place is taken
+// stays where it is, reported. Songs goes only once empty (a loose file keeps it).
+TEST(BundleConversion, MergesSongBySongAndKeepsASongWhosePlaceIsTaken) {
     TempDir dir;
     const fs::path data = dir.Path();
     AddOldSong(data, "Taken", "A", OldMeta("A", "Hard"));
-    AddOldSong(data, "Free", "B", OldMeta("B", "Hard"));
+    AddOldSong(data, "Taken", "B", OldMeta("B", "Hard"));
+    AddOldSong(data, "Free", "C", OldMeta("C", "Hard"));
     WriteFile(data / "Bundles" / "Taken" / "Mine" / "meta.json", "{}");
+    WriteFile(data / "Bundles" / "Taken" / "A" / "meta.json", "{\"Song Name\":\"the player's A\"}");
     WriteFile(data / "Songs" / "notes.txt", "the player's own file");
+    // An earlier run's leftover of the same bundle waits in NewBundles.
+    WriteFile(data / "NewBundles" / "Free" / "D" / "Chart.json", ChartFor("D"));
 
     BundleConversion conversion(data);
     conversion.RunToEnd();
     const auto& summary = conversion.Summary();
-    EXPECT_EQ(FailedPlaces(summary), (std::vector<std::string>{"Songs/Taken"}));
-    EXPECT_NE(summary.failures[0].reason.find("Bundles/Taken\" exists already"), std::string::npos);
-    EXPECT_EQ(summary.leftInOldFolder, (std::vector<std::string>{"Taken", "notes.txt"}));
-    EXPECT_FALSE(summary.oldFolderRemoved);
-    // Untouched, not converted, not split.
-    EXPECT_EQ(Names(data / "Songs" / "Taken" / "A"), (std::vector<std::string>{"Chart.json", "meta.json"}));
-    EXPECT_EQ(Names(data / "Bundles" / "Taken"), (std::vector<std::string>{"Mine"}));
-    EXPECT_EQ(Names(data / "Bundles" / "Free" / "B"),
-              (std::vector<std::string>{"Chart-hard.json", "meta.json", "meta.v1.json"}));
+    EXPECT_EQ(FailedPlaces(summary), (std::vector<std::string>{"NewBundles/Taken/A"}));
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_NE(summary.failures[0].reason.find("Bundles/Taken/A\" exists already"), std::string::npos) << summary.failures[0].reason;
+    EXPECT_EQ(Names(data / "Bundles" / "Taken"), (std::vector<std::string>{"A", "B", "Mine"}));
+    EXPECT_EQ(ReadFile(data / "Bundles" / "Taken" / "A" / "meta.json"), "{\"Song Name\":\"the player's A\"}");
+    EXPECT_EQ(Names(data / "NewBundles" / "Taken"), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(Names(data / "Bundles" / "Free"), (std::vector<std::string>{"C", "D"}));
+    EXPECT_EQ(summary.leftInOldFolder, (std::vector<std::string>{"notes.txt"}));
     EXPECT_EQ(ReadFile(data / "Songs" / "notes.txt"), "the player's own file");
+    EXPECT_FALSE(Vyxora::HasSomethingNewToConvert(data));
+    // Freeing the place is a change too.
+    fs::rename(data / "Bundles" / "Taken" / "A", data / "Bundles" / "Taken" / "A (mine)");
+    EXPECT_TRUE(Vyxora::HasSomethingNewToConvert(data));
 }
 
 // The states an interrupted run can leave a song in, resumed by a second run.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chart/ChartLimits.h"
+#include "chart/StepFileText.h"
 #include "chart/VyxSong.h"
 
 namespace {
@@ -153,6 +155,142 @@ TEST(StepFile, RefusesWhatItCannotTime) {
     const SimFile loose = ParseSimFile("#TITLE:Loose\n#BPMS:0=150;\n");
     EXPECT_EQ(loose.title, "Loose");
     EXPECT_DOUBLE_EQ(loose.timing.bpms.at(0).value, 150.0);
+}
+
+// A one-chart simfile with the given timing tags and note data.
+std::string OneChart(const std::string& timing, const std::string& notes) {
+    return "#TITLE:Limits;\n#MUSIC:a.wav;\n" + timing + "\n#NOTES:\n dance-single:\n :\n Hard:\n 5:\n 0,0,0,0,0:\n" + notes + ";\n";
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Every chart the converter writes is one the game plays: what would lie outside the game's
+// limits is refused with the reason, never written.
+TEST(StepFile, RefusesChartsOutsideTheGamesLimits) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // empty: converted, and within the limits
+    };
+    const std::string quarter = "1000\n0100\n0010\n0001\n";
+    const Case cases[] = {
+        {"an offset that makes every time infinite", OneChart("#OFFSET:-1e308;\n#BPMS:0=1e-300;", quarter), "more than an hour"},
+        {"stops that add up to infinity", OneChart("#BPMS:0=120;\n#STOPS:0.5=1e308,0.6=1e308;", quarter), "measure 0: a note comes more than an hour"},
+        {"a tempo that puts the second note past an hour", OneChart("#BPMS:0=0.01;", quarter), "more than an hour"},
+        {"a note just within the hour", OneChart("#OFFSET:-3599.9;\n#BPMS:0=120;", "1000\n"), ""},
+        {"a thousand notes in a measure", OneChart("#BPMS:0=120;", Repeat("1111\n", 250)), ""},
+        {"a thousand and one", OneChart("#BPMS:0=120;", Repeat("1111\n", 250) + "1000\n"), "measure 0: more than 1000 notes"},
+        {"more measures than an hour holds at the fastest tempo",
+         OneChart("#BPMS:0=100000;", Repeat(",", 15000) + "1000\n"), "measure 15000: more than 15000 measures"},
+        {"the last measure an hour holds", OneChart("#BPMS:0=100000;", Repeat(",", 14999) + "1000\n"), ""},
+        {"two ten-minute holds at 1000 bpm: more hold pieces than a song takes",
+         OneChart("#BPMS:0=1000;", "2200\n" + Repeat(",", 2500) + "3300\n"), "the game plays at most 50000"},
+        {"an eleven-minute hold, cut to the longest the game plays", OneChart("#BPMS:0=60;", "2000\n,\n" + Repeat(",", 165) + "3000\n"), ""},
+        {"a title that is not UTF-8", "#TITLE:Caf\xE9;\n" + OneChart("#BPMS:0=120;", quarter).substr(14), "not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimFile file = ParseSimFile(c.text);
+        ASSERT_EQ(file.charts.size(), 1u);
+        if (*c.reason) {
+            try {
+                (void)ConvertChart(file.charts[0], file.title);
+                ADD_FAILURE() << "converted";
+            } catch (const std::runtime_error& error) {
+                EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+            }
+            continue;
+        }
+        const ConvertedChart chart = ConvertChart(file.charts[0], file.title);
+        for (const auto& issue : Vyxora::CheckChartLimits(chart.json)) ADD_FAILURE() << issue.message;
+        EXPECT_FALSE(NotesOf(chart.json).empty());
+    }
+}
+
+TEST(StepFile, WritesMeasuresUpToTheLastNoteAndCutsOverlongHolds) {
+    // Five million empty measures after the last note cost nothing and are not written.
+    const SimFile trailing = ParseSimFile(OneChart("#BPMS:0=120;", "1000\n,\n0100\n" + Repeat(",", 5000000)));
+    const ConvertedChart chart = ConvertChart(trailing.charts.at(0), trailing.title);
+    EXPECT_LT(chart.json.size(), 1000u);
+    EXPECT_EQ(Vyxora::VyxSong(chart.json, Vyxora::DataReadType::AsRawJson).Sections.size(), 2u);
+
+    // A hold of 11 minutes (60 bpm, beat 0 to beat 660) plays as the longest the game plays.
+    const SimFile hold = ParseSimFile(OneChart("#BPMS:0=60;", "2000\n" + Repeat(",", 165) + "3000\n"));
+    const auto notes = NotesOf(ConvertChart(hold.charts.at(0), hold.title).json);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_DOUBLE_EQ(notes[0].lengthMs, Vyxora::ChartLimits::kMaxHoldMs);
+}
+
+TEST(StepFileText, ConvertsFromTheFirstEncodingThatReadsTheWholeText) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* encoding;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"UTF-8, its byte-order mark dropped", "\xEF\xBB\xBF#TITLE:Caf\xC3\xA9;", "UTF-8", "#TITLE:Caf\xC3\xA9;"},
+        {"Shift-JIS", "#TITLE:\x96\xE9\x82\xCC\x89\xCC;", "CP932", "#TITLE:\xE5\xA4\x9C\xE3\x81\xAE\xE6\xAD\x8C;"},
+        {"Latin-1 letters that Shift-JIS cannot read", "#TITLE:Caf\xE9 Ol\xE9;", "WINDOWS-1252", "#TITLE:Caf\xC3\xA9 Ol\xC3\xA9;"},
+        {"Windows-1252 quotes", "#TITLE:\x93Hi\x94 \xE9;", "WINDOWS-1252", "#TITLE:\xE2\x80\x9CHi\xE2\x80\x9D \xC3\xA9;"},
+        {"a byte Windows-1252 lacks", "\xE9 \x81", "ISO-8859-1", "\xC3\xA9 \xC2\x81"},
+        {"an encoded surrogate is no UTF-8", "\xED\xA0\x80 \xE9;", "WINDOWS-1252", "\xC3\xAD\xC2\xA0\xE2\x82\xAC \xC3\xA9;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Utf8Text text = ToUtf8(c.bytes);
+        EXPECT_EQ(text.encoding, c.encoding);
+        EXPECT_EQ(text.text, c.text);
+        EXPECT_TRUE(IsUtf8(text.text));
+    }
+    EXPECT_THROW(ToUtf8("Caf\xE9", {"UTF-8"}), std::runtime_error);
+    EXPECT_THROW(ToUtf8("abc", {"NO-SUCH-ENCODING"}), std::runtime_error);
+    EXPECT_EQ(ToUtf8("\x96\xE9", {"UTF-8", "ISO-8859-1"}).encoding, "ISO-8859-1");
+}
+
+TEST(StepFileText, TellsUtf8AsTheChartReaderTakesItAndCutsBetweenCharacters) {
+    const std::pair<std::string, bool> cases[] = {
+        {"plain", true},
+        {"\xE5\xA4\x9C\xF0\x9F\x8E\xB5", true},  // three and four bytes
+        {"\xC0\x80", false},                    // an overlong NUL
+        {"\xE0\x80\xAF", false},                // an overlong slash
+        {"\xED\xA0\x80", false},                // a surrogate
+        {"\xF4\x90\x80\x80", false},            // past U+10FFFF
+        {"\xE5\xA4", false},                    // cut short
+        {"\x80", false},                        // a lone continuation
+    };
+    for (const auto& [text, utf8] : cases) EXPECT_EQ(IsUtf8(text), utf8) << text;
+    EXPECT_EQ(CutUtf8("ab\xE5\xA4\x9C", 4), "ab");
+    EXPECT_EQ(CutUtf8("ab\xE5\xA4\x9C", 5), "ab\xE5\xA4\x9C");
+    EXPECT_EQ(CutUtf8("abc", 2), "ab");
+}
+
+// The converter's quick look-up of a beat's time agrees with the plain walk over the timing,
+// also where changes fall on a note's own beat, share a beat, or lie before beat 0.
+TEST(StepFile, NoteTimesAgreeWithTheTimingWalk) {
+    const char* timings[] = {
+        "#OFFSET:-0.25;\n#BPMS:0=120,1=240,1=60,2.5=90;\n#STOPS:1=0.5,1=0.25,3=1;\n#DELAYS:1=0.125,2=0.5;",
+        "#OFFSET:1;\n#BPMS:-4=100,0=200,0.5=50;\n#STOPS:-1=2,0.25=0.1;",
+        "#BPMS:0=137.5;\n#DELAYS:0=1,4=1;\n#STOPS:4=1;",
+    };
+    // Sixteen rows a measure: every quarter of a beat over three measures, a tap on each.
+    const std::string notes = Repeat("1000\n", 16) + ",\n" + Repeat("0100\n", 16) + ",\n" + Repeat("0010\n", 16);
+    for (const char* timing : timings) {
+        SCOPED_TRACE(timing);
+        const SimFile file = ParseSimFile(OneChart(timing, notes));
+        const auto written = NotesOf(ConvertChart(file.charts.at(0), file.title).json);
+        std::vector<double> expected;
+        for (int row = 0; row < 48; ++row) {
+            const double ms = file.charts[0].timing.SecondsAt(row * 0.25) * 1000.0;
+            if (ms >= 0) expected.push_back(ms);
+        }
+        ASSERT_EQ(written.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(written[i].timeMs, expected[i], 0.0006) << "note " << i;
+    }
 }
 
 }  // namespace

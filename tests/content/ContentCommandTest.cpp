@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/ContentCommand.h"
+#include "chart/BundleConversion.h"
 #include "content/ContentLoader.h"
 #include "content/MenuAsyncData.h"
 #include "platform/DataFolder.h"
@@ -111,6 +113,27 @@ TEST(ContentCommand, CheckNamesTheFileOfEveryBreakInADamagedCopy) {
         ", 8 problems",
     };
     for (const auto& line : expected) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+// With --data, the player's songs that cannot be played are named: song folders left out of
+// free play, and songs an earlier conversion left behind (with the reason it gave).
+TEST(ContentCommand, CheckNamesTheSongsAConversionLeftBehind) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::TempDir data;
+    auto write = [&](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    write(data.Path() / "Songs" / "Pack" / "Bad" / "meta.json", "{no");
+    write(data.Path() / "Songs" / "Pack" / "Bad" / "Chart.json", "{}");
+    Vyxora::BundleConversion(data.Path()).RunToEnd();
+    write(data.Path() / "Songs" / "Later" / "Old" / "Chart.json", "{}");  // come since: never tried
+    const CommandRun run = Content({"check", "--content", DemoContent().string(), "--data", data.Path().string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("NewBundles/Pack/Bad: not converted: meta.json cannot be read: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Songs/Later/Old: not converted: not converted yet (beatduel migrate converts it)"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("0 playable, 0 left out, 2 waiting for conversion"), std::string::npos) << run.out;
 }
 
 TEST(ContentCommand, ListShowsEachBundleWithItsSongsAndEachWeek) {

@@ -6,6 +6,7 @@
 
 #include "ContentFolder.h"
 #include "content/ContentLoader.h"
+#include "platform/Log.h"
 #include "platform/assets/AssetPacks.h"
 #include "support/HeadlessGame.h"
 
@@ -243,6 +244,23 @@ TEST_F(ContentLoaderTest, AWeekRecordReadsItsKindsDataAndNamesWhatIsWrong) {
         handle->Wait();
         ASSERT_TRUE(handle->Failed()) << c.record;
         EXPECT_NE(handle->Error().find(c.message), std::string::npos) << handle->Error();
+        handle->Release();
+    }
+}
+
+TEST_F(ContentLoaderTest, AWeekWhoseSubtitlesAreMissingLoadsWithAWarningAndNoSubtitles) {
+    folder.Write("videos/apple.srt", "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+    for (const char* path : {"videos/apple.srt", "videos/gone.srt", "videos"}) {
+        folder.Write("catalogue/weeks/Kweek.json",
+                     std::string(R"({"kind": "zorvik", "video": "apple.mp4", "subtitles": ")") + path + "\"}");
+        platform::Log::ClearRecent();
+        auto handle = Catalogue::Current().LoadAsync<WeekRecord>("Kweek");
+        handle->Wait();
+        ASSERT_FALSE(handle->Failed()) << path << ": " << handle->Error();
+        const bool present = std::string(path) == "videos/apple.srt";
+        EXPECT_EQ(handle->Result()->subtitles.empty(), !present) << path;
+        EXPECT_EQ(platform::Log::Recent().find("plays without subtitles") == std::string::npos, present)
+            << path << ": " << platform::Log::Recent();
         handle->Release();
     }
 }

@@ -3,6 +3,12 @@
 #include "content/UserSongs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
 
 #include "ContentFolder.h"
 #include "UserSongFolder.h"
@@ -101,6 +107,77 @@ TEST(UserSongs, ClashingAssetNamesAreMadeUnique) {
     ASSERT_EQ(scan.songs.size(), 2u);
     EXPECT_EQ(scan.songs[0].assetName, "user:A B_C");
     EXPECT_EQ(scan.songs[1].assetName, "user:A B_C (2)");
+}
+
+// A FIFO where a chart, a meta or the audio should be would keep a reader waiting for a writer
+// for good: the scan names it and goes on with the other songs.
+TEST(UserSongs, AFifoInASongFolderIsNamedNotWaitedOn) {
+    testing_support::TempDir dir;
+    const fs::path bundle = dir.Path() / "Bundles" / "B";
+    WriteUserSong(bundle / "Good", "Good", {"hard"});
+    WriteUserSong(bundle / "PipeChart", "x", {});
+    WriteUserSong(bundle / "PipeMeta", "x", {"hard"});
+    fs::remove(bundle / "PipeMeta" / "meta.json");
+    WriteUserSong(bundle / "PipeInst", "x", {"hard"}, false);
+    for (const fs::path& pipe : {bundle / "PipeChart" / "Chart-hard.json", bundle / "PipeMeta" / "meta.json",
+                                 bundle / "PipeInst" / "Inst.ogg"})
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0) << pipe;
+
+    const content::UserSongScan scan = content::ScanUserSongs(dir.Path());
+    ASSERT_EQ(scan.songs.size(), 1u);
+    EXPECT_EQ(scan.songs[0].folder, "Good");
+    std::map<std::string, std::string> reasons;
+    for (const auto& problem : scan.problems) reasons[problem.where] = problem.reason;
+    EXPECT_NE(reasons["Bundles/B/PipeChart"].find("Chart-hard.json: Cannot read"), std::string::npos)
+        << reasons["Bundles/B/PipeChart"];
+    EXPECT_NE(reasons["Bundles/B/PipeChart"].find("FIFO"), std::string::npos) << reasons["Bundles/B/PipeChart"];
+    EXPECT_EQ(reasons["Bundles/B/PipeMeta"], "no meta.json");
+    EXPECT_EQ(reasons["Bundles/B/PipeInst"], "Inst.ogg is not a regular file");
+}
+
+// A scan that never returns (a folder on a mount that stopped answering) holds up neither the
+// game's quitting nor whoever waits for the songs.
+TEST(UserSongs, AStuckScanIsLeftBehindWithoutWaiting) {
+    testing_support::TempDir dir;
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    content::UserSongLibrary::SetScanner([gate](const fs::path&) {
+        std::unique_lock lock(gate->mutex);
+        gate->entered = true;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&] { return gate->open; });
+        return content::UserSongScan{};
+    });
+    content::UserSongLibrary::Start(dir.Path());
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->entered; }));
+    }
+    auto waiter = std::async(std::launch::async, [] { return content::UserSongLibrary::Wait(); });
+    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "the scan is not done";
+
+    auto reset = std::async(std::launch::async, [] { content::UserSongLibrary::Reset(); });
+    ASSERT_EQ(reset.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "Reset waited for the scan";
+    ASSERT_EQ(waiter.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "Wait() was not let go";
+    EXPECT_EQ(waiter.get(), nullptr);
+    EXPECT_EQ(content::UserSongLibrary::TryGet(), nullptr);
+
+    // The next scan is a new one; the old thread ends on its own once its scan returns.
+    content::UserSongLibrary::SetScanner({});
+    WriteUserSong(dir.Path() / "Bundles" / "B" / "S", "S", {"hard"});
+    content::UserSongLibrary::Start(dir.Path());
+    const auto scan = content::UserSongLibrary::Wait();
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->songs.size(), 1u);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
 }
 
 class UserSongCatalogueTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 // than the chart says, bot play stays on time, and the history row keeps the offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
@@ -77,6 +79,37 @@ TEST(AudioOffset, NotesReachTheReceptorsAndAreMissedThatMuchLater) {
         session.Game().StepFrames(1);
         EXPECT_EQ(song.GetTally().misses, 1);
         menu::OptionsV2::audioOffsetMs = 0;
+    }
+}
+
+// The visual offset moves only where notes are drawn: ahead by that much for a display that
+// shows the picture late; the press that was on time stays on time and misses come as before.
+TEST(VisualOffset, NotesAreDrawnAheadAndJudgedAsBefore) {
+    for (const int visual : {0, 60, -40}) {
+        SCOPED_TRACE("visual offset " + std::to_string(visual));
+        SongSession session({OneSong({{true, {{3000, 2, 0}, {3500, 1, 0}}}})}, 1000);
+        menu::OptionsV2::visualOffsetMs = visual;
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        EXPECT_EQ(song.visualOffsetMs, visual);
+        const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+        for (const long long at : {2000LL, 2900LL, std::min(3000LL - visual, 3005LL)}) {
+            ASSERT_TRUE(session.RunUntilClock(at));
+            const NoteObject* note = FindNote(song, 3000);
+            ASSERT_NE(note, nullptr) << at;
+            const float expected = receptorY + static_cast<float>(at + visual - 3000) * 0.009f;
+            EXPECT_NEAR(note->transform().Position().y, expected, 1e-3) << "at " << at;
+        }
+        float reported = 1e9f;
+        song.onNoteResolved = [&](const NoteObject&, Song::Resolution, Song::Rating, float errorMs) { reported = errorMs; };
+        session.PressAt(2, 3010);
+        EXPECT_FLOAT_EQ(reported, 10.0f) << "judged on the chart clock, not where it was drawn";
+        ASSERT_TRUE(session.RunUntilClock(3500 + 250));
+        EXPECT_EQ(song.GetTally().misses, 0);
+        session.Game().StepFrames(1);
+        EXPECT_EQ(song.GetTally().misses, 1) << "missed at 250 ms late whatever the drawing";
+        menu::OptionsV2::visualOffsetMs = 0;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/render/Image.h"
 #include "platform/world/SpriteRenderer.h"
 #include "scenes/SongScene.h"
+#include "support/CopyIsolation.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -108,6 +109,17 @@ TEST(SongTemplates, CopiesPointOnlyIntoThemselvesActiveOrNot) {
     session.Game().StepFrames(1);
 }
 
+TEST(SongTemplates, NoListenerOfACopyReachesItsTemplate) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 60);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    for (platform::GameObject* original : scenes::SongSceneTemplates(session.Engine())) {
+        ASSERT_NE(original, nullptr);
+        for (const std::string& problem :
+             CopyTouchesOriginal(session.Engine(), *original, [&session] { session.Game().StepFrames(2); }))
+            ADD_FAILURE() << problem;
+    }
+}
+
 TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
     for (const bool downscroll : {false, true}) {
         SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
@@ -174,5 +186,84 @@ TEST(SongPopups, TheComboCounterClearsTheHealthIconsWithEitherScroll) {
                                << rect.y + rect.h << "; downscroll " << downscroll;
         }
         menu::OptionsV2::SetDownscroll(false);
+    }
+}
+
+namespace {
+
+struct PlaceCase {
+    int arrowLayout;
+    bool downscroll;
+    const char* place;
+};
+
+std::string Describe(const PlaceCase& c) {
+    return "layout " + std::to_string(c.arrowLayout) + (c.downscroll ? " downscroll " : " upscroll ") + c.place;
+}
+
+}  // namespace
+
+// Through a hit's whole animation, in every arrow layout, either scroll and either place: the
+// popup never covers the counter while both show, and neither leaves the interface camera's view.
+// By the lanes, both are centred on the receptors and the popup comes within reach of them.
+TEST(SongPopups, PopupAndComboNeverOverlapNorLeaveTheScreen) {
+    std::vector<PlaceCase> cases;
+    for (const char* place : {"stage", "lanes"})
+        for (int layout = 0; layout < 4; ++layout)
+            for (const bool downscroll : {false, true}) cases.push_back({layout, downscroll, place});
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        SongSession session({OneSong({{true, {{2000, 0, 0}, {2150, 1, 0}}}})}, 1000);
+        menu::OptionsV2::SetDownscroll(c.downscroll);
+        menu::OptionsV2::arrowPosition = c.arrowLayout;
+        ASSERT_TRUE(menu::OptionsV2::SetOptionByName("judgementPlace", c.place));
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        const platform::render::WorldBounds view =
+            song.uiCamera->View({session.Engine().ScreenWidth(), session.Engine().ScreenHeight()}).VisibleBounds();
+        const platform::render::WorldBounds receptors = song.player1NoteSprites[0]->Bounds();
+        session.PressAt(0, 2000);
+        session.PressAt(1, 2150);  // a second popup while the first still shows
+        int framesBothShown = 0;
+        for (int frame = 0; frame < 300; ++frame) {  // 1.5 s: both popups come and go
+            session.Game().StepFrames(5);
+            const platform::SpriteRenderer* combo = song.playerOneComboText->Renderer();
+            ASSERT_NE(combo->sprite, nullptr) << "the counter is drawn";
+            const platform::render::WorldBounds comboBounds = combo->Bounds();
+            const bool comboShown = combo->GetColor().a > 0.01f;
+            for (const gameplay::RatingObject* popup : song.RatingPool) {
+                if (!popup->gameObject().ActiveInHierarchy() || popup->sprite->GetColor().a <= 0.01f) continue;
+                const platform::render::WorldBounds popupBounds = popup->sprite->Bounds();
+                EXPECT_TRUE(popupBounds.min.x >= view.min.x && popupBounds.max.x <= view.max.x &&
+                            popupBounds.min.y >= view.min.y && popupBounds.max.y <= view.max.y)
+                    << "popup " << popupBounds.min.x << ".." << popupBounds.max.x << " x " << popupBounds.min.y << ".."
+                    << popupBounds.max.y << " at frame " << frame;
+                if (comboShown) {
+                    ++framesBothShown;
+                    EXPECT_FALSE(popupBounds.Overlaps(comboBounds))
+                        << "popup y " << popupBounds.min.y << ".." << popupBounds.max.y << ", combo y " << comboBounds.min.y
+                        << ".." << comboBounds.max.y << " at frame " << frame;
+                }
+                if (std::string(c.place) == "lanes") {
+                    EXPECT_NEAR((popupBounds.min.x + popupBounds.max.x) / 2, song.player1Notes->Position().x, 1e-3);
+                    const float gap = c.downscroll ? popupBounds.min.y - receptors.max.y : receptors.min.y - popupBounds.max.y;
+                    EXPECT_GE(gap, 0.0f) << "clear of the receptors";
+                    EXPECT_LE(gap, 1.5f) << "by the receptors";
+                }
+            }
+            if (comboShown) {
+                EXPECT_TRUE(comboBounds.min.x >= view.min.x && comboBounds.max.x <= view.max.x &&
+                            comboBounds.min.y >= view.min.y && comboBounds.max.y <= view.max.y)
+                    << "combo at frame " << frame;
+            }
+            if (std::string(c.place) == "lanes") {
+                EXPECT_NEAR(song.playerOneComboText->transform().Position().x, song.player1Notes->Position().x, 1e-3);
+            }
+        }
+        EXPECT_GT(framesBothShown, 100) << "popup and counter were on screen together";
+        menu::OptionsV2::SetDownscroll(false);
+        menu::OptionsV2::arrowPosition = 0;
+        menu::OptionsV2::judgementPlace = 0;
     }
 }

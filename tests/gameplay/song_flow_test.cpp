@@ -1,6 +1,9 @@
 // Whole-song scenarios on the headless engine: spawning, motion, judgement, input, flows.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -15,6 +18,7 @@
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
@@ -517,4 +521,62 @@ TEST(SongFlow, AResizeMidSongReLaysTheCamerasAtOnce) {
         EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 5.0f) << "paused; downscroll " << downscroll;
         menu::OptionsV2::SetDownscroll(false);
     }
+}
+
+// A window resized mid-song to another shape shows the whole stage scaled to fit, with bars:
+// every receptor, the health bar and the labels stay on screen, and the song plays on.
+TEST(SongFlow, AWindowResizedMidSongKeepsTheWholeStageOnScreen) {
+    SongSession session({OneSong({{true, {{3000, 0, 0}, {5000, 3, 0}}}})}, 100, 0.5, platform::media::Display::Window);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{900, 600}, Case{1280, 400}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_SetWindowSize(session.Media().GetWindow()->Native(), c.width, c.height);
+        session.Game().StepFrames(2);
+        const platform::render::RectI screen = session.Media().ScreenRect();
+        ASSERT_EQ(session.Media().Device().OutputSize(), (platform::render::SizeI{c.width, c.height}));
+        EXPECT_NEAR(static_cast<float>(screen.w) / static_cast<float>(screen.h), 16.0f / 9.0f, 0.01f) << "the stage's shape";
+        EXPECT_TRUE(screen.w == c.width || screen.h == c.height) << "as large as fits";
+        const platform::render::SizeI size{screen.w, screen.h};
+        for (const platform::SpriteRenderer* receptor : song.player1NoteSprites) {
+            const platform::render::WorldBounds bounds = receptor->Bounds();
+            const platform::Vector2 a = song.uiCamera->WorldToScreen({bounds.min.x, bounds.min.y, 0}, size);
+            const platform::Vector2 b = song.uiCamera->WorldToScreen({bounds.max.x, bounds.max.y, 0}, size);
+            EXPECT_GE(std::min(a.x, b.x), 0.0f);
+            EXPECT_GE(std::min(a.y, b.y), 0.0f);
+            EXPECT_LE(std::max(a.x, b.x), static_cast<float>(size.width));
+            EXPECT_LE(std::max(a.y, b.y), static_cast<float>(size.height));
+        }
+        for (const platform::RectTransform* rect : {song.healthBar, song.playerOneScoringText->Rect(), song.SongNameText->Rect()}) {
+            const platform::render::RectF r = rect->ScreenRect();
+            EXPECT_GE(r.x, -0.5f);
+            EXPECT_GE(r.y, -0.5f);
+            EXPECT_LE(r.Right(), static_cast<float>(size.width) + 0.5f);
+            EXPECT_LE(r.Bottom(), static_cast<float>(size.height) + 0.5f);
+        }
+        // The frame has the stage inside the screen and black bars beside it or around it.
+        const platform::render::DecodedImage frame = session.Media().Device().ReadPixels();
+        const auto black = [&frame](int x, int y) {
+            const auto p = frame.At(x, y);
+            return p.r < 8 && p.g < 8 && p.b < 8;
+        };
+        if (screen.x > 0) {
+            EXPECT_TRUE(black(screen.x / 2, c.height / 2)) << "bar on the left";
+            EXPECT_TRUE(black(screen.x + screen.w + screen.x / 2, c.height / 2)) << "bar on the right";
+        } else {
+            EXPECT_TRUE(black(c.width / 2, screen.y / 2)) << "bar above";
+            EXPECT_TRUE(black(c.width / 2, screen.y + screen.h + screen.y / 2)) << "bar below";
+        }
+        // The opponent's red half of the health bar, drawn where its rectangle lies on the screen.
+        const platform::render::RectF bar = song.healthBar->ScreenRect();
+        const auto red = frame.At(screen.x + static_cast<int>(bar.x + bar.w * 0.2f), screen.y + static_cast<int>(bar.y + bar.h / 2));
+        EXPECT_TRUE(red.r > 200 && red.g < 60 && red.b < 60) << "the health bar drawn inside the screen";
+    }
+    ASSERT_TRUE(session.RunUntilClock(4990));
+    session.Tap(3);
+    EXPECT_EQ(song.GetTally().grades[0], 1) << "played on after the resizes";
 }

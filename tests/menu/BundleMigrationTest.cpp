@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../chart/OldBundleTree.h"
+#include "content/StartScene.h"
+#include "platform/Notice.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -88,6 +90,43 @@ TEST_F(BundleMigrationTest, ConvertsASongAFrameAndEndsOnTheFailures) {
     migration->ReturnToMenu();
     game.StepFrames(1);
     EXPECT_EQ(titleBuilt, 1);
+}
+
+// One song with a meta that is not JSON: the bundle's other songs play, the game opens on the
+// menu with a notice once instead of on this screen at every start, and the screen comes back,
+// saying where the songs are, once the song is mended.
+TEST_F(BundleMigrationTest, ABrokenSongKeepsNeitherItsBundleNorTheGameOnThisScreen) {
+    const fs::path data = game.DataPath();
+    for (int i = 0; i < 3; ++i) AddOldSong(data, "Pack", "S" + std::to_string(i), OldMeta("S", "Hard"));
+    AddOldSong(data, "Pack", "Zbad", "{no");
+    EXPECT_EQ(content::FirstSceneKey(data), "Migration");
+    EXPECT_NE(menu::BundleMigration::QuestionFor(data).find("4 songs in the old folder layout (\"Songs\")"), std::string::npos)
+        << menu::BundleMigration::QuestionFor(data);
+
+    migration->ConvertBundles();
+    ASSERT_TRUE(game.RunUntil([&] { return !migration->Converting(); }, 100));
+    EXPECT_NE(migration->completeText->text.find("1 song left behind"), std::string::npos) << migration->completeText->text;
+    EXPECT_EQ(migration->failureText->text.find("waits in"), std::string::npos) << "no bundle waits whole";
+    for (const char* song : {"S0", "S1", "S2"})
+        EXPECT_TRUE(fs::exists(data / "Bundles" / "Pack" / song / "Chart-hard.json")) << song << " is in free play's folder";
+    EXPECT_FALSE(fs::exists(data / "Bundles" / "Pack" / "Zbad"));
+
+    platform::Notices::Clear();
+    EXPECT_EQ(content::FirstSceneKey(data), "Menu");
+    EXPECT_TRUE(platform::Notices::Posted("conversion-left"));
+    const auto told = platform::Notices::Take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("waits in NewBundles"), std::string::npos) << told[0];
+    EXPECT_NE(game.LogText().find("NewBundles/Pack/Zbad: meta.json cannot be read"), std::string::npos) << game.LogText();
+    platform::Notices::Clear();
+    EXPECT_EQ(content::FirstSceneKey(data), "Menu");
+    EXPECT_FALSE(platform::Notices::Posted("conversion-left")) << "told once";
+
+    testing_support::WriteFile(data / "NewBundles" / "Pack" / "Zbad" / "meta.json", OldMeta("Z", "Hard"));
+    EXPECT_EQ(content::FirstSceneKey(data), "Migration");
+    const std::string question = menu::BundleMigration::QuestionFor(data);
+    EXPECT_NE(question.find("1 song an earlier conversion left in \"NewBundles\""), std::string::npos) << question;
+    EXPECT_EQ(question.find("\"Songs\""), std::string::npos) << question;
 }
 
 }  // namespace

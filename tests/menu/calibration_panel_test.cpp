@@ -10,6 +10,7 @@
 #include "platform/Prefs.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -36,10 +37,11 @@ protected:
     }
     double BeatMs(int k) const { return CalibrationPanel::kBeat.firstBeatMs + k * CalibrationPanel::kBeat.beatMs; }
     void PadTap() { Find<platform::PointerEvents>("Tap Pad").OnPointerDown({}); }
-    // A key or a pad button seen in one frame is timed in the next, as a song judges it: here,
-    // in the frame at `ms`.
-    void TapTimedAt(double ms, const platform::render::InputEvent& down, const platform::render::InputEvent& up) {
-        RunUntilClock(ms - 2 * 1000.0 / 60);
+    // A key or a pad button is timed when it arrived, as a song judges it: here it arrives at
+    // `ms` and is read in the frame after.
+    void TapTimedAt(double ms, platform::render::InputEvent down, platform::render::InputEvent up) {
+        RunUntilClock(ms);
+        down.timeSeconds = game_.engine().GetClock().NowSeconds();
         media_->PushEvent(down);
         Step();
         media_->PushEvent(up);
@@ -159,6 +161,57 @@ TEST_F(CalibrationScreen, TheOptionsStepTheOffsetByFiveWithinItsRange) {
     ASSERT_TRUE(Press("Options Back"));
     Rest();
     EXPECT_NE(platform::Prefs::Shared().GetString("optionsdata").find("\"audioOffset\":-5"), std::string::npos);
+}
+
+// The marker lights on each click and fades before the next; with a visual offset it lights
+// that much ahead, with an audio offset that much behind (the click is heard late). Its row
+// and the options' new rows step the visual offset, the frame rate and vsync.
+TEST_F(CalibrationScreen, TheBeatMarkerFlashesOnTheClicksAsSeen) {
+    OpenMenu();
+    OpenCalibration();
+    platform::Image& marker = *Panel().beatMarker;
+    EXPECT_LT(marker.GetColor().a, 0.2f) << "dim before a run";
+    ASSERT_TRUE(Press("Calibration Start"));
+    struct Case {
+        int visualMs, audioMs;
+        double atMs;  // on the clicks' clock
+        bool lit;
+    };
+    const Case cases[] = {
+        {0, 0, 100, true},        {0, 0, 400, false},    {0, 0, 750, true},
+        {100, 0, 1400, true},     {100, 0, 1500, true},  {0, 50, 2250, false}, {0, 50, 2300, true},
+        {0, 0, 3000 + 23 * 750.0 + 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.atMs));
+        OptionsV2::visualOffsetMs = c.visualMs;
+        OptionsV2::audioOffsetMs = c.audioMs;
+        RunUntilClock(c.atMs);
+        EXPECT_EQ(marker.GetColor().a > 0.2f, c.lit) << marker.GetColor().a;
+    }
+    OptionsV2::visualOffsetMs = 0;
+    OptionsV2::audioOffsetMs = 0;
+    ASSERT_TRUE(Press("Calibration Visual Offset Up"));
+    EXPECT_EQ(OptionsV2::visualOffsetMs, 5);
+    EXPECT_EQ(TextOf("Calibration Visual Offset Value"), "+5 ms");
+    ASSERT_TRUE(Press("Calibration Back"));
+    Rest();
+    EXPECT_EQ(TextOf("Visual Offset Value"), "+5 ms");
+    ASSERT_TRUE(Press("Visual Offset Down"));
+    ASSERT_TRUE(Press("Visual Offset Down"));
+    EXPECT_EQ(OptionsV2::visualOffsetMs, -5);
+    EXPECT_EQ(TextOf("Frame Rate Value"), "Display 60 Hz") << "no display to read: the fallback";
+    ASSERT_TRUE(Press("Frame Rate Up"));
+    EXPECT_EQ(OptionsV2::maxFps, 60);
+    EXPECT_EQ(TextOf("Frame Rate Value"), "60 fps");
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Press("Frame Rate Up"));
+    EXPECT_EQ(TextOf("Frame Rate Value"), "Unlimited") << "held at the end";
+    ASSERT_TRUE(Press("Vsync"));
+    EXPECT_TRUE(OptionsV2::vsync);
+    ASSERT_TRUE(Press("Options Back"));
+    Rest();
+    const std::string stored = platform::Prefs::Shared().GetString("optionsdata");
+    EXPECT_NE(stored.find("\"maxFps\":-1,\"vsync\":true,\"visualOffset\":-5"), std::string::npos) << stored;
 }
 
 }  // namespace

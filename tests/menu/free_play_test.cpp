@@ -1,6 +1,12 @@
 // Free play on the demo content: start-up, the lists, the selection, the counting score and Play.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
 #include "content/MenuAsyncData.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuFixture.h"
@@ -199,6 +205,56 @@ TEST(BundlePicture, TheNameBetweenTheTagsAndNothingThatLeavesTheFolder) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(menu::BundlePictureName(c.bundleName), c.picture) << c.bundleName;
+}
+
+}  // namespace
+
+namespace {
+
+// Free play in a window resized to other shapes: the frame and its controls scale together from
+// how they lie at 1280x720, with bars around the screen, so nothing leaves the frame or the window.
+class FreePlayWindow : public MenuFixture {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        MenuFixture::SetUp();
+        media_.reset();
+        platform::media::MediaOptions options;
+        options.display = platform::media::Display::Window;
+        options.layout = scenes::kLayoutSize;
+        media_ = std::make_unique<platform::media::MediaBackend>(game_.engine(), options);
+    }
+};
+
+TEST_F(FreePlayWindow, TheFrameAndItsControlsScaleTogetherWithTheWindow) {
+    OpenMenu();
+    ASSERT_TRUE(Press("Free Play"));
+    ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300));
+    const char* const pieces[] = {"Free Play Backdrop", "Play Song", "Free Play Back", "Free Play Title"};
+    std::vector<platform::render::RectF> atLayoutSize;
+    for (const char* piece : pieces) atLayoutSize.push_back(Find<platform::RectTransform>(piece).ScreenRect());
+    const platform::render::RectF frame = atLayoutSize[0];
+    EXPECT_TRUE(frame.x >= 0 && frame.y >= 0 && frame.Right() <= 1280 && frame.Bottom() <= 720);
+
+    for (const platform::render::SizeI window : {platform::render::SizeI{900, 600}, platform::render::SizeI{1280, 400}}) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        SDL_SetWindowSize(media_->GetWindow()->Native(), window.width, window.height);
+        Step(2);
+        const platform::render::RectI screen = media_->ScreenRect();
+        ASSERT_EQ(media_->Device().OutputSize(), window);
+        const float k = static_cast<float>(screen.w) / 1280.0f;
+        EXPECT_NEAR(static_cast<float>(screen.h), 720.0f * k, 1.0f) << "the layout's shape, as large as fits";
+        for (std::size_t i = 0; i < std::size(pieces); ++i) {
+            SCOPED_TRACE(pieces[i]);
+            const platform::render::RectF r = Find<platform::RectTransform>(pieces[i]).ScreenRect();
+            const platform::render::RectF& was = atLayoutSize[i];
+            EXPECT_NEAR(r.x, was.x * k, 1.0f);
+            EXPECT_NEAR(r.y, was.y * k, 1.0f);
+            EXPECT_NEAR(r.w, was.w * k, 1.0f);
+            EXPECT_NEAR(r.h, was.h * k, 1.0f);
+        }
+    }
 }
 
 }  // namespace

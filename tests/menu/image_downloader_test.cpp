@@ -13,7 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "menu/ImageDownloader.h"
 #include "platform/render/Image.h"
@@ -45,6 +47,30 @@ std::string PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// A JPEG header of a 5000 x 5000 picture behind a TEM marker (which has no length), with a 1 x 1
+// frame header inside a comment where a marker walk that gives every marker a length lands.
+std::string JpegWithDecoyFrame() {
+    auto bytes = [](std::initializer_list<int> values) {
+        std::string out;
+        for (int v : values) out += static_cast<char>(v);
+        return out;
+    };
+    const std::string components = bytes({3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
+    std::string jpeg = bytes({0xFF, 0xD8, 0xFF, 0x01});
+    jpeg += bytes({0xFF, 0xC0, 0x00, 0x11, 8, 0x13, 0x88, 0x13, 0x88}) + components;  // the real frame
+    const int commentLength = 65490;
+    jpeg += bytes({0xFF, 0xFE, commentLength >> 8, commentLength & 0xFF});
+    const std::size_t commentEnd = jpeg.size() + commentLength - 2;
+    // Where a walk that read TEM's next two bytes (FF C0) as a length would go next.
+    const std::size_t decoyAt = 2 + 2 + 0xFFC0;
+    jpeg.resize(decoyAt, 'c');
+    jpeg += bytes({0xFF, 0xC0, 0x00, 0x11, 8, 0, 1, 0, 1}) + components;
+    jpeg.resize(commentEnd, 'c');
+    jpeg += bytes({0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0x00, 0x3F, 0x00});
+    jpeg += std::string(64, '\0') + bytes({0xFF, 0xD9});
+    return jpeg;
+}
+
 // Answers every connection by its path, until stopped. Loopback only.
 class TinyServer {
 public:
@@ -69,6 +95,9 @@ public:
         thread_.join();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // Connections to "/stall" taken, and those the client has closed since.
+    int StallsOpened() const { return stalls_->opened; }
+    int StallsClosed() const { return stalls_->closed; }
 
 private:
     void Serve() {
@@ -76,19 +105,36 @@ private:
             const int client = accept(listener_, nullptr, nullptr);
             if (client < 0) return;
             // Each answer owns what it sends: a slow one may outlive the server.
-            std::thread([picture = picture_, client] { Answer(client, picture); }).detach();
+            std::thread([stalls = stalls_, picture = picture_, client] { Answer(client, picture, *stalls); }).detach();
         }
     }
-    static void Answer(int client, const std::string& picture_) {
+    struct Stalls {
+        std::atomic<int> opened{0};
+        std::atomic<int> closed{0};
+    };
+    static void Answer(int client, const std::string& picture_, Stalls& stalls) {
         char buffer[2048] = {};
         const ssize_t got = recv(client, buffer, sizeof buffer - 1, 0);
         const std::string request(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
         const std::string path = request.substr(4, request.find(' ', 4) - 4);
+        if (path == "/stall") {
+            // No answer at all, until the client hangs up (or ten seconds pass).
+            ++stalls.opened;
+            timeval limit{10, 0};
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            while (recv(client, buffer, sizeof buffer, 0) > 0) {
+            }
+            ++stalls.closed;
+            close(client);
+            return;
+        }
         std::string status = "200 OK", body;
         if (path == "/picture.png") {
             body = picture_;
         } else if (path == "/text") {
             body = "<html>not a picture</html>";
+        } else if (path == "/decoy.jpg") {
+            body = JpegWithDecoyFrame();
         } else if (path == "/huge.png") {
             body = PngHeaderClaiming(5000, 300);
         } else if (path == "/long") {
@@ -111,6 +157,8 @@ private:
     int port_ = 0;
     std::string picture_;
     std::atomic<bool> stopping_{false};
+    // Shared with the answers, which may outlive the server.
+    std::shared_ptr<Stalls> stalls_ = std::make_shared<Stalls>();
     std::thread thread_;
 };
 
@@ -160,6 +208,7 @@ TEST_F(ImageDownload, FailuresLeaveThePictureAndSayWhy) {
         {"/missing.png", "404"},
         {"/text", "not a PNG or JPEG picture"},
         {"/huge.png", "5000 x 300"},
+        {"/decoy.jpg", "5000 x 5000"},
         {"/long", "larger than 8388608 bytes"},
     };
     for (const auto& c : cases) {
@@ -173,7 +222,7 @@ TEST_F(ImageDownload, FailuresLeaveThePictureAndSayWhy) {
     Fetch("file:///etc/passwd");
     EXPECT_NE(game_.LogText().find("only http and https addresses are fetched"), std::string::npos);
     EXPECT_EQ(image_->sprite, placeholder_);
-    EXPECT_EQ(downloader_->Failed(), 6);
+    EXPECT_EQ(downloader_->Failed(), 7);
 }
 
 TEST_F(ImageDownload, ADownloadStoppedWithItsOwnerReleasesTheRequest) {
@@ -191,6 +240,28 @@ TEST(WebRequest, ATimeLimitEndsASlowAnswer) {
     EXPECT_TRUE(request->NetworkError());
     EXPECT_NE(request->Error().find("no complete answer within"), std::string::npos) << request->Error();
     EXPECT_TRUE(request->Body().empty());
+}
+
+// Leaving a screen releases its requests in one frame: a request the network stalls is let go at
+// once (curl would notice a flag only at its next progress call, about a second later), and
+// its transfer still ends, closing the connection, shortly after.
+TEST(WebRequest, ReleasingStalledRequestsNeverWaitsForTheNetwork) {
+    TinyServer server;
+    std::vector<std::shared_ptr<platform::web::WebRequest>> requests;
+    for (int i = 0; i < 12; ++i) requests.push_back(platform::web::WebRequest::Get(server.Url("/stall")));
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.StallsOpened() < 12 && std::chrono::steady_clock::now() < patience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.StallsOpened(), 12);
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& request : requests) request->Release();
+    requests.clear();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Twelve requests that each waited for curl's next look would take about twelve seconds.
+    EXPECT_LT(seconds, 0.5) << "releasing 12 stalled requests took " << seconds << " s";
+    while (server.StallsClosed() < 12 && std::chrono::steady_clock::now() < patience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.StallsClosed(), 12) << "every cancelled transfer hangs up";
 }
 
 }  // namespace

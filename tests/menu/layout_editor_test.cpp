@@ -88,8 +88,8 @@ TEST_F(LayoutEditor, LeavingWithoutSavingDiscardsAndButtonsStayOnScreen) {
     EXPECT_EQ(At("Editor Up"), (Vector2{325, 566})) << "the saved place again";
 
     // Dragged past the corner of the screen, the button stays whole inside it.
-    Drag("Editor Right", {1275, 5});
-    EXPECT_EQ(At("Editor Right"), (Vector2{1280 - 87.5f, 720 - 87.5f}));
+    Drag("Editor Right", {1275, 715});
+    EXPECT_EQ(At("Editor Right"), (Vector2{1280 - 87.5f, 87.5f}));
     ASSERT_TRUE(Press("Reset Layout"));
     EXPECT_EQ(At("Editor Right"), (Vector2{484, 406}));
     ASSERT_TRUE(Press("Save Layout"));
@@ -105,6 +105,75 @@ TEST_F(LayoutEditor, TheStoredSizeIsAppliedEvenWhenTheSliderHoldsIt) {
     Rest();
     OpenEditor();
     EXPECT_EQ(SizeOf("Editor Down"), (Vector2{175, 175}));
+}
+
+// The editor's own controls and the song's pause button sit along the top: a button dropped on
+// one is moved the shortest way clear of all of them, and saved there.
+TEST_F(LayoutEditor, AButtonDroppedOnTheEditorsControlsOrThePauseButtonIsMovedClear) {
+    OpenMenu();
+    OpenEditor();
+    const float half = 87.5f;
+    struct Case {
+        const char* control;  // dropped on its middle
+        Vector2 kept;
+    };
+    // Save and Reset span y 635 to 705, Back 640 to 700, the slider 656 to 684: each drop ends
+    // just below the control, x as dropped.
+    const Case cases[] = {
+        {"Save Layout", {1170, 635 - half}},  // over the pause button's place too
+        {"Reset Layout", {980, 635 - half}},
+        {"Arrow Setting Back", {95, 640 - half}},
+        {"Button Size", {640, 656 - half}},
+    };
+    for (const Case& c : cases) {
+        Drag("Editor Up", Find<platform::RectTransform>(c.control).ScreenPivot());
+        EXPECT_EQ(At("Editor Up"), c.kept) << c.control;
+    }
+    Drag("Editor Up", Find<platform::RectTransform>("Save Layout").ScreenPivot());
+    ASSERT_TRUE(Press("Save Layout"));
+    EXPECT_EQ(OptionsV2::UpPos, (platform::Vector3{1170, 635 - half, 0}));
+}
+
+// The slider spans the setting's range: a stored size at either end survives opening and saving.
+TEST_F(LayoutEditor, OpeningAndSavingKeepsAStoredSizeAnywhereInItsRange) {
+    for (float size : {50.0f, 60.0f, 380.0f, 400.0f}) {
+        SCOPED_TRACE(size);
+        OptionsData stored;
+        stored.buttonSize = size;
+        platform::Prefs::Shared().SetString("optionsdata", stored.ToJson());
+        OpenMenu();
+        OpenEditor();
+        EXPECT_FLOAT_EQ(Find<platform::Slider>("Button Size").Value(), size);
+        EXPECT_EQ(SizeOf("Editor Left"), (Vector2{size, size}));
+        ASSERT_TRUE(Press("Save Layout"));
+        Rest();
+        EXPECT_FLOAT_EQ(OptionsV2::ButtonSize, size);
+    }
+}
+
+TEST(ButtonLayout, KeepsAButtonClearOfTheGivenAreas) {
+    const Vector2 canvas{1280, 720};
+    const menu::LayoutArea pause = menu::PauseButtonArea(canvas);
+    EXPECT_EQ(pause.min, (Vector2{1180, 635}));
+    EXPECT_EQ(pause.max, (Vector2{1260, 705}));
+    const menu::LayoutArea left{{20, 640}, {170, 700}};
+    const menu::LayoutArea areas[] = {pause, left};
+    const struct {
+        const char* name;
+        Vector2 position;
+        float size;
+        Vector2 kept;
+    } cases[] = {
+        {"clear already", {640, 360}, 175, {640, 360}},
+        {"on the pause button: below it", {1220, 670}, 100, {1220, 585}},
+        {"beside it, overlapping its left: to its left", {1150, 700}, 100, {1130, 670}},
+        {"top left, on the other area: below it", {100, 700}, 100, {100, 590}},
+        {"off screen and on the area: inside, then clear", {1300, 800}, 100, {1230, 585}},
+        {"larger than the canvas: only kept inside", {1220, 670}, 2000, {640, 360}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(menu::KeepButtonClear(c.position, c.size, canvas, areas), c.kept) << c.name;
+    }
 }
 
 TEST(ButtonLayout, KeepsAButtonWholeInsideTheCanvas) {

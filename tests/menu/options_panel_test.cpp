@@ -112,3 +112,21 @@ TEST_F(OptionsPanel, AStoredRecordOutOfRangeIsClampedOnLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "Popups by lanes" row shows the stored place, switches it, and closing the panel stores it.
+TEST_F(OptionsPanel, ThePopupPlaceRowShowsAndStoresWhereJudgementsGo) {
+    OptionsData stored;
+    stored.judgementPlace = static_cast<int>(menu::JudgementPlace::Lanes);
+    platform::Prefs::Shared().SetString("optionsdata", stored.ToJson());
+    OpenOptions();
+    EXPECT_TRUE(Find<platform::Toggle>("Judgement Place").IsOn());
+    ASSERT_TRUE(Press("Judgement Place"));
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Stage);
+    ASSERT_TRUE(Press("Options Back"));
+    OptionsData saved = std::get<OptionsData::Read>(OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"))).data;
+    EXPECT_EQ(saved.judgementPlace, static_cast<int>(menu::JudgementPlace::Stage));
+}
+
+}  // namespace

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "menu/OptionsV2.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/Notice.h"
 #include "platform/Prefs.h"
 #include "support/HeadlessGame.h"
 #include "support/game/SettingOverrides.h"
@@ -36,7 +38,8 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"Up\":{\"x\":325.0,\"y\":566.0,\"z\":0.0},\"Right\":{\"x\":484.0,\"y\":406.0,\"z\":0.0},"
               "\"buttonSize\":175.0,\"showAds\":true,\"adsFill\":4,\"audioOffset\":0,"
               "\"keysLeft\":[\"A\",\"Left\"],\"keysDown\":[\"S\",\"Down\"],\"keysUp\":[\"W\",\"Up\"],"
-              "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0}");
+              "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0,"
+              "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0,\"judgementPlace\":0}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);
@@ -64,6 +67,42 @@ TEST(Options, MissingMembersKeepDefaultsAndABrokenRecordLosesNothing) {
     EXPECT_NE(game.LogText().find("Settings could not be read"), std::string::npos);
 }
 
+// A hand edit with a trailing comma: the game plays on the defaults, keeps the text beside the
+// store, tells the player, and saves only what the player changes, never the defaults over it.
+TEST(Options, AnUnreadableRecordIsKeptAndOnlyThePlayersChangesAreSaved) {
+    testing_support::HeadlessGame game;
+    platform::Prefs& prefs = platform::Prefs::Shared();
+    const std::string edited = "{\"instVol\":0.2,\"arrowPos\":2,}";
+    prefs.SetString("optionsdata", edited);
+    OptionsV2::LoadOptionsData();
+    EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.75f);
+    const std::filesystem::path kept = prefs.File().parent_path() / "optionsdata.broken-1.json";
+    EXPECT_EQ(platform::Files::ReadText(kept), edited);
+    EXPECT_TRUE(platform::Notices::Posted("settings-unreadable"));
+    EXPECT_NE(game.LogText().find("optionsdata.broken-1.json"), std::string::npos) << game.LogText();
+
+    // Quitting without a change writes nothing: the record stays for the player to mend.
+    EXPECT_TRUE(OptionsV2::SaveCurrentOptions());
+    EXPECT_EQ(prefs.GetString("optionsdata"), edited);
+    // Read again (the menu starts again): the same text is not kept twice.
+    OptionsV2::LoadOptionsData();
+    EXPECT_FALSE(platform::Files::Exists(prefs.File().parent_path() / "optionsdata.broken-2.json"));
+
+    ASSERT_TRUE(OptionsV2::SetOptionByName("enableDownscroll", "true"));
+    ASSERT_TRUE(OptionsV2::SetOptionByName("keysPause", "P"));
+    EXPECT_TRUE(OptionsV2::SaveCurrentOptions());
+    EXPECT_EQ(prefs.GetString("optionsdata"), "{\"enableDownscroll\":true,\"keysPause\":[\"P\"]}");
+    OptionsV2::LoadOptionsData();
+    EXPECT_TRUE(OptionsV2::Downscroll());
+    EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.75f);
+    EXPECT_EQ(platform::Files::ReadText(kept), edited) << "the kept text outlives the save";
+
+    // Another unreadable text is kept beside the first.
+    prefs.SetString("optionsdata", "{\"instVol\":");
+    OptionsV2::LoadOptionsData();
+    EXPECT_EQ(platform::Files::ReadText(prefs.File().parent_path() / "optionsdata.broken-2.json"), "{\"instVol\":");
+}
+
 TEST(Options, SettingsByStoredName) {
     testing_support::HeadlessGame game;
     OptionsV2::LoadOptionsData();
@@ -75,6 +114,18 @@ TEST(Options, SettingsByStoredName) {
     EXPECT_TRUE(OptionsV2::BotPlay());
     EXPECT_EQ(OptionsV2::arrowPosition, 2);
     EXPECT_FLOAT_EQ(OptionsV2::instVolume, 0.5f);
+
+    // A setting of named values takes its words (and their numbers), and names them when refused.
+    EXPECT_TRUE(OptionsV2::SetOptionByName("judgementPlace", "lanes"));
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes);
+    EXPECT_TRUE(OptionsV2::SetOptionByName("judgementPlace", "stage"));
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Stage);
+    EXPECT_TRUE(OptionsV2::SetOptionByName("judgementPlace", "1"));
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes);
+    const auto refused = OptionsV2::SetOption("judgementPlace", "middle");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "judgementPlace takes stage or lanes, not \"middle\"");
+    EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes) << "a refused value changes nothing";
 }
 
 TEST(Options, TheTableDrivesDefaultsRecordAndStaticsAlike) {

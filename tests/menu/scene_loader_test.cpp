@@ -156,6 +156,67 @@ TEST_F(FailingExtras, AFailedDownloadShowsTheErrorWithRetryAndCancel) {
     EXPECT_EQ(Engine().ActiveSceneKey(), "Menu");
 }
 
+// A long failure reason stays between the panel's title and its buttons, and inside the banner
+// that tells it.
+TEST_F(FailingExtras, TheFailureTextFitsThePanelAndItsBanner) {
+    ASSERT_TRUE(Press("Extras"));
+    ASSERT_TRUE(RunUntil([this] { return Panel() && !Panel()->ErrorText().empty(); }));
+    Step();
+    media_->DrawFrame();
+    auto drawn = [](platform::Text& label) {
+        const platform::render::RectF box = label.gameObject().GetComponent<platform::RectTransform>()->ScreenRect();
+        const auto quad = label.Cache().Place(box);
+        return quad ? quad->dest : platform::render::RectF{};
+    };
+    auto screenRect = [this](const std::string& name) { return Find<platform::RectTransform>(name).ScreenRect(); };
+    platform::Text& percent = *Panel()->percentDownload;
+    const platform::render::RectF text = drawn(percent);
+    ASSERT_GT(text.h, 0.0f);
+    const platform::render::RectF title = screenRect("Title");
+    EXPECT_GE(text.y, title.y + title.h) << "the reason starts below the title";
+    EXPECT_LE(text.y + text.h, screenRect("Cancel").y) << "and ends above the buttons";
+
+    platform::GameObject& note = Object("Notification");
+    platform::Text& noteText = *note.GetComponent<menu::NotificationObject>()->notificationText;
+    const platform::render::RectF line = drawn(noteText);
+    const platform::render::RectF banner = note.GetComponent<platform::RectTransform>()->ScreenRect();
+    ASSERT_GT(line.h, 0.0f);
+    EXPECT_GE(line.y, banner.y);
+    EXPECT_LE(line.y + line.h, banner.y + banner.h) << "the banner's text stays on the banner";
+}
+
+// Each way a shown panel is closed leaves the template for the next press of Extras, and no
+// handler runs on the template (a download of "" would be one).
+TEST_F(FailingExtras, EveryWayOfClosingAFailedPanelLetsExtrasOpenItAgain) {
+    for (const bool retryFirst : {false, true}) {
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(Press("Extras")) << "retry first " << retryFirst << ", round " << round;
+            ASSERT_TRUE(RunUntil([this] { return Panel() && !Panel()->ErrorText().empty(); }));
+            if (retryFirst) {
+                content::DownloadPanel& panel = *Panel();
+                ASSERT_TRUE(Press("Retry"));
+                ASSERT_TRUE(RunUntil([&panel] { return !panel.ErrorText().empty(); }));
+            }
+            ASSERT_TRUE(Press("Cancel"));
+            Step(2);
+            EXPECT_EQ(Panel(), nullptr);
+        }
+    }
+    EXPECT_EQ(game_.LogText().find("Download of \"\""), std::string::npos) << game_.LogText();
+}
+
+TEST_F(ExtrasLoader, CancelDuringADownloadLetsExtrasOpenThePanelAgain) {
+    platform::assets::AssetPacks::SetBandwidthLimit(64);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Press("Extras")) << "round " << round;
+        ASSERT_TRUE(RunUntil([this] { return Panel() && Panel()->downloadAsyncTask; }));
+        const auto download = Panel()->downloadAsyncTask;
+        ASSERT_TRUE(Press("Cancel"));
+        ASSERT_TRUE(RunUntil([this, &download] { return Panel() == nullptr && download->IsDone(); }));
+    }
+    EXPECT_EQ(game_.LogText().find("Download of \"\""), std::string::npos) << game_.LogText();
+}
+
 class Bootstrap : public MenuFixture {};
 
 TEST_F(Bootstrap, OpensTheMenuFromTheCatalogue) {

@@ -52,3 +52,28 @@ TEST(Stopwatch, ReadsTheManualClockInWholeMilliseconds) {
     EXPECT_FALSE(watch.IsRunning());
     EXPECT_EQ(watch.ElapsedMilliseconds(), 0);
 }
+
+// A press stamped between frames is read at its own instant, and simulate's scripted presses
+// are stamped at the instant the stopwatch shows their time: the two must round-trip.
+TEST(Stopwatch, ReadsAndFindsPastInstants) {
+    testing_support::HeadlessGame game(60);
+    auto& clock = static_cast<ManualClock&>(game.engine().GetClock());
+    clock.AdvanceSteps(7);  // the stopwatch starts at 116.67 ms of engine time
+    Stopwatch watch;
+    watch.Start();
+    const double start = clock.NowSeconds();
+    clock.AdvanceSteps(6);  // 100 ms on the stopwatch
+    EXPECT_EQ(watch.ElapsedMillisecondsAt(start + 0.0425), 42);
+    EXPECT_EQ(watch.ElapsedMillisecondsAt(clock.NowSeconds()), watch.ElapsedMilliseconds());
+    for (const long long ms : {0LL, 1LL, 17LL, 333LL, 1000LL, 98765LL}) {
+        SCOPED_TRACE(ms);
+        EXPECT_EQ(watch.ElapsedMillisecondsAt(watch.ClockSecondsWhenElapsed(static_cast<double>(ms) / 1000.0)), ms);
+    }
+    // Stopped after a run of 100 ms and started again later: the gap is not counted.
+    watch.Stop();
+    clock.AdvanceSteps(30);
+    watch.Start();
+    const double restart = clock.NowSeconds();
+    EXPECT_EQ(watch.ElapsedMillisecondsAt(restart + 0.25), 350);
+    EXPECT_DOUBLE_EQ(watch.ClockSecondsWhenElapsed(0.35), restart + 0.25);
+}

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../content/UserSongFolder.h"
@@ -19,8 +22,9 @@ struct Outcome {
     std::string output;
 };
 
-Outcome Beatduel(const std::string& arguments) {
-    const std::string command = std::string(BEATDUEL_BINARY) + " " + arguments + " 2>&1";
+Outcome Beatduel(const std::string& arguments, const fs::path& workingFolder = {}) {
+    std::string command = std::string(BEATDUEL_BINARY) + " " + arguments + " 2>&1";
+    if (!workingFolder.empty()) command = "cd \"" + workingFolder.string() + "\" && " + command;
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "cannot run " + command};
@@ -146,6 +150,200 @@ TEST(Import, ContentCheckNamesTheSongFoldersLeftOut) {
     EXPECT_NE(check.output.find("1 playable, 2 left out"), std::string::npos) << check.output;
     const Outcome list = Beatduel("content list --data " + Quote(dir.Path()));
     EXPECT_NE(list.output.find("user:Mine_Good"), std::string::npos) << list.output;
+}
+
+// A simfile of one dance-single chart per entry of `charts` (difficulty, note data).
+std::string SimFileOf(const std::string& title, const std::string& music, const std::string& timing,
+                      const std::vector<std::pair<std::string, std::string>>& charts) {
+    std::string text = "#TITLE:" + title + ";\n#MUSIC:" + music + ";\n" + timing + "\n";
+    for (const auto& [difficulty, notes] : charts)
+        text += "#NOTES:\n dance-single:\n :\n " + difficulty + ":\n 5:\n 0,0,0,0,0:\n" + notes + ";\n";
+    return text;
+}
+
+const std::string kFourTaps = "1000\n0100\n0010\n0001\n";
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// The song folders an import left in the data folder, hidden ones (half-written songs) too.
+std::vector<std::string> SongFolders(const fs::path& data) {
+    std::vector<std::string> found;
+    if (!fs::exists(data / "Bundles")) return found;
+    for (const auto& bundle : fs::directory_iterator(data / "Bundles"))
+        for (const auto& song : fs::directory_iterator(bundle.path())) found.push_back(song.path().filename().string());
+    return found;
+}
+
+// What the game would refuse is never written: each chart the import cannot make playable is
+// named with the reason, and a song none of whose charts is playable fails.
+TEST(Import, ChartsTheGameWouldRefuseAreReportedAndNeverWritten) {
+    struct Case {
+        const char* name;
+        std::string timing;
+        std::string notes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an offset that makes every time infinite", "#OFFSET:-1e308;\n#BPMS:0=1e-300;", kFourTaps, "more than an hour"},
+        {"stops that add up to infinity", "#BPMS:0=120;\n#STOPS:0.5=1e308,0.6=1e308;", kFourTaps, "more than an hour"},
+        {"a tempo that puts notes past an hour", "#BPMS:0=0.01;", kFourTaps, "more than an hour"},
+        {"a measure of 1200 notes", "#BPMS:0=120;", Repeat("1111\n", 300), "more than 1000 notes"},
+        {"five million commas before the note", "#BPMS:0=1000000;", Repeat(",", 5000000) + "1000\n", "more than 15000 measures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        content_test::WriteWav(dir.Path() / "source" / "tune.wav", 4.0);
+        content_test::WriteText(dir.Path() / "source" / "tune.sm", SimFileOf("Hostile", "tune.wav", c.timing, {{"Hard", c.notes}}));
+        const fs::path data = dir.Path() / "data";
+        fs::create_directories(data);
+        const Outcome run = Beatduel("import " + Quote(dir.Path() / "source" / "tune.sm") + " --data " + Quote(data));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(std::string("refused the chart \"Hard\": ") ), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("none of its dance-single charts can be played"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("0 songs imported, 1 failed, 1 chart refused"), std::string::npos) << run.output;
+        EXPECT_TRUE(SongFolders(data).empty());
+    }
+
+    // One chart refused, the other kept: the song is imported and plays.
+    testing_support::TempDir dir;
+    content_test::WriteWav(dir.Path() / "source" / "tune.wav", 6.0);
+    content_test::WriteText(dir.Path() / "source" / "tune.sm",
+                            SimFileOf("Half Good", "tune.wav", "#OFFSET:-1;\n#BPMS:0=120;",
+                                      {{"Hard", Repeat("1111\n", 300)}, {"Easy", kFourTaps}}));
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const Outcome run = Beatduel("import " + Quote(dir.Path() / "source" / "tune.sm") + " --data " + Quote(data));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("refused the chart \"Hard\": measure 0: more than 1000 notes"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("1 song imported, 0 failed, 1 chart refused"), std::string::npos) << run.output;
+    const fs::path song = data / "Bundles" / "Imported" / "Half Good";
+    EXPECT_TRUE(fs::exists(song / "Chart-easy.json"));
+    EXPECT_FALSE(fs::exists(song / "Chart-hard.json"));
+    const Outcome check = Beatduel("content check --data " + Quote(data));
+    EXPECT_NE(check.output.find("1 playable, 0 left out"), std::string::npos) << check.output;
+    ExpectAllSick(Simulate("user:Imported_Half Good", 0, data), 4);
+}
+
+// Simfiles in Latin-1 or Shift-JIS are read as such: the titles come out right, and the game
+// reads the songs.
+TEST(Import, TitlesInOtherEncodingsAreConvertedToUtf8) {
+    testing_support::TempDir dir;
+    const fs::path pack = dir.Path() / "Pack";
+    const std::string timing = "#OFFSET:-1;\n#BPMS:0=120;";
+    content_test::WriteWav(pack / "one" / "tune.wav", 6.0);
+    content_test::WriteText(pack / "one" / "one.sm", SimFileOf("Caf\xE9 Ol\xE9", "tune.wav", timing, {{"Hard", kFourTaps}}));
+    content_test::WriteWav(pack / "two" / "tune.wav", 6.0);
+    // "夜の歌" in Shift-JIS.
+    content_test::WriteText(pack / "two" / "two.sm",
+                            SimFileOf("\x96\xE9\x82\xCC\x89\xCC", "tune.wav", timing, {{"Hard", kFourTaps}}));
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+
+    const Outcome run = Beatduel("import " + Quote(pack) + " --data " + Quote(data));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("into Bundles/Pack/Caf\xC3\xA9 Ol\xC3\xA9\n  read as WINDOWS-1252 text"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("into Bundles/Pack/\xE5\xA4\x9C\xE3\x81\xAE\xE6\xAD\x8C\n  read as CP932 text"),
+              std::string::npos)
+        << run.output;
+    const Outcome check = Beatduel("content check --data " + Quote(data));
+    EXPECT_NE(check.output.find("2 playable, 0 left out"), std::string::npos) << check.output;
+    std::ifstream meta(data / "Bundles" / "Pack" / "Caf\xC3\xA9 Ol\xC3\xA9" / "meta.json");
+    std::stringstream metaText;
+    metaText << meta.rdbuf();
+    EXPECT_NE(metaText.str().find("\"Caf\xC3\xA9 Ol\xC3\xA9\""), std::string::npos) << metaText.str();
+    ExpectAllSick(Simulate("user:Pack_Caf\xC3\xA9 Ol\xC3\xA9", 0, data), 4);
+
+    // Told to read UTF-8 alone, the Latin-1 file is refused, not written garbled.
+    const fs::path other = dir.Path() / "other";
+    fs::create_directories(other);
+    const Outcome strict = Beatduel("import " + Quote(pack / "one" / "one.sm") + " --encoding UTF-8 --data " + Quote(other));
+    EXPECT_EQ(strict.status, 1) << strict.output;
+    EXPECT_NE(strict.output.find("none of the encodings tried (UTF-8)"), std::string::npos) << strict.output;
+    EXPECT_TRUE(SongFolders(other).empty());
+    const Outcome unknown = Beatduel("import " + Quote(pack / "one" / "one.sm") + " --encoding NO-SUCH --data " + Quote(other));
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    EXPECT_NE(unknown.output.find("\"NO-SUCH\" is not known"), std::string::npos) << unknown.output;
+}
+
+// The audio is taken only from the simfile's own folder, only when it is a regular file of a
+// sane size, and only when FFmpeg decodes it as audio (reading local files alone).
+TEST(Import, AudioIsTakenOnlyFromTheSongsFolderAndOnlyWhenItDecodes) {
+    testing_support::TempDir dir;
+    const fs::path outside = dir.Path() / "outside.wav";
+    content_test::WriteWav(outside, 6.0);
+    struct Case {
+        const char* name;
+        std::string music;
+        std::function<void(const fs::path& folder)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an absolute path", outside.string(), [](const fs::path&) {}, "is an absolute path"},
+        {"a path up and out", "../outside.wav", [](const fs::path&) {}, "leads out of the song's folder"},
+        {"a link out", "tune.wav", [&](const fs::path& f) { fs::create_symlink(outside, f / "tune.wav"); }, "is a link that leads out"},
+        {"a link to a device", "tune.wav", [](const fs::path& f) { fs::create_symlink("/dev/zero", f / "tune.wav"); }, "is a link that leads out"},
+        {"text named .ogg", "tune.ogg", [](const fs::path& f) { content_test::WriteText(f / "tune.ogg", Repeat("no audio here\n", 100)); },
+         "is not audio FFmpeg decodes"},
+        {"a 2 GB file", "tune.wav",
+         [](const fs::path& f) {
+             content_test::WriteWav(f / "tune.wav", 0.1);
+             fs::resize_file(f / "tune.wav", std::uintmax_t{2} << 30);  // sparse: costs no disk
+         },
+         "is 2048 MB; the import takes audio files up to 256 MB"},
+        {"a pipe", "tune.wav", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "tune.wav").c_str(), 0600), 0); }, "is not a regular file"},
+        {"a list that has FFmpeg read a linked file", "tune.mp3",
+         [&](const fs::path& f) {
+             fs::create_symlink(outside, f / "part.wav");
+             content_test::WriteText(f / "tune.mp3", "ffconcat version 1.0\nfile part.wav\n");
+         },
+         "is not in an audio file format the import reads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = dir.Path() / "songs" / c.name;
+        fs::create_directories(source);
+        c.make(source);
+        content_test::WriteText(source / "tune.sm", SimFileOf("Taken", c.music, "#BPMS:0=120;", {{"Hard", kFourTaps}}));
+        const fs::path data = dir.Path() / "data" / c.name;
+        fs::create_directories(data);
+        const Outcome run = Beatduel("import " + Quote(source / "tune.sm") + " --data " + Quote(data));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_TRUE(SongFolders(data).empty());
+    }
+
+    // A link to a file of the same folder is fine; so is a simfile named from inside its folder.
+    const fs::path source = dir.Path() / "songs" / "inside";
+    content_test::WriteWav(source / "real.wav", 6.0);
+    fs::create_symlink("real.wav", source / "tune.wav");
+    content_test::WriteText(source / "tune.sm", SimFileOf("Inside", "tune.wav", "#OFFSET:-1;\n#BPMS:0=120;", {{"Hard", kFourTaps}}));
+    const fs::path data = dir.Path() / "data" / "inside";
+    fs::create_directories(data);
+    const Outcome run = Beatduel("import tune.sm --data " + Quote(data), source);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "Bundles" / "Imported" / "Inside" / "Inst.wav")));
+    ExpectAllSick(Simulate("user:Imported_Inside", 0, data), 4);
+}
+
+// FFmpeg is handed files, never names it could read as another protocol: relative paths that
+// look like "data:..." are converted from and to as the files they are.
+TEST(Import, PathsWithColonsReachFfmpegAsFiles) {
+    testing_support::TempDir dir;
+    WriteAu(dir.Path() / "data:songs" / "tune.au", 6.0);
+    content_test::WriteText(dir.Path() / "data:songs" / "tune.sm",
+                            SimFileOf("Colons", "tune.au", "#OFFSET:-1;\n#BPMS:0=120;", {{"Hard", kFourTaps}}));
+    fs::create_directories(dir.Path() / "data:player");
+    const Outcome run = Beatduel("import data:songs/tune.sm --data data:player", dir.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("converted to Inst.ogg"), std::string::npos) << run.output;
+    ExpectAllSick(Simulate("user:Imported_Colons", 0, dir.Path() / "data:player"), 4);
 }
 
 }  // namespace

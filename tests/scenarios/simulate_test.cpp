@@ -413,10 +413,11 @@ TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {
         const char* name;
         const char* saveName;
         unsigned songs;
+        int arrowLayout;  // as the story menu plays the week
     };
-    const Week weeks[] = {{"Kaldor", "weekKaldor", 3}, {"Vondra", "weekVondra", 3},   {"Brindle", "weekBrindle", 4},
-                          {"Tavish", "weekTavish", 4}, {"Zorvik", "weekZorvik", 2},   {"Quillon", "weekQuillon", 1},
-                          {"Ombrin", "weekOmbrin", 1}, {"Zanthor", "weekZanthor", 1}};
+    const Week weeks[] = {{"Kaldor", "weekKaldor", 3, 0}, {"Vondra", "weekVondra", 3, 0},   {"Brindle", "weekBrindle", 4, 0},
+                          {"Tavish", "weekTavish", 4, 0}, {"Zorvik", "weekZorvik", 2, 0},   {"Quillon", "weekQuillon", 1, 0},
+                          {"Ombrin", "weekOmbrin", 1, 3}, {"Zanthor", "weekZanthor", 1, 2}};
     for (const Week& week : weeks) {
         testing_support::TempDir dir;
         const int difficulty = week.songs % 3;
@@ -425,6 +426,7 @@ TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {
                                   dir.Path());
         ASSERT_TRUE(report.IsObject()) << week.name;
         EXPECT_STREQ(report["ended"].GetString(), "finished") << week.name;
+        EXPECT_EQ(report["arrowLayout"].GetInt(), week.arrowLayout) << week.name;
         const auto& songs = report["songs"];
         ASSERT_EQ(songs.Size(), week.songs) << week.name;
         int total = 0, songPresses = 0;

@@ -1,5 +1,6 @@
 // simulate with a preferences store that cannot be used as it should: the run plays to its
-// end and says what happened, whatever the fault.
+// end and says what happened, whatever the fault; a run that could not be stored says so and
+// why, and exits with status 1.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sqlite3.h>
@@ -22,6 +23,7 @@ struct Outcome {
     int status = -1;
     std::string output;
     std::string ended;
+    std::string notStored;  // the report's reason, empty when it has none
 };
 
 Outcome Simulate(const fs::path& content, const fs::path& data, const fs::path& report) {
@@ -40,6 +42,7 @@ Outcome Simulate(const fs::path& content, const fs::path& data, const fs::path& 
     rapidjson::Document document;
     document.Parse(text.str().c_str());
     if (document.IsObject() && document.HasMember("ended")) outcome.ended = document["ended"].GetString();
+    if (document.IsObject() && document.HasMember("notStored")) outcome.notStored = document["notStored"].GetString();
     return outcome;
 }
 
@@ -59,18 +62,21 @@ TEST(StoredDataFaults, SimulatePlaysToTheEndWhateverTheStoreDoes) {
     struct Case {
         const char* what;
         std::function<bool(const fs::path& data)> prepare;  // false: cannot be made here, skipped
+        const char* notStored;  // what the report says was not stored (and why); empty: all was
     };
     const Case cases[] = {
         {"a table of another layout",
          [](const fs::path& data) {
              Sql(data / "prefs.sqlite", "CREATE TABLE prefs (name TEXT, blob BLOB)");
              return true;
-         }},
+         },
+         "the score Kaldor_bramble0 ("},
         {"garbage bytes",
          [](const fs::path& data) {
              std::ofstream(data / "prefs.sqlite", std::ios::binary) << std::string(5000, '\x13');
              return true;
-         }},
+         },
+         ""},
         {"a read-only data folder",
          [](const fs::path& data) {
              Sql(data / "prefs.sqlite", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, text_value TEXT, "
@@ -78,7 +84,8 @@ TEST(StoredDataFaults, SimulatePlaysToTheEndWhateverTheStoreDoes) {
              if (geteuid() != 0) return false;
              if (mount("tmpfs", data.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
              return mount("tmpfs", data.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-         }},
+         },
+         "1 run of the score history ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,7 +97,14 @@ TEST(StoredDataFaults, SimulatePlaysToTheEndWhateverTheStoreDoes) {
         }
         const Outcome outcome = Simulate(content, data, dir.Path() / (std::string(c.what) + ".json"));
         umount2(data.c_str(), MNT_DETACH);
-        EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_EQ(outcome.ended, "finished") << outcome.output;
+        if (*c.notStored == '\0') {
+            EXPECT_EQ(outcome.status, 0) << outcome.output;
+            EXPECT_EQ(outcome.notStored, "") << outcome.output;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        EXPECT_NE(outcome.notStored.find(c.notStored), std::string::npos) << outcome.notStored;
+        EXPECT_NE(outcome.output.find("warning: the run was not stored: "), std::string::npos) << outcome.output;
     }
 }

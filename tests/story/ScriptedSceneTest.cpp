@@ -12,6 +12,7 @@
 #include "platform/world/SpriteRenderer.h"
 #include "story/OmbrinStoryObject.h"
 #include "story/QuillonStoryObject.h"
+#include "support/CopyIsolation.h"
 #include "story/StoryKit.h"
 #include "story/ZanthorStoryObject.h"
 
@@ -38,6 +39,17 @@ content::WeekRecord QuillonWeek() {
         week.Characters.push_back(character);
     }
     return week;
+}
+
+// The week's templates (the light and the scene animation): a used copy leaves them as they were.
+TEST(Quillon, NoListenerOfACopyReachesItsTemplate) {
+    StoryKit kit({"Quillon_hush"});
+    auto& quillon = kit.BuildAs<story::QuillonStoryObject>(QuillonWeek());
+    for (platform::GameObject* original : {quillon.Light, quillon.SceneAnim}) {
+        ASSERT_NE(original, nullptr);
+        for (const std::string& problem : testing_support::CopyTouchesOriginal(kit.Engine(), *original, [&kit] { kit.Step(2); }))
+            ADD_FAILURE() << problem;
+    }
 }
 
 TEST(Quillon, TheOpeningStartsTheSongAtOnceThenTypesItsTwoLinesOnTime) {
@@ -73,6 +85,41 @@ TEST(Quillon, TheOpeningStartsTheSongAtOnceThenTypesItsTwoLinesOnTime) {
     EXPECT_LT(quillon.BlackScreen->GetColor().a, cover) << "the cover fades from 11 s";
     kit.StepTo(12.0);
     EXPECT_FALSE(quillon.BlackScreen->gameObject().ActiveSelf());
+}
+
+// The close-up is of the player alone, as a stage would frame it: the companion he calls for is
+// off stage, and the opponent's sections do not swing the camera to the empty side, until the
+// normal view comes back at 183.
+TEST(Quillon, TheCloseUpKeepsThePlayerAloneUntilTheNormalView) {
+    for (bool companionInSong : {true, false}) {
+        SCOPED_TRACE(companionInSong ? "a song with the companion" : "a song without her");
+        StoryKit kit({"Quillon_hush"});
+        auto& quillon = kit.BuildAs<story::QuillonStoryObject>(QuillonWeek());
+        kit.Companion().gameObject().SetActive(companionInSong);
+        const platform::Vector3 one{3, -2, -10}, two{-4, -2, -10};
+        kit.Camera().playerOneOffset = one;
+        kit.Camera().playerTwoOffset = two;
+        kit.Song().Checktime = 210;
+        kit.Mark();
+        quillon.Init(0);
+        kit.Step();
+        const platform::Vector3 closeUp{1, -1.5f, -10};
+        EXPECT_FALSE(kit.Companion().gameObject().ActiveSelf());
+        EXPECT_EQ(kit.Camera().playerOneOffset, closeUp);
+        EXPECT_EQ(kit.Camera().playerTwoOffset, closeUp) << "the opponent's sections keep the close-up";
+        kit.StepTo(12.0);
+        for (float left : {195.0f, 192.0f}) {
+            kit.Song().Checktime = left;
+            kit.Step(2);
+            EXPECT_FALSE(kit.Companion().gameObject().ActiveSelf()) << left;
+            EXPECT_EQ(kit.Camera().playerTwoOffset, closeUp) << left;
+        }
+        kit.Song().Checktime = 183;
+        kit.Step(2);
+        EXPECT_EQ(kit.Companion().gameObject().ActiveSelf(), companionInSong) << "back as the song had her";
+        EXPECT_EQ(kit.Camera().playerOneOffset, one);
+        EXPECT_EQ(kit.Camera().playerTwoOffset, two);
+    }
 }
 
 TEST(Quillon, AShortSongRunsTheStepsAboveItsLengthOnConsecutiveFrames) {

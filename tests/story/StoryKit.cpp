@@ -71,12 +71,14 @@ StoryKit::StoryKit(std::vector<std::string> weekSongs) : game_(kFps) {
 
     opponent_ = &MakeSinger(game_, "Opponent", 5);
     boyfriend_ = &MakeSinger(game_, "Boyfriend", 9);
+    companion_ = &MakeSinger(game_, "Companion", 1);
 
     platform::GameObject& songObject = game_.MakeObject("Song");
     song_ = &songObject.AddComponent<gameplay::Song>();
     song_->mainCamera = &camera;
     song_->opponentAnimator = opponent_;
     song_->boyfriendAnimator = boyfriend_;
+    song_->girlfriendAnimator = companion_;
     song_->isStoryMode = true;
     song_->songAsyncData = std::make_shared<content::SongAsyncData>();
     song_->songAsyncData->Animations = Skin("songSkin", 5);

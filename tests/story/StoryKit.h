@@ -52,6 +52,7 @@ public:
     platform::Transform& Canvas() { return *canvas_; }
     Kinetto::SpriteAnimator& Opponent() { return *opponent_; }
     Kinetto::SpriteAnimator& Boyfriend() { return *boyfriend_; }
+    Kinetto::SpriteAnimator& Companion() { return *companion_; }
 
     // The controller of `week` as the song scene makes it.
     story::AbstractStoryObject* Build(const content::WeekRecord& week);
@@ -78,6 +79,7 @@ private:
     platform::Transform* canvas_ = nullptr;
     Kinetto::SpriteAnimator* opponent_ = nullptr;
     Kinetto::SpriteAnimator* boyfriend_ = nullptr;
+    Kinetto::SpriteAnimator* companion_ = nullptr;
     std::uint64_t markFrame_ = 0;
 };
 

@@ -35,7 +35,9 @@ struct Look {
 
 class Subtitles : public testing::Test {
 protected:
-    Subtitles() : game(kFps) {
+    // Background work awaited: the text is parsed on a worker, and each frame waits for it, so
+    // the frames below are exact.
+    Subtitles() : game(kFps, testing_support::HeadlessGame::BackgroundWork::Awaited) {
         platform::GameObject& root = game.MakeObject("Subtitles");
         displayer = &root.AddComponent<SubtitleDisplayer>();
         displayer->Text = &game.MakeObject("Text", &root.transform).AddComponent<platform::Text>();
@@ -84,12 +86,12 @@ TEST_F(Subtitles, CrossFadeBetweenTheTwoLabelsAgainstTheFixture) {
     const double start = game.engine().TimeSinceStart();
     Run(5.0);
 
-    // The two opening fade-outs take 2 x 0.3 s; the clock then starts, and the first subtitle
-    // is due 0.5 s later. It goes into the first label, which was hidden by the blank subtitle's
-    // swap, and is fully shown 0.4 s after the lookup that found it.
+    // The clock starts with the start, as the video's does: the first subtitle is due 0.5 s
+    // later and is found then. It goes into the first label, which was swapped out for the
+    // blank subtitle, and is fully shown 0.4 s after the lookup that found it.
     const auto one = First([](const Look& l) { return l.text == "One"; });
     ASSERT_TRUE(one);
-    EXPECT_NEAR(one->seconds - start, 0.6 + 0.5, 0.03);
+    EXPECT_NEAR(one->seconds - start, 0.5, 0.015);
     const auto oneShown = First([](const Look& l) { return l.text == "One" && l.alpha >= 1.0f; });
     ASSERT_TRUE(oneShown);
     EXPECT_NEAR(oneShown->seconds - one->seconds, 0.4, 0.03);
@@ -103,7 +105,7 @@ TEST_F(Subtitles, CrossFadeBetweenTheTwoLabelsAgainstTheFixture) {
     // At 1.5 s the gap begins: "One" fades out and is cleared, the empty label fades in.
     const auto gap = First([](const Look& l) { return l.text == "One" && l.alpha < 1.0f; }, oneShown->seconds);
     ASSERT_TRUE(gap);
-    EXPECT_NEAR(gap->seconds - start, 0.6 + 1.5, 0.03);
+    EXPECT_NEAR(gap->seconds - start, 1.5, 0.03);
     const auto cleared = First([](const Look& l) { return l.text.empty(); }, gap->seconds);
     ASSERT_TRUE(cleared);
     EXPECT_NEAR(cleared->seconds - gap->seconds, 0.3, 0.03);
@@ -111,12 +113,12 @@ TEST_F(Subtitles, CrossFadeBetweenTheTwoLabelsAgainstTheFixture) {
     // "Two" with its colour tag, in the first label again (blank, One, blank, Two alternate).
     const auto two = First([](const Look& l) { return l.text == "<color=#ffcc00>Two</color>"; });
     ASSERT_TRUE(two);
-    EXPECT_NEAR(two->seconds - start, 0.6 + 2.0, 0.03);
+    EXPECT_NEAR(two->seconds - start, 2.0, 0.03);
 
     // At 3 s the subtitles end: logged, both labels fade out together and are hidden.
     const auto hidden = First([](const Look& l) { return !l.shown && !l.shown2; });
     ASSERT_TRUE(hidden);
-    EXPECT_NEAR(hidden->seconds - start, 0.6 + 3.0 + 0.3, 0.05);
+    EXPECT_NEAR(hidden->seconds - start, 3.0 + 0.3, 0.05);
     EXPECT_NE(game.LogText().find("Subtitles ended"), std::string::npos);
     EXPECT_TRUE(looks.back().text.empty() && looks.back().text2.empty());
     EXPECT_EQ(game.engine().Tweens().ActiveCount(), 0u);
@@ -126,7 +128,7 @@ TEST_F(Subtitles, PausedHoldsTheClockAndGoesOnFromWhereItStopped) {
     displayer->Subtitle = kFixture;
     displayer->FadeTime = 0.3f;
     displayer->StartSubtitles();
-    Run(1.6);  // 1.0 s into the subtitle clock: "One" is up
+    Run(1.0);  // "One" is up
     ASSERT_EQ(looks.back().text, "One");
     displayer->paused = true;
     Run(3.0);
@@ -164,7 +166,7 @@ TEST_F(Subtitles, EmptySubtitlesEndAtTheFirstLookup) {
     EXPECT_NE(game.LogText().find("Subtitles ended"), std::string::npos);
     const auto hidden = First([](const Look& l) { return !l.shown && !l.shown2; });
     ASSERT_TRUE(hidden);
-    EXPECT_NEAR(hidden->seconds - looks.front().seconds, 0.4 + 0.2, 0.05);
+    EXPECT_NEAR(hidden->seconds - looks.front().seconds, 0.2, 0.05);
 }
 
 TEST_F(Subtitles, StartingAgainBeginsFromTheFirstSubtitleAndTheOldFadesDoNotClearTheNewText) {
@@ -173,12 +175,12 @@ TEST_F(Subtitles, StartingAgainBeginsFromTheFirstSubtitleAndTheOldFadesDoNotClea
     displayer->StartSubtitles();
     // "First" takes the display for 1.2 s (a cross-fade of 0.9 x 4/3), then "Second" replaces it
     // and "First" begins its 0.9 s fade-out.
-    Run(1.8 + 1.2 + 0.1);
+    Run(1.2 + 0.1);
     ASSERT_TRUE(looks.back().text == "Second" || looks.back().text2 == "Second");
     ASSERT_TRUE(looks.back().text == "First" || looks.back().text2 == "First");
 
-    // A quicker start: the new run's "First" is written 0.2 s later, while the old fade-out
-    // would still have 0.8 s to go on its label.
+    // A new start: the new run's "First" is written at once, while the old fade-out would still
+    // have 0.8 s to go on its label.
     displayer->FadeTime = 0.1f;
     displayer->StartSubtitles();
     const Look restarted = Now();
@@ -188,7 +190,7 @@ TEST_F(Subtitles, StartingAgainBeginsFromTheFirstSubtitleAndTheOldFadesDoNotClea
     const auto first =
         First([](const Look& l) { return l.text == "First" || l.text2 == "First"; }, from + 0.5 / kFps);
     ASSERT_TRUE(first);
-    EXPECT_NEAR(first->seconds - from, 0.2, 0.03);
+    EXPECT_LE(first->seconds - from, 2.0 / kFps + 1e-9) << "within the first two frames";
     // It stays until its end at 1.0 s of the new clock.
     const auto lost = First([](const Look& l) { return l.text != "First" && l.text2 != "First"; }, first->seconds);
     EXPECT_FALSE(lost && lost->seconds < from + 1.0) << "cleared at " << lost->seconds - from << " s";
@@ -217,13 +219,16 @@ TEST_F(Subtitles, StopLeavesBothLabelsShownEmptyWithNoFadeRunning) {
 namespace {
 
 TEST(SubtitleOverlay, ReadsTheSubtitlesNamedAfterTheVideoAndSitsAboveIt) {
-    testing_support::HeadlessGame game;
+    testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
     testing_support::TempDir folder;
     platform::Files::WriteText(folder.Path() / "intro.srt", "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
     platform::video::SetVideoFolder(folder.Path());
     SubtitleDisplayer& withFile = story::BuildSubtitleOverlay(game.engine(), "intro.mp4");
-    EXPECT_EQ(withFile.Subtitle, "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+    EXPECT_TRUE(withFile.Subtitle.empty()) << "read when the subtitles start, not on the main thread now";
+    EXPECT_EQ(withFile.subtitleFile, folder.Path() / "intro.srt");
     EXPECT_EQ(withFile.subtitleName, "intro.srt");
+    withFile.StartSubtitles();
+    ASSERT_TRUE(game.RunUntil([&withFile] { return withFile.Text->text == "Hi" || withFile.Text2->text == "Hi"; }, 60));
     ASSERT_TRUE(withFile.Text && withFile.Text2);
     EXPECT_GT(withFile.gameObject().GetComponent<platform::Canvas>()->sortingOrder,
               platform::video::kVideoCanvasSortingOrder);
@@ -233,6 +238,23 @@ TEST(SubtitleOverlay, ReadsTheSubtitlesNamedAfterTheVideoAndSitsAboveIt) {
     without.StartSubtitles();
     game.StepFrames(60);
     EXPECT_NE(game.LogText().find("Subtitles ended"), std::string::npos);
+}
+
+TEST(SubtitleOverlay, ASubtitleFileThatCannotBeReadIsAWarningAndTheRunGoesOnWithout) {
+    testing_support::HeadlessGame game(60, testing_support::HeadlessGame::BackgroundWork::Awaited);
+    testing_support::TempDir folder;
+    platform::Files::WriteText(folder.Path() / "gone.srt", "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+    platform::video::SetVideoFolder(folder.Path());
+    SubtitleDisplayer& subtitles = story::BuildSubtitleOverlay(game.engine(), "gone.mp4");
+    ASSERT_FALSE(subtitles.subtitleFile.empty());
+    std::filesystem::remove(folder.Path() / "gone.srt");  // between the scene's making and the video's start
+    subtitles.StartSubtitles();
+    game.StepFrames(60);
+    const std::string log = game.LogText();
+    EXPECT_NE(log.find("Warning: Subtitles \"gone.srt\" cannot be read"), std::string::npos) << log;
+    EXPECT_NE(log.find("the video plays without subtitles"), std::string::npos) << log;
+    EXPECT_NE(log.find("Subtitles ended"), std::string::npos);
+    platform::video::SetVideoFolder({});
 }
 
 }  // namespace

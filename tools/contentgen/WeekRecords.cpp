@@ -107,7 +107,7 @@ Json Vondra(const Builder& b) {
     record["sprites"] = b.ExpressionSets({"vondra", "bf"});
     record["songDatas"] = Json::array({
         {{"AssetName", "Vondra_lumen"},
-         {"Dialogs", Lines({{0, 0, "The lights in here only answer to me."}, {1, 0, "Beep?"}, {0, 0, "Sing, and we'll see."}})}},
+         {"Dialogs", Lines({{0, 0, "The lights in here only answer to me, and tonight every one of them follows my voice."}, {1, 0, "Beep?"}, {0, 0, "Sing, and we'll see."}})}},
         {{"AssetName", "Vondra_quartz"},
          {"Dialogs", Lines({{0, 0, "Quartz rings true. Do you?"}, {1, 0, "Bop bop!"}})}},
         {{"AssetName", "Vondra_solace"},
@@ -264,11 +264,14 @@ Json Quillon(const Builder& b) {
     record["BFScaredAnim"] = {{"Offset", Json::array({0, 0, 0})}, {"anims", b.Frames("char/bfneon/downMiss")}};
     record["Light"] = b.Sprite("story/light");
     record["BlueWalk"] = b.Sprite("story/walker");
-    // Three figures step out of the snow, left, right and far back.
+    // Three figures step out of the snow and stand watching behind the singers: one between the
+    // opponent and the companion, one behind the player, the smallest far back in the middle.
+    // A position is where the figure's feet stand (its frames' pivot); the singers stand at
+    // y -3.9, so a figure a little further back stands a little higher on the snow.
     record["Characters"] = Json::array({
-        {{"anims", b.Frames("char/zorvik/idle")}, {"pos", Json::array({-6.5, 0.2, 0})}, {"scale", Json::array({0.8, 0.8, 1})}, {"layer", -2}},
-        {{"anims", b.Frames("char/zanthor/idle")}, {"pos", Json::array({6.5, 0.2, 0})}, {"scale", Json::array({0.8, 0.8, 1})}, {"layer", -2}},
-        {{"anims", b.Frames("char/ombrin/idle")}, {"pos", Json::array({0.5, 2.2, 0})}, {"scale", Json::array({0.55, 0.55, 1})}, {"layer", -3}},
+        {{"anims", b.Frames("char/zorvik/idle")}, {"pos", Json::array({-2.9, -3.05, 0})}, {"scale", Json::array({0.8, 0.8, 1})}, {"layer", -2}},
+        {{"anims", b.Frames("char/zanthor/idle")}, {"pos", Json::array({5.6, -3.05, 0})}, {"scale", Json::array({0.8, 0.8, 1})}, {"layer", -2}},
+        {{"anims", b.Frames("char/ombrin/idle")}, {"pos", Json::array({1.4, -3.2, 0})}, {"scale", Json::array({0.55, 0.55, 1})}, {"layer", -3}},
     });
     return record;
 }

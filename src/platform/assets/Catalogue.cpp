@@ -12,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Json.h"
+#include "platform/RegularFile.h"
 #include "platform/StaticReset.h"
 #include "platform/assets/DecodedAssets.h"
 #include "platform/assets/PackStore.h"
@@ -65,9 +66,10 @@ std::unique_ptr<Catalogue>& CurrentSlot() {
 const StaticResetRegistration resetCatalogue([] { Catalogue::ResetCurrent(); });
 
 std::string ReadWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError("cannot read \"" + file.string() + "\"");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto read = ReadRegularFile(file);
+    if (auto* failure = std::get_if<FileReadFailure>(&read))
+        throw LoadError("cannot read \"" + file.string() + "\": " + failure->reason);
+    return std::move(std::get<std::string>(read));
 }
 
 // Parses a JSON file of the index; on failure notes the problem and returns false.

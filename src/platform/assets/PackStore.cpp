@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/assets/SafePath.h"
 #include "platform/Sha256.h"
 
@@ -45,9 +49,10 @@ std::optional<std::string> FirstDamagedFile(const fs::path& folder, const PackMa
 }
 
 std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read \"" + file.string() + "\"");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto read = ReadRegularFile(file);
+    if (auto* failure = std::get_if<FileReadFailure>(&read))
+        throw std::runtime_error("cannot read \"" + file.string() + "\": " + failure->reason);
+    return std::move(std::get<std::string>(read));
 }
 
 void RemoveQuietly(const fs::path& path) {
@@ -61,23 +66,39 @@ std::size_t ChunkBytes(std::int64_t limit) {
     return static_cast<std::size_t>(std::clamp<std::int64_t>(limit / 16, 4096, 256 * 1024));
 }
 
-// Paces the copy to the bandwidth limit; wakes early when the download is cancelled.
+// Paces the copy to the bandwidth limit and counts the bytes as done as their time passes, so
+// a pack smaller than one read still moves its bar through the copy instead of standing at the
+// end of it; wakes early when the download is cancelled.
 class Throttle {
 public:
     explicit Throttle(DownloadState& state) : state_(state), next_(std::chrono::steady_clock::now()) {}
 
     void After(std::size_t bytes) {
         const std::int64_t limit = AssetPacks::BandwidthLimit();
-        if (limit > 0) {
-            const auto now = std::chrono::steady_clock::now();
-            // A slow disk does not build up credit for a burst later.
-            if (next_ < now) next_ = now;
-            next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(limit)));
-            std::unique_lock lock(state_.mutex);
-            state_.wake.wait_until(lock, next_, [this] { return state_.cancelRequested.load(); });
+        if (limit <= 0) {
+            state_.bytesDone += static_cast<std::int64_t>(bytes);
+            if (state_.cancelRequested) throw CancelledDownload{};
+            return;
         }
-        if (state_.cancelRequested) throw CancelledDownload{};
+        const auto now = std::chrono::steady_clock::now();
+        // A slow disk does not build up credit for a burst later.
+        if (next_ < now) next_ = now;
+        const auto start = next_;
+        const auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(limit)));
+        next_ += span;
+        constexpr int kSteps = 16;
+        std::int64_t credited = 0;
+        for (int step = 1; step <= kSteps; ++step) {
+            {
+                std::unique_lock lock(state_.mutex);
+                state_.wake.wait_until(lock, start + span * step / kSteps, [this] { return state_.cancelRequested.load(); });
+            }
+            if (state_.cancelRequested) throw CancelledDownload{};
+            const std::int64_t due = static_cast<std::int64_t>(bytes) * step / kSteps;
+            state_.bytesDone += due - credited;
+            credited = due;
+        }
     }
 
 private:
@@ -86,23 +107,24 @@ private:
 };
 
 // Copies one listed file into the temporary folder, hashing what it copies.
-void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFile& entry, DownloadState& state,
-                 Throttle& throttle) {
+void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFile& entry, Throttle& throttle) {
     std::error_code error;
     if (!fs::is_regular_file(from, error)) throw std::runtime_error("\"" + entry.path + "\" is missing from the pack store");
     fs::create_directories(to.parent_path(), error);
     if (error) throw std::runtime_error("cannot create \"" + to.parent_path().string() + "\": " + error.message());
-    std::ifstream in(from, std::ios::binary);
+    // Only a regular file, never a FIFO put in its place after the look above.
+    FileReadFailure failure;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(
+        OpenRegularFile(from, failure, std::numeric_limits<std::uintmax_t>::max()), &std::fclose);
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!in) throw std::runtime_error("cannot read \"" + entry.path + "\" from the pack store");
+    if (!in) throw std::runtime_error("cannot read \"" + entry.path + "\" from the pack store: " + failure.reason);
     if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
 
     std::vector<char> buffer(ChunkBytes(AssetPacks::BandwidthLimit()));
     Sha256 sha;
     std::int64_t copied = 0;
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
         if (got == 0) break;
         copied += static_cast<std::int64_t>(got);
         if (copied > entry.size)
@@ -111,10 +133,9 @@ void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFil
         sha.Add(std::as_bytes(std::span(buffer.data(), got)));
         out.write(buffer.data(), static_cast<std::streamsize>(got));
         if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
-        state.bytesDone += static_cast<std::int64_t>(got);
         throttle.After(got);
     }
-    if (in.bad()) throw std::runtime_error("reading \"" + entry.path + "\" from the pack store failed");
+    if (std::ferror(in.get())) throw std::runtime_error("reading \"" + entry.path + "\" from the pack store failed");
     out.close();
     if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
     if (copied != entry.size)
@@ -353,7 +374,7 @@ void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const P
         RemoveQuietly(partial);
         Files::CreateFolder(partial);
         Throttle throttle(*state);
-        for (const auto& entry : manifest.files) CopyChecked(store / entry.path, partial / entry.path, entry, *state, throttle);
+        for (const auto& entry : manifest.files) CopyChecked(store / entry.path, partial / entry.path, entry, throttle);
         // The manifest goes in last: a folder holding it has every file checked.
         {
             std::ofstream out(partial / kManifestFile, std::ios::binary | std::ios::trunc);

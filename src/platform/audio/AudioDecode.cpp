@@ -1,11 +1,14 @@
 #include "platform/audio/AudioDecode.h"
 
+#include "platform/RegularFile.h"
 #include "platform/audio/Decoders.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace platform::audio {
@@ -45,13 +48,15 @@ std::shared_ptr<const AudioClip> DecodeAudio(std::vector<std::byte> bytes, std::
 }  // namespace detail
 
 std::shared_ptr<const AudioClip> DecodeAudioFile(const std::filesystem::path& path, ClipForm form) {
+    // Streamed clips are read from the file as they play: any size will do, but only a regular
+    // file (a FIFO would keep the loader waiting for good).
+    FileReadFailure failure;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(
+        OpenRegularFile(path, failure, std::numeric_limits<std::uintmax_t>::max()), &std::fclose);
+    if (!file) throw AudioDecodeError("audio file '" + path.string() + "': cannot be opened: " + failure.reason);
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(error ? nullptr : std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (error || !file) {
-        throw AudioDecodeError("audio file '" + path.string() + "': cannot be opened" +
-                               (error ? ": " + error.message() : std::string()));
-    }
+    if (error) throw AudioDecodeError("audio file '" + path.string() + "': cannot be opened: " + error.message());
     // Ogg Vorbis is read from the open file, so a streamed clip never holds the whole of it.
     std::array<std::byte, 4> tag{};
     const std::size_t got = std::fread(tag.data(), 1, tag.size(), file.get());

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/render/ScreenFit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/WorldDraw.h"
@@ -44,13 +45,14 @@ MediaBackend::MediaBackend(Engine& engine, MediaOptions options)
         audio_.Open(audio::AudioMode::Clock);
     }
     text_ = std::make_unique<render::TextRenderer>(*device_, fonts_);
-    const render::SizeI size = device_->OutputSize();
-    engine_.SetScreenSize(size.width, size.height);
+    screenEvents_.reserve(256);
+    FitScreenToOutput();
     LogDisplayAndSound();
     Input::Reset();
     auto& hooks = engine_.Hooks();
     hooks.input = [this] { InputPhase(); };
     hooks.draw = [this] { DrawPhase(); };
+    hooks.waitForNextFrame = [this] { WaitForNextFrame(); };
     hooks.endOfFrame = [this] { EndOfFrame(); };
     previous_ = g_current;
     g_current = this;
@@ -76,6 +78,11 @@ void MediaBackend::LogDisplayAndSound() const {
     } else {
         Log::Line("Audio: no device (positions follow the frame clock)");
     }
+}
+
+void MediaBackend::FitScreenToOutput() {
+    screen_ = render::FitScreen(device_->OutputSize(), options_.layout);
+    engine_.SetScreenSize(screen_.w, screen_.h);
 }
 
 MediaBackend::~MediaBackend() {
@@ -109,29 +116,65 @@ void MediaBackend::InputPhase() {
         window_->PumpEvents();
         events = window_->Events();
     } else {
-        headlessEvents_.BeginFrame();
+        headlessEvents_.BeginFrame(engine_.GetClock().NowSeconds());
         events = headlessEvents_.Events();
     }
     for (const render::InputEvent& event : events) {
         if (event.type == render::InputEventType::QuitRequested) engine_.Quit();
         if (event.type == render::InputEventType::WindowResized && window_) {
-            const render::SizeI size = device_->OutputSize();
-            if (size.width != engine_.ScreenWidth() || size.height != engine_.ScreenHeight()) {
-                Log::Line("Window resized to " + std::to_string(size.width) + "x" + std::to_string(size.height) + " pixels");
+            const render::RectI was = screen_;
+            FitScreenToOutput();
+            if (!(screen_ == was)) {
+                const render::SizeI size = device_->OutputSize();
+                Log::Line("Window resized to " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                          " pixels, the screen " + std::to_string(screen_.w) + "x" + std::to_string(screen_.h) +
+                          " at " + std::to_string(screen_.x) + "," + std::to_string(screen_.y));
             }
-            engine_.SetScreenSize(size.width, size.height);
+        }
+        if (event.type == render::InputEventType::WindowResized || event.type == render::InputEventType::AppResumed)
+            redrawNeeded_ = true;
+    }
+    if (screen_.x == 0 && screen_.y == 0) {
+        Input::BeginFrame(events);
+        return;
+    }
+    // Between bars, the pointer is measured from the screen's corner; over a bar it lies
+    // outside the screen and meets nothing.
+    screenEvents_.assign(events.begin(), events.end());
+    const Vector2 corner{static_cast<float>(screen_.x), static_cast<float>(screen_.y)};
+    for (render::InputEvent& event : screenEvents_) {
+        switch (event.type) {
+            case render::InputEventType::PointerDown:
+            case render::InputEventType::PointerMove:
+            case render::InputEventType::PointerUp:
+            case render::InputEventType::PointerScroll:
+                event.position = event.position - corner;
+                break;
+            default:
+                break;
         }
     }
-    Input::BeginFrame(events);
+    Input::BeginFrame(screenEvents_);
+}
+
+void MediaBackend::BuildDrawList() {
+    drawList_.Clear();
+    const render::SizeI size{screen_.w, screen_.h};
+    const int pass = AddWorldToDrawList(drawList_, size, 0);
+    UiSystem::AddCanvasesToDrawList(drawList_, text_.get(), pass);
+}
+
+void MediaBackend::DrawBuiltList() {
+    device_->Clear(Color::Black());  // the bars too
+    if (screen_.Empty()) return;     // minimised
+    device_->SetViewport(screen_);
+    drawList_.Draw(*device_);
+    device_->SetViewport(std::nullopt);
 }
 
 void MediaBackend::DrawFrame() {
-    drawList_.Clear();
-    const render::SizeI size = device_->OutputSize();
-    const int pass = AddWorldToDrawList(drawList_, size, 0);
-    UiSystem::AddCanvasesToDrawList(drawList_, text_.get(), pass);
-    device_->Clear(Color::Black());
-    drawList_.Draw(*device_);
+    BuildDrawList();
+    DrawBuiltList();
 }
 
 void MediaBackend::DrawPhase() {
@@ -139,9 +182,23 @@ void MediaBackend::DrawPhase() {
     const bool screenshotDue = options_.screenshotPath && !screenshotWritten_ &&
                                engine_.TimeSinceStart() + 1e-9 >= options_.screenshotAtSeconds;
     // Headless runs draw only what someone will look at.
-    if (window_ || screenshotDue) {
-        DrawFrame();
-        drewThisFrame_ = true;
+    if (!window_ && !screenshotDue) return;
+    BuildDrawList();
+    // A frame the same as the one on screen (a menu at rest) is not drawn and presented again;
+    // now and then it is anyway, in case the system lost the window's pixels.
+    constexpr double kLongestUnchangedSeconds = 0.5;
+    const double now = engine_.TimeSinceStart();
+    if (window_ && !screenshotDue && !redrawNeeded_ && now - lastShownAt_ < kLongestUnchangedSeconds &&
+        drawList_.SameFrameAs(shownList_)) {
+        return;
+    }
+    DrawBuiltList();
+    drewThisFrame_ = true;
+    ++framesShown_;
+    if (window_) {
+        std::swap(drawList_, shownList_);
+        lastShownAt_ = now;
+        redrawNeeded_ = false;
     }
 }
 
@@ -158,7 +215,25 @@ void MediaBackend::EndOfFrame() {
         }
         screenshotWritten_ = true;
     }
+    if (window_ && engine_.Vsync() != vsyncApplied_) {
+        vsyncApplied_ = engine_.Vsync();
+        if (!device_->SetVsync(vsyncApplied_)) Log::Line("Video: this renderer cannot switch vsync");
+    }
     if (window_ && drewThisFrame_) device_->Present();
+}
+
+void MediaBackend::WaitForNextFrame() {
+    const int fps = engine_.TargetFrameRate();
+    if (fps != pacedFps_) {
+        pacedFps_ = fps;
+        pacer_.SetTargetFps(fps > 0 ? fps : 0.0);
+    }
+    const double slice = engine_.BetweenFramesInputSeconds();
+    if (window_ && slice > 0.0) {
+        pacer_.WaitForNextFrame(slice, [this] { window_->PollBetweenFrames(); });
+    } else {
+        pacer_.WaitForNextFrame();
+    }
 }
 
 void MediaBackend::SaveFrame(const std::filesystem::path& path) {

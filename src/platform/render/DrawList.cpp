@@ -12,7 +12,38 @@ DrawList::DrawList(std::size_t expectedCommands) {
 void DrawList::Clear() { commands_.clear(); }
 
 void DrawList::Add(DrawCommandKind kind, DrawKey key, const SlicedDraw& sliced, std::optional<RectI> clip) {
-    commands_.push_back({kind, key, static_cast<std::uint32_t>(commands_.size()), sliced, clip});
+    const std::uint64_t version = sliced.quad.texture ? sliced.quad.texture->Version() : 0;
+    commands_.push_back({kind, key, static_cast<std::uint32_t>(commands_.size()), sliced, clip, version});
+}
+
+namespace {
+
+bool SameRect(RectF a, RectF b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameRect(RectI a, RectI b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameBorders(const SliceBorders& a, const SliceBorders& b) {
+    return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+bool SameQuad(const QuadDraw& a, const QuadDraw& b) {
+    return a.texture == b.texture && SameRect(a.source, b.source) && SameRect(a.dest, b.dest) && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a && a.flip == b.flip &&
+           a.rotationDegrees == b.rotationDegrees && a.pivot.has_value() == b.pivot.has_value() &&
+           (!a.pivot || (a.pivot->x == b.pivot->x && a.pivot->y == b.pivot->y));
+}
+
+}  // namespace
+
+bool DrawList::SameFrameAs(const DrawList& other) const {
+    if (commands_.size() != other.commands_.size()) return false;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const DrawCommand& a = commands_[i];
+        const DrawCommand& b = other.commands_[i];
+        if (a.kind != b.kind || a.key.pass != b.key.pass || a.key.order != b.key.order || a.textureVersion != b.textureVersion ||
+            a.clip.has_value() != b.clip.has_value() || (a.clip && !SameRect(*a.clip, *b.clip)) ||
+            !SameQuad(a.sliced.quad, b.sliced.quad) || !SameBorders(a.sliced.sourceBorders, b.sliced.sourceBorders) ||
+            !SameBorders(a.sliced.destBorders, b.sliced.destBorders))
+            return false;
+    }
+    return true;
 }
 
 void DrawList::AddQuad(DrawKey key, const QuadDraw& quad, std::optional<RectI> clip) {

@@ -27,6 +27,7 @@ struct DrawCommand {
     SlicedDraw sliced;  // the quad, and its borders when sliced
     // Screen pixels outside which the command does not draw (a mask or a scroll list's viewport).
     std::optional<RectI> clip;
+    std::uint64_t textureVersion = 0;  // of the quad's texture when the command was added
 };
 
 // The frame's draw commands, filled by the scene walk and drawn in key order by the device. Textures
@@ -45,6 +46,10 @@ public:
     void Draw(RenderDevice& device);
 
     std::size_t Size() const { return commands_.size(); }
+    // Whether `other` draws exactly the same frame: the same commands in the same order, with the
+    // same textures holding the same pixels. A frame that matches the last one shown need not be
+    // drawn again.
+    bool SameFrameAs(const DrawList& other) const;
     const DrawCommand& operator[](std::size_t index) const { return commands_.at(index); }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/render/FramePacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace platform::render {
@@ -25,20 +26,32 @@ void FramePacer::SetTargetFps(double targetFps) {
 
 void FramePacer::Reset() { deadline_ = timing_.now(); }
 
-void FramePacer::WaitForNextFrame() {
+void FramePacer::WaitForNextFrame() { WaitForNextFrame(0.0, {}); }
+
+void FramePacer::WaitForNextFrame(double sliceSeconds, const std::function<void()>& betweenSlices) {
     if (period_ <= Clock::duration::zero()) {
+        if (betweenSlices) betweenSlices();
         return;
     }
     deadline_ += period_;
-    const Clock::time_point now = timing_.now();
+    Clock::time_point now = timing_.now();
     if (now > deadline_ + period_ * maxLagFrames_) {
         deadline_ = now;
         ++resyncs_;
+        if (betweenSlices) betweenSlices();
         return;
     }
-    if (now < deadline_) {
-        timing_.sleepUntil(deadline_);
+    if (!betweenSlices || sliceSeconds <= 0.0) {
+        if (now < deadline_) timing_.sleepUntil(deadline_);
+        return;
     }
+    const auto slice = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(sliceSeconds));
+    do {
+        betweenSlices();
+        now = timing_.now();
+        if (now >= deadline_) break;
+        timing_.sleepUntil(std::min(now + slice, deadline_));
+    } while (timing_.now() < deadline_);
 }
 
 }  // namespace platform::render

@@ -6,8 +6,8 @@
 namespace platform::render {
 
 // Holds the frame loop to a target rate by sleeping until each frame's deadline on a monotonic
-// clock. Vsync cannot do it here: under Xvfb presenting blocks for its own interval, under the dummy
-// driver not at all. Deadlines follow a fixed schedule, so a frame that ran long is made up by the
+// clock. Vsync alone cannot do it: under Xvfb presenting blocks for its own interval, under the
+// dummy driver not at all, and a blocked present reads no input. Deadlines follow a fixed schedule, so a frame that ran long is made up by the
 // next one sleeping less; after falling more than `maxLagFrames` behind the schedule restarts from
 // now instead of rushing through the missed frames.
 class FramePacer {
@@ -30,6 +30,9 @@ public:
 
     // Last thing in a frame, after presenting: returns at the next frame's start.
     void WaitForNextFrame();
+    // The same wait in slices of `sliceSeconds`, calling `betweenSlices` before each (and once
+    // when there is no wait): how a song reads input about every millisecond between frames.
+    void WaitForNextFrame(double sliceSeconds, const std::function<void()>& betweenSlices);
     // Starts the schedule afresh from now (after a load, a pause of the app).
     void Reset();
 

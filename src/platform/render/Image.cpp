@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/RegularFile.h"
 #include "platform/render/PngCodec.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -44,15 +47,12 @@ DecodedImage FromSurface(SDL_Surface* loaded, std::string_view name) {
 }
 
 std::vector<std::byte> ReadFile(const std::filesystem::path& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open image " + name + ": the file cannot be read");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<std::byte> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw std::runtime_error("Cannot open image " + name + ": the file cannot be read");
-    return bytes;
+    auto read = ReadRegularFile(path);
+    if (auto* failure = std::get_if<FileReadFailure>(&read))
+        throw std::runtime_error("Cannot open image " + name + ": the file cannot be read (" + failure->reason + ")");
+    const std::string& text = std::get<std::string>(read);
+    const auto* first = reinterpret_cast<const std::byte*>(text.data());
+    return std::vector<std::byte>(first, first + text.size());
 }
 
 DecodedImage Decode(SDL_RWops* source, std::string_view name) {
@@ -117,11 +117,13 @@ DecodedImage DecodeImageMemory(std::span<const std::byte> bytes, std::string_vie
 }
 
 std::optional<ImageSize> ReadImageSize(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open image " + path.string() + ": the file cannot be read");
+    FileReadFailure failure;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(OpenRegularFile(path, failure), &std::fclose);
+    if (!file)
+        throw std::runtime_error("Cannot open image " + path.string() + ": the file cannot be read (" + failure.reason + ")");
     std::array<std::byte, 24> header{};
-    in.read(reinterpret_cast<char*>(header.data()), header.size());
-    return ReadPngSize(std::span<const std::byte>(header.data(), static_cast<std::size_t>(in.gcount())));
+    const std::size_t got = std::fread(header.data(), 1, header.size(), file.get());
+    return ReadPngSize(std::span<const std::byte>(header.data(), got));
 }
 
 void WritePngFile(const DecodedImage& image, const std::filesystem::path& path) {

@@ -66,6 +66,11 @@ struct InputEvent {
     SizeI size;        // new window size in pixels
     PadButton padButton = PadButton::A;
     std::int32_t padId = -1;  // SDL joystick instance id, unique for as long as the game runs
+    // When it arrived, in seconds on the engine clock (Clock::NowSeconds): the moment the event
+    // pump read it from the system. kUnstamped until the queue stamps it; a synthetic event may
+    // carry its own time (a scripted press at its scripted instant).
+    static constexpr double kUnstamped = -1.0;
+    double timeSeconds = kUnstamped;
 };
 
 // Convenience makers, for synthetic input and for the translation of SDL events.

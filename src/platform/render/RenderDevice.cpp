@@ -228,6 +228,17 @@ void RenderDevice::FillRect(RectF rect, Color color) {
     SDL_RenderFillRectF(core_->renderer, &dest);
 }
 
+void RenderDevice::SetViewport(std::optional<RectI> rect) {
+    if (!rect) {
+        SDL_RenderSetViewport(core_->renderer, nullptr);
+    } else {
+        const SDL_Rect area{rect->x, rect->y, rect->w, rect->h};
+        SDL_RenderSetViewport(core_->renderer, &area);
+    }
+    // SDL keeps the clip relative to the viewport: give it again for the new one.
+    ApplyClip();
+}
+
 void RenderDevice::PushClip(RectI rect) {
     clips_.push_back(clips_.empty() ? rect : Intersect(clips_.back(), rect));
     ApplyClip();
@@ -249,6 +260,11 @@ void RenderDevice::ApplyClip() {
     const RectI& top = clips_.back();
     const SDL_Rect rect{top.x, top.y, top.w, top.h};
     SDL_RenderSetClipRect(core_->renderer, &rect);
+}
+
+bool RenderDevice::SetVsync(bool on) {
+    if (target_ != RenderTarget::Window) return false;
+    return SDL_RenderSetVSync(core_->renderer, on ? 1 : 0) == 0;
 }
 
 void RenderDevice::Present() { SDL_RenderPresent(core_->renderer); }

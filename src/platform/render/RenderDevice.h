@@ -49,7 +49,7 @@ enum class RenderTarget { Window, Offscreen };
 // The window must outlive a device made for it.
 class RenderDevice {
 public:
-    // Draws to the window with its renderer, vsync off: the frame loop paces itself.
+    // Draws to the window with its renderer, vsync off until SetVsync: the frame loop paces itself.
     explicit RenderDevice(Window& window);
     // Draws into a sizeInPixels buffer.
     explicit RenderDevice(SizeI sizeInPixels);
@@ -71,6 +71,11 @@ public:
     void DrawSliced(const SlicedDraw& sliced);
     void FillRect(RectF rect, Color color);
 
+    // Draws into `rect` of the target from here on: coordinates and clips are taken from its
+    // top-left and nothing lands outside it. Unset, the whole target (reading back pixels needs
+    // that). Clear still fills the whole target.
+    void SetViewport(std::optional<RectI> rect);
+
     // Limits drawing to `rect` (screen pixels) intersected with the clip already in force, until the
     // matching PopClip. PopClip without a push throws std::logic_error.
     void PushClip(RectI rect);
@@ -79,6 +84,8 @@ public:
 
     // Shows the frame in the window; offscreen there is nothing to show.
     void Present();
+    // Whether Present waits for the display's refresh; false when the renderer cannot switch.
+    bool SetVsync(bool on);
 
     // What has been drawn so far this frame.
     DecodedImage ReadPixels() const;

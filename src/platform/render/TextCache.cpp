@@ -1,5 +1,6 @@
 #include "platform/render/TextCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/SdlSupport.h"
@@ -38,6 +39,28 @@ void TextCache::Update(TextRenderer& renderer, const TextRequest& request) {
     key_.weight = request.weight;
     key_.horizontal = request.alignment.horizontal;
     key_.shownBytes = request.shownBytes;
+}
+
+void TextCache::UpdateToFit(TextRenderer& renderer, TextRequest request, int maxHeightPx, int minSizePx) {
+    const int fullSizePx = request.sizePx;
+    minSizePx = std::clamp(minSizePx, 1, fullSizePx);
+    if (fit_ && fit_->fullSizePx == fullSizePx && fit_->maxHeightPx == maxHeightPx && fit_->minSizePx == minSizePx) {
+        TextRequest fitted = request;
+        fitted.sizePx = key_.sizePx;
+        if (Matches(renderer, fitted)) {
+            Update(renderer, fitted);
+            return;
+        }
+    }
+    // A tenth smaller each step: a few renders when the text changes, none after.
+    int size = fullSizePx;
+    for (;;) {
+        request.sizePx = size;
+        Update(renderer, request);
+        if (TextSize().height <= maxHeightPx || size <= minSizePx) break;
+        size = std::max(minSizePx, std::min(size - 1, static_cast<int>(static_cast<float>(size) * 0.9f)));
+    }
+    fit_ = Fit{fullSizePx, maxHeightPx, minSizePx};
 }
 
 std::optional<QuadDraw> TextCache::Place(RectF box) const {

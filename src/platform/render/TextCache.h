@@ -18,6 +18,10 @@ namespace platform::render {
 class TextCache {
 public:
     void Update(TextRenderer& renderer, const TextRequest& request);
+    // As Update, but when the text is taller than `maxHeightPx` at the request's size, it is
+    // rendered smaller, down to `minSizePx`, until it fits. The size found is kept for as long as
+    // the request and the limits stay the same, so a fitted label renders once, not each frame.
+    void UpdateToFit(TextRenderer& renderer, TextRequest request, int maxHeightPx, int minSizePx);
 
     // The text's draw inside `box` (screen pixels) by the last request's alignment, on whole pixels
     // so glyphs stay sharp; empty while there is nothing to show. The text may overflow the box.
@@ -48,6 +52,13 @@ private:
     TextAlignment alignment_;
     float alpha_ = 1.0f;
     int renderCount_ = 0;
+    // What the last fit was asked for (the size before fitting and the limits).
+    struct Fit {
+        int fullSizePx = 0;
+        int maxHeightPx = 0;
+        int minSizePx = 0;
+    };
+    std::optional<Fit> fit_;
 };
 
 }  // namespace platform::render

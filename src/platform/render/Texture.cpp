@@ -15,12 +15,18 @@ namespace platform::render {
 
 namespace {
 std::atomic<std::size_t> g_freedOffThread{0};
+std::atomic<std::uint64_t> g_nextVersion{1};
 
 std::uint64_t ThisThread() { return std::hash<std::thread::id>{}(std::this_thread::get_id()); }
 }  // namespace
 
 Texture::Texture(std::weak_ptr<detail::DeviceCore> device, SDL_Texture* texture, SizeI size)
-    : device_(std::move(device)), owner_(device_.lock().get()), texture_(texture), size_(size), thread_(ThisThread()) {}
+    : device_(std::move(device)),
+      owner_(device_.lock().get()),
+      texture_(texture),
+      size_(size),
+      thread_(ThisThread()),
+      version_(g_nextVersion++) {}
 
 std::size_t Texture::FreedOffThreadCount() { return g_freedOffThread.load(); }
 
@@ -43,6 +49,7 @@ void Texture::Update(const DecodedImage& image) {
     if (device_.expired()) {
         throw std::logic_error("Texture update after its device was destroyed");
     }
+    version_ = g_nextVersion++;
     if (texture_ == nullptr) {
         pendingPixels_ = image.rgba;  // not drawn yet: uploaded when it is
         return;

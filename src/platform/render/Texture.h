@@ -47,6 +47,9 @@ public:
     // headless run that never draws uploads nothing; this makes it then (main thread).
     SDL_Texture* Native() const;
     const detail::DeviceCore* Owner() const { return owner_; }
+    // Unique among every texture made in this run, and new after each Update: what tells a frame
+    // that shows the same pixels from one that only reuses a texture's address.
+    std::uint64_t Version() const { return version_; }
 
 private:
     friend class RenderDevice;
@@ -60,6 +63,7 @@ private:
     TextureFilter pendingFilter_ = TextureFilter::Linear;
     SizeI size_;
     std::uint64_t thread_ = 0;  // the making thread (kept out of this header: <thread> is heavy)
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace platform::render

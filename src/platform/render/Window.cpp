@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/render/SdlSupport.h"
 #include "platform/render/WindowManagerCheck.h"
 
@@ -42,6 +43,13 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+int Window::RefreshRateHz() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 SizeI Window::SizeInPixels() const {
     SizeI size;
     SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
@@ -49,9 +57,22 @@ SizeI Window::SizeInPixels() const {
 }
 
 void Window::PumpEvents() {
-    queue_.BeginFrame();
+    queue_.BeginFrame(platform::CurrentClock().NowSeconds());
+    ReadSystemEvents();
+}
+
+void Window::PollBetweenFrames() {
+    queue_.HoldForNextFrame();
+    ReadSystemEvents();
+}
+
+void Window::ReadSystemEvents() {
+    SDL_PumpEvents();
+    // Everything this pump read arrived since the last one: it is stamped with the pump's time,
+    // which the pumps between frames keep within about a millisecond of the press.
+    queue_.SetArrivalSeconds(platform::CurrentClock().NowSeconds());
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         Translate(event);
     }
 }

@@ -42,10 +42,16 @@ public:
     Window& operator=(const Window&) = delete;
 
     SizeI SizeInPixels() const;
+    // The refresh rate of the display the window is on, in Hz; 0 when the system does not say
+    // (a virtual display).
+    int RefreshRateHz() const;
 
     // First phase of a frame: turns everything SDL has queued into this frame's events, after the
     // synthetic ones pushed since the last pump. A touch beyond kMaxFingers at once is ignored.
     void PumpEvents();
+    // Between frames (the pacer's wait): reads what SDL has into the next frame's events, each
+    // stamped with the time it was read, so a press's time does not wait for the next frame.
+    void PollBetweenFrames();
     std::span<const InputEvent> Events() const { return queue_.Events(); }
     void PushSyntheticEvent(const InputEvent& event) { queue_.PushSyntheticEvent(event); }
     // Hands the events the window does not read to `source` (null: to nobody). It must outlive
@@ -57,6 +63,7 @@ public:
     const std::string& FullscreenNote() const { return fullscreenNote_; }
 
 private:
+    void ReadSystemEvents();
     void Translate(const SDL_Event& event);
     std::optional<int> FindFinger(std::int64_t fingerId) const;
     Vector2 ToPixels(float windowX, float windowY) const;

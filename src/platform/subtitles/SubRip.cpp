@@ -95,36 +95,69 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// The next `c` at or after `from`, remembered between calls so that a text full of openings
+// without a close is searched once, not once per opening.
+class NextOf {
+public:
+    NextOf(std::string_view text, char c) : text_(text), c_(c) {}
+    std::size_t From(std::size_t from) {
+        if (at_ != std::string_view::npos && (!searched_ || at_ < from)) {
+            at_ = text_.find(c_, from);
+            searched_ = true;
+        }
+        return at_;
+    }
+
+private:
+    std::string_view text_;
+    char c_;
+    std::size_t at_ = 0;
+    bool searched_ = false;
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+}
+
 // SubRip's markup in the game's rich-text markup: <font color=...> becomes <color=...>, <b>
-// stays, and what the labels cannot show (<i>, <u>, <s>, {\...} override codes) goes.
+// stays, and what the labels cannot show (<i>, <u>, <s>, {\...} override codes) goes. A tag
+// runs from a '<' to the next '>' with no '<' between, so tags never overlap and every byte is
+// looked at a bounded number of times: the time is linear in the text, whatever its markup.
 std::string ToRichText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    NextOf nextBrace(text, '}'), nextClose(text, '>'), nextOpen(text, '<');
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '\\') {
-            const std::size_t close = text.find('}', i);
+            const std::size_t close = nextBrace.From(i);
             if (close != std::string_view::npos) {
                 i = close + 1;
                 continue;
             }
         }
         if (text[i] == '<') {
-            const std::size_t close = text.find('>', i);
-            if (close != std::string_view::npos) {
-                const std::string tag = Lower(text.substr(i + 1, close - i - 1));
-                if (tag == "i" || tag == "/i" || tag == "u" || tag == "/u" || tag == "s" || tag == "/s") {
+            const std::size_t close = nextClose.From(i);
+            const std::size_t reopen = nextOpen.From(i + 1);
+            if (close != std::string_view::npos && (reopen == std::string_view::npos || reopen > close)) {
+                const std::string_view tag = text.substr(i + 1, close - i - 1);
+                if (EqualsNoCase(tag, "i") || EqualsNoCase(tag, "/i") || EqualsNoCase(tag, "u") ||
+                    EqualsNoCase(tag, "/u") || EqualsNoCase(tag, "s") || EqualsNoCase(tag, "/s")) {
                     i = close + 1;
                     continue;
                 }
-                if (tag == "/font") {
+                if (EqualsNoCase(tag, "/font")) {
                     out += "</color>";
                     i = close + 1;
                     continue;
                 }
-                if (tag.starts_with("font ")) {
-                    const std::size_t at = tag.find("color=");
-                    std::string value = at == std::string::npos ? std::string() : tag.substr(at + 6);
+                if (tag.size() > 5 && EqualsNoCase(tag.substr(0, 5), "font ")) {
+                    const std::string lower = Lower(tag);
+                    const std::size_t at = lower.find("color=");
+                    std::string value = at == std::string::npos ? std::string() : lower.substr(at + 6);
                     if (const std::size_t space = value.find(' '); space != std::string::npos) value.resize(space);
                     std::erase(value, '"');
                     std::erase(value, '\'');
@@ -148,9 +181,11 @@ SubRipParser::SubRipParser(std::string_view text, std::string_view name) {
         if (TimingLine(lines[i])) return true;
         return IsNumber(lines[i]) && i + 1 < lines.size() && TimingLine(lines[i + 1]).has_value();
     };
+    // A file of garbage is thousands of skips: the first few tell what is wrong with it.
+    constexpr std::size_t kLoggedSkips = 20;
     auto skip = [&](std::size_t line, const std::string& why) {
         problems_.push_back("block at line " + std::to_string(line + 1) + " skipped: " + why);
-        Log::Warning("Subtitles \"" + std::string(name) + "\": " + problems_.back());
+        if (problems_.size() <= kLoggedSkips) Log::Warning("Subtitles \"" + std::string(name) + "\": " + problems_.back());
     };
 
     std::size_t i = 0;
@@ -187,6 +222,10 @@ SubRipParser::SubRipParser(std::string_view text, std::string_view name) {
         block.endSeconds = times->end;
         block.text = ToRichText(block.text);
         blocks_.push_back(std::move(block));
+    }
+    if (problems_.size() > kLoggedSkips) {
+        Log::Warning("Subtitles \"" + std::string(name) + "\": " + std::to_string(problems_.size() - kLoggedSkips) +
+                     " more blocks skipped");
     }
 }
 

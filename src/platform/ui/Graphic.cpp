@@ -24,6 +24,7 @@ Text::Text(const Text& other)
       text(other.text),
       layoutText(other.layoutText),
       fontSize(other.fontSize),
+      minFontSize(other.minFontSize),
       richText(other.richText),
       bold(other.bold),
       wrap(other.wrap),

@@ -31,7 +31,14 @@ struct State {
     std::array<bool, kPadButtons> padHeld{};
     int padsConnected = 0;
     bool touchSeen = false;
+    std::array<Input::ButtonEvent, Input::kMaxButtonEventsPerFrame> buttonEvents{};
+    std::size_t buttonEventCount = 0;
 };
+
+void Record(State& s, Input::ButtonEvent::Kind kind, const render::InputEvent& event) {
+    if (s.buttonEventCount >= s.buttonEvents.size()) return;
+    s.buttonEvents[s.buttonEventCount++] = {kind, event.keycode, event.padButton, event.timeSeconds};
+}
 
 State& S() {
     static State state;
@@ -158,6 +165,7 @@ bool Input::GetPadButtonUp(PadButton button) { return S().padUp[PadIndex(button)
 bool Input::GetPadButton(PadButton button) { return S().padHeld[PadIndex(button)]; }
 int Input::PadsConnected() { return S().padsConnected; }
 bool Input::TouchSeen() { return S().touchSeen; }
+std::span<const Input::ButtonEvent> Input::ButtonEvents() { return {S().buttonEvents.data(), S().buttonEventCount}; }
 
 void Input::Reset() {
     S() = State{};
@@ -173,11 +181,14 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
     s.keycodesUpCount = 0;
     s.padDown.fill(false);
     s.padUp.fill(false);
+    s.buttonEventCount = 0;
+    using ButtonKind = ButtonEvent::Kind;
     for (const render::InputEvent& event : events) {
         switch (event.type) {
             case render::InputEventType::KeyDown:
                 Navigate(event);
                 if (event.repeat) break;
+                Record(s, ButtonKind::KeyDown, event);
                 if (event.keycode != 0) {
                     Append(s.keycodesDown, s.keycodesDownCount, event.keycode);
                     Hold(s, event.keycode, true);
@@ -187,6 +198,7 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
                 s.held[Index(event.key)] = true;
                 break;
             case render::InputEventType::KeyUp:
+                Record(s, ButtonKind::KeyUp, event);
                 if (event.keycode != 0) {
                     Append(s.keycodesUp, s.keycodesUpCount, event.keycode);
                     Hold(s, event.keycode, false);
@@ -197,11 +209,13 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
                 break;
             case render::InputEventType::PadButtonDown:
                 NavigatePad(event);
+                Record(s, ButtonKind::PadDown, event);
                 s.padDown[PadIndex(event.padButton)] = true;
                 s.padHeld[PadIndex(event.padButton)] = true;
                 break;
             case render::InputEventType::PadButtonUp:
                 NavigatePad(event);
+                Record(s, ButtonKind::PadUp, event);
                 s.padUp[PadIndex(event.padButton)] = true;
                 s.padHeld[PadIndex(event.padButton)] = false;
                 break;

@@ -37,6 +37,19 @@ public:
     static bool GetPadButton(PadButton button);      // held
     static int PadsConnected();
 
+    // A key or pad button going down or up this frame, with the time it arrived (engine clock
+    // seconds): what a rhythm game judges, rather than the frame it was seen in. Auto-repeats
+    // are left out; up to kMaxButtonEventsPerFrame a frame are kept, in arrival order.
+    struct ButtonEvent {
+        enum class Kind : std::uint8_t { KeyDown, KeyUp, PadDown, PadUp } kind = Kind::KeyDown;
+        std::int32_t keycode = 0;            // of a key
+        PadButton padButton = PadButton::A;  // of a pad button
+        double timeSeconds = 0.0;
+        bool IsDown() const { return kind == Kind::KeyDown || kind == Kind::PadDown; }
+    };
+    static constexpr std::size_t kMaxButtonEventsPerFrame = 32;
+    static std::span<const ButtonEvent> ButtonEvents();
+
     // Whether a finger has touched the screen since the game started (the mouse does not count):
     // what tells a touch-screen player from a keyboard one.
     static bool TouchSeen();

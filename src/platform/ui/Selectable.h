@@ -15,6 +15,8 @@ struct PointerEventData {
     Vector2 pressPosition;
     Vector2 delta;
     Vector2 scroll;  // wheel notches of a scroll, y > 0 up
+    // When the event arrived, engine clock seconds (InputEvent); negative when not known.
+    double timeSeconds = -1.0;
 };
 
 // Receives the pointer when its object (or a child graphic without a handler of its own) is

@@ -20,6 +20,9 @@ public:
     // `text`: a line typed in letter by letter keeps every word where it will end up.
     std::string layoutText;
     float fontSize = 32;  // canvas units
+    // Above 0: text that would stand taller than the rectangle is drawn smaller, down to this
+    // size (canvas units), so a long message stays inside its box.
+    float minFontSize = 0;
     bool richText = false;
     bool bold = false;
     bool wrap = true;

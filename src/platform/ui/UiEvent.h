@@ -14,15 +14,13 @@ template <class... Args>
 class UiEvent {
 public:
     UiEvent() = default;
-    // A copy (a cloned template's control) takes the listeners, not the state of a firing.
-    UiEvent(const UiEvent& other) : listeners_(other.listeners_) { listeners_.insert(listeners_.end(), other.added_.begin(), other.added_.end()); }
+    // A copy (a cloned template's control) starts with no listeners. A listener is a closure
+    // that may hold pointers into the original's tree (a panel's own Cancel handler), and a
+    // copy cannot tell those from the rest, so whoever owns the copy wires it again, the way
+    // the original was wired (its OnCreate, or the code that made the copy).
+    UiEvent(const UiEvent&) {}
     UiEvent& operator=(const UiEvent& other) {
-        if (this != &other) {
-            listeners_ = other.listeners_;
-            listeners_.insert(listeners_.end(), other.added_.begin(), other.added_.end());
-            added_.clear();
-            clearAfterFiring_ = false;
-        }
+        if (this != &other) RemoveAllListeners();
         return *this;
     }
 

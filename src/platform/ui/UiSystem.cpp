@@ -193,7 +193,12 @@ void AddText(render::DrawList& list, render::DrawKey key, Text& label, const ren
     request.weight = label.bold ? render::FontWeight::Bold : render::FontWeight::Regular;
     request.alignment = label.alignment;
     if (request.color.a <= 0.0f) return;
-    label.Cache().Update(*renderer, request);
+    if (label.minFontSize > 0.0f && label.wrap) {
+        const int minSizePx = std::max(1, static_cast<int>(std::lround(label.minFontSize * canvasScale * textScale)));
+        label.Cache().UpdateToFit(*renderer, request, static_cast<int>(std::floor(rect.h)), minSizePx);
+    } else {
+        label.Cache().Update(*renderer, request);
+    }
     if (auto quad = label.Cache().Place(rect)) list.AddQuad(key, *quad, clip);
 }
 
@@ -321,7 +326,7 @@ void DispatchPointer(const render::InputEvent& event) {
             PointerTarget* dragTarget = DragHandlerFor(hit);
             slot = PointerSlot{};
             slot.down = true;
-            slot.data = {event.pointerId, event.position, event.position, {}, {}};
+            slot.data = {event.pointerId, event.position, event.position, {}, {}, event.timeSeconds};
             if (dragTarget && dragTarget->IsInteractable()) slot.dragTarget = dragTarget;
             Navigation::PointerPressed(target && target->IsInteractable() ? target : nullptr);
             if (!target || !target->IsInteractable()) return;
@@ -331,6 +336,7 @@ void DispatchPointer(const render::InputEvent& event) {
         }
         case render::InputEventType::PointerMove: {
             if (!slot.down) return;
+            slot.data.timeSeconds = event.timeSeconds;
             slot.data.delta = event.position - slot.data.position;
             slot.data.position = event.position;
             PointerTarget* dragTarget = slot.dragTarget.Get();
@@ -350,6 +356,7 @@ void DispatchPointer(const render::InputEvent& event) {
             break;
         }
         case render::InputEventType::PointerUp: {
+            slot.data.timeSeconds = event.timeSeconds;
             slot.data.delta = event.position - slot.data.position;
             slot.data.position = event.position;
             PointerTarget* target = slot.pressed.Get();
@@ -370,7 +377,7 @@ void DispatchPointer(const render::InputEvent& event) {
         case render::InputEventType::PointerScroll: {
             PointerTarget* target = ScrollHandlerFor(TargetAt(event.position));
             if (!target || !target->IsInteractable()) return;
-            PointerEventData data{event.pointerId, event.position, event.position, {}, event.scroll};
+            PointerEventData data{event.pointerId, event.position, event.position, {}, event.scroll, event.timeSeconds};
             guard(target, "OnScroll", [&] { target->OnScroll(data); });
             break;
         }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::web {
 
@@ -24,6 +25,9 @@ struct RequestState {
     bool tooLarge = false;
     std::thread worker;
     std::mutex releaseMutex;
+    // The worker's multi handle while it runs, so a cancel can wake its wait at once.
+    std::mutex multiMutex;
+    CURLM* multi = nullptr;
 };
 
 }  // namespace detail
@@ -51,6 +55,80 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<detail::RequestState*>(user)->cancelled.load() ? 1 : 0;
 }
 
+// Runs the transfer on curl's multi interface, so that a cancel (Cancel below) wakes the wait
+// for the network at once instead of at curl's next progress call, about a second later.
+CURLcode Perform(detail::RequestState& state, CURL* curl) {
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    {
+        std::lock_guard lock(state.multiMutex);
+        state.multi = multi;
+    }
+    CURLcode result = CURLE_OK;
+    bool finished = false;
+    while (!finished && !state.cancelled) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                finished = true;
+            }
+        }
+        if (!finished && running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    if (!finished) result = CURLE_ABORTED_BY_CALLBACK;  // cancelled
+    {
+        std::lock_guard lock(state.multiMutex);
+        state.multi = nullptr;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
+void Cancel(detail::RequestState& state) {
+    state.cancelled = true;
+    std::lock_guard lock(state.multiMutex);
+    if (state.multi) curl_multi_wakeup(state.multi);
+}
+
+// Released requests whose worker may still be finishing: joined once done, never by the frame
+// that released them; whatever is left is joined when the program ends.
+class Finishing {
+public:
+    ~Finishing() {
+        std::lock_guard lock(mutex_);
+        for (auto& state : states_) Join(*state);
+    }
+    void Add(std::shared_ptr<detail::RequestState> state) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(states_, [](const std::shared_ptr<detail::RequestState>& finishing) {
+            if (!finishing->done) return false;
+            Join(*finishing);
+            return true;
+        });
+        states_.push_back(std::move(state));
+    }
+
+private:
+    static void Join(detail::RequestState& state) {
+        if (state.worker.joinable()) state.worker.join();
+    }
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<detail::RequestState>> states_;
+};
+
+Finishing& FinishingRequests() {
+    static Finishing finishing;
+    return finishing;
+}
+
 void Run(detail::RequestState& state) {
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -74,7 +152,7 @@ void Run(detail::RequestState& state) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = Perform(state, curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &state.responseCode);
     if (result != CURLE_OK) {
         state.networkError = true;
@@ -133,8 +211,10 @@ WebRequest::~WebRequest() { Release(); }
 void WebRequest::Release() {
     if (!state_) return;
     std::lock_guard lock(state_->releaseMutex);
-    state_->cancelled = true;
-    if (state_->worker.joinable()) state_->worker.join();
+    if (released_) return;
+    released_ = true;
+    Cancel(*state_);
+    if (state_->worker.joinable()) FinishingRequests().Add(state_);
 }
 
 bool WebRequest::IsDone() const { return state_->done.load(); }

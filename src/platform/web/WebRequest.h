@@ -23,7 +23,7 @@ struct RequestLimits {
 
 // One GET of a URL, run by libcurl on a thread of its own and polled once per frame
 // (`co_await platform::WaitFor(request)`). Dropping the last handle, or Release, stops the
-// transfer and frees it; nothing of it outlives the handle.
+// transfer without blocking: the frame loop never waits on the network.
 class WebRequest final : public AsyncOperation {
 public:
     static std::shared_ptr<WebRequest> Get(std::string url, RequestLimits limits = {});
@@ -43,13 +43,16 @@ public:
     std::string Error() const;
     // The body; valid once done.
     const std::vector<std::byte>& Body() const;
-    // Stops the transfer (if it runs) and waits for its thread; a second call does nothing.
+    // Stops the transfer (if it runs) without waiting for it: its thread notices at once and
+    // ends on its own, and is joined later, never by the caller. A second call does nothing.
+    // Once released, the request reads as it was; a transfer cut short reads as cancelled.
     void Release();
 
 private:
     WebRequest(std::string url, std::shared_ptr<detail::RequestState> state);
     std::string url_;
     std::shared_ptr<detail::RequestState> state_;
+    bool released_ = false;
 };
 
 // Whether `url` names an http or https resource (scheme compared without case).

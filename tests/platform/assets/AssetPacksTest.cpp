@@ -98,6 +98,23 @@ TEST_F(AssetPacksTest, DownloadReportsRisingProgressAndInstallsEveryFile) {
     EXPECT_EQ(platform::Files::ListFolders(game.DataPath() / "packs").size(), 1u) << "no temporary folder left";
 }
 
+// A pack smaller than one read of the copy: its bar still moves through the paced copy instead
+// of standing at the end from the first read on.
+TEST_F(AssetPacksTest, ASmallPacksProgressMovesThroughThePacedCopy) {
+    content.WritePack("tiny", {{"catalogue/songs/Tiny.json", Payload(3000, 3)}});
+    AssetPacks::SetBandwidthLimit(6000);  // half a second for the one read
+    auto download = AssetPacks::Download("tiny");
+    std::vector<float> seen;
+    while (!download->IsDone()) {
+        seen.push_back(download->Progress());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(download->Failed()) << download->Error();
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    const auto between = std::count_if(seen.begin(), seen.end(), [](float p) { return p > 0.1f && p < 0.9f; });
+    EXPECT_GT(between, 5) << "seen " << seen.size() << " values, the last " << (seen.empty() ? 0.0f : seen.back());
+}
+
 TEST_F(AssetPacksTest, AnInstalledPackIsStillInstalledAfterARestart) {
     auto download = AssetPacks::Download("lumara");
     Finish(download);

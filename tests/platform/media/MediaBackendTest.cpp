@@ -154,6 +154,38 @@ TEST(MediaBackend, AWindowDrawsEveryFrameAndFollowsItsSize) {
     EXPECT_TRUE(PixelNear(frame, 390, 300, kBlack));
 }
 
+// A window whose picture does not change (a menu at rest) is not drawn again every frame, only
+// once in a while; a change, or a new size, is drawn in its own frame.
+TEST(MediaBackend, AWindowAtRestIsNotDrawnAgain) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing_support::HeadlessGame game;
+    MediaOptions options;
+    options.display = Display::Window;
+    options.size = {320, 180};
+    MediaBackend media(game.engine(), options);
+    GameObject& canvasObject = game.engine().CreateObject("Canvas");
+    canvasObject.AddComponent<platform::RectTransform>();
+    canvasObject.AddComponent<platform::Canvas>();
+    GameObject& box = game.engine().CreateObject("Box", &canvasObject.transform);
+    box.AddComponent<platform::RectTransform>().sizeDelta = {50, 50};
+    auto& image = box.AddComponent<platform::Image>();
+    image.SetColor({1, 0, 0, 1});
+    game.StepFrames(2);
+    const std::uint64_t shown = media.FramesShown();
+    game.StepFrames(20);
+    EXPECT_EQ(media.FramesShown(), shown) << "nothing changed";
+    image.SetColor({0, 1, 0, 1});
+    game.StepFrames(1);
+    EXPECT_EQ(media.FramesShown(), shown + 1);
+    EXPECT_TRUE(PixelNear(media.Device().ReadPixels(), 160, 90, kGreen));
+    game.StepFrames(30);  // half a second at rest: drawn once more anyway
+    EXPECT_EQ(media.FramesShown(), shown + 2);
+    SDL_SetWindowSize(media.GetWindow()->Native(), 400, 200);
+    game.StepFrames(2);
+    EXPECT_EQ(media.FramesShown(), shown + 3);
+}
+
 TEST(MediaBackend, SaveFrameWritesWhatIsOnScreenNow) {
     testing_support::TempDir folder;
     MediaTestKit kit({200, 100});
@@ -165,6 +197,61 @@ TEST(MediaBackend, SaveFrameWritesWhatIsOnScreenNow) {
     const DecodedImage saved = platform::render::DecodeImageFile(path);
     EXPECT_TRUE(PixelNear(saved, 10, 50, kBlue));
     EXPECT_TRUE(PixelNear(saved, 190, 50, kBlack));
+}
+
+}  // namespace
+
+namespace {
+
+// With a layout the scenes are drawn into the largest rectangle of its shape, with black bars
+// around, and the pointer is measured from that rectangle's corner, on a window resized too.
+TEST(MediaBackend, ALayoutFitsTheScreenInsideTheWindowWithBars) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing_support::HeadlessGame game;
+    MediaOptions options;
+    options.display = Display::Window;
+    options.size = {900, 600};
+    options.layout = platform::render::SizeI{1280, 720};
+    MediaBackend media(game.engine(), options);
+    GameObject& canvasObject = game.engine().CreateObject("Canvas");
+    canvasObject.AddComponent<platform::RectTransform>();
+    canvasObject.AddComponent<platform::Canvas>();
+    GameObject& fill = game.engine().CreateObject("Fill", &canvasObject.transform);
+    auto& rect = fill.AddComponent<platform::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    fill.AddComponent<platform::Image>().SetColor({1, 0, 0, 1});
+
+    struct Case {
+        platform::render::SizeI window;
+        platform::render::RectI screen;
+    };
+    for (const Case& c : {Case{{900, 600}, {0, 47, 900, 506}}, Case{{1280, 400}, {284, 0, 711, 400}}}) {
+        SCOPED_TRACE(std::to_string(c.window.width) + "x" + std::to_string(c.window.height));
+        SDL_SetWindowSize(media.GetWindow()->Native(), c.window.width, c.window.height);
+        game.StepFrames(2);
+        EXPECT_EQ(media.ScreenRect(), c.screen);
+        EXPECT_EQ(game.engine().ScreenWidth(), c.screen.w);
+        EXPECT_EQ(game.engine().ScreenHeight(), c.screen.h);
+        const DecodedImage frame = media.Device().ReadPixels();
+        ASSERT_EQ(frame.width, c.window.width);
+        // The canvas fills the screen and nothing beyond it.
+        EXPECT_TRUE(PixelNear(frame, c.screen.x + 2, c.screen.y + 2, kRed));
+        EXPECT_TRUE(PixelNear(frame, c.screen.x + c.screen.w - 3, c.screen.y + c.screen.h - 3, kRed));
+        if (c.screen.y > 0) {
+            EXPECT_TRUE(PixelNear(frame, 450, c.screen.y - 3, kBlack)) << "the bar above";
+            EXPECT_TRUE(PixelNear(frame, 450, c.screen.y + c.screen.h + 2, kBlack)) << "the bar below";
+        } else {
+            EXPECT_TRUE(PixelNear(frame, c.screen.x - 3, 200, kBlack)) << "the bar on the left";
+            EXPECT_TRUE(PixelNear(frame, c.screen.x + c.screen.w + 2, 200, kBlack)) << "the bar on the right";
+        }
+        media.PushEvent(platform::render::PointerEvent(InputEventType::PointerMove, 0,
+                                                       {static_cast<float>(c.screen.x + 10), static_cast<float>(c.screen.y + 20)}));
+        game.StepFrames(1);
+        EXPECT_EQ(platform::Input::PointerPosition(), (Vector2{10, 20})) << "from the screen's corner";
+    }
 }
 
 }  // namespace

@@ -83,4 +83,58 @@ TEST_F(DrawListTest, AFailingCommandLeavesNoClipBehind) {
     EXPECT_EQ(device.ClipDepth(), 0);
 }
 
+// A frame is the same as the last only when every command, its texture and that texture's
+// pixels are: each single change below makes it a new frame.
+TEST_F(DrawListTest, TellsASameFrameFromAChangedOne) {
+    auto green = device.CreateTexture(DecodedImage(6, 6, kGreen));
+    auto other = device.CreateTexture(DecodedImage(6, 6, kGreen));
+    struct Frame {
+        Color colour{1, 1, 1, 1};
+        RectF dest{0, 0, 6, 6};
+        const Texture* texture = nullptr;
+        int order = 0;
+        std::optional<RectI> clip;
+        bool extra = false;
+    };
+    auto fill = [&](DrawList& out, const Frame& f) {
+        out.Clear();
+        QuadDraw quad;
+        quad.texture = f.texture ? f.texture : green.get();
+        quad.dest = f.dest;
+        quad.color = f.colour;
+        out.AddQuad({0, f.order}, quad, f.clip);
+        out.AddRect({1, 0}, {10, 0, 5, 5}, {1, 0, 0, 1});
+        if (f.extra) out.AddRect({1, 0}, {20, 0, 5, 5}, {1, 0, 0, 1});
+    };
+    DrawList before, after;
+    fill(before, Frame{});
+    fill(after, Frame{});
+    EXPECT_TRUE(after.SameFrameAs(before));
+    struct Case {
+        const char* what;
+        void (*change)(Frame&, const Texture*);
+    };
+    const Case cases[] = {
+        {"colour", [](Frame& f, const Texture*) { f.colour.a = 0.5f; }},
+        {"place", [](Frame& f, const Texture*) { f.dest.x = 1; }},
+        {"texture", [](Frame& f, const Texture* t) { f.texture = t; }},
+        {"order", [](Frame& f, const Texture*) { f.order = 2; }},
+        {"clip", [](Frame& f, const Texture*) { f.clip = RectI{0, 0, 3, 3}; }},
+        {"one more command", [](Frame& f, const Texture*) { f.extra = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame changed;
+        c.change(changed, other.get());
+        fill(after, changed);
+        EXPECT_FALSE(after.SameFrameAs(before));
+    }
+    // The same texture with new pixels (text drawn again, a video frame) is a new frame too.
+    green->Update(DecodedImage(6, 6, kRed));
+    fill(after, Frame{});
+    EXPECT_FALSE(after.SameFrameAs(before));
+    fill(before, Frame{});
+    EXPECT_TRUE(after.SameFrameAs(before));
+}
+
 }  // namespace

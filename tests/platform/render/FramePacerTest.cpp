@@ -75,4 +75,29 @@ TEST(FramePacer, NoTargetMeansNoWaitingAndANewTargetStartsAfresh) {
     EXPECT_EQ(pacer.Resyncs(), 0);
 }
 
+// A song's wait reads input about every slice until the deadline, never past it; with no time
+// left (or no target) it still reads once, so input is never left for a whole frame.
+TEST(FramePacer, SlicedWaitReadsInputUntilTheDeadline) {
+    FakeTime time;
+    FramePacer pacer(50, time.Timing());  // 20 ms frames
+    std::vector<Clock::duration> reads;
+    auto read = [&] { reads.push_back(time.now - Clock::time_point{}); };
+
+    time.Work(14500us);
+    pacer.WaitForNextFrame(0.002, read);  // reads at 14.5, 16.5, 18.5, then sleeps to 20
+    EXPECT_EQ(reads, (std::vector<Clock::duration>{14500us, 16500us, 18500us}));
+    EXPECT_EQ(time.sleepsUntil.back(), kPeriod);
+    EXPECT_EQ(time.now - Clock::time_point{}, kPeriod);
+
+    reads.clear();
+    time.Work(25ms);  // past the next deadline: no sleep, one read
+    pacer.WaitForNextFrame(0.002, read);
+    EXPECT_EQ(reads.size(), 1u);
+
+    FramePacer unpaced(0, time.Timing());
+    reads.clear();
+    unpaced.WaitForNextFrame(0.002, read);
+    EXPECT_EQ(reads.size(), 1u);
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ TEST(SteadyFrame, DrawingAnUnchangedSceneAllocatesNothing) {
 
     auto frame = [&] {
         events.PushSyntheticEvent(KeyEvent(InputEventType::KeyDown, Key::D));
-        events.BeginFrame();
+        events.BeginFrame(0.0);
         list.Clear();
         for (int i = 0; i < 200; ++i) {
             const platform::Vector2 at{static_cast<float>(i % 20) * 0.4f - 4, static_cast<float>(i / 20) * 0.4f - 2};

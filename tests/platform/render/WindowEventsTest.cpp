@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RenderFixtures.h"
+#include "platform/Clock.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -181,19 +182,74 @@ TEST_F(WindowEventsTest, SyntheticEventsComeFirstAndOnlyOnce) {
     EXPECT_TRUE(Pump().empty());
 }
 
+TEST_F(WindowEventsTest, EventsReadBetweenFramesKeepTheirTime) {
+    platform::ManualClock clock(0.001);
+    platform::SetCurrentClock(&clock);
+    clock.AdvanceSteps(10);
+    PushKey(SDL_KEYDOWN, SDLK_a);
+    window->PollBetweenFrames();
+    EXPECT_TRUE(window->Events().empty()) << "read for the next frame, not added to the last one";
+    clock.AdvanceSteps(5);
+    PushKey(SDL_KEYUP, SDLK_a);
+    window->PollBetweenFrames();
+    clock.AdvanceSteps(2);
+    PushKey(SDL_KEYDOWN, SDLK_s);
+    const std::vector<InputEvent> events = Pump();
+    platform::SetCurrentClock(nullptr);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, InputEventType::KeyDown);
+    EXPECT_DOUBLE_EQ(events[0].timeSeconds, 0.010);
+    EXPECT_EQ(events[1].type, InputEventType::KeyUp);
+    EXPECT_DOUBLE_EQ(events[1].timeSeconds, 0.015);
+    EXPECT_EQ(events[2].key, Key::S);
+    EXPECT_DOUBLE_EQ(events[2].timeSeconds, 0.017);
+}
+
 TEST(EventQueue, WorksWithoutAWindow) {
     EventQueue queue;
     queue.PushSyntheticEvent(KeyEvent(InputEventType::KeyDown, Key::Space));
     EXPECT_TRUE(queue.Events().empty());  // not before the frame starts
-    queue.BeginFrame();
+    queue.BeginFrame(1.0);
     ASSERT_EQ(queue.Events().size(), 1u);
     EXPECT_EQ(queue.Events()[0].key, Key::Space);
     queue.PushSyntheticEvent(KeyEvent(InputEventType::KeyUp, Key::Space));
     ASSERT_EQ(queue.Events().size(), 1u);  // this frame's list stays as it was
-    queue.BeginFrame();
+    queue.BeginFrame(2.0);
     ASSERT_EQ(queue.Events().size(), 1u);
     EXPECT_EQ(queue.Events()[0].type, InputEventType::KeyUp);
-    queue.BeginFrame();
+    queue.BeginFrame(3.0);
+    EXPECT_TRUE(queue.Events().empty());
+}
+
+// Events read between frames wait for the next frame with the time they were read; synthetic
+// ones come first, with their own time or the frame's.
+TEST(EventQueue, StampsEventsWithTheirArrival) {
+    EventQueue queue;
+    queue.BeginFrame(1.0);
+    queue.HoldForNextFrame();
+    queue.SetArrivalSeconds(1.004);
+    queue.Add(KeyEvent(InputEventType::KeyDown, Key::A));
+    queue.SetArrivalSeconds(1.009);
+    queue.Add(KeyEvent(InputEventType::KeyUp, Key::A));
+    EXPECT_TRUE(queue.Events().empty()) << "held for the next frame";
+    InputEvent scripted = KeyEvent(InputEventType::KeyDown, Key::D);
+    scripted.timeSeconds = 1.0125;
+    queue.PushSyntheticEvent(scripted);
+    queue.PushSyntheticEvent(KeyEvent(InputEventType::KeyDown, Key::S));
+    queue.BeginFrame(1.0167);
+    queue.Add(KeyEvent(InputEventType::KeyDown, Key::W));  // the frame's own pump
+    struct Expected {
+        Key key;
+        double time;
+    };
+    const Expected expected[] = {{Key::D, 1.0125}, {Key::S, 1.0167}, {Key::A, 1.004}, {Key::A, 1.009}, {Key::W, 1.0167}};
+    ASSERT_EQ(queue.Events().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(queue.Events()[i].key, expected[i].key);
+        EXPECT_DOUBLE_EQ(queue.Events()[i].timeSeconds, expected[i].time);
+    }
+    queue.BeginFrame(1.033);
     EXPECT_TRUE(queue.Events().empty());
 }
 

@@ -1,6 +1,8 @@
 // The SubRip reader against small fixtures of what editors write, and the lookup by time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,40 @@ TEST(SubRipLookup, AfterAStallDropsEveryBlockThatIsOver) {
     SubRipParser again(kTwo);
     EXPECT_EQ(again.Lookup(10.0), nullptr);
     EXPECT_EQ(again.Remaining(), 0u);
+}
+
+// Markup that opens and never closes (or opens many times before one close) is read in time
+// linear in its length: four times the text takes about four times as long, not sixteen.
+TEST(SubRipMarkup, UnclosedOrPiledUpMarkupIsReadInLinearTime) {
+    testing_support::HeadlessGame game;
+    const struct {
+        const char* name;
+        std::string unit, tail;
+    } cases[] = {
+        {"unclosed tags", "<", ""},
+        {"unclosed override codes", "{\\", ""},
+        {"many tags opened before one close", "<", ">"},
+        {"many font tags before one close", "<font ", ">"},
+    };
+    auto secondsToRead = [](const std::string& body) {
+        const std::string text = "1\n00:00:01,000 --> 00:00:02,000\n" + body + "\n";
+        double best = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            SubRipParser parser(text, "piled.srt");
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_EQ(parser.Blocks().size(), 1u);
+            best = std::min(best, seconds);
+        }
+        return best;
+    };
+    for (const auto& c : cases) {
+        std::string small, large;
+        while (small.size() < 64 * 1024) small += c.unit;
+        while (large.size() < 4 * 64 * 1024) large += c.unit;
+        const double ratio = secondsToRead(large + c.tail) / std::max(secondsToRead(small + c.tail), 1e-6);
+        EXPECT_LT(ratio, 8.0) << c.name << ": 4x the text took " << ratio << "x the time";
+    }
 }
 
 }  // namespace

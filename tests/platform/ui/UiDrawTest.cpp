@@ -161,6 +161,42 @@ TEST(UiDraw, LabelsAppearInTheirRectangleAtTheScaledSize) {
     }
 }
 
+// A label with a smallest size shrinks a text too tall for its rectangle until it fits (and no
+// further), renders it once for as long as it stays the same, and grows back for a short text.
+TEST(UiDraw, ALabelWithASmallestSizeShrinksALongTextIntoItsRectangle) {
+    MediaTestKit kit;
+    platform::Canvas& canvas = kit.AddCanvas();
+    GameObject& object = kit.AddRect(canvas.transform(), "Label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 70}});
+    Text& label = object.AddComponent<Text>();
+    label.text = "Download failed: asset pack \"extras\": a file does not match the SHA-256 its manifest lists";
+    label.fontSize = 30;
+    label.alignment = {platform::render::HorizontalAlign::Center, platform::render::VerticalAlign::Middle};
+    kit.Step();
+    kit.Frame();
+    const int overflowing = label.Cache().TextSize().height;
+    EXPECT_GT(overflowing, 70) << "without a smallest size the text stands out of its box";
+
+    label.minFontSize = 10;
+    kit.Step();
+    const DecodedImage frame = kit.Frame();
+    const int fitted = label.Cache().TextSize().height;
+    EXPECT_LE(fitted, 70);
+    EXPECT_GT(fitted, 70 * 0.6) << "shrunk only as far as needed";
+    const platform::render::RectI box{640 - 150, 360 - 35, 300, 70};
+    EXPECT_EQ(CountPixels(frame, box, Bright), CountPixels(frame, {0, 0, 1280, 720}, Bright)) << "no ink outside";
+    const int renders = label.Cache().RenderCount();
+    for (int i = 0; i < 2; ++i) {
+        kit.Step();
+        kit.Frame();
+    }
+    EXPECT_EQ(label.Cache().RenderCount(), renders) << "a fitted label is not rendered again each frame";
+
+    label.text = "Done";
+    kit.Step();
+    kit.Frame();
+    EXPECT_GT(label.Cache().TextSize().height, 30) << "a short text is drawn at the full size again";
+}
+
 TEST(UiDraw, LabelsWrapAtTheScaledWidthAndReadColourTags) {
     MediaTestKit kit({1920, 1080});
     platform::Canvas& canvas = kit.AddCanvas();

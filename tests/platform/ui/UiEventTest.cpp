@@ -62,10 +62,28 @@ TEST(UiEvent, FiringFromInsideAListenerRunsTheListOnceMore) {
     // The listeners added inside join once the outermost firing ends.
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(event.ListenerCount(), 3u);
-    UiEvent<int> copy = event;
     seen.clear();
-    copy.Invoke(5);
+    event.Invoke(5);
     EXPECT_EQ(seen, (std::vector<int>{5, 100, 100}));
+}
+
+// The listeners of a template's control are closures over the template; a copy that kept them
+// would run the template's handlers (a cloned panel's Cancel closing the template).
+TEST(UiEvent, ACopyStartsWithoutTheOriginalsListeners) {
+    UiEvent<int> event;
+    std::vector<int> seen;
+    event.AddListener([&](int value) { seen.push_back(value); });
+    UiEvent<int> copy = event;
+    EXPECT_EQ(copy.ListenerCount(), 0u);
+    copy.Invoke(1);
+    EXPECT_TRUE(seen.empty());
+    UiEvent<int> assigned;
+    assigned.AddListener([&](int value) { seen.push_back(value * 10); });
+    assigned = event;
+    assigned.Invoke(2);
+    EXPECT_TRUE(seen.empty()) << "an assigned event drops its own listeners and takes none";
+    event.Invoke(3);
+    EXPECT_EQ(seen, (std::vector<int>{3})) << "the original keeps its listener";
 }
 
 }  // namespace

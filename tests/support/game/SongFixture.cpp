@@ -199,6 +199,7 @@ SongSession::SongSession(std::vector<FixtureSong> songs, int framesPerSecond, do
     : content_(std::move(songs), countInSeconds), game_(framesPerSecond, HeadlessGame::BackgroundWork::Awaited) {
     platform::media::MediaOptions options;
     options.display = display;
+    options.layout = scenes::kLayoutSize;
     media_ = std::make_unique<platform::media::MediaBackend>(game_.engine(), options);
     scenes::UseContent(content_.Root());
     scenes::RegisterScenes(game_.engine());
