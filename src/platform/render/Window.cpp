@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/render/SdlSupport.h"
@@ -76,6 +77,8 @@ void Window::ReadSystemEvents() {
         Translate(event);
     }
 }
+
+std::vector<std::string> Window::TakeDroppedFiles() { return std::exchange(droppedFiles_, {}); }
 
 std::optional<int> Window::FindFinger(std::int64_t fingerId) const {
     for (int slot = 0; slot < kMaxFingers; ++slot) {
@@ -185,6 +188,12 @@ void Window::Translate(const SDL_Event& event) {
                     ToPixels(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2));
                 resized.size = {static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
                 queue_.Add(resized);
+            }
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                droppedFiles_.emplace_back(event.drop.file);
+                SDL_free(event.drop.file);
             }
             break;
         default:
