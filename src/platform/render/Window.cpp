@@ -196,6 +196,9 @@ void Window::Translate(const SDL_Event& event) {
                 SDL_free(event.drop.file);
             }
             break;
+        case SDL_DROPTEXT:
+            SDL_free(event.drop.file);  // dragged text is no file to import
+            break;
         default:
             if (source_) source_->Translate(event, queue_);
             break;
