@@ -78,7 +78,7 @@ struct SongMenuAsyncData {
     std::string songName;
     std::string charName;
     std::vector<std::string> Charts{"<color=#6BFF6B>Easy</color>", "<color=yellow>Normal</color>",
-                                    "<color=red>Hard</color>"};
+                                    "<color=#FF6B6B>Hard</color>"};
 };
 
 struct BundleAsyncData {

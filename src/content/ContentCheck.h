@@ -39,7 +39,7 @@ ContentCheckReport CheckContent(const std::filesystem::path& folder);
 platform::Result<MenuCatalogue> ReadMenuCatalogue(const std::filesystem::path& folder,
                                                   const std::string& sceneKey = "Menu");
 
-// Text without its rich-text tags ("<color=red>Hard</color>" gives "Hard").
+// Text without its rich-text tags ("<color=#FF6B6B>Hard</color>" gives "Hard").
 std::string StripTags(std::string_view richText);
 
 }  // namespace content

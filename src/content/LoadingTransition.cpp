@@ -22,13 +22,13 @@ void LoadingTransition::OnFirstActive() {
     if (IsDestroyRequested()) return;
     platform::Engine& engine = gameObject().engine();
     engine.screenSleep = platform::Engine::ScreenSleep::NeverSleep;
-    onLoadingAsync.push_back([this](float percent) { DisplayLoading(percent); });
+    onLoadingAsync->push_back([this](float percent) { DisplayLoading(percent); });
     listening_ = true;
 }
 
 void LoadingTransition::OnDisable() {
     // The transition's own listener is the only one; it goes when the component is disabled.
-    if (listening_ && !onLoadingAsync.empty()) onLoadingAsync.erase(onLoadingAsync.begin());
+    if (listening_ && !onLoadingAsync->empty()) onLoadingAsync->erase(onLoadingAsync->begin());
     listening_ = false;
 }
 
@@ -71,7 +71,7 @@ std::string LoadingTransition::GetSaveName(bool isStory) const {
 }
 
 void LoadingTransition::ReportProgress(float fraction) {
-    const auto listeners = onLoadingAsync;
+    const auto listeners = *onLoadingAsync;
     for (const auto& listener : listeners) {
         if (listener) listener(fraction);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/NotCopied.h"
 #include "platform/Object.h"
 #include "content/RunSummary.h"
 #include "content/SceneId.h"
@@ -60,7 +61,8 @@ public:
     // The arrow layout a week plays with when it forces one, -1 when it does not. It lives
     // here, for the story run only, so the player's own setting is never overwritten.
     int forcedArrowPosition = -1;
-    std::vector<std::function<void(float)>> onLoadingAsync;
+    // Told the loading progress; a copy of the transition starts without the original's.
+    platform::NotCopied<std::vector<std::function<void(float)>>> onLoadingAsync;
     // The run that has just finished (a free-play song or a whole week), for the menu's
     // results panel, which takes it. Deaths, restarts and quits leave none.
     std::optional<RunSummary> finishedRun;

@@ -44,7 +44,10 @@ struct RunSummary {
     int songs = 1;      // songs played in the run
     std::int64_t score = 0;
     std::array<int, 4> grades{};  // Sick, Good, Bad, Shit
-    int misses = 0;
+    int misses = 0;       // all of them: the three below
+    int missedNotes = 0;  // the player's note heads that went by
+    int missedPieces = 0; // pieces of holds let go of
+    int strayPresses = 0; // presses with no note to hit (ghost tapping off)
     int maxCombo = 0;
     int judgedNotes = 0;  // the player's note heads graded or missed
     double accuracy = 0;  // percent

@@ -58,7 +58,7 @@ std::string LabelFor(const std::string& difficulty) {
     const std::string lower = Lower(difficulty);
     if (lower == "easy") return "<color=#6BFF6B>Easy</color>";
     if (lower == "normal") return "<color=yellow>Normal</color>";
-    if (lower == "hard") return "<color=red>Hard</color>";
+    if (lower == "hard") return "<color=#FF6B6B>Hard</color>";
     if (lower == "medium") return "<color=yellow>Medium</color>";
     if (lower == "beginner") return "<color=#9EE7FF>Beginner</color>";
     if (lower == "challenge") return "<color=#FF6BD5>Challenge</color>";

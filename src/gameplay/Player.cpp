@@ -99,7 +99,7 @@ void Player::Judge(const LanePress& press) {
         song->NoteHitAt(note, chartMs);
     } else {
         song->AnimateNote(press.lane, "Pressed");
-        if (!ghostTapping) song->NoteMissAt(note, chartMs);
+        if (!ghostTapping) song->NoteMissAt(note, chartMs, Song::MissCause::Press);
     }
 }
 

@@ -217,9 +217,12 @@ public:
     void NoteHit(NoteObject* note) { NoteHitAt(note, ChartClockMs()); }
     // A hit graded at `chartMs` on the chart clock: the time of the press that made it.
     void NoteHitAt(NoteObject* note, float chartMs);
+    // Why a miss happened: the note went past its receptor, or a press found nothing it could
+    // hit (ghost tapping off), which is no note missed.
+    enum class MissCause { Passed, Press };
     // With no note (a press in an empty lane) only the vocals are muted and a miss sound plays.
-    void NoteMiss(NoteObject* note) { NoteMissAt(note, ChartClockMs()); }
-    void NoteMissAt(NoteObject* note, float chartMs);
+    void NoteMiss(NoteObject* note, MissCause cause = MissCause::Passed) { NoteMissAt(note, ChartClockMs(), cause); }
+    void NoteMissAt(NoteObject* note, float chartMs, MissCause cause = MissCause::Passed);
     float Health() const { return HealthValue; }
     void SetHealth(float value);
     void GetRatingObject(Rating rating);
@@ -337,6 +340,8 @@ private:
     struct RunTotals {
         content::TimingHistogram timing;  // of graded hits (heads of the player's notes)
         int missedHeads = 0;              // the player's note heads missed
+        int missedPieces = 0;             // pieces of the player's holds let go of
+        int strayPresses = 0;             // presses that found no note to hit
         std::vector<std::string> chartHashes;  // of each chart played, in order
     } runTotals_;
     int laidOutWidth_ = 0;

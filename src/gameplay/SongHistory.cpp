@@ -22,6 +22,9 @@ content::RunSummary Song::Summary(bool isStory) const {
     summary.score = playerOneStats.currentScore;
     summary.grades = tally_.grades;
     summary.misses = tally_.misses;
+    summary.missedNotes = runTotals_.missedHeads;
+    summary.missedPieces = runTotals_.missedPieces;
+    summary.strayPresses = runTotals_.strayPresses;
     summary.maxCombo = playerOneStats.highestCombo;
     summary.judgedNotes = runTotals_.timing.count + runTotals_.missedHeads;
     // Sick, Good, Bad and Shit count 100, 75, 50 and 25 percent; a missed note nothing.

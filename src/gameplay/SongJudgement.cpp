@@ -127,8 +127,10 @@ void Song::NoteHitAt(NoteObject* note, float chartMs) {
     RemoveAndRelease(*note);
 }
 
-void Song::NoteMissAt(NoteObject* note, float chartMs) {
+void Song::NoteMissAt(NoteObject* note, float chartMs, MissCause cause) {
     ++tally_.misses;
+    // A press too early for the lane's next note misses no note: that note is still to come.
+    if (!note || cause == MissCause::Press) ++runTotals_.strayPresses;
     if (vocalSource) vocalSource->mute = true;
     if (oopsSource && !noteMissClip.empty()) {
         const int pick = platform::Random::Range(0, static_cast<int>(noteMissClip.size()));
@@ -138,7 +140,7 @@ void Song::NoteMissAt(NoteObject* note, float chartMs) {
     // A press in an empty lane (ghost tapping off) has no note: the sound of a miss, no cost.
     if (!note) return;
     BoyfriendPlayAnimation(kMiss[static_cast<std::size_t>(note->type) & 3u]);
-    if (note->mustHit && !note->susNote) ++runTotals_.missedHeads;
+    if (cause == MissCause::Passed && note->mustHit) ++(note->susNote ? runTotals_.missedPieces : runTotals_.missedHeads);
     if (onNoteResolved) {
         const float errorMs = chartMs - note->strumTime;
         onNoteResolved(*note, Resolution::Miss, Rating::Shit, errorMs);

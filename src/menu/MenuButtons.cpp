@@ -21,6 +21,7 @@ void BundleButtonV2::Bind() {
     button = gameObject().GetComponent<platform::Button>();
     bundleNameText = Child<platform::Text>(gameObject(), "Name");
     songsAmountText = Child<platform::Text>(gameObject(), "Count");
+    selectedMark = gameObject().FindChild("Selected");
 }
 
 void SongButtonV2::Bind() {
@@ -29,6 +30,7 @@ void SongButtonV2::Bind() {
     songNameText = Child<platform::Text>(gameObject(), "Name");
     characterNameText = Child<platform::Text>(gameObject(), "Character");
     coverArtImage = Child<platform::Image>(gameObject(), "Cover");
+    selectedMark = gameObject().FindChild("Selected");
 }
 
 void BtnDifficulty::Bind() {

@@ -16,7 +16,8 @@ class Text;
 
 namespace menu {
 
-// One bundle entry of the free-play list. Children: "Name" and "Count" labels.
+// One bundle entry of the free-play list. Children: "Name" and "Count" labels, and "Selected",
+// the ring shown while the entry is the chosen one.
 class BundleButtonV2 : public platform::Component {
 public:
     BundleButtonV2() = default;
@@ -26,6 +27,7 @@ public:
     platform::Button* button = nullptr;
     platform::Text* bundleNameText = nullptr;
     platform::Text* songsAmountText = nullptr;
+    platform::GameObject* selectedMark = nullptr;
     int bundleID = 0;
 
     // Finds the parts inside its own object; done when made, and again by whoever fills a
@@ -36,7 +38,8 @@ protected:
     void OnCreate() override { Bind(); }
 };
 
-// One song entry of the free-play list. Children: "Name", "Character" labels and a "Cover" image.
+// One song entry of the free-play list. Children: "Name", "Character" labels, a "Cover" image
+// and "Selected", the ring shown while the entry is the chosen one.
 class SongButtonV2 : public platform::Component {
 public:
     SongButtonV2() = default;
@@ -47,6 +50,7 @@ public:
     platform::Text* songNameText = nullptr;
     platform::Text* characterNameText = nullptr;
     platform::Image* coverArtImage = nullptr;
+    platform::GameObject* selectedMark = nullptr;
     int songID = 0;
 
     // Finds the parts inside its own object; done when made, and again by whoever fills a

@@ -5,12 +5,14 @@
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
 #include "menu/AudioMisc.h"
+#include "menu/ListLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
 #include "platform/resources/Resources.h"
+#include "platform/scroll/ScrollArea.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -27,6 +29,10 @@ int StoredScore(const std::string& key) {
     return static_cast<int>(platform::Prefs::Shared().GetInt(key, 0));
 }
 
+void ShowMark(platform::Image* background, bool shown) {
+    if (platform::GameObject* mark = background->gameObject().FindChild("Selected")) mark->SetActive(shown);
+}
+
 }  // namespace
 
 std::string BundlePictureName(std::string_view bundleName) {
@@ -41,13 +47,45 @@ std::string BundlePictureName(std::string_view bundleName) {
     return name;
 }
 
+void MenuV2::HighlightBundle(BundleButtonV2* entry) {
+    if (lastBundleSelect) {
+        lastBundleSelect->SetColor(bundleColor.ToColor());
+        ShowMark(lastBundleSelect, false);
+    }
+    lastBundleSelect = entry ? entry->background : nullptr;
+    if (!lastBundleSelect) return;
+    lastBundleSelect->SetColor(bundleSelectColor.ToColor());
+    ShowMark(lastBundleSelect, true);
+}
+
+void MenuV2::HighlightSong(SongButtonV2* entry) {
+    if (lastSongSelect) {
+        lastSongSelect->SetColor(selectColor.ToColor());
+        ShowMark(lastSongSelect, false);
+    }
+    lastSongSelect = entry ? entry->background : nullptr;
+    if (!lastSongSelect) return;
+    lastSongSelect->SetColor(platform::Color::White());
+    ShowMark(lastSongSelect, true);
+}
+
+void MenuV2::RevealSelection() {
+    for (platform::Image* chosen : {lastBundleSelect, lastSongSelect}) {
+        if (!chosen) continue;
+        platform::Transform* list = chosen->transform().Parent();
+        if (!list) continue;
+        // The entries take their places at the end of a frame; the list scrolls to where they will be.
+        if (auto* layout = list->gameObject().GetComponent<ListLayout>()) layout->Rebuild();
+        if (auto* area = list->gameObject().GetComponentInParent<platform::ScrollArea>()) area->ScrollIntoView(chosen->transform());
+    }
+}
+
 void MenuV2::ChangeBundle(int bundleID) {
     if (bundleID == curBundleID) return;
     const content::BundleAsyncData* bundle = Bundle(bundleID);
     if (!bundle) return;
-    if (lastBundleSelect) lastBundleSelect->SetColor(bundleColor.ToColor());
-    if (lastSongSelect) lastSongSelect->SetColor(selectColor.ToColor());
-    lastSongSelect = nullptr;
+    HighlightBundle(nullptr);
+    HighlightSong(nullptr);
     curBundleID = bundleID;
 
     if (songCoverImage) {
@@ -55,11 +93,7 @@ void MenuV2::ChangeBundle(int bundleID) {
         songCoverImage->sprite = picture.empty() ? nullptr : platform::Resources::LoadSprite("WeekBG/" + picture);
     }
     if (songDescriptionText) songDescriptionText->text = bundle->description;
-    if (bundleID < static_cast<int>(ListBundleButton.size()) && ListBundleButton[static_cast<std::size_t>(bundleID)]) {
-        BundleButtonV2& entry = *ListBundleButton[static_cast<std::size_t>(bundleID)];
-        if (entry.background) entry.background->SetColor(bundleSelectColor.ToColor());
-        lastBundleSelect = entry.background;
-    }
+    if (bundleID < static_cast<int>(ListBundleButton.size())) HighlightBundle(ListBundleButton[static_cast<std::size_t>(bundleID)]);
 
     for (SongButtonV2* entry : songsPool) {
         if (entry) entry->gameObject().SetActive(false);
@@ -73,8 +107,7 @@ void MenuV2::ChangeBundle(int bundleID) {
         entry.songID = static_cast<int>(k);
         entry.gameObject().SetActive(true);
         if (k == 0) {
-            if (entry.background) entry.background->SetColor(platform::Color::White());
-            lastSongSelect = entry.background;
+            HighlightSong(&entry);
             ChangeSong(0);
         }
     }

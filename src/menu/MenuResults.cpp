@@ -24,7 +24,7 @@ void Play(AudioList sound) {
 }
 
 const char* const kWeekDifficulties[3] = {"<color=#6BFF6B>Easy</color>", "<color=yellow>Normal</color>",
-                                          "<color=red>Hard</color>"};
+                                          "<color=#FF6B6B>Hard</color>"};
 
 // A standing that cannot be read shows as no plays; the panel never waits on it.
 platform::ChartStanding StandingOf(platform::RunKind kind, const std::string& asset, int difficulty) {
@@ -88,6 +88,7 @@ bool MenuV2::CloseResults() {
                   } else {
                       SelectFreePlaySong(run.asset, run.difficulty);
                       ShowPanel(playScreen, playContent);
+                      RevealSelection();
                   }
               },
               false);
@@ -104,10 +105,7 @@ void MenuV2::SelectFreePlaySong(const std::string& assetName, int difficulty) {
             ChangeBundle(static_cast<int>(b));
             // The bundle's first song is selected with it; the run's song takes its place.
             for (SongButtonV2* entry : songsPool) {
-                if (!entry || !entry->gameObject().ActiveSelf() || entry->songID != static_cast<int>(s)) continue;
-                if (lastSongSelect) lastSongSelect->SetColor(selectColor.ToColor());
-                if (entry->background) entry->background->SetColor(platform::Color::White());
-                lastSongSelect = entry->background;
+                if (entry && entry->gameObject().ActiveSelf() && entry->songID == static_cast<int>(s)) HighlightSong(entry);
             }
             ChangeSong(static_cast<int>(s));
             if (difficulty >= 0 && static_cast<std::size_t>(difficulty) < songs[s].Charts.size()) BtnSelectDiff(difficulty);

@@ -14,6 +14,7 @@
 #include "platform/StaticReset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -28,6 +29,8 @@ void Play(AudioList sound) {
 
 }  // namespace
 
+std::string SongCount(std::size_t songs) { return std::to_string(songs) + (songs == 1 ? " Song" : " Songs"); }
+
 void MenuV2::OnCreate() {
     if (!Instance) Instance = this;
 }
@@ -36,7 +39,11 @@ void MenuV2::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
 }
 
-void MenuV2::OnFirstActive() { InitializeMenu(); }
+void MenuV2::OnFirstActive() {
+    // A key pressed while a panel slides waits for the panel that comes, instead of being lost.
+    platform::Navigation::HoldWhile(*this, [this] { return PanelsMoving(); });
+    InitializeMenu();
+}
 
 void MenuV2::InitializeMenu() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
@@ -80,7 +87,7 @@ void MenuV2::LoadBundleAndSong() {
             if (!entry) continue;
             entry->Bind();
             if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
-            if (entry->songsAmountText) entry->songsAmountText->text = std::to_string(bundle.songs.size()) + " Songs";
+            if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundle.songs.size());
             entry->bundleID = static_cast<int>(n);
             if (entry->button) {
                 entry->button->onClick.AddListener([this, entry] {
@@ -104,9 +111,7 @@ SongButtonV2& MenuV2::CreateSongButton() {
     if (entry && entry->button) {
         entry->button->onClick.AddListener([this, entry] {
             Play(AudioList::Click);
-            if (lastSongSelect) lastSongSelect->SetColor(selectColor.ToColor());
-            if (entry->background) entry->background->SetColor(platform::Color::White());
-            lastSongSelect = entry->background;
+            HighlightSong(entry);
             ChangeSong(entry->songID);
         });
     }

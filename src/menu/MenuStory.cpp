@@ -78,10 +78,24 @@ void MenuV2::Btn_DiffSelect(int index) {
     storyScoreTween_ = tween.Id();
 }
 
+int MenuV2::StoryWeekToOpen() const {
+    // The week the player chose on this screen before; else the week last played, as a week
+    // that ended by a death or a quit brings the menu back without its results.
+    if (newListWeek && newListWeek->GetContext().SelectedIndex >= 0) return newListWeek->GetContext().SelectedIndex;
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
+    if (catalogue && transition && !transition->saveName.empty()) {
+        for (std::size_t w = 0; w < catalogue->storyMenus.size(); ++w) {
+            if (catalogue->storyMenus[w].SaveName == transition->saveName) return static_cast<int>(w);
+        }
+    }
+    return 0;
+}
+
 void MenuV2::Btn_StoryMode() {
     if (PanelsMoving()) return;
     Play(AudioList::ConfirmMenu);
-    if (newListWeek) newListWeek->SelectCell(0);
+    if (newListWeek) newListWeek->SelectCell(StoryWeekToOpen());
     if (MenuCanvas) MenuCanvas->interactable = false;
     HidePanel(Menu, MenuSelection, [this] { ShowPanel(StoryScreen, StoryContent); }, true);
 }

@@ -53,7 +53,7 @@ public:
     platform::Text* songDescriptionText = nullptr;
     content::Color32 selectColor{170, 170, 190, 255};
     content::Color32 bundleColor{170, 170, 190, 255};
-    content::Color32 bundleSelectColor{255, 214, 90, 255};
+    content::Color32 bundleSelectColor{255, 255, 255, 255};
     platform::RectTransform* selectDiff = nullptr;
     std::vector<BtnDifficulty*> btnDifficulties;
     // The free-play screen's Play button: off while no song is selected.
@@ -141,9 +141,17 @@ private:
     void ChangeSong(int songID);
     void BtnSelectDiff(int id);
     void SetFreePlayEnabled(bool enabled);
+    // The chosen entries: a background (white for the song, bundleSelectColor for the bundle,
+    // selectColor and bundleColor for the rest) and a ring, on the entry alone.
+    void HighlightBundle(BundleButtonV2* entry);
+    void HighlightSong(SongButtonV2* entry);
+    // Scrolls the bundle and song lists so their chosen entries show (after a run, when the
+    // lists open on a song the player did not scroll to).
+    void RevealSelection();
 
     void LoadStory();
     void SelectWeek(int id);
+    int StoryWeekToOpen() const;
 
     // The results panel (MenuResults.cpp).
     void ShowResults(const content::RunSummary& run);
@@ -168,6 +176,9 @@ private:
     platform::TweenId storyScoreTween_ = 0;
     std::string scoreLine_;
 };
+
+// A bundle's count of songs as its entry shows it: "1 Song", "3 Songs".
+std::string SongCount(std::size_t songs);
 
 // The picture name of a bundle: the text between the first ">" and the last "<" of its
 // name, or empty when the name has no such pair or the text would reach outside the

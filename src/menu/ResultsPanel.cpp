@@ -27,6 +27,18 @@ void SetText(platform::Text* label, const std::string& text) {
     if (label) label->text = text;
 }
 
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "Not notes: 1 stray press, 2 hold pieces", or empty.
+std::string MissesNotNotes(const content::RunSummary& run) {
+    std::string parts;
+    if (run.strayPresses > 0) parts = Counted(run.strayPresses, "stray press", "stray presses");
+    if (run.missedPieces > 0) parts += (parts.empty() ? "" : ", ") + Counted(run.missedPieces, "hold piece", "hold pieces");
+    return parts.empty() ? parts : "Not notes: " + parts;
+}
+
 }  // namespace
 
 ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string& title,
@@ -37,8 +49,12 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
     texts.score = "Score: " + std::to_string(run.score);
     for (std::size_t g = 0; g < 4; ++g) texts.grades[g] = std::string(kGradeNames[g]) + " " + std::to_string(run.grades[g]);
     texts.misses = "Misses " + std::to_string(run.misses);
+    texts.missesNotNotes = MissesNotNotes(run);
     texts.maxCombo = "Max combo " + std::to_string(run.maxCombo);
-    texts.accuracy = run.judgedNotes > 0 ? Format("Accuracy %.2f%%", run.accuracy) : "Accuracy -";
+    // Accuracy is of notes: beside misses that were none, the panel says so.
+    texts.accuracy = run.judgedNotes > 0
+                         ? Format(texts.missesNotNotes.empty() ? "Accuracy %.2f%%" : "Accuracy %.2f%% of notes", run.accuracy)
+                         : "Accuracy -";
     if (run.timing.count > 0) {
         const double mean = run.timing.MeanMs();
         const char* side = std::abs(mean) < 0.05 ? "" : mean > 0 ? " (late)" : " (early)";
@@ -114,6 +130,7 @@ void ResultsPanel::Show(const content::RunSummary& run, const std::string& title
     SetText(scoreText, texts.score);
     for (std::size_t g = 0; g < 4; ++g) SetText(gradeTexts[g], texts.grades[g]);
     SetText(missesText, texts.misses);
+    SetText(missesNotNotesText, texts.missesNotNotes);
     SetText(comboText, texts.maxCombo);
     SetText(accuracyText, texts.accuracy);
     SetText(timingText, texts.timing);

@@ -25,6 +25,9 @@ struct ResultsTexts {
     std::string score;
     std::array<std::string, 4> grades;  // "Sick 120", ...
     std::string misses;
+    // The misses that were no note (presses with nothing to hit, pieces of holds let go of),
+    // which accuracy leaves out; empty when every miss was a note.
+    std::string missesNotNotes;
     std::string maxCombo;
     std::string accuracy;
     std::string timing;    // mean and spread of the error
@@ -58,6 +61,7 @@ public:
     platform::Text* scoreText = nullptr;
     std::array<platform::Text*, 4> gradeTexts{};
     platform::Text* missesText = nullptr;
+    platform::Text* missesNotNotesText = nullptr;
     platform::Text* comboText = nullptr;
     platform::Text* accuracyText = nullptr;
     platform::Text* timingText = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/StaticReset.h"
 #include "platform/TweenHelpers.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
 
 namespace menu {
 namespace {
@@ -15,7 +16,11 @@ const platform::StaticResetRegistration resetStatics([] {
 
 }  // namespace
 
-void ScreenTransition::OnFirstActive() { instance = this; }
+void ScreenTransition::OnFirstActive() {
+    instance = this;
+    // Keys pressed behind the cover act on the screen it reveals.
+    platform::Navigation::HoldWhile(*this, [this] { return running_; });
+}
 
 void ScreenTransition::OnDestroy() {
     if (instance.Get() == this) instance.Reset();

@@ -58,6 +58,17 @@ int QuickCheck(sqlite3* db, std::string& detail) {
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+}  // namespace
+
+bool IsSpecialFile(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
+namespace {
+
 constexpr const char* kNotice =
     "Your scores and settings cannot be saved right now. The game keeps them and will try again.";
 
@@ -108,6 +119,12 @@ void Prefs::ReportTrouble(const Error& error) const {
 
 void Prefs::Open() {
     const std::string path = file_.string();
+    // A FIFO, a device or a socket by the database's name would hold SQLite's first read for
+    // good: it is no database, and is moved aside like one.
+    if (IsSpecialFile(file_)) {
+        SetAside("it is not a regular file");
+        return;
+    }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Error error = Fail("cannot open the preferences database");
         CloseDb();

@@ -17,12 +17,17 @@ struct sqlite3;
 
 namespace platform {
 
+// Whether `file` is there and is neither a regular file nor a folder (a FIFO, a device, a
+// socket): SQLite would wait on its first read of one for good.
+bool IsSpecialFile(const std::filesystem::path& file);
+
 // The key-value preferences store: strings and integers under string keys, in an SQLite
 // database in the data folder ("prefs.sqlite"). Every set is committed before it returns.
 //
 // The store never gives up a player's data to recover from an error:
-// - only a file SQLite reports as not a database, or as corrupt, is moved aside (to
-//   "prefs.sqlite.broken-N", with its journal) and a new one started;
+// - only a file SQLite reports as not a database, or as corrupt, or one that is not a regular
+//   file at all (a FIFO), is moved aside (to "prefs.sqlite.broken-N", with its journal) and a
+//   new one started;
 // - a locked, busy, read-only or full database (or an unexpected table layout) is kept as it
 //   is: reads give what could be read, writes that fail are held in memory (reads see them),
 //   retried with every later write and by RetryPendingWrites(), and the player is told once

@@ -140,6 +140,7 @@ Error ScoreHistory::Fail(std::string what) const {
 Result<void> ScoreHistory::Open() {
     if (db_) return {};
     const std::string path = file_.string();
+    if (IsSpecialFile(file_)) return Error{"the score history is not a regular file", path};
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Error error = Fail("cannot open the score history");
         CloseDb();

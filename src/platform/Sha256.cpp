@@ -2,9 +2,13 @@
 
 #include <openssl/evp.h>
 
-#include <fstream>
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -53,16 +57,16 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 std::string Sha256FileHex(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
+    // Any size, but only a regular file: a FIFO in an installed pack would never end.
+    FileReadFailure failure;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(
+        OpenRegularFile(file, failure, std::numeric_limits<std::uintmax_t>::max()), &std::fclose);
+    if (!in) throw std::runtime_error("cannot read " + file.string() + ": " + failure.reason);
     Sha256 hash;
     std::vector<char> chunk(1 << 16);
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got > 0) hash.Add(std::as_bytes(std::span(chunk.data(), got)));
-    }
-    if (in.bad()) throw std::runtime_error("reading " + file.string() + " failed");
+    for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), in.get())) > 0;)
+        hash.Add(std::as_bytes(std::span(chunk.data(), got)));
+    if (std::ferror(in.get())) throw std::runtime_error("reading " + file.string() + " failed");
     return hash.FinishHex();
 }
 

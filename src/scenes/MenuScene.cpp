@@ -19,6 +19,7 @@
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
+#include "platform/ads/AdLayer.h"
 #include "menu/SettingsTable.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
@@ -155,17 +156,28 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     RectTransform& holder = MakeStretched(engine, "Templates", canvas);
     holder.gameObject().SetActive(false);
 
+    // The chosen entry of a list wears a gold ring, as the chosen difficulty does.
+    auto selectedRing = [&engine, &art](RectTransform& entry) {
+        RectTransform& ring = MakeStretched(engine, "Selected", entry.transform());
+        ring.sizeDelta = {12, 12};
+        AddImage(ring, art.Sprite("menu/difficultyMarker"), Color::White(), Image::Type::Sliced).raycastTarget = false;
+        ring.gameObject().SetActive(false);
+    };
+
     RectTransform& bundle = MakeRect(engine, "Bundle Template", holder.transform(), {0, 1}, {}, {290, 48});
     AddImage(bundle, art.Sprite("menu/bundleButton"), Color::White(), Image::Type::Sliced);
     bundle.gameObject().AddComponent<platform::Button>();
-    MakeLabel(engine, "Name", bundle.transform(), {0, 0.5f}, {110, 0}, {190, 40}, "", 24, kLeft, Color::White(), true);
-    MakeLabel(engine, "Count", bundle.transform(), {1, 0.5f}, {-45, 0}, {80, 30}, "", 17);
+    MakeLabel(engine, "Name", bundle.transform(), {0, 0.5f}, {103, 0}, {176, 40}, "", 24, kLeft, Color::White(), true);
+    // "14 Songs" on one line, clear of the name.
+    MakeLabel(engine, "Count", bundle.transform(), {1, 0.5f}, {-52, 0}, {96, 30}, "", 17).wrap = false;
+    selectedRing(bundle);
     bundle.gameObject().AddComponent<menu::BundleButtonV2>();
     menu.bundleButtonTemplate = &bundle.gameObject();
 
     RectTransform& song = MakeRect(engine, "Song Template", holder.transform(), {0, 1}, {}, {270, 52});
     AddImage(song, art.Sprite("menu/songButton"), Color::White(), Image::Type::Sliced);
     song.gameObject().AddComponent<platform::Button>();
+    selectedRing(song);
     RectTransform& cover = MakeRect(engine, "Cover", song.transform(), {0, 0.5f}, {32, 0}, {40, 40});
     AddImage(cover, nullptr).raycastTarget = false;
     MakeLabel(engine, "Name", song.transform(), {0, 0.5f}, {155, 8}, {210, 26}, "", 21, kLeft);
@@ -175,7 +187,7 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     menu.songButtonTemplate = &song.gameObject();
 }
 
-void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+void BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& covering, menu::MenuV2& menu) {
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Main Menu", canvas, true, "Free Play", "");
     menu.Menu = panel.object;
@@ -200,7 +212,7 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     loader.sceneName = kExtrasSceneKey;
     loader.packName = kExtrasPackName;
     loader.btn = &extras;
-    loader.downloadPanelTemplate = BuildDownloadPanelTemplate(engine, canvas);
+    loader.downloadPanelTemplate = BuildDownloadPanelTemplate(engine, covering);
     extras.onClick.AddListener([&loader] { loader.OnClick(); });
 }
 
@@ -213,23 +225,26 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     RectTransform& back = MakeRect(engine, "Free Play Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
-    MakeLabel(engine, "Free Play Title", content, {0, 1}, {175, -45}, {300, 50}, "FREE PLAY", 36);
+    // Titles and corner buttons stand inside the panel's gold rim, clear of its rounded corners.
+    MakeLabel(engine, "Free Play Title", content, {0, 1}, {200, -61}, {260, 40}, "FREE PLAY", 36);
     RectTransform& bundles = ScrollingList(engine, "Bundle List", content, 30, 300, 80, 80);
     auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
     bundleLayout.cell = {300, 55};
+    bundleLayout.padding = {0, 6};  // room for the chosen entry's ring under the mask
     menu.bundleListRect = &bundles.transform();
 
     RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
     auto& songLayout = songs.gameObject().AddComponent<menu::ListLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
+    songLayout.padding = {6, 6};
     menu.songListRect = &songs.transform();
 
-    RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -160}, {320, 180});
+    RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -190}, {320, 180});
     Image& coverImage = AddImage(cover, nullptr);
     coverImage.preserveAspect = true;
     menu.songCoverImage = &coverImage;
-    Text& description = MakeLabel(engine, "Bundle Description", content, {1, 1}, {-190, -350}, {330, 180}, "", 20);
+    Text& description = MakeLabel(engine, "Bundle Description", content, {1, 1}, {-190, -355}, {330, 130}, "", 20);
     description.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
     menu.songDescriptionText = &description;
 
@@ -251,7 +266,7 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
 
     menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
-    PictureButton(engine, "Free Play Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_ClosePlay(); });
 }
 
@@ -288,7 +303,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     cell.gameObject().SetActive(false);
     weekList.cellTemplate = &cell.gameObject();
 
-    menu.StoryBundleName = &MakeLabel(engine, "Week Name", content, {1, 1}, {-400, -70}, {560, 56}, "", 40);
+    menu.StoryBundleName = &MakeLabel(engine, "Week Name", content, {1, 1}, {-450, -75}, {480, 56}, "", 40);
     RectTransform& character = MakeRect(engine, "Week Character", content, {1, 1}, {-480, -250}, {240, 240});
     Image& characterImage = AddImage(character, nullptr);
     characterImage.preserveAspect = true;
@@ -305,7 +320,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     menu.DiffSelect = &highlight;
     const std::array<const char*, 3> names{"Story Easy", "Story Normal", "Story Hard"};
     const std::array<const char*, 3> labels{"<color=#6BFF6B>EASY</color>", "<color=yellow>NORMAL</color>",
-                                            "<color=red>HARD</color>"};
+                                            "<color=#FF6B6B>HARD</color>"};
     for (int i = 0; i < 3; ++i) {
         RectTransform& rect = MakeRect(engine, names[static_cast<std::size_t>(i)], difficulties.transform(),
                                        {0.5f, 0.5f}, {0, 90.0f - 90.0f * static_cast<float>(i)}, {260, 46});
@@ -316,10 +331,11 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
         AddLabel(text, labels[static_cast<std::size_t>(i)], 30, kCentre, Color::White(), true).raycastTarget = false;
     }
     // Under the character, clear of the ad banner along the bottom.
-    menu.StoryScore = &MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {260, 40}, "", 26);
-    menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-110, 85}, {170, 80},
+    menu.StoryScore = &MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {400, 40}, "", 26);
+    menu.StoryScore->wrap = false;  // a seven-digit score stays on the line
+    menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-130, 95}, {170, 80},
                                           art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
-    PictureButton(engine, "Story Back", content, {1, 1}, {-95, -45}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Story Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_StoryModeClose(); });
 }
 
@@ -351,12 +367,18 @@ void OptionColumn(platform::Engine& engine, Transform& content, menu::OptionsV2&
 void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
+    // Controls and the first layout toggle stand over the rows' captions: straight down (or up)
+    // from them would jump over every slider and the offset row.
+    panel.object->GetComponent<platform::FocusScope>()->links = {
+        {"Controls", platform::NavAction::Down, "Instrumental Volume"},
+        {"Layout 0", platform::NavAction::Up, "Audio Offset Down"},
+    };
     menu.Options = panel.object;
     menu.OptionsContainer = panel.content;
     Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -70}, {400, 50}, "OPTIONS", 40);
+    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -85}, {400, 50}, "OPTIONS", 40);
 
     using Volume = OptionRow<platform::Slider, float>;
     const std::array<Volume, 4> volumes{{
@@ -432,19 +454,19 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                                           menu::AudioOffsetText(menu::OptionsV2::visualOffsetMs), 24);
     PictureButton(engine, "Visual Offset Up", content, {0.5f, 0.5f}, {-75, -272}, {56, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepVisualOffset(5); });
-    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {55, -272}, {150, 36}, "Frame rate", 24, kLeft);
-    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {160, -272}, {50, 48}, art.Sprite("ui/button"), "-",
+    MakeLabel(engine, "Frame Rate Label", content, {0.5f, 0.5f}, {45, -272}, {150, 36}, "Frame rate", 24, kLeft);
+    PictureButton(engine, "Frame Rate Down", content, {0.5f, 0.5f}, {150, -272}, {48, 48}, art.Sprite("ui/button"), "-",
                   [&options] { options.StepMaxFps(-1); });
-    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {265, -272}, {160, 36}, "", 20);
-    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {370, -272}, {50, 48}, art.Sprite("ui/button"), "+",
+    options.maxFpsText = &MakeLabel(engine, "Frame Rate Value", content, {0.5f, 0.5f}, {250, -272}, {150, 36}, "", 20);
+    PictureButton(engine, "Frame Rate Up", content, {0.5f, 0.5f}, {350, -272}, {48, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepMaxFps(1); });
-    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {428, -272}, {80, 36}, "Vsync", 24, kLeft);
-    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {518, -272}, {64, 34}, art.Sprite("ui/toggle/off"),
+    MakeLabel(engine, "Vsync Label", content, {0.5f, 0.5f}, {440, -272}, {80, 36}, "Vsync", 24, kLeft);
+    options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {522, -272}, {60, 32}, art.Sprite("ui/toggle/off"),
                                       art.Sprite("ui/toggle/on"));
     options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
-    PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -70}, {190, 60}, art.Sprite("ui/button"), "Controls",
+    PictureButton(engine, "Controls", content, {0.5f, 1}, {-430, -90}, {190, 60}, art.Sprite("ui/button"), "Controls",
                   [&menu] { menu.Btn_Controls(); });
-    PictureButton(engine, "Options Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&menu] { menu.Btn_CloseOptions(); });
 }
 
@@ -456,7 +478,7 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     Transform& content = *panel.items;
     RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    MakeLabel(engine, "Calibration Title", content, {0.5f, 1}, {0, -70}, {600, 50}, "CALIBRATE OFFSET", 40);
+    MakeLabel(engine, "Calibration Title", content, {0.5f, 1}, {0, -85}, {600, 50}, "CALIBRATE OFFSET", 40);
 
     auto& calibration = panel.object->AddComponent<menu::CalibrationPanel>();
     calibration.beatSource = &panel.object->AddComponent<platform::AudioSource>();
@@ -500,7 +522,7 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
     calibration.startLabel = start.gameObject().GetComponentInChildren<Text>(true);
     calibration.confirmButton = &PictureButton(engine, "Calibration Confirm", content, {0.5f, 0.5f}, {170, -245}, {240, 76},
                                                art.Sprite("ui/button"), "Confirm", [&calibration] { calibration.Btn_Confirm(); });
-    PictureButton(engine, "Calibration Back", content, {0.5f, 1}, {470, -70}, {150, 60}, art.Sprite("ui/button"), "Back",
+    PictureButton(engine, "Calibration Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
                   [&calibration] { calibration.Btn_Back(); });
 }
 
@@ -573,21 +595,27 @@ void BuildMenuScene(platform::Engine& engine) {
     music.clip = art.Clip("music/menu");
     music.loop = true;
 
+    // The panels that cover the screen (options and what opens from them, a run's results, the
+    // download pop-up) and the notices draw above the ad banner; the main menu, free play and
+    // the story screen, laid out clear of it, below.
+    GameObject& coveringObject = MakeCanvas(engine, "Menu Covering Canvas", platform::ads::AdLayer::kCoveringSortingOrder);
+    Transform& covering = coveringObject.transform;
+
     auto& menu = canvasObject.AddComponent<menu::MenuV2>();
     menu.musicSource = &music;
     BuildTemplates(engine, canvas, menu);
-    BuildMainMenu(engine, canvas, menu);
+    BuildMainMenu(engine, canvas, covering, menu);
     BuildFreePlay(engine, canvas, menu);
     BuildStory(engine, canvas, menu);
-    BuildOptions(engine, canvas, menu, options);
-    BuildArrowSetting(engine, canvas, menu);
-    BuildCalibration(engine, canvas, menu);
-    BuildResultsScreen(engine, canvas, menu);
-    BuildControlsScreen(engine, canvas, menu);
-    // What the game recovered from (a settings store that refused a write...) shows here.
-    // Along the top, clear of the ad banner at the bottom; a notice of two or three lines grows
-    // down from the top edge instead of past it.
-    RectTransform& notice = MakeRect(engine, "Notice", canvas, {0.5f, 1}, {0, -6}, {1100, 90}, {0.5f, 1});
+    BuildOptions(engine, covering, menu, options);
+    BuildArrowSetting(engine, covering, menu);
+    BuildCalibration(engine, covering, menu);
+    BuildResultsScreen(engine, covering, menu);
+    BuildControlsScreen(engine, covering, menu);
+    // What the game recovered from (a settings store that refused a write...) shows here,
+    // along the top, over every panel; a notice of two or three lines grows down from the top
+    // edge instead of past it.
+    RectTransform& notice = MakeRect(engine, "Notice", covering, {0.5f, 1}, {0, -6}, {1100, 90}, {0.5f, 1});
     auto& banner = canvasObject.AddComponent<menu::NoticeBanner>();
     banner.label = &AddLabel(notice, "", 22, {HorizontalAlign::Center, VerticalAlign::Top}, {1, 0.85f, 0.4f, 1});
     banner.label->raycastTarget = false;

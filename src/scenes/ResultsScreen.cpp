@@ -33,7 +33,7 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
 
     RectTransform& back = MakeRect(engine, "Results Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), platform::Image::Type::Sliced);
-    MakeLabel(engine, "Results Heading", content, {0, 1}, {175, -45}, {300, 50}, "RESULTS", 36, kCentre, Color::White(),
+    MakeLabel(engine, "Results Heading", content, {0, 1}, {200, -61}, {260, 40}, "RESULTS", 36, kCentre, Color::White(),
               true);
     panel.titleText = &MakeLabel(engine, "Results Title", content, {0, 1}, {640, -100}, {900, 44}, "", 30, kCentre,
                                  Color::White(), true);
@@ -50,9 +50,11 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
     }
     panel.missesText = &MakeLabel(engine, "Results Misses", content, {0, 1}, {240, -420}, {380, 40}, "", 28, kLeft,
                                   {0.8f, 0.8f, 0.85f, 1}, true);
-    panel.comboText = &MakeLabel(engine, "Results Max Combo", content, {0, 1}, {240, -462}, {380, 40}, "", 28, kLeft,
+    panel.missesNotNotesText = &MakeLabel(engine, "Results Misses Not Notes", content, {0, 1}, {240, -448}, {380, 24},
+                                          "", 19, kLeft, {0.8f, 0.8f, 0.85f, 1}, true);
+    panel.comboText = &MakeLabel(engine, "Results Max Combo", content, {0, 1}, {240, -478}, {380, 40}, "", 28, kLeft,
                                  Color::White(), true);
-    panel.accuracyText = &MakeLabel(engine, "Results Accuracy", content, {0, 1}, {240, -504}, {380, 40}, "", 28, kLeft,
+    panel.accuracyText = &MakeLabel(engine, "Results Accuracy", content, {0, 1}, {240, -518}, {380, 40}, "", 28, kLeft,
                                     Color::White(), true);
 
     // The histogram: a dark plot, a bar per bin, the zero line and the grade windows.

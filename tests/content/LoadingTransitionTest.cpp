@@ -49,3 +49,20 @@ TEST(LoadingTransition, WithoutATransitionTheSceneStillLoads) {
     game.StepFrames(1);
     EXPECT_EQ(loads, 1);
 }
+
+// A copy of the transition is told the progress without moving the original's bar: the
+// original's own listener is not among the copy's.
+TEST(LoadingTransition, ACopyDoesNotReportProgressOnTheOriginalsBar) {
+    HeadlessGame game;
+    auto& transition = game.MakeObject("Loading Transition").AddComponent<LoadingTransition>();
+    platform::GameObject& bar = game.MakeObject("Loading Bar", &transition.transform());
+    transition.LoadingBar = &bar.transform;
+    game.StepFrames(1);  // first activation: the transition listens to its own progress
+    transition.ReportProgress(0.25f);
+    ASSERT_FLOAT_EQ(bar.transform.localScale.x, 0.25f);
+    LoadingTransition copy(transition);
+    copy.ReportProgress(0.75f);
+    EXPECT_FLOAT_EQ(bar.transform.localScale.x, 0.25f) << "the copy reached the original's bar";
+    transition.ReportProgress(0.5f);
+    EXPECT_FLOAT_EQ(bar.transform.localScale.x, 0.5f);
+}

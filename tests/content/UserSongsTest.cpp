@@ -233,7 +233,7 @@ TEST_F(UserSongCatalogueTest, TheMenuCatalogueListsUserBundlesAfterTheDemoOnes) 
     ASSERT_EQ(menu.bundleAsyncDatas[2].songs.size(), 2u);
     EXPECT_EQ(menu.bundleAsyncDatas[2].songs.at(1).assetName, "user:Mine_Tune");
     EXPECT_EQ(menu.bundleAsyncDatas[2].songs.at(1).Charts,
-              (std::vector<std::string>{"<color=#6BFF6B>Easy</color>", "<color=red>Hard</color>"}));
+              (std::vector<std::string>{"<color=#6BFF6B>Easy</color>", "<color=#FF6B6B>Hard</color>"}));
 }
 
 // The menu does not wait for the scan: the user bundles join the lists once it is done, once.

@@ -234,6 +234,31 @@ TEST(SongFlow, GhostTappingDecidesWhetherAStrayPressCosts) {
     }
 }
 
+TEST(SongFlow, TheRunSaysWhichMissesWereNotesAndAccuracyCountsEachNoteOnce) {
+    // Two notes: a tap at 3000 in lane 0 and a hold at 4000 in lane 2 (pieces at 4100..4400).
+    SongSession session({OneSong({{true, {{3000, 0, 0}, {4000, 2, 400}}}})}, 1000);
+    menu::OptionsV2::SetGhostTapping(false);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    Song& song = *session.Song();
+    session.PressAt(0, 1000);  // far too early for the tap, which is still to come
+    session.PressAt(3, 1100);  // an empty lane
+    session.PressAt(0, 3000);  // the tap, on time
+    ASSERT_TRUE(session.RunUntilClock(3999));
+    session.Player()->Btn_Control_Down(2);
+    ASSERT_TRUE(session.RunUntilClock(4150));
+    session.Player()->Btn_Control_Up(2);  // the hold's last three pieces go by
+    ASSERT_TRUE(session.RunUntilClock(5000));
+    const content::RunSummary run = song.Summary(false);
+    EXPECT_EQ(run.misses, 5);
+    EXPECT_EQ(run.strayPresses, 2);
+    EXPECT_EQ(run.missedPieces, 3);
+    EXPECT_EQ(run.missedNotes, 0);
+    EXPECT_EQ(run.judgedNotes, 2) << "the early press is no miss of the tap it came before";
+    EXPECT_DOUBLE_EQ(run.accuracy, 100.0) << "both notes' heads Sick";
+    menu::OptionsV2::SetGhostTapping(false);
+}
+
 TEST(SongFlow, BotPlayGradesEveryPlayerNoteSickAt1000Fps) {
     std::vector<std::array<double, 3>> notes;
     for (int i = 0; i < 16; ++i) notes.push_back({2000.0 + 200 * i, static_cast<double>(i % 4), i % 5 == 0 ? 300.0 : 0.0});

@@ -42,6 +42,15 @@ protected:
     }
     void TearDown() override { media_.reset(); }
 
+    // Draws into a window of another size from now on (a short one clips the lists).
+    void UseWindow(platform::render::SizeI size) {
+        media_.reset();
+        platform::media::MediaOptions options;
+        options.display = platform::media::Display::Headless;
+        options.size = size;
+        media_ = std::make_unique<platform::media::MediaBackend>(game_.engine(), options);
+    }
+
     // Opens the menu and steps until it has started.
     void OpenMenu() {
         game_.engine().LoadScene(0);

@@ -16,6 +16,7 @@
 #include "platform/Tween.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Image.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST_F(FreePlay, StartUpBuildsTheListsOnceAndSlidesTheMainMenuIn) {
         const menu::BundleButtonV2& entry = *menu.ListBundleButton[n];
         EXPECT_EQ(entry.bundleID, static_cast<int>(n));
         EXPECT_EQ(entry.bundleNameText->text, Catalogue().bundleAsyncDatas[n].BundleName);
-        EXPECT_EQ(entry.songsAmountText->text, std::to_string(Catalogue().bundleAsyncDatas[n].songs.size()) + " Songs");
+        const std::size_t songs = Catalogue().bundleAsyncDatas[n].songs.size();
+        EXPECT_EQ(entry.songsAmountText->text, songs == 1 ? std::string("1 Song") : std::to_string(songs) + " Songs");
     }
     EXPECT_EQ(menu.songsPool.size(), 12u);
     EXPECT_EQ(VisibleSongs(), 0);
@@ -117,6 +119,69 @@ TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
     ASSERT_TRUE(Press("Bundle " + std::to_string(small)));
     EXPECT_EQ(VisibleSongs(), 2);
     EXPECT_EQ(menu.songsPool.size(), largestCount) << "the pool only grows";
+}
+
+TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
+    OpenFreePlay();
+    menu::MenuV2& menu = *Menu();
+    // The entries whose ring shows, as "Song 2" or "Bundle 0".
+    const auto ringed = [&menu] {
+        std::vector<std::string> names;
+        for (const menu::BundleButtonV2* entry : menu.ListBundleButton)
+            if (entry->selectedMark && entry->selectedMark->ActiveSelf()) names.push_back(entry->gameObject().name);
+        for (const menu::SongButtonV2* entry : menu.songsPool)
+            if (entry->gameObject().ActiveSelf() && entry->selectedMark && entry->selectedMark->ActiveSelf())
+                names.push_back(entry->gameObject().name);
+        return names;
+    };
+    EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 0", "Song 0"}));
+    ASSERT_TRUE(Press("Song 2"));
+    EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 0", "Song 2"}));
+    ASSERT_TRUE(Press("Bundle 3"));
+    EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 3", "Song 0"})) << "the new bundle's first song";
+    // The ring is drawn: the chosen entry's outline shows gold where the others' do not.
+    const auto ringPixels = [this](const std::string& name) {
+        media_->DrawFrame();
+        const platform::render::DecodedImage frame = media_->Device().ReadPixels();
+        const platform::render::RectF r = Find<platform::RectTransform>(name).ScreenRect();
+        int gold = 0;
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.Right()); ++x) {
+            for (int y : {static_cast<int>(r.y) - 3, static_cast<int>(r.Bottom()) + 2}) {
+                const auto p = frame.At(x, y);
+                gold += p.r > 200 && p.g > 150 && p.b < 120 ? 1 : 0;
+            }
+        }
+        return gold;
+    };
+    EXPECT_GT(ringPixels("Song 0"), 100);
+    EXPECT_EQ(ringPixels("Song 1"), 0);
+}
+
+TEST_F(FreePlay, AfterARunTheListsOpenScrolledToItsBundleAndSong) {
+    // A short window shows the first few bundles; the run was of the last bundle's last song.
+    UseWindow({1280, 500});
+    OpenMenu();
+    const std::size_t last = Catalogue().bundleAsyncDatas.size() - 1;
+    const content::BundleAsyncData& bundle = Catalogue().bundleAsyncDatas[last];
+    content::RunSummary run;
+    run.asset = bundle.songs.back().assetName;
+    run.difficulty = 1;
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 200));
+    Menu()->Btn_CloseResults();
+    ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 200));
+    menu::MenuV2& menu = *Menu();
+    ASSERT_EQ(menu.curBundleID, static_cast<int>(last));
+    ASSERT_EQ(menu.currentAssetName, run.asset);
+    const auto inView = [this](const platform::GameObject& entry, const std::string& view) {
+        const platform::render::RectF r = entry.GetComponent<platform::RectTransform>()->ScreenRect();
+        const platform::render::RectF v = Find<platform::RectTransform>(view).ScreenRect();
+        return r.y >= v.y - 0.5f && r.Bottom() <= v.Bottom() + 0.5f;
+    };
+    EXPECT_TRUE(inView(menu.ListBundleButton[last]->gameObject(), "Bundle List View"));
+    EXPECT_TRUE(inView(menu.lastSongSelect->gameObject(), "Song List View"));
 }
 
 TEST_F(FreePlay, TheScoreCountsUpOverAThirdOfASecondToTheStoredOne) {

@@ -3,6 +3,10 @@
 // one frame later: frame k after the press shows (k - 1) / 60 s of motion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "ads/AdsOptions.h"
 #include "platform/ads/AdNetwork.h"
 #include "menu/MenuFixture.h"
@@ -125,6 +129,143 @@ TEST_F(Panels, FreePlayAndStoryOpenAfterTheSameDelayedSlide) {
         Rest();
         EXPECT_TRUE(MainShown());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `r` lies inside `frame` shrunk by `inset`, clear of its rounded corners of `radius`.
+bool InsideRoundedFrame(const platform::render::RectF& r, const platform::render::RectF& frame, float inset, float radius) {
+    const float left = frame.x + inset, top = frame.y + inset, right = frame.Right() - inset, bottom = frame.Bottom() - inset;
+    if (r.x < left || r.y < top || r.Right() > right || r.Bottom() > bottom) return false;
+    for (float x : {r.x, r.Right()}) {
+        for (float y : {r.y, r.Bottom()}) {
+            const float cx = std::clamp(x, left + radius, right - radius), cy = std::clamp(y, top + radius, bottom - radius);
+            if (std::hypot(x - cx, y - cy) > radius) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(Panels, TitlesAndCornerButtonsStandInsideTheirPanelsBorder) {
+    struct Case {
+        const char* opener;  // the main menu's button, then the panel's own
+        const char* inner;
+        const char* backdrop;
+        std::vector<const char*> inside;
+    };
+    const Case cases[] = {
+        {"Free Play", "", "Free Play Backdrop", {"Free Play Title", "Free Play Back", "Play Song"}},
+        {"Story Mode", "", "Story Backdrop", {"Week Name", "Story Back", "Story Play"}},
+        {"Options", "", "Options Backdrop", {"Options Title", "Controls", "Options Back"}},
+        {"Options", "Calibrate Offset", "Calibration Backdrop", {"Calibration Title", "Calibration Back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backdrop);
+        ASSERT_TRUE(Press(c.opener));
+        ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300));
+        if (*c.inner) {
+            ASSERT_TRUE(Press(c.inner));
+            ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300));
+        }
+        // The panel's gold rim runs about 12 units inside its edge and turns round corners of 44.
+        const platform::render::RectF frame = Find<platform::RectTransform>(c.backdrop).ScreenRect();
+        for (const char* name : c.inside) {
+            const platform::render::RectF r = Find<platform::RectTransform>(name).ScreenRect();
+            EXPECT_TRUE(InsideRoundedFrame(r, frame, 12, 32))
+                << name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " in " << frame.x << "," << frame.y << " "
+                << frame.w << "x" << frame.h;
+        }
+        // Back to the main menu for the next.
+        Engine().LoadScene(0);
+        Step(2);
+        ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 300));
+    }
+    content::RunSummary run;
+    run.asset = "Kaldor_bramble";
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 300));
+    const platform::render::RectF frame = Find<platform::RectTransform>("Results Backdrop").ScreenRect();
+    EXPECT_TRUE(InsideRoundedFrame(Find<platform::RectTransform>("Results Heading").ScreenRect(), frame, 12, 32));
+}
+
+}  // namespace
+
+namespace {
+
+class BannerOrder : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        ads::AdsOptions::OverrideFill(platform::ads::AdFill::All);
+        OpenMenu();
+        ASSERT_TRUE(game_.RunUntil([] { return platform::ads::AdNetwork::Shared().BannerShown(); }, 300));
+    }
+    void Rest() { ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300)); }
+    platform::render::DecodedImage Frame() {
+        media_->DrawFrame();
+        return media_->Device().ReadPixels();
+    }
+    // How much the banner changes the frame, summed over the pixels of `area` (the banner's
+    // own rectangle when empty): the frame with it against the frame without it.
+    long BannerShows(platform::render::RectF area = {}) {
+        platform::GameObject& banner = Object("Ad Banner");
+        const platform::render::RectF own = banner.GetComponent<platform::RectTransform>()->ScreenRect();
+        if (area.w <= 0) area = own;
+        const platform::render::DecodedImage with = Frame();
+        banner.SetActive(false);
+        const platform::render::DecodedImage without = Frame();
+        banner.SetActive(true);
+        long change = 0;
+        const int x0 = static_cast<int>(std::max(area.x, own.x)), x1 = static_cast<int>(std::min(area.Right(), own.Right()));
+        const int y0 = static_cast<int>(std::max(area.y, own.y)), y1 = static_cast<int>(std::min(area.Bottom(), own.Bottom()));
+        for (int y = std::max(0, y0); y < std::min(with.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(with.width, x1); ++x) {
+                const auto a = with.At(x, y), b = without.At(x, y);
+                change += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            }
+        return change;
+    }
+    // A panel's rectangle within its rim: the picture has a clear margin round its edge.
+    platform::render::RectF InsideOf(const std::string& name) {
+        const platform::render::RectF r = Find<platform::RectTransform>(name).ScreenRect();
+        return {r.x + 8, r.y + 8, r.w - 16, r.h - 16};
+    }
+};
+
+TEST_F(BannerOrder, TheBannerStaysUnderPanelsThatCoverTheScreenAndUnderTheLoadingScreen) {
+    const long onTheMainMenu = BannerShows();
+    ASSERT_GT(onTheMainMenu, 0) << "the main menu shows it";
+
+    ASSERT_TRUE(Press("Options"));
+    Rest();
+    EXPECT_EQ(BannerShows(InsideOf("Options Backdrop")), 0) << "the options panel covers it";
+    ASSERT_TRUE(Press("Options Back"));
+    Rest();
+
+    // The download pop-up's shade dims it, as everything under the pop-up.
+    ASSERT_TRUE(Press("Extras"));
+    Step(2);
+    ASSERT_NE(Engine().FindObject("Download Panel (open)"), nullptr);
+    EXPECT_LT(BannerShows(), onTheMainMenu / 2);
+    if (platform::GameObject* popup = Engine().FindObject("Download Panel (open)")) Engine().Destroy(*popup);
+    Step(2);
+
+    Transition().CanvasLoading->SetActive(true);
+    EXPECT_EQ(BannerShows(), 0) << "the loading screen hides it whole";
+    Transition().CanvasLoading->SetActive(false);
+
+    content::RunSummary run;
+    run.asset = "Kaldor_bramble";
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    ASSERT_TRUE(Engine().FindObject("Results Screen"));
+    EXPECT_EQ(BannerShows(InsideOf("Results Backdrop")), 0) << "the results panel covers it";
 }
 
 }  // namespace

@@ -75,6 +75,31 @@ TEST(ResultsPanel, TextsShowTheRunsFiguresAndTheChartsBestRun) {
     EXPECT_EQ(menu::MakeResultsTexts(run, "x", {}).timing, "No judged presses");
 }
 
+TEST(ResultsPanel, MissesThatWereNoNotesAreNamedAndAccuracySaysItIsOfNotes) {
+    struct Case {
+        int missedNotes, strayPresses, missedPieces;
+        const char* notNotes;
+        const char* accuracy;
+    };
+    const Case cases[] = {
+        {4, 0, 0, "", "Accuracy 81.79%"},
+        {0, 2, 0, "Not notes: 2 stray presses", "Accuracy 81.79% of notes"},
+        {2, 1, 1, "Not notes: 1 stray press, 1 hold piece", "Accuracy 81.79% of notes"},
+        {1, 0, 3, "Not notes: 3 hold pieces", "Accuracy 81.79% of notes"},
+    };
+    for (const Case& c : cases) {
+        content::RunSummary run = SampleRun();
+        run.missedNotes = c.missedNotes;
+        run.strayPresses = c.strayPresses;
+        run.missedPieces = c.missedPieces;
+        run.misses = c.missedNotes + c.strayPresses + c.missedPieces;
+        const menu::ResultsTexts texts = menu::MakeResultsTexts(run, "Bramble - Hard", {});
+        EXPECT_EQ(texts.misses, "Misses " + std::to_string(run.misses));
+        EXPECT_EQ(texts.missesNotNotes, c.notNotes);
+        EXPECT_EQ(texts.accuracy, c.accuracy);
+    }
+}
+
 TEST(ResultsPanel, BarsScaleToTheFullestBinAndTakeTheirGradesColour) {
     const content::RunSummary run = SampleRun();
     const auto heights = menu::HistogramBarHeights(run.timing, 200);

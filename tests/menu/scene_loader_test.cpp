@@ -79,7 +79,7 @@ TEST_F(ExtrasLoader, AMissingPackIsDownloadedOnThePanelThenContinueOpensTheScene
     EXPECT_EQ(panel.downloadAsyncTask, nullptr) << "the finished download's handle is let go";
     EXPECT_NE(NotificationText().find("installed"), std::string::npos);
     int panels = 0;
-    for (platform::Transform* child : Object("Menu Canvas").transform.Children())
+    for (platform::Transform* child : Object("Menu Covering Canvas").transform.Children())
         panels += child->gameObject().name == "Download Panel (open)" ? 1 : 0;
     EXPECT_EQ(panels, 1);
     EXPECT_EQ(Engine().ActiveSceneKey(), "Menu") << "nothing opens before Continue";

@@ -12,6 +12,8 @@
 #include "platform/Prefs.h"
 #include "platform/scroll/Scroller.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Image.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -100,11 +102,46 @@ TEST_F(Story, TappingAndScrollingChooseAWeek) {
     Step();
     EXPECT_EQ(List().GetContext().SelectedIndex, 3);
     EXPECT_EQ(Menu()->StoryBundleName->text, Week(3).BundleName);
-    // Opening story again goes back to the first week.
+    // Opening story again finds the week chosen.
     ASSERT_TRUE(Press("Story Back"));
     Rest();
     ASSERT_TRUE(Press("Story Mode"));
-    EXPECT_EQ(Menu()->storyObject, &Week(0));
+    EXPECT_EQ(Menu()->storyObject, &Week(3));
+}
+
+TEST_F(Story, AfterAWeekTheListOpensOnThatWeek) {
+    OpenMenu();
+    const int played = 4;
+    const std::string save = Week(played).SaveName;
+    // A week that ended by a quit brings back the main menu, with no results.
+    Transition().saveName = save;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    ASSERT_TRUE(Press("Story Mode"));
+    Rest();
+    EXPECT_EQ(List().GetContext().SelectedIndex, played);
+    EXPECT_FLOAT_EQ(List().scroller->Position(), static_cast<float>(played));
+
+    // A finished one opens on its results, and they close to the story screen on that week.
+    content::RunSummary run;
+    run.week = true;
+    run.asset = save;
+    run.difficulty = 2;
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    Menu()->Btn_CloseResults();
+    Rest();
+    Step(30);
+    EXPECT_EQ(List().GetContext().SelectedIndex, played);
+    EXPECT_FLOAT_EQ(List().scroller->Position(), static_cast<float>(played));
+    ASSERT_TRUE(Press("Story Back"));
+    Rest();
+    ASSERT_TRUE(Press("Story Mode"));
+    Rest();
+    EXPECT_EQ(List().GetContext().SelectedIndex, played) << "and again from the main menu";
 }
 
 TEST_F(Story, PlayFillsTheStoryListAndStartsAfterTheAd) {
@@ -161,6 +198,39 @@ TEST_F(Story, AWeekWithoutSongsOrNoWeeksAtAllCannotStart) {
     Menu()->Btn_StoryPlay();
     Menu()->Btn_DiffSelect(2);
     EXPECT_FALSE(Transition().CanvasLoading->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Story, AWeekScoreOfSevenDigitsStaysOnOneLine) {
+    OpenMenu();
+    const std::string week = content::MenuAsyncData::Instance.Get()->storyMenus[0].SaveName;
+    platform::Prefs::Shared().SetInt(week + "1", 1234567);
+    ASSERT_TRUE(Press("Story Mode"));
+    Rest();
+    Step(30);  // the count-up
+    platform::Text& label = Find<platform::Text>("Week Score");
+    ASSERT_EQ(label.text, "Week Score: 1234567");
+    // The rows the letters take: the frame with the label and without it differ there.
+    media_->DrawFrame();
+    const platform::render::DecodedImage with = media_->Device().ReadPixels();
+    label.SetEnabled(false);
+    media_->DrawFrame();
+    const platform::render::DecodedImage without = media_->Device().ReadPixels();
+    int top = with.height, bottom = -1;
+    for (int y = 0; y < with.height; ++y) {
+        for (int x = 0; x < with.width; ++x) {
+            const auto a = with.At(x, y), b = without.At(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, top);
+    EXPECT_LT(bottom - top, 40) << "a 26-unit font on one line; two would take twice that";
 }
 
 }  // namespace

@@ -224,6 +224,27 @@ TEST_F(PrefsFaults, TheScoreHistoryOfAReadOnlyDiskIsReadAndNewRunsHeld) {
     }
 }
 
+// A FIFO by the database's name would hold SQLite's first read for good: the store moves it
+// aside like any file that is no database, and the score history refuses it at once.
+TEST_F(PrefsFaults, AFifoInPlaceOfTheDatabaseIsMovedAsideNotWaitedOn) {
+    TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite";
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    {
+        ScoreHistory history(file, kShortWaitMs);
+        EXPECT_FALSE(history.Runs().ok());
+        EXPECT_FALSE(history.Record(ScoreRun{}).ok());
+        EXPECT_TRUE(std::filesystem::is_fifo(file)) << "the history leaves it to the preferences store";
+    }
+    Prefs prefs(file, kShortWaitMs);
+    EXPECT_TRUE(prefs.WriteInt("score", 7).ok());
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "prefs.sqlite.broken-1"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    const auto told = Notices::Take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("prefs.sqlite.broken-1"), std::string::npos) << told[0];
+}
+
 TEST_F(PrefsFaults, AReadOnlyFolderWithoutADatabaseRunsOnHeldValues) {
     TempDir dir;
     SmallDisk disk(dir.Path() / "disk", "1m");

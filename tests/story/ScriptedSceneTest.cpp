@@ -12,6 +12,7 @@
 #include "platform/world/SpriteRenderer.h"
 #include "story/OmbrinStoryObject.h"
 #include "story/QuillonStoryObject.h"
+#include "support/CopyIsolation.h"
 #include "story/StoryKit.h"
 #include "story/ZanthorStoryObject.h"
 
@@ -38,6 +39,17 @@ content::WeekRecord QuillonWeek() {
         week.Characters.push_back(character);
     }
     return week;
+}
+
+// The week's templates (the light and the scene animation): a used copy leaves them as they were.
+TEST(Quillon, NoListenerOfACopyReachesItsTemplate) {
+    StoryKit kit({"Quillon_hush"});
+    auto& quillon = kit.BuildAs<story::QuillonStoryObject>(QuillonWeek());
+    for (platform::GameObject* original : {quillon.Light, quillon.SceneAnim}) {
+        ASSERT_NE(original, nullptr);
+        for (const std::string& problem : testing_support::CopyTouchesOriginal(kit.Engine(), *original, [&kit] { kit.Step(2); }))
+            ADD_FAILURE() << problem;
+    }
 }
 
 TEST(Quillon, TheOpeningStartsTheSongAtOnceThenTypesItsTwoLinesOnTime) {

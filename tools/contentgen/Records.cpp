@@ -170,7 +170,7 @@ Json SongRecord(const ContentPlan& plan, const SongPlan& song, ArtRefs& art, con
 }
 
 const char* const kDefaultChartLabels[3] = {"<color=#6BFF6B>Easy</color>", "<color=yellow>Normal</color>",
-                                            "<color=red>Hard</color>"};
+                                            "<color=#FF6B6B>Hard</color>"};
 
 // The text between the label's first ">" and its last "<": the bundle's picture name.
 std::string PlainName(const std::string& label) {

@@ -107,7 +107,7 @@ Json Vondra(const Builder& b) {
     record["sprites"] = b.ExpressionSets({"vondra", "bf"});
     record["songDatas"] = Json::array({
         {{"AssetName", "Vondra_lumen"},
-         {"Dialogs", Lines({{0, 0, "The lights in here only answer to me."}, {1, 0, "Beep?"}, {0, 0, "Sing, and we'll see."}})}},
+         {"Dialogs", Lines({{0, 0, "The lights in here only answer to me, and tonight every one of them follows my voice."}, {1, 0, "Beep?"}, {0, 0, "Sing, and we'll see."}})}},
         {{"AssetName", "Vondra_quartz"},
          {"Dialogs", Lines({{0, 0, "Quartz rings true. Do you?"}, {1, 0, "Bop bop!"}})}},
         {{"AssetName", "Vondra_solace"},

@@ -48,7 +48,13 @@ AdLayer& AdLayer::Build(Engine& engine, AdNetwork& network) {
     auto& layer = root.AddComponent<AdLayer>();
     layer.network_ = &network;
 
-    RectTransform& banner = Rect(engine, "Ad Banner", root.transform, {0.5f, 0}, {0.5f, 0}, {0, 0}, {640, 100});
+    GameObject& bannerRoot = engine.CreateObject("Ad Banner Layer");
+    auto& bannerCanvas = bannerRoot.AddComponent<Canvas>();
+    bannerCanvas.sortingOrder = kBannerSortingOrder;
+    bannerRoot.AddComponent<RectTransform>();
+    engine.KeepAcrossLoads(bannerRoot);
+    layer.bannerCanvas_ = &bannerRoot;
+    RectTransform& banner = Rect(engine, "Ad Banner", bannerRoot.transform, {0.5f, 0}, {0.5f, 0}, {0, 0}, {640, 100});
     layer.banner_ = &banner.gameObject();
     layer.bannerRect_ = &banner;
     layer.bannerImage_ = &banner.gameObject().AddComponent<Image>();
@@ -101,6 +107,7 @@ void AdLayer::OnFrame() {
 
 void AdLayer::OnDestroy() {
     network_ = nullptr;
+    if (GameObject* banner = bannerCanvas_.Get()) gameObject().engine().Destroy(*banner);
 }
 
 void AdLayer::ShowBanner(const assets::SpritePtr& sprite, float width, float height, bool atTop) {

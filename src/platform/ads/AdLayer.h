@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Object.h"
 #include "platform/ads/AdCreatives.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ namespace platform::ads {
 
 class AdNetwork;
 
-// The network's own canvas, above every scene and kept across scene loads: the banner strip and
+// The network's own canvases, kept across scene loads: the banner strip, and above every scene
 // the full-screen ad with its countdown and close button. The full-screen backdrop is a raycast
 // target over the whole screen, so nothing under it gets the pointer while an ad shows.
 class AdLayer : public Component {
@@ -26,9 +27,14 @@ public:
     AdLayer() = default;
     AdLayer(const AdLayer&) = default;
 
-    // Above the loading screen, every scene canvas and the full-screen video with its
-    // subtitles: nothing may cover an ad's close button.
+    // The full-screen ad: above the loading screen, every scene canvas and the full-screen
+    // video with its subtitles: nothing may cover an ad's close button.
     static constexpr int kSortingOrder = 32000;
+    // The banner: above a scene's own canvas (sorting order 0 to 99), under the canvases of
+    // what covers a screen, from kCoveringSortingOrder on (a menu's modal panels and pop-ups,
+    // the loading screen): it never hides their buttons or the loading bar.
+    static constexpr int kBannerSortingOrder = 100;
+    static constexpr int kCoveringSortingOrder = 200;
     // Canvas units per point of a banner size, so a standard banner is 640 x 100 on the
     // 1280 x 720 reference canvas.
     static constexpr float kUnitsPerPoint = 2.0f;
@@ -59,6 +65,7 @@ protected:
 
 private:
     AdNetwork* network_ = nullptr;
+    Ref<GameObject> bannerCanvas_;  // a root of its own, for its place among the canvases
     GameObject* banner_ = nullptr;
     Image* bannerImage_ = nullptr;
     RectTransform* bannerRect_ = nullptr;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -109,17 +112,19 @@ void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFil
     if (!fs::is_regular_file(from, error)) throw std::runtime_error("\"" + entry.path + "\" is missing from the pack store");
     fs::create_directories(to.parent_path(), error);
     if (error) throw std::runtime_error("cannot create \"" + to.parent_path().string() + "\": " + error.message());
-    std::ifstream in(from, std::ios::binary);
+    // Only a regular file, never a FIFO put in its place after the look above.
+    FileReadFailure failure;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(
+        OpenRegularFile(from, failure, std::numeric_limits<std::uintmax_t>::max()), &std::fclose);
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!in) throw std::runtime_error("cannot read \"" + entry.path + "\" from the pack store");
+    if (!in) throw std::runtime_error("cannot read \"" + entry.path + "\" from the pack store: " + failure.reason);
     if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
 
     std::vector<char> buffer(ChunkBytes(AssetPacks::BandwidthLimit()));
     Sha256 sha;
     std::int64_t copied = 0;
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
         if (got == 0) break;
         copied += static_cast<std::int64_t>(got);
         if (copied > entry.size)
@@ -130,7 +135,7 @@ void CopyChecked(const fs::path& from, const fs::path& to, const PackManifestFil
         if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
         throttle.After(got);
     }
-    if (in.bad()) throw std::runtime_error("reading \"" + entry.path + "\" from the pack store failed");
+    if (std::ferror(in.get())) throw std::runtime_error("reading \"" + entry.path + "\" from the pack store failed");
     out.close();
     if (!out) throw std::runtime_error("cannot write \"" + to.string() + "\"");
     if (copied != entry.size)

@@ -65,10 +65,12 @@ void ScrollArea::OnDrag(const PointerEventData& event) {
 
 void ScrollArea::OnScroll(const PointerEventData& event) { SetOffset(offset_ - event.scroll.y * wheelStep); }
 
-void ScrollArea::OnDescendantSelected(GameObject& selected) {
+void ScrollArea::OnDescendantSelected(GameObject& selected) { ScrollIntoView(selected.transform); }
+
+void ScrollArea::ScrollIntoView(const Transform& descendant) {
     if (!content) return;
-    // The entry of the content that holds the selection.
-    const Transform* entry = &selected.transform;
+    // The entry of the content that holds it.
+    const Transform* entry = &descendant;
     while (entry && entry->Parent() != &content->transform()) entry = entry->Parent();
     if (!entry) return;
     const auto* rect = entry->gameObject().GetComponent<RectTransform>();

@@ -32,6 +32,8 @@ public:
     void OnDrag(const PointerEventData& event) override;
     void OnScroll(const PointerEventData& event) override;
     void OnDescendantSelected(GameObject& selected) override;
+    // Scrolls the least that shows the whole entry of the content holding `descendant`.
+    void ScrollIntoView(const Transform& descendant);
 
 protected:
     void OnLateFrame() override;

@@ -25,4 +25,11 @@ PointerTarget* FocusScope::Find(std::string_view path) const {
     return object ? object->GetComponent<PointerTarget>() : nullptr;
 }
 
+PointerTarget* FocusScope::Linked(const PointerTarget& from, NavAction action) const {
+    for (const Link& link : links) {
+        if (link.action == action && Find(link.from) == &from) return Find(link.to);
+    }
+    return nullptr;
+}
+
 }  // namespace platform

@@ -2,9 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/ui/NavAction.h"
 
 namespace platform {
 
@@ -25,9 +27,20 @@ public:
     std::string defaultSelection;
     // What Back presses; empty: Back does nothing here.
     std::string backButton;
+    // Steps the layout alone would take wrongly, named as above: from `from`, `action` goes to
+    // `to` (a button in a corner above a column of rows whose captions, not controls, stand under
+    // it). Every other step follows the layout.
+    struct Link {
+        std::string from;
+        NavAction action = NavAction::Down;
+        std::string to;
+    };
+    std::vector<Link> links;
 
     PointerTarget* DefaultSelection() const { return Find(defaultSelection); }
     PointerTarget* BackButton() const { return Find(backButton); }
+    // Where a link takes `action` from `from`; null when no link does.
+    PointerTarget* Linked(const PointerTarget& from, NavAction action) const;
 
     // The panel's selection when it was last on top, given back when it returns.
     Ref<PointerTarget> lastSelected;

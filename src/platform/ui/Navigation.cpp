@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -20,6 +22,11 @@ struct Queued {
     bool reveal = false;  // only shows where the selection is
 };
 
+struct Hold {
+    Ref<Component> holder;
+    std::function<bool()> held;
+};
+
 struct State {
     std::array<Queued, 8> queue{};
     std::size_t head = 0;
@@ -27,6 +34,7 @@ struct State {
     Ref<PointerTarget> selected;
     Ref<FocusScope> top;
     bool outline = false;
+    std::vector<Hold> holds;
 };
 
 State& S() {
@@ -75,6 +83,20 @@ void SetSelected(PointerTarget* target) {
     Announce(target);
 }
 
+// Whether `entry` lies wholly outside its list's mask. Such an entry is reached only from the
+// same list (which then scrolls it into view), never from outside it.
+bool HiddenByClip(const NavTarget& entry) {
+    if (!entry.clip) return false;
+    const render::RectI& c = *entry.clip;
+    return entry.rect.Right() <= static_cast<float>(c.x) || entry.rect.x >= static_cast<float>(c.x + c.w) ||
+           entry.rect.Bottom() <= static_cast<float>(c.y) || entry.rect.y >= static_cast<float>(c.y + c.h);
+}
+
+bool SameClip(const NavTarget& a, const NavTarget& b) {
+    return a.clip && b.clip && a.clip->x == b.clip->x && a.clip->y == b.clip->y && a.clip->w == b.clip->w &&
+           a.clip->h == b.clip->h;
+}
+
 // The nearest control in `action`'s direction that overlaps the current one across it (in its
 // beam); else the nearest within 45 degrees of it; at the edge, the one on the far side most in
 // line with the current one; failing all, the nearest one that way at all.
@@ -94,6 +116,7 @@ const NavTarget* Neighbour(std::span<const NavTarget> targets, const NavTarget& 
         if (entry.scope != from.scope || entry.target == from.target) continue;
         const Vector2 e = Centre(entry.rect);
         const float primary = ((vertical ? e.y : e.x) - along) * sign;
+        if (HiddenByClip(entry) && !SameClip(entry, from)) continue;
         const float gap = vertical ? Gap(from.rect.x, from.rect.Right(), entry.rect.x, entry.rect.Right())
                                    : Gap(from.rect.y, from.rect.Bottom(), entry.rect.y, entry.rect.Bottom());
         const float offset = std::abs(vertical ? e.x - c.x : e.y - c.y);
@@ -122,9 +145,22 @@ void Push(NavAction action) {
     ++s.count;
 }
 
+void HoldWhile(Component& holder, std::function<bool()> held) {
+    S().holds.push_back({Ref<Component>(&holder), std::move(held)});
+}
+
+bool Held() {
+    auto& holds = S().holds;
+    std::erase_if(holds, [](const Hold& hold) { return !hold.holder.Get(); });
+    for (const Hold& hold : holds) {
+        if (hold.holder->IsActiveAndEnabled() && hold.held && hold.held()) return true;
+    }
+    return false;
+}
+
 void RunActions() {
     State& s = S();
-    if (s.count == 0) return;
+    if (s.count == 0 || Held()) return;
     // Plain names, not a structured binding: clang 14 cannot capture those in the lambdas below.
     const NavAction action = s.queue[s.head].action;
     const bool reveal = s.queue[s.head].reveal;
@@ -151,6 +187,10 @@ void RunActions() {
             bool used = false;
             Guard(current->target, "OnNavigate", [&] { used = current->target->OnNavigate(action); });
             if (used) break;
+            if (const NavTarget* linked = FindIn(targets, top->Linked(*current->target, action), top)) {
+                SetSelected(linked->target);
+                break;
+            }
             if (const NavTarget* next = Neighbour(targets, *current, action)) SetSelected(next->target);
             break;
         }

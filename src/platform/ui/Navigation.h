@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -9,6 +10,7 @@
 namespace platform {
 
 class Canvas;
+class Component;
 class FocusScope;
 class PointerTarget;
 
@@ -38,8 +40,15 @@ namespace Navigation {
 // Queues an action for the next input phase (the keyboard's arrows, Enter and Escape; a
 // gamepad's d-pad, A and B). A full queue drops it.
 void Push(NavAction action);
-// Runs the oldest queued action; the input phase calls it.
+// Runs the oldest queued action; the input phase calls it. Nothing runs while a hold answers
+// true: the actions wait, in order, for the screen the change brings.
 void RunActions();
+
+// While `holder` lives, is active and `held` answers true (a panel sliding in or out), queued
+// actions wait instead of acting on a screen that is about to change: a second Escape pressed
+// during a slide closes the panel the slide brings.
+void HoldWhile(Component& holder, std::function<bool()> held);
+bool Held();
 
 PointerTarget* Selected();
 FocusScope* TopScope();

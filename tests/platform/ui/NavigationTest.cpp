@@ -98,6 +98,90 @@ TEST_F(Navigation, ArrowsMoveToTheNearestControlThatWayAndWrapAtTheEdges) {
     EXPECT_EQ(clicks_, std::vector<std::string>{"E"});
 }
 
+TEST_F(Navigation, AScopesLinksTakeTheStepsTheLayoutWouldMiss) {
+    // Corner                       (a small button over the rows' captions, left of the rows)
+    //          Row 1
+    //          Row 2
+    // Far                          (straight under Corner, far below)
+    FocusScope& scope = AddPanel("Panel");
+    Transform& panel = scope.transform();
+    kit_.AddImage(panel, "Corner", At({150, 650}, {180, 60})).gameObject().AddComponent<Button>();
+    kit_.AddImage(panel, "Row 1", At({470, 560}, {340, 30})).gameObject().AddComponent<Button>();
+    kit_.AddImage(panel, "Row 2", At({470, 490}, {340, 30})).gameObject().AddComponent<Button>();
+    kit_.AddImage(panel, "Far", At({150, 150}, {100, 60})).gameObject().AddComponent<Button>();
+    kit_.Step();
+    Press(Key::Down);  // shows the selection
+    struct Case {
+        const char* from;
+        Key key;
+        const char* to;
+    };
+    auto walk = [this](const Case& c) {
+        ASSERT_TRUE(platform::Navigation::Select(kit_.engine().FindObject(c.from)->GetComponent<Button>()));
+        Press(c.key);
+        EXPECT_EQ(SelectedName(), c.to) << "from " << c.from << " key " << static_cast<int>(c.key);
+    };
+    walk({"Corner", Key::Down, "Far"});  // the layout alone: straight down past the rows
+    scope.links = {{"Corner", platform::NavAction::Down, "Row 1"}, {"Far", platform::NavAction::Up, "Row 2"},
+                   {"Row 2", platform::NavAction::Down, "Missing"}};
+    for (const Case& c : {Case{"Corner", Key::Down, "Row 1"}, Case{"Far", Key::Up, "Row 2"},
+                          Case{"Row 1", Key::Down, "Row 2"}, Case{"Row 2", Key::Down, "Far"},  // a link to nothing: the layout
+                          Case{"Corner", Key::Up, "Far"}}) {
+        walk(c);
+    }
+}
+
+TEST_F(Navigation, EntriesHiddenByAListsMaskAreReachedOnlyFromInsideTheList) {
+    // A masked list on the left shows its first three of six entries; a button stands on the right.
+    FocusScope& scope = AddPanel("Panel");
+    GameObject& view = kit_.AddRect(scope.transform(), "View", At({300, 500}, {300, 240}));
+    view.AddComponent<platform::RectMask>();
+    for (int i = 0; i < 6; ++i)
+        AddButton(view.transform, "Entry " + std::to_string(i), {150, 200.0f - 80.0f * static_cast<float>(i)}).gameObject()
+            .GetComponent<platform::RectTransform>()->SetAnchors({0, 0});
+    AddButton(scope.transform(), "Side", {900, 300});
+    kit_.Step();
+    Press(Key::Down);  // shows the selection
+    ASSERT_TRUE(platform::Navigation::Select(kit_.engine().FindObject("Side")->GetComponent<Button>()));
+    Press(Key::Left);
+    EXPECT_EQ(SelectedName(), "Entry 2") << "the nearest shown entry, not a hidden one level with Side";
+    Press(Key::Down);
+    EXPECT_EQ(SelectedName(), "Entry 3") << "inside the list the arrows step on past its mask";
+    ASSERT_TRUE(platform::Navigation::Select(kit_.engine().FindObject("Side")->GetComponent<Button>()));
+    Press(Key::Up);
+    EXPECT_EQ(SelectedName(), "Entry 2") << "below Side only hidden entries: not round to them, up to a shown one";
+}
+
+TEST_F(Navigation, ActionsWaitWhileAHoldAnswersTrueAndThenRunInOrder) {
+    FocusScope& scope = AddPanel("Panel");
+    scope.backButton = "Back";
+    AddButton(scope.transform(), "A", {300, 600});
+    AddButton(scope.transform(), "B", {300, 400});
+    AddButton(scope.transform(), "Back", {900, 600});
+    bool sliding = true;
+    GameObject& holder = kit_.engine().CreateObject("Holder");
+    auto& component = holder.AddComponent<platform::RectTransform>();
+    platform::Navigation::HoldWhile(component, [&sliding] { return sliding; });
+    kit_.Step();
+    Press(Key::Down);  // shows the selection, once the hold lets go
+    Press(Key::Down);
+    Press(Key::Escape);
+    kit_.Step(10);
+    EXPECT_EQ(SelectedName(), "A");
+    EXPECT_TRUE(clicks_.empty()) << "nothing acts on a screen that is changing";
+    sliding = false;
+    kit_.Step(3);
+    EXPECT_EQ(SelectedName(), "B");
+    EXPECT_EQ(clicks_, std::vector<std::string>{"Back"}) << "every action kept, in its order";
+
+    // A destroyed holder holds nothing.
+    sliding = true;
+    kit_.engine().Destroy(holder);
+    kit_.Step();
+    Press(Key::Up);
+    EXPECT_EQ(SelectedName(), "A");
+}
+
 TEST_F(Navigation, OnlyShownInteractableControlsOfTheTopScopeAreReached) {
     FocusScope& menu = AddPanel("Menu");
     Button& first = AddButton(menu.transform(), "First", {640, 600});

@@ -28,7 +28,7 @@ int FindCharacter(const ContentPlan& plan, const std::string& id) {
 
 // A capsule button with an ink rim, a two-tone body and a shine, filling the region.
 void Capsule(cairo_t* cr, double w, double h, double radius, const Color& top, const Color& bottom,
-             const Color& rim) {
+             const Color& rim, double gloss = 0.18) {
     cairo_new_path(cr);
     RoundedRect(cr, 4, 4, w - 8, h - 8, radius);
     SetColor(cr, kInk);
@@ -43,8 +43,9 @@ void Capsule(cairo_t* cr, double w, double h, double radius, const Color& top, c
     cairo_stroke(cr);
     cairo_restore(cr);
     cairo_new_path(cr);
+    if (gloss <= 0) return;
     RoundedRect(cr, 14, 10, w - 28, (h - 20) * 0.4, radius * 0.6);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+    cairo_set_source_rgba(cr, 1, 1, 1, gloss);
     cairo_fill(cr);
 }
 
@@ -222,11 +223,12 @@ void WriteMenuArt(const std::filesystem::path& contentRoot, ArtIndex& index) {
         [](cairo_t* cr) { MainButton(cr, "STORY MODE", MenuIcon::Book, Hex(0xff7aa8), Hex(0xc02a6a)); }}));
     index.AddSprite("menu/optionsButton", sheet.Add({"options", 520, 130, {}, {},
         [](cairo_t* cr) { MainButton(cr, "OPTIONS", MenuIcon::Gear, Hex(0x6ac8ff), Hex(0x2a6ac0)); }}));
-    // List buttons are stretched to the width of a label; the rounded ends stay whole.
+    // List buttons are stretched to the width of a label; the rounded ends stay whole. Their
+    // faces are dark and plain: the names on them come in the bundles' own bright colours.
     index.AddSprite("menu/songButton", sheet.Add({"songButton", 200, 110, {}, Border{50, 50, 50, 50},
-        [](cairo_t* cr) { Capsule(cr, 200, 110, 40, kPanelLight, kPanelDark, Hex(0xffc93c)); }}));
+        [](cairo_t* cr) { Capsule(cr, 200, 110, 40, kPanelMid, kPanelDark, Hex(0xffc93c), 0); }}));
     index.AddSprite("menu/bundleButton", sheet.Add({"bundleButton", 200, 110, {}, Border{50, 50, 50, 50},
-        [](cairo_t* cr) { Capsule(cr, 200, 110, 40, Hex(0x3ad0c0), Hex(0x16706a), Hex(0xb0fff0)); }}));
+        [](cairo_t* cr) { Capsule(cr, 200, 110, 40, Hex(0x0e2226), Hex(0x081518), Hex(0x5cdcc8), 0); }}));
     sheet.Write(contentRoot);
     index.AddSprite("menu/background", WritePicture(contentRoot, {"art/menu/background.png", 1280, 720,
         {}, {}, [](cairo_t* cr) { DrawMenuBackground(cr, 1280, 720); }}));

@@ -51,9 +51,10 @@ void LayoutPicture(cairo_t* cr, int layout) {
 void WriteMenuPanelArt(const std::filesystem::path& contentRoot, ArtIndex& index) {
     Sheet sheet("art/menu/panels.png", 1600);
     index.AddSprite("menu/panel", sheet.Add({"panel", 200, 200, {}, Border{60, 60, 60, 60},
-        [](cairo_t* cr) { Slab(cr, 200, 200, 44, Hex(0x3b2d66, 0.96), Hex(0x231a3d, 0.96), kGold); }}));
+        [](cairo_t* cr) { Slab(cr, 200, 200, 44, Hex(0x3b2d66), Hex(0x231a3d), kGold); }}));
+    // Dark faces under the difficulties' coloured names; the rim keeps them buttons.
     index.AddSprite("menu/difficulty", sheet.Add({"difficulty", 220, 90, {}, Border{40, 40, 40, 40},
-        [](cairo_t* cr) { Slab(cr, 220, 90, 32, kPanelLight, kPanelDark, Hex(0x9f8cff)); }}));
+        [](cairo_t* cr) { Slab(cr, 220, 90, 32, Hex(0x1f1838), Hex(0x140f26), Hex(0x9f8cff)); }}));
     index.AddSprite("menu/difficultyMarker", sheet.Add({"difficultyMarker", 240, 110, {}, Border{46, 46, 46, 46},
         [](cairo_t* cr) {
             RoundedRect(cr, 5, 5, 230, 100, 40);
@@ -61,8 +62,9 @@ void WriteMenuPanelArt(const std::filesystem::path& contentRoot, ArtIndex& index
             cairo_set_line_width(cr, 9);
             cairo_stroke(cr);
         }}));
+    // Behind the chosen difficulty's coloured name: dark, ringed in gold.
     index.AddSprite("menu/storyHighlight", sheet.Add({"storyHighlight", 200, 60, {}, Border{28, 28, 28, 28},
-        [](cairo_t* cr) { Slab(cr, 200, 60, 24, Hex(0xffe28a, 0.85), Hex(0xf08a24, 0.85), kInk); }}));
+        [](cairo_t* cr) { Slab(cr, 200, 60, 24, Hex(0x140f26, 0.9), Hex(0x0c0818, 0.9), kGold); }}));
     for (int layout = 0; layout < 4; ++layout) {
         index.AddSprite("menu/arrowLayout/" + std::to_string(layout),
                         sheet.Add({"arrowLayout" + std::to_string(layout), 240, 140, {}, {},
@@ -71,7 +73,7 @@ void WriteMenuPanelArt(const std::filesystem::path& contentRoot, ArtIndex& index
     index.AddSprite("menu/editorPanel", sheet.Add({"editorPanel", 200, 200, {}, Border{60, 60, 60, 60},
         [](cairo_t* cr) { Slab(cr, 200, 200, 44, Hex(0x1b2b4d, 0.85), Hex(0x0f1830, 0.85), Hex(0x6ac8ff)); }}));
     index.AddSprite("menu/save", sheet.Add({"save", 220, 90, {}, Border{40, 40, 40, 40},
-        [](cairo_t* cr) { Slab(cr, 220, 90, 32, Hex(0x5ce07a), Hex(0x1f9a50), kInk); }}));
+        [](cairo_t* cr) { Slab(cr, 220, 90, 32, Hex(0x1a7a3c), Hex(0x0f5528), kInk); }}));
     index.AddSprite("menu/reset", sheet.Add({"reset", 220, 90, {}, Border{40, 40, 40, 40},
         [](cairo_t* cr) { Slab(cr, 220, 90, 32, Hex(0xffa53c), Hex(0xc0601a), kInk); }}));
     index.AddSprite("menu/downloadPanel", sheet.Add({"downloadPanel", 200, 200, {}, Border{60, 60, 60, 60},
