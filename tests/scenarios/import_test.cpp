@@ -11,7 +11,7 @@
 #include <functional>
 #include <sstream>
 
-#include "../content/UserSongFolder.h"
+#include "content/UserSongFolder.h"
 #include "support/TempDir.h"
 #include "support/ZipFixture.h"
 
