@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "gameplay/Song.h"
 #include "menu/MenuV2.h"
 #include "menu/OptionsV2.h"
@@ -77,8 +79,12 @@ TEST(PadScreens, TheDeathScreenRetriesOrGoesBackByPad) {
         SongSession session({LongSong(notes)}, 60, 0.5, platform::media::Display::Window);
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         gameplay::Song* song = session.Song();
-        // Every note goes by: the bar drains, and the death screen's buttons come up.
-        ASSERT_TRUE(session.Game().RunUntil([&] { return song->isDead && song->DeathButtons->ActiveInHierarchy(); }, 1200));
+        // Every note goes by: the bar drains, and the death screen's buttons come up (the music
+        // plays on the audio device, in real time).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto dead = [&] { return song->isDead && song->DeathButtons->ActiveInHierarchy(); };
+        while (!dead() && std::chrono::steady_clock::now() < end) session.Game().StepFrames(1);
+        ASSERT_TRUE(dead());
         session.Game().StepFrames(2);
         const int loads = session.Engine().SceneLoadCount();
         if (!retry) {
@@ -97,8 +103,13 @@ TEST(PadScreens, TheResultsGoOnByPad) {
                         platform::media::Display::Window);
     menu::OptionsV2::SetBotPlay(true);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
-    ASSERT_TRUE(session.Game().RunUntil(
-        [] { return Menu() && Menu()->resultsPanel && Menu()->resultsPanel->IsOpen() && !Menu()->PanelsMoving(); }, 3000));
+    // A window plays the music on the audio device, in real time: wait for the song's end so.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto open = [] { return Menu() && Menu()->resultsPanel && Menu()->resultsPanel->IsOpen() && !Menu()->PanelsMoving(); };
+    while (!open() && std::chrono::steady_clock::now() < end) session.Game().StepFrames(1);
+    ASSERT_TRUE(open()) << "the results of the finished song";
+    session.Game().StepFrames(30);  // the results' slide is over
+    ASSERT_FALSE(Menu()->PanelsMoving());
     menu::OptionsV2::SetBotPlay(false);
     Pad(session, SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(session.Game().RunUntil([] { return !Menu()->resultsPanel->IsOpen(); }, 120)) << "Continue, by A";
