@@ -15,6 +15,7 @@
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/render/Image.h"
 
@@ -119,6 +120,29 @@ TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
     ASSERT_TRUE(Press("Bundle " + std::to_string(small)));
     EXPECT_EQ(VisibleSongs(), 2);
     EXPECT_EQ(menu.songsPool.size(), largestCount) << "the pool only grows";
+}
+
+TEST_F(FreePlay, TheListsLayOutOnlyWhenTheirEntriesChange) {
+    OpenFreePlay();
+    const auto& songs = Find<platform::FlowLayout>("Song List");
+    const auto& bundles = Find<platform::FlowLayout>("Bundle List");
+    Step(5);  // the score counts up; the lists stand still
+    const std::uint64_t songLayouts = songs.LayoutCount(), bundleLayouts = bundles.LayoutCount();
+    Step(30);
+    EXPECT_EQ(songs.LayoutCount(), songLayouts);
+    EXPECT_EQ(bundles.LayoutCount(), bundleLayouts);
+
+    int other = -1;
+    for (std::size_t i = 1; i < Catalogue().bundleAsyncDatas.size() && other < 0; ++i) {
+        if (Catalogue().bundleAsyncDatas[i].songs.size() != Catalogue().bundleAsyncDatas[0].songs.size())
+            other = static_cast<int>(i);
+    }
+    ASSERT_GE(other, 0) << "the demo content has bundles of different sizes";
+    ASSERT_TRUE(Press("Bundle " + std::to_string(other)));
+    Step(30);
+    // Other entries shown: the song list lays out again, once; the bundles stay as they were.
+    EXPECT_EQ(songs.LayoutCount(), songLayouts + 1);
+    EXPECT_EQ(bundles.LayoutCount(), bundleLayouts);
 }
 
 TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
