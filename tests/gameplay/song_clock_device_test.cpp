@@ -69,7 +69,7 @@ TEST_P(SongClockOnDevice, ChartFollowsTheMusicHeardAndTheSongEndsWithItsMusic) {
     menu::OptionsV2::SetBotPlay(true);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     Song* song = session.Song();
-    song->musicClip = AudibleMusic(300.0);
+    song->audio.musicClip = AudibleMusic(300.0);
     int resolved = 0;
     song->onNoteResolved = [&](const gameplay::NoteObject&, Song::Resolution, Song::Rating, float) { ++resolved; };
     ASSERT_TRUE(session.RunUntilMusic());
