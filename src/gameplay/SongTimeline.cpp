@@ -90,7 +90,7 @@ void Song::LogSongEnd() const {
                   "Song end: %d of %zu notes resolved (the run's so far), music at %.3f of %.3f s, song clock %.1f ms "
                   "(%s, device rate %.4f, %d jumps for stalls of the sound or of the game), beat %d",
                   tally_.playerHeads + tally_.opponentHeads + runTotals_.missedHeads, _noteBehaviours.size(),
-                  musicSources ? musicSources->Time() : 0.0, musicClip ? musicClip->LengthSeconds() : 0.0,
+                  audio.musicSources ? audio.musicSources->Time() : 0.0, audio.musicClip ? audio.musicClip->LengthSeconds() : 0.0,
                   stopwatch.Ms(), stopwatch.GetSource() == SongClock::Source::AudioDevice ? "audio device" : "frame clock",
                   stopwatch.Playback().DeviceRate(), stopwatch.Playback().Snaps(), currentBeat);
     platform::Log::Line(line);
