@@ -15,6 +15,7 @@
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/render/Image.h"
 
@@ -119,6 +120,70 @@ TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
     ASSERT_TRUE(Press("Bundle " + std::to_string(small)));
     EXPECT_EQ(VisibleSongs(), 2);
     EXPECT_EQ(menu.songsPool.size(), largestCount) << "the pool only grows";
+}
+
+// Bundles that change after the list was built (the player's songs scanned late, or again after
+// an import) get their buttons while free play is open; the chosen bundle and song stay chosen
+// where they moved to.
+TEST_F(FreePlay, TheListFollowsTheCatalogueAndKeepsTheChoice) {
+    OpenFreePlay();
+    menu::MenuV2& menu = *Menu();
+    ASSERT_TRUE(Press("Bundle 1"));
+    ASSERT_TRUE(Press("Song 1"));
+    const std::string chosen = Transition().assetName;
+    content::MenuAsyncData& catalogue = *content::MenuAsyncData::Instance.Get();
+    const std::size_t before = catalogue.bundleAsyncDatas.size();
+
+    // A bundle comes before the chosen one, and the chosen one gains a song at its front.
+    content::BundleAsyncData added = catalogue.bundleAsyncDatas[0];
+    added.BundleName = "Added";
+    catalogue.bundleAsyncDatas.insert(catalogue.bundleAsyncDatas.begin(), added);
+    auto& songs = catalogue.bundleAsyncDatas[2].songs;
+    songs.insert(songs.begin(), catalogue.bundleAsyncDatas[0].songs[0]);
+    ++catalogue.listVersion;
+    Step(1);
+    ASSERT_EQ(menu.ListBundleButton.size(), before + 1);
+    for (std::size_t n = 0; n < menu.ListBundleButton.size(); ++n) {
+        EXPECT_EQ(menu.ListBundleButton[n]->bundleNameText->text, catalogue.bundleAsyncDatas[n].BundleName) << n;
+        EXPECT_TRUE(menu.ListBundleButton[n]->gameObject().ActiveSelf()) << n;
+    }
+    EXPECT_EQ(menu.curBundleID, 2);
+    EXPECT_EQ(VisibleSongs(), static_cast<int>(songs.size()));
+    EXPECT_EQ(Transition().assetName, chosen);
+    EXPECT_EQ(menu.lastSongSelect, menu.songsPool[2]->background);
+    EXPECT_EQ(menu.lastBundleSelect, menu.ListBundleButton[2]->background);
+
+    // Bundles gone: their buttons hide.
+    catalogue.bundleAsyncDatas.resize(before - 1);
+    ++catalogue.listVersion;
+    Step(1);
+    EXPECT_FALSE(menu.ListBundleButton[before]->gameObject().ActiveSelf());
+    EXPECT_FALSE(menu.ListBundleButton[before - 1]->gameObject().ActiveSelf());
+    EXPECT_TRUE(menu.ListBundleButton[before - 2]->gameObject().ActiveSelf());
+    EXPECT_EQ(Transition().assetName, chosen);
+}
+
+TEST_F(FreePlay, TheListsLayOutOnlyWhenTheirEntriesChange) {
+    OpenFreePlay();
+    const auto& songs = Find<platform::FlowLayout>("Song List");
+    const auto& bundles = Find<platform::FlowLayout>("Bundle List");
+    Step(5);  // the score counts up; the lists stand still
+    const std::uint64_t songLayouts = songs.LayoutCount(), bundleLayouts = bundles.LayoutCount();
+    Step(30);
+    EXPECT_EQ(songs.LayoutCount(), songLayouts);
+    EXPECT_EQ(bundles.LayoutCount(), bundleLayouts);
+
+    int other = -1;
+    for (std::size_t i = 1; i < Catalogue().bundleAsyncDatas.size() && other < 0; ++i) {
+        if (Catalogue().bundleAsyncDatas[i].songs.size() != Catalogue().bundleAsyncDatas[0].songs.size())
+            other = static_cast<int>(i);
+    }
+    ASSERT_GE(other, 0) << "the demo content has bundles of different sizes";
+    ASSERT_TRUE(Press("Bundle " + std::to_string(other)));
+    Step(30);
+    // Other entries shown: the song list lays out again, once; the bundles stay as they were.
+    EXPECT_EQ(songs.LayoutCount(), songLayouts + 1);
+    EXPECT_EQ(bundles.LayoutCount(), bundleLayouts);
 }
 
 TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
