@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "Usage: beatduel simulate --song ASSET [--difficulty N] [--bot] [--inputs FILE] [--fps N]\n"
     "       beatduel simulate --week NAME [--difficulty N] [--bot] [--inputs FILE] [--skip-every MS] ...\n"
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
+    "                         [--pack-store URL]\n"
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
     "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
 
