@@ -6,6 +6,7 @@
 
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
+#include "content/SceneId.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/MenuV2.h"
@@ -30,7 +31,7 @@ menu::MenuV2* Menu() { return menu::MenuV2::Instance.Get(); }
 
 // Steps until the menu has started and its first slide rests.
 bool MenuResting(SongSession& session, int frames) {
-    if (!session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0 && Menu(); }, frames)) return false;
+    if (!session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu) && Menu(); }, frames)) return false;
     session.Game().StepFrames(2);  // the menu starts in its first frame
     return session.Game().RunUntil([] { return !Menu()->PanelsMoving(); }, frames);
 }
@@ -143,7 +144,6 @@ TEST(ResultsFlow, AWeekShowsItsSongsSummedThenTheStoryScreen) {
     session.PressAt(1, 2000 - 15);  // Sick, early
     session.PressAt(2, 2400 + 85);  // Good, late
     ASSERT_TRUE(MenuResting(session, 20000));
-    story::CutsceneFactory::Clear();
 
     menu::ResultsPanel* panel = Menu()->resultsPanel;
     ASSERT_TRUE(panel->IsOpen());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/LoadingTransition.h"
+#include "content/SceneId.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
@@ -32,7 +33,7 @@ std::vector<ScoreRun> StoredRuns() {
 }
 
 bool BackInMenu(SongSession& session, int frames) {
-    return session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, frames);
+    return session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, frames);
 }
 
 }  // namespace
@@ -122,9 +123,6 @@ TEST(ScoreHistoryFlow, AWeekIsKeptOnceUnderItsSaveNameWithBotAndGhostTapping) {
     menu::OptionsV2::SetGhostTapping(true);
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}));
     ASSERT_TRUE(BackInMenu(session, 5000));
-    story::CutsceneFactory::Clear();
-    menu::OptionsV2::SetBotPlay(false);
-    menu::OptionsV2::SetGhostTapping(false);
     const auto runs = StoredRuns();
     ASSERT_EQ(runs.size(), 1u) << "one row for the week, none per song";
     const ScoreRun& run = runs[0];
