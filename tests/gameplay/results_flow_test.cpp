@@ -16,8 +16,6 @@
 #include "platform/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "story/AbstractStoryObject.h"
-#include "story/CutsceneFactory.h"
 #include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
@@ -131,11 +129,7 @@ TEST(ResultsFlow, AWeekShowsItsSongsSummedThenTheStoryScreen) {
     const std::string one = MakeChart(150, 2, {{true, {{2000, 0, 0}}}});
     const std::string two = MakeChart(150, 2, {{true, {{2000, 1, 0}, {2400, 2, 0}}}});
     SongSession session({Song4s("Week_one", one), Song4s("Week_two", two)}, 1000);
-    story::CutsceneFactory::Register(content::CutsceneKind::Vondra,
-                                     [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-                                         auto& object = session.Engine().CreateObject("Week story", &parent);
-                                         return &object.AddComponent<InstantStory>();
-                                     });
+    InstantStory::PlayTheFixtureWeek();
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}, 1));
     ASSERT_TRUE(session.RunUntilMusic());
     session.PressAt(0, 2000 + 25);  // Sick, late

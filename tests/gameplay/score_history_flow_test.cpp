@@ -12,8 +12,6 @@
 #include "platform/Prefs.h"
 #include "platform/ScoreHistory.h"
 #include "platform/Sha256.h"
-#include "story/AbstractStoryObject.h"
-#include "story/CutsceneFactory.h"
 #include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
@@ -115,10 +113,7 @@ TEST(ScoreHistoryFlow, AWeekIsKeptOnceUnderItsSaveNameWithBotAndGhostTapping) {
     const std::string one = MakeChart(150, 2, {{true, {{2000, 0, 0}}}});
     const std::string two = MakeChart(150, 2, {{true, {{2000, 1, 0}, {2400, 1, 0}}}});
     SongSession session({Song4s("Week_one", one), Song4s("Week_two", two)}, 100);
-    story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-        auto& object = session.Engine().CreateObject("Week story", &parent);
-        return &object.AddComponent<InstantStory>();
-    });
+    InstantStory::PlayTheFixtureWeek();
     menu::OptionsV2::SetBotPlay(true);
     menu::OptionsV2::SetGhostTapping(true);
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}));

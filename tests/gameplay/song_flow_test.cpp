@@ -23,8 +23,6 @@
 #include "platform/ui/Text.h"
 #include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
-#include "story/AbstractStoryObject.h"
-#include "story/CutsceneFactory.h"
 
 using namespace testing_support;
 using gameplay::NoteObject;
@@ -326,11 +324,7 @@ TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
     FixtureSong b = OneSong({{true, {{2000, 1, 0}, {2400, 1, 0}}}}, 4.0);
     b.assetName = "Week_two";
     SongSession session({a, b}, 100);
-    InstantStory::indices.clear();
-    story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-        auto& object = session.Engine().CreateObject("Week story", &parent);
-        return &object.AddComponent<InstantStory>();
-    });
+    InstantStory::PlayTheFixtureWeek();
     menu::OptionsV2::SetBotPlay(true);
     int writes = 0;
     platform::Prefs::Shared().onSet = [&writes](std::string_view key) { writes += key == "weekTest0"; };
@@ -480,11 +474,7 @@ TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
         FixtureSong b = OneSong({{true, {{2000, 1, 0}}}}, 4.0);
         b.assetName = "Week_two";
         SongSession session({a, b}, 100);
-        InstantStory::indices.clear();
-        story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-            auto& object = session.Engine().CreateObject("Week story", &parent);
-            return &object.AddComponent<InstantStory>();
-        });
+        InstantStory::PlayTheFixtureWeek();
         menu::OptionsV2::SetBotPlay(true);
         ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"})) << c.name;
         auto& killer = session.Game().MakeObject("Killer").AddComponent<DieWhen>();
