@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "content/SceneId.h"
+#include "content/ScoreHistory.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
-#include "platform/ScoreHistory.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -60,7 +60,7 @@ TEST(AudioOffset, NotesReachTheReceptorsAndAreMissedThatMuchLater) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
-        const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+        const float receptorY = song.lanes.player1NoteSprites[2]->transform().Position().y;
         for (const long long at : {2000LL, 2850LL, 3000LL + offset}) {
             ASSERT_TRUE(session.RunUntilClock(at - 1));
             session.Game().StepFrames(1);
@@ -92,7 +92,7 @@ TEST(VisualOffset, NotesAreDrawnAheadAndJudgedAsBefore) {
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
         EXPECT_EQ(song.visualOffsetMs, visual);
-        const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+        const float receptorY = song.lanes.player1NoteSprites[2]->transform().Position().y;
         for (const long long at : {2000LL, 2900LL, std::min(3000LL - visual, 3005LL)}) {
             ASSERT_TRUE(session.RunUntilClock(at));
             const NoteObject* note = FindNote(song, 3000);
@@ -133,10 +133,10 @@ TEST(AudioOffset, BotPlayStaysAllSickAndTheRunKeepsItsOffset) {
         EXPECT_GT(hitAt[0], static_cast<float>(offset)) << "the opponent sings when its note is heard";
         EXPECT_LE(hitAt[0], static_cast<float>(offset) + 17.0f);
 
-        auto runs = platform::ScoreHistory::Shared().Runs();
+        auto runs = content::ScoreHistory::Shared().Runs();
         ASSERT_TRUE(runs.ok());
         ASSERT_EQ(runs.value().size(), 1u);
-        const platform::ScoreRun& run = runs.value()[0];
+        const content::ScoreRun& run = runs.value()[0];
         EXPECT_EQ(run.grades, (std::array<int, 4>{4, 0, 0, 0}));
         EXPECT_EQ(run.misses, 0);
         EXPECT_TRUE(run.bot);

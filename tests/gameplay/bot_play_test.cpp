@@ -2,13 +2,13 @@
 // what is kept of it, which the stores then bear out.
 #include <gtest/gtest.h>
 
+#include "content/ScoreHistory.h"
 #include "gameplay/Song.h"
 #include "menu/MenuV2.h"
 #include "menu/OptionsV2.h"
 #include "menu/ResultsPanel.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
-#include "platform/ScoreHistory.h"
 #include "platform/ui/Text.h"
 #include "support/game/SongFixture.h"
 
@@ -29,12 +29,12 @@ TEST(BotPlay, TheSongIsLabelledAndTheResultsSayWhatIsKept) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         gameplay::Song& song = *session.Song();
-        ASSERT_NE(song.botPlayText, nullptr);
-        EXPECT_EQ(song.botPlayText->gameObject().ActiveInHierarchy(), bot);
+        ASSERT_NE(song.hud.botPlayText, nullptr);
+        EXPECT_EQ(song.hud.botPlayText->gameObject().ActiveInHierarchy(), bot);
         if (bot) {
-            EXPECT_EQ(song.botPlayText->text, "Bot Play");
+            EXPECT_EQ(song.hud.botPlayText->text, "Bot Play");
             ASSERT_TRUE(session.RunUntilClock(3000));
-            EXPECT_TRUE(song.botPlayText->gameObject().ActiveInHierarchy()) << "for the whole song";
+            EXPECT_TRUE(song.hud.botPlayText->gameObject().ActiveInHierarchy()) << "for the whole song";
         }
         ASSERT_TRUE(session.Game().RunUntil([] { return Menu() && Menu()->resultsPanel && Menu()->resultsPanel->IsOpen(); },
                                             10000));
@@ -44,7 +44,7 @@ TEST(BotPlay, TheSongIsLabelledAndTheResultsSayWhatIsKept) {
         if (bot) {
             EXPECT_EQ(kept, 20);
         }
-        auto standing = platform::ScoreHistory::Shared().Standing(platform::RunKind::Song, "Test_song", 0);
+        auto standing = content::ScoreHistory::Shared().Standing(content::RunKind::Song, "Test_song", 0);
         ASSERT_TRUE(standing);
         const std::string note = Menu()->resultsPanel->noteText->text;
         if (bot) {
