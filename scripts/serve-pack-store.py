@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Serves a content folder's pack store over HTTP on 127.0.0.1, for trying the web pack store:
 
-    scripts/serve-pack-store.py [--content build/content] [--port 8765] [--mirror URL]...
+    scripts/serve-pack-store.py [--content build/content] [--port 8765] [--rate BYTES] [--mirror URL]...
     build/.../beatduel --pack-store http://127.0.0.1:8765/
 
 The tree it serves is the one any static web server, object store or CDN can hold: index.json
@@ -17,6 +17,7 @@ import pathlib
 import re
 import sys
 import tempfile
+import time
 
 
 def write_index(root: pathlib.Path, packs: pathlib.Path, mirrors):
@@ -39,6 +40,15 @@ def write_index(root: pathlib.Path, packs: pathlib.Path, mirrors):
 
 class RangeHandler(http.server.SimpleHTTPRequestHandler):
     quiet = False
+    rate = 0  # bytes per second, 0 for as fast as the network goes
+
+    def copyfile(self, source, outputfile):
+        if not self.rate:
+            return super().copyfile(source, outputfile)
+        step = max(1, self.rate // 20)
+        while chunk := source.read(step):
+            outputfile.write(chunk)
+            time.sleep(0.05)
 
     def log_message(self, *args):
         if not self.quiet:
@@ -68,10 +78,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--content", default="build/content", help="content folder holding packs/")
     parser.add_argument("--port", type=int, default=8765)
+    parser.add_argument("--rate", type=int, default=0, help="send at most this many bytes per second")
     parser.add_argument("--quiet", action="store_true", help="no line per request")
     parser.add_argument("--mirror", action="append", default=[], help="a mirror listed in index.json")
     args = parser.parse_args()
     RangeHandler.quiet = args.quiet
+    RangeHandler.rate = args.rate
     packs = pathlib.Path(args.content).resolve() / "packs"
     if not packs.is_dir():
         sys.exit(f"no pack store at {packs}")

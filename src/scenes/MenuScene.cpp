@@ -29,6 +29,7 @@
 #include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ControlsScreen.h"
+#include "content/LoadingTransition.h"
 #include "scenes/ExtrasScene.h"
 #include "scenes/ResultsScreen.h"
 #include "scenes/SceneBuilding.h"
@@ -214,6 +215,9 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& cover
     loader.btn = &extras;
     loader.downloadPanelTemplate = BuildDownloadPanelTemplate(engine, covering);
     extras.onClick.AddListener([&loader] { loader.OnClick(); });
+    PictureButton(engine, "Packs", content, {1, 0}, {-120, 140}, {200, 70}, art.Sprite("ui/button"), "Packs", [&engine] {
+        content::LoadingTransition::LoadScene(engine, content::SceneId::Packs, content::HeldSong::Keep);
+    });
 }
 
 void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {

@@ -14,6 +14,7 @@
 #include "scenes/AuthoredAssets.h"
 #include "scenes/BootstrapScene.h"
 #include "scenes/ExtrasScene.h"
+#include "scenes/PacksScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MigrationScene.h"
 #include "scenes/SongScene.h"
@@ -44,6 +45,7 @@ void RegisterScenes(platform::Engine& engine) {
     engine.RegisterScene(content::BuildIndex(content::SceneId::Extras), kExtrasSceneKey, BuildExtrasScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Migration), kMigrationSceneKey, BuildMigrationScene);
     engine.RegisterScene(content::BuildIndex(content::SceneId::Title), kTitleSceneKey, BuildTitleScene);
+    engine.RegisterScene(content::BuildIndex(content::SceneId::Packs), kPacksSceneKey, BuildPacksScene);
 }
 
 std::string PackOfSong(const std::string& assetName) {

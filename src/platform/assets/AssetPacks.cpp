@@ -110,6 +110,13 @@ std::shared_ptr<PackStateQuery> AssetPacks::GetPackStates(std::vector<std::strin
 
 std::shared_ptr<PackDownload> AssetPacks::Download(std::string name) { return Catalogue::Current().Packs().Download(name); }
 
+std::shared_ptr<PackStateQuery> AssetPacks::GetStorePackStates() {
+    auto& catalogue = Catalogue::Current();
+    return catalogue.Packs().QueryStoreStates(catalogue.Workers());
+}
+
+std::optional<std::string> AssetPacks::Remove(const std::string& name) { return Catalogue::Current().Packs().Remove(name); }
+
 void AssetPacks::SetBandwidthLimit(std::int64_t bytesPerSecond) { bandwidthLimit = std::max<std::int64_t>(0, bytesPerSecond); }
 
 std::int64_t AssetPacks::BandwidthLimit() {

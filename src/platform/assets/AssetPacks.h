@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,10 @@ public:
     // A download of a pack already being downloaded joins it; one of an installed pack is done at
     // once; one of a pack the store does not have fails at once.
     static std::shared_ptr<PackDownload> Download(std::string name);
+    // Every pack the store offers, with its state.
+    static std::shared_ptr<PackStateQuery> GetStorePackStates();
+    // Removes an installed pack; says why not when it cannot be.
+    static std::optional<std::string> Remove(const std::string& name);
 
     // The speed of a download in bytes per second, so the progress bar can be watched; 0 copies
     // as fast as the disk goes. The environment variable BEATDUEL_PACK_BANDWIDTH (bytes per

@@ -334,6 +334,34 @@ std::shared_ptr<PackStateQuery> PackStore::QueryStates(std::vector<std::string> 
     return std::make_shared<PackStateQuery>(state);
 }
 
+std::shared_ptr<PackStateQuery> PackStore::QueryStoreStates(WorkerPool& pool) {
+    auto state = std::make_shared<StateQueryState>();
+    pool.Post([this, state](bool cancelled) {
+        if (!cancelled) {
+            for (const auto& name : StorePackNames()) state->states.push_back(StateOf(name));
+        }
+        state->done = true;
+    });
+    return std::make_shared<PackStateQuery>(state);
+}
+
+std::optional<std::string> PackStore::Remove(const std::string& name) {
+    if (!IsPackName(name)) return "\"" + name + "\" is not an asset pack name";
+    std::lock_guard lock(mutex_);
+    if (running_.contains(name)) return "asset pack \"" + name + "\" is being downloaded";
+    {
+        std::lock_guard verifiedLock(verifiedMutex_);
+        verified_.erase(name);
+    }
+    lastOutcome_.erase(name);
+    // The manifest first: a removal cut short leaves a folder that no longer counts as installed.
+    std::error_code error;
+    fs::remove(InstalledFolder(name) / kManifestFile, error);
+    if (!error) fs::remove_all(InstalledFolder(name), error);
+    if (error) return "asset pack \"" + name + "\" could not be removed: " + error.message();
+    return std::nullopt;
+}
+
 std::shared_ptr<PackDownload> PackStore::Download(const std::string& name) {
     std::unique_lock lock(mutex_);
     if (auto running = running_.find(name); running != running_.end()) return std::make_shared<PackDownload>(running->second);

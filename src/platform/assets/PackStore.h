@@ -59,6 +59,11 @@ public:
     PackState StateOf(const std::string& name) const;
     std::shared_ptr<PackStateQuery> QueryStates(std::vector<std::string> names, WorkerPool& pool);
     std::shared_ptr<PackDownload> Download(const std::string& name);
+    // The states of every pack the store offers, sorted by name (a web store is asked afresh).
+    std::shared_ptr<PackStateQuery> QueryStoreStates(WorkerPool& pool);
+    // Removes an installed pack from the data folder; says why not when it is being downloaded
+    // or cannot be removed.
+    std::optional<std::string> Remove(const std::string& name);
 
     // Installed, complete and the same version as the store's (when the store has it). The
     // first check of a run hashes every file; a damaged pack stops counting as installed.

@@ -101,6 +101,27 @@ TEST_F(HttpPackStoreTest, StoreListsItsPacksAndAPackInstallsWithEveryFileVerifie
     EXPECT_EQ(server.Requests().size(), before_again + 1);
 }
 
+TEST_F(HttpPackStoreTest, TheStoreListingShowsEachPacksStateAndARemovedPackIsNotInstalled) {
+    store.WritePack("second", {{"a.bin", Payload(500, 5)}});
+    WriteStoreIndex(store.Root());
+    auto listing = [] {
+        auto query = AssetPacks::GetStorePackStates();
+        while (!query->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::vector<std::pair<std::string, PackStatus>> states;
+        for (const auto& state : query->States()) states.emplace_back(state.name, state.status);
+        return states;
+    };
+    using Listing = std::vector<std::pair<std::string, PackStatus>>;
+    EXPECT_EQ(listing(), (Listing{{"lumara", PackStatus::NotInstalled}, {"second", PackStatus::NotInstalled}}));
+    Finish(AssetPacks::Download("second"));
+    EXPECT_EQ(listing(), (Listing{{"lumara", PackStatus::NotInstalled}, {"second", PackStatus::Completed}}));
+
+    EXPECT_EQ(AssetPacks::Remove("second"), std::nullopt);
+    EXPECT_FALSE(fs::exists(game.DataPath() / "packs/second"));
+    EXPECT_EQ(listing(), (Listing{{"lumara", PackStatus::NotInstalled}, {"second", PackStatus::NotInstalled}}));
+    EXPECT_NE(AssetPacks::Remove("../second"), std::nullopt);
+}
+
 TEST_F(HttpPackStoreTest, ACutConnectionResumesWhereItStopped) {
     server.CutFirstAnswer(std::string("/packs/lumara/") + kVoices, 120000);
     auto download = AssetPacks::Download("lumara");
@@ -152,6 +173,10 @@ TEST_F(HttpPackStoreTest, ASlowDownloadShowsProgressAndCancelsPromptly) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](float p) { return p > 0.0f && p < 0.2f; }), 3);
     EXPECT_EQ(StateOf("lumara").status, PackStatus::Downloading);
+
+    const auto refused = AssetPacks::Remove("lumara");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->find("being downloaded"), std::string::npos) << *refused;
 
     const auto cancelledAt = std::chrono::steady_clock::now();
     download->Cancel();
