@@ -13,7 +13,6 @@
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
@@ -73,11 +72,11 @@ void Song::GenerateSong() {
 
     if (musicSources) {
         musicSources->loop = false;
-        musicSources->volume = menu::OptionsV2::instVolume;
+        musicSources->volume = settings.instVolume;
         musicSources->Stop();
     }
-    if (vocalSource) vocalSource->volume = menu::OptionsV2::voicesVolume;
-    if (oopsSource) oopsSource->volume = menu::OptionsV2::miscVolume / 5.0f;
+    if (vocalSource) vocalSource->volume = settings.voicesVolume;
+    if (oopsSource) oopsSource->volume = settings.effectsVolume / 5.0f;
     ForgetNoteFrame();
 
     const content::SongAsyncData& record = *songAsyncData;
@@ -218,7 +217,10 @@ void Song::GenNote(const NoteBehaviour& spawner) {
 void Song::CallStory() {
     ++curIndex;
     if (battleCanvas) battleCanvas->matchWidthOrHeight = 1;
-    if (StoryObject) StoryObject->Init(curIndex);
+    if (StoryObject) {
+        StoryObject->settings = settings;
+        StoryObject->Init(curIndex);
+    }
 }
 
 void Song::CallStartSong() {
@@ -232,7 +234,7 @@ platform::Routine Song::SongStart() {
     co_await platform::WaitSeconds(1.0);
     const float t = startSound ? static_cast<float>(startSound->LengthSeconds()) : 0.0f;
     if (soundSource) {
-        soundSource->volume = menu::OptionsV2::voicesVolume;
+        soundSource->volume = settings.voicesVolume;
         if (startSound) soundSource->PlayOneShot(startSound);
     }
     if (setReady) {

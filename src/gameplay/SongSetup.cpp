@@ -10,7 +10,6 @@
 #include "gameplay/OnScreenControls.h"
 #include "content/LoadingTransition.h"
 #include "menu/ButtonLayout.h"
-#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
 #include "platform/media/WorldText.h"
@@ -24,7 +23,6 @@ namespace gameplay {
 namespace {
 platform::StaticResetRegistration g_reset([] {
     Song::instance.Reset();
-    Song::botPlay = false;
 });
 }  // namespace
 
@@ -51,7 +49,7 @@ void Song::LayOutForScreen() {
     if (mainCamera) mainCamera->orthographicSize = defaultGameZoom;
     if (uiCamera) uiCamera->orthographicSize = _defaultZoom;
     float c = 4 - 0.5714286f * _defaultZoom;
-    if (menu::OptionsV2::Downscroll()) c += 1.5f * _defaultZoom;
+    if (settings.downscroll) c += 1.5f * _defaultZoom;
     if (uiCamera) {
         platform::Vector3 p = uiCamera->transform().Position();
         p.y = c;
@@ -83,22 +81,23 @@ void Song::LayOutJudgements() {
         sizes.viewHalfWidth = uiCamera->orthographicSize * static_cast<float>(laidOutWidth_) / static_cast<float>(laidOutHeight_);
     }
 
-    const int layout = menu::ArrowPositionInPlay();
+    const int layout = menu::ArrowPositionInPlay(settings.arrowLayout);
     float e = 2.8f, d = -1.0f;
     if (layout == 1) e = -3.6f, d = 1.5f;
     else if (layout == 2) e = 0.0f, d = 5.0f;
-    judgementColumn_ = LayOutJudgementColumn(menu::OptionsV2::JudgementPlaceMode(), d, e, sizes);
+    judgementColumn_ = LayOutJudgementColumn(settings.JudgementPlaceMode(), d, e, sizes);
 
     for (RatingObject* popup : RatingPool) {
         popup->risePlayHeight = judgementColumn_.popupHigh;
         popup->sinkPlayHeight = judgementColumn_.popupLow;
+        popup->downscroll = settings.downscroll;
         platform::Vector3 p = popup->transform().Position();
         p.x = judgementColumn_.x;
-        if (!popup->gameObject().ActiveSelf()) p.y = PlayHeight(judgementColumn_.popupLow);
+        if (!popup->gameObject().ActiveSelf()) p.y = PlayHeight(judgementColumn_.popupLow, settings.downscroll);
         popup->transform().SetPosition(p);
     }
     if (playerOneComboText) {
-        playerOneComboText->transform().SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.comboBottom), 0});
+        playerOneComboText->transform().SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.comboBottom, settings.downscroll), 0});
     }
 }
 
@@ -112,13 +111,12 @@ void Song::FollowScreenSize() {
 
 void Song::OnFirstActive() {
     platform::Engine& engine = gameObject().engine();
+    // The one read of the settings in a run: everything below and after plays with this copy.
+    settings = menu::RunSettingsFromSettings();
     LayOutForScreen();
 
     safeZoneOffset = 166.66667f;
-    botPlay = menu::OptionsV2::BotPlay();
-    if (botPlayText) botPlayText->gameObject().SetActive(botPlay);
-    audioOffsetMs = menu::OptionsV2::audioOffsetMs;
-    visualOffsetMs = menu::OptionsV2::visualOffsetMs;
+    if (botPlayText) botPlayText->gameObject().SetActive(settings.botPlay);
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 
@@ -126,7 +124,7 @@ void Song::OnFirstActive() {
         if (auto* rect = enemyHealthBar->Rect()) healthbarwidth = rect->Size().x;
     }
 
-    if (menu::OptionsV2::Downscroll()) {
+    if (settings.downscroll) {
         if (healthBar) {
             healthBar->anchorMin = {0, 1};
             healthBar->anchorMax = {1, 1};
@@ -143,12 +141,12 @@ void Song::OnFirstActive() {
     }
 
     {
-        const float size = menu::OptionsV2::ButtonSize;
+        const float size = settings.buttonSize;
         const std::array<std::pair<platform::RectTransform*, platform::Vector3>, 4> buttons{{
-            {LeftUI, menu::OptionsV2::LeftPos},
-            {DownUI, menu::OptionsV2::DownPos},
-            {UpUI, menu::OptionsV2::UpPos},
-            {RightUI, menu::OptionsV2::RightPos},
+            {LeftUI, settings.buttonLeft},
+            {DownUI, settings.buttonDown},
+            {UpUI, settings.buttonUp},
+            {RightUI, settings.buttonRight},
         }};
         for (const auto& [rect, position] : buttons) {
             if (!rect) continue;
@@ -167,7 +165,7 @@ void Song::OnFirstActive() {
         OnScreenControls::Apply(*this);
     }
 
-    const int layout = menu::ArrowPositionInPlay();
+    const int layout = menu::ArrowPositionInPlay(settings.arrowLayout);
     if (player2Notes) player2Notes->gameObject().SetActive(layout == 0);
     float e = 2.8f;
     if (layout == 1) e = -3.6f;
@@ -183,7 +181,7 @@ void Song::OnFirstActive() {
     }
     // The counter grows away from the health bar from its edge on that side, so with
     // downscroll it hangs from its place.
-    if (playerOneComboText && menu::OptionsV2::Downscroll()) playerOneComboText->pivot.y = 1 - playerOneComboText->pivot.y;
+    if (playerOneComboText && settings.downscroll) playerOneComboText->pivot.y = 1 - playerOneComboText->pivot.y;
     LayOutJudgements();
 
     StartLoading();

@@ -58,7 +58,7 @@ void Song::SpawnDueNotes() {
 
 const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame) {
     noteFrame_.clockMs = ChartClockMs();
-    noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(visualOffsetMs);
+    noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(settings.visualOffsetMs);
     noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
         noteFrame_.player1ReceptorY[i] = player1NoteSprites[i] ? player1NoteSprites[i]->transform().Position().y : 0.0f;
@@ -133,7 +133,7 @@ void Song::OnFrame() {
         }
     }
 
-    if (botPlay) {
+    if (settings.botPlay) {
         for (std::size_t i = 0; i < 4; ++i) {
             platform::StateAnimator* receptor = player1NotesAnimators[i];
             if (!receptor || !receptor->IsInState("Activated", 0)) continue;
