@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (warnings are errors) and runs every test.
+# Checks that includes keep to the house plan, installs what is missing, builds (warnings are
+# errors) and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/.ci/include-check"
 "$root/scripts/install-deps.sh"
 build="${BUILD_DIR:-$root/build}"
 BUILD_DIR="$build" "$root/scripts/build.sh" -DBEATDUEL_WERROR=ON -DBEATDUEL_TESTS=ON "$@"

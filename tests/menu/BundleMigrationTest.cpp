@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../chart/OldBundleTree.h"
+#include "chart/OldBundleTree.h"
 #include "content/StartScene.h"
 #include "platform/Notice.h"
 #include "platform/GameObject.h"

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
+#include "platform/assets/AssetPacks.h"
 #include "platform/ads/AdNetwork.h"
 #include "menu/MenuFixture.h"
 #include "platform/ui/Canvas.h"
@@ -266,6 +268,35 @@ TEST_F(BannerOrder, TheBannerStaysUnderPanelsThatCoverTheScreenAndUnderTheLoadin
     Rest();
     ASSERT_TRUE(Engine().FindObject("Results Screen"));
     EXPECT_EQ(BannerShows(InsideOf("Results Backdrop")), 0) << "the results panel covers it";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BannerOrder, ThePacksBannerIsNotServedOnceThePackIsInstalled) {
+    // Each new banner (the menu asks for one each time it is built) shows the next picture.
+    const auto shown = [this](int banners) {
+        std::vector<std::string> pictures;
+        for (int i = 0; i < banners; ++i) {
+            ads::AdsManager::Instance.Get()->ShowBanner();
+            Step(2);
+            pictures.push_back(platform::ads::AdNetwork::Shared().ShownBannerPicture());
+        }
+        return pictures;
+    };
+    const std::string pack = "art/ads/banner_pack.png";
+    const std::vector<std::string> before = shown(4);
+    EXPECT_NE(std::find(before.begin(), before.end(), pack), before.end()) << "the pack is not installed yet";
+
+    platform::assets::AssetPacks::SetBandwidthLimit(0);
+    auto download = platform::assets::AssetPacks::Download("lumara");
+    download->Wait();
+    ASSERT_FALSE(download->Failed());
+    for (const std::string& picture : shown(4)) {
+        EXPECT_FALSE(picture.empty()) << "another banner shows";
+        EXPECT_NE(picture, pack);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "../chart/OldBundleTree.h"
+#include "chart/OldBundleTree.h"
 #include "chart/SongMetaJson.h"
 #include "support/TempDir.h"
 

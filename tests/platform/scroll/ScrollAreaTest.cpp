@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../media/MediaTestKit.h"
+#include "platform/media/MediaTestKit.h"
 #include "platform/scroll/KeepInView.h"
 #include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"

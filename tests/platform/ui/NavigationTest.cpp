@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../media/MediaTestKit.h"
+#include "platform/media/MediaTestKit.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Selectable.h"

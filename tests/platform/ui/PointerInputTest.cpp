@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../media/MediaTestKit.h"
+#include "platform/media/MediaTestKit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../media/MediaTestKit.h"
+#include "platform/media/MediaTestKit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sliced images under the scaler and under scales, labels, draw order.
 #include <gtest/gtest.h>
 
-#include "../media/MediaTestKit.h"
+#include "platform/media/MediaTestKit.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/world/Camera.h"

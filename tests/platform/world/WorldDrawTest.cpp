@@ -2,7 +2,7 @@
 // culling layers, sorting order, flips, sliced sprites and masks.
 #include <gtest/gtest.h>
 
-#include "../media/MediaTestKit.h"
+#include "platform/media/MediaTestKit.h"
 #include "platform/render/DrawList.h"
 #include "platform/world/Camera.h"
 #include "platform/world/WorldDraw.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "../ContentPlan.h"
+#include "ContentPlan.h"
 
 namespace contentgen::art {
 

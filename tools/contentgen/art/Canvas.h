@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "../ContentPlan.h"
+#include "ContentPlan.h"
 
 namespace contentgen::art {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../ContentPlan.h"
+#include "ContentPlan.h"
 #include "ArtIndex.h"
 
 namespace contentgen::art {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "../ContentPlan.h"
+#include "ContentPlan.h"
 #include "ArtIndex.h"
 #include "Figure.h"
 
