@@ -9,11 +9,14 @@
 
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
 #include "menu/SettingsTable.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/world/SpriteRenderer.h"
+#include "story/AbstractStoryObject.h"
+#include "story/CutsceneFactory.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -41,6 +44,20 @@ menu::SettingValue OtherThanDefault(const menu::SettingDescriptor& row) {
         },
         row.defaultValue);
 }
+
+// A week's cutscene that starts each song at once, noting the settings it was handed and the
+// song's own; after the first song's it turns the instrumental down, as a menu could.
+class SettingsSeenStory : public story::AbstractStoryObject {
+public:
+    static inline std::vector<menu::RunSettings> handed;
+    static inline std::vector<menu::RunSettings> songs;
+    void Init(int index) override {
+        handed.push_back(settings);
+        if (Song* song = Song::instance.Get()) songs.push_back(song->settings);
+        if (index == 0) menu::OptionsV2::instVolume = 0.6f;
+        if (Song* song = Song::instance.Get()) song->CallStartSong();
+    }
+};
 
 }  // namespace
 
@@ -103,4 +120,29 @@ TEST(RunSettings, ChangedUnderWayTheyReachOnlyTheNextSong) {
     session.Game().StepFrames(2);
     EXPECT_TRUE(song.PauseScreen->ActiveSelf());
     menu::ResetSettingsToDefaults();
+}
+
+TEST(RunSettings, AWeeksCutsceneIsHandedEachSongsSettings) {
+    const std::string one = MakeChart(150, 2, {{true, {{2000, 0, 0}}}});
+    const std::string two = MakeChart(150, 2, {{true, {{2000, 1, 0}}}});
+    SongSession session({Song4s("Week_one", one), Song4s("Week_two", two)}, 100);
+    story::CutsceneFactory::Register(content::CutsceneKind::Vondra,
+                                     [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
+                                         auto& object = session.Engine().CreateObject("Week story", &parent);
+                                         return &object.AddComponent<SettingsSeenStory>();
+                                     });
+    SettingsSeenStory::handed.clear();
+    SettingsSeenStory::songs.clear();
+    menu::ResetSettingsToDefaults();
+    menu::OptionsV2::SetBotPlay(true);
+    menu::OptionsV2::instVolume = 0.3f;
+    ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}));
+    ASSERT_TRUE(session.Game().RunUntil([] { return SettingsSeenStory::handed.size() == 2; }, 5000));
+    story::CutsceneFactory::Clear();
+    menu::ResetSettingsToDefaults();
+
+    EXPECT_EQ(SettingsSeenStory::handed, SettingsSeenStory::songs);
+    EXPECT_FLOAT_EQ(SettingsSeenStory::handed[0].instVolume, 0.3f);
+    EXPECT_FLOAT_EQ(SettingsSeenStory::handed[1].instVolume, 0.6f) << "the next song takes the change";
+    EXPECT_TRUE(SettingsSeenStory::handed[1].botPlay);
 }
