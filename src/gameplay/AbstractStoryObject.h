@@ -20,8 +20,7 @@ public:
 
     // The week this controller belongs to, for its warnings.
     std::string weekName;
-    // The run settings of the song it plays with (its volumes), handed over by the song before
-    // each Init.
+    // The run's settings (its volumes), handed over by the song before each Init.
     menu::RunSettings settings;
 };
 

@@ -71,9 +71,9 @@ public:
 
     static inline platform::Ref<Song> instance;
 
-    // The settings this run plays, judges and draws with, taken from the settings once as the
-    // scene starts (menu::RunSettingsFromSettings): a change on the options panel or from the
-    // command line reaches the next song, never this one. Gameplay, the cutscenes and the
+    // The settings this run (this song, or this week's songs) plays, judges and draws with,
+    // taken from the settings once as the scene starts (menu::RunSettingsFromSettings): a change
+    // on the options panel or from the command line reaches the next run, never this one. Gameplay, the cutscenes and the
     // scene read settings here only.
     menu::RunSettings settings;
 

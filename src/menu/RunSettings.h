@@ -22,9 +22,12 @@ enum class JudgementPlace {
     Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
 };
 
-// The settings one song plays, judges and draws with, taken from the settings once when the
-// song is set up (RunSettingsFromSettings) and kept for the whole run, so a change on the options
-// panel or from the command line reaches the next song, never the one under way. Plain data:
+// The settings one run plays, judges and draws with, taken from the settings once as the song
+// scene starts (RunSettingsFromSettings) and kept for the whole run (a free-play song, or every
+// song of a week), so a change on the options panel or from the command line reaches the next
+// run, never the one under way. Nothing changes a setting during a run (the pause screen has no
+// options); something that did would write the song's `settings` and lay out again what the
+// song's setup laid out from it. Plain data:
 // two runs with equal settings play alike. Which settings belong here is said by the settings
 // table's rows (SettingDescriptor::run); no member has a default of its own.
 struct RunSettings {

@@ -46,7 +46,7 @@ menu::SettingValue OtherThanDefault(const menu::SettingDescriptor& row) {
 }
 
 // A week's cutscene that starts each song at once, noting the settings it was handed and the
-// song's own; after the first song's it turns the instrumental down, as a menu could.
+// song's own; after the first song's it turns the instrumental down.
 class SettingsSeenStory : public story::AbstractStoryObject {
 public:
     static inline std::vector<menu::RunSettings> handed;
@@ -122,7 +122,7 @@ TEST(RunSettings, ChangedUnderWayTheyReachOnlyTheNextSong) {
     menu::ResetSettingsToDefaults();
 }
 
-TEST(RunSettings, AWeeksCutsceneIsHandedEachSongsSettings) {
+TEST(RunSettings, AWeeksCutsceneIsHandedTheRunsSettingsForEverySong) {
     const std::string one = MakeChart(150, 2, {{true, {{2000, 0, 0}}}});
     const std::string two = MakeChart(150, 2, {{true, {{2000, 1, 0}}}});
     SongSession session({Song4s("Week_one", one), Song4s("Week_two", two)}, 100);
@@ -143,6 +143,6 @@ TEST(RunSettings, AWeeksCutsceneIsHandedEachSongsSettings) {
 
     EXPECT_EQ(SettingsSeenStory::handed, SettingsSeenStory::songs);
     EXPECT_FLOAT_EQ(SettingsSeenStory::handed[0].instVolume, 0.3f);
-    EXPECT_FLOAT_EQ(SettingsSeenStory::handed[1].instVolume, 0.6f) << "the next song takes the change";
+    EXPECT_FLOAT_EQ(SettingsSeenStory::handed[1].instVolume, 0.3f) << "a week is one run: its songs keep its settings";
     EXPECT_TRUE(SettingsSeenStory::handed[1].botPlay);
 }
