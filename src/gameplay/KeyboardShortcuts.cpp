@@ -20,7 +20,7 @@ bool PausePressed(const menu::KeyBinding& pauseKeys) {
 void KeyboardShortcuts::OnFrame() {
     if (!song || !PausePressed(song->settings.keysPause)) return;
     if (song->isDead) return;
-    if (song->PauseScreen && song->PauseScreen->ActiveSelf()) {
+    if (song->hud.PauseScreen && song->hud.PauseScreen->ActiveSelf()) {
         song->ContinueSong();
     } else {
         song->PauseSong();

@@ -25,8 +25,8 @@ bool OnScreenControls::Shown(const Song& song) {
 void OnScreenControls::Apply(Song& song) {
     const bool shown = Shown(song);
     const bool hitbox = song.settings.hitbox;
-    SetActive(song.UI_Control_Button, shown && !hitbox);
-    SetActive(song.UI_Control_Hitbox, shown && hitbox);
+    SetActive(song.controls.UI_Control_Button.Get(), shown && !hitbox);
+    SetActive(song.controls.UI_Control_Hitbox.Get(), shown && hitbox);
 }
 
 void OnScreenControls::OnFrame() {

@@ -82,7 +82,7 @@ TEST(RunSettings, ChangedUnderWayTheyReachOnlyTheNextSong) {
     // Still drawn upscroll: rising to its receptor, not mirrored.
     const NoteObject* note = FindNote(song, 3000);
     ASSERT_NE(note, nullptr);
-    const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+    const float receptorY = song.lanes.player1NoteSprites[2]->transform().Position().y;
     const float expected = receptorY + (static_cast<float>(session.ClockMs()) - 3000) * 0.009f;
     EXPECT_NEAR(note->transform().Position().y, expected, 1e-3);
     // The opponent's lanes still shown (the run's arrow layout), its note spawned after the change too.
@@ -93,9 +93,9 @@ TEST(RunSettings, ChangedUnderWayTheyReachOnlyTheNextSong) {
     ASSERT_NE(opponentSprite, nullptr);
     EXPECT_TRUE(opponentSprite->Enabled());
     // No on-screen controls (auto, and no finger yet), at the volume the song started with.
-    EXPECT_FALSE(song.UI_Control_Button->ActiveSelf());
-    EXPECT_FALSE(song.UI_Control_Hitbox->ActiveSelf());
-    EXPECT_FLOAT_EQ(song.musicSources->volume, 0.75f);
+    EXPECT_FALSE(song.controls.UI_Control_Button->ActiveSelf());
+    EXPECT_FALSE(song.controls.UI_Control_Hitbox->ActiveSelf());
+    EXPECT_FLOAT_EQ(song.audio.musicSources->volume, 0.75f);
 
     // Bot play stays off: the note at 3000 waits for the player and is missed.
     ASSERT_TRUE(session.RunUntilClock(3300));
@@ -118,7 +118,7 @@ TEST(RunSettings, ChangedUnderWayTheyReachOnlyTheNextSong) {
     // Escape still pauses.
     session.PressEscape();
     session.Game().StepFrames(2);
-    EXPECT_TRUE(song.PauseScreen->ActiveSelf());
+    EXPECT_TRUE(song.hud.PauseScreen->ActiveSelf());
     menu::ResetSettingsToDefaults();
 }
 
