@@ -12,7 +12,7 @@ class Song;
 // press the lanes as they always have; hidden, they take no touches.
 class OnScreenControls : public platform::Component {
 public:
-    Song* song = nullptr;
+    platform::Ref<Song> song;
 
     // Whether the song's lane controls are shown now (its run's setting, and touches so far).
     static bool Shown(const Song& song);

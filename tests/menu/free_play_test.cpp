@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/MenuAsyncData.h"
+#include "content/SceneId.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuFixture.h"
 #include "menu/NewScrollView.h"
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(FreePlay, StartUpBuildsTheListsOnceAndSlidesTheMainMenuIn) {
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);  // the scene is built at the end of the first frame and starts in the second
     menu::MenuV2& menu = *Menu();
     // First frame: the loading screen is down, the music plays at the stored volume, the main
@@ -241,7 +242,7 @@ TEST_F(FreePlay, AfterARunTheListsOpenScrolledToItsBundleAndSong) {
     run.asset = bundle.songs.back().assetName;
     run.difficulty = 1;
     Transition().finishedRun = run;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 200));
     Menu()->Btn_CloseResults();
@@ -306,7 +307,7 @@ TEST_F(FreePlay, PlayHandsTheChoiceOverAndLoadsTheSongScene) {
     const int loads = Engine().SceneLoadCount();
     Step(1);
     EXPECT_EQ(Engine().SceneLoadCount(), loads + 1);
-    EXPECT_EQ(Engine().ActiveSceneIndex(), 1);
+    EXPECT_EQ(Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
 }
 
 TEST_F(FreePlay, ABundleWithoutSongsClearsTheSelectionAndDisablesPlay) {
