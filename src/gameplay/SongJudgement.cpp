@@ -104,7 +104,9 @@ void Song::NoteHitAt(NoteObject* note, float chartMs) {
             t.localScale = {1.3f, 1.3f, 1};
             platform::WorldText* label = hud.playerOneComboText.Get();
             // Only the fade is the running combo tween: in a quick run of hits each scale-up
-            // still ends and starts its fade.
+            // still ends and starts its fade. The label is the scale-up's own object (the tween
+            // ends with it) and the song is made and destroyed with it in the same scene; held
+            // plainly so the callback stays small enough not to allocate on every hit.
             platform::DoScale(t, {1, 1, 1}, 0.25f).OnComplete([this, label] {
                 auto& fade = platform::DoFade(*label, 0.0f, 0.75f).From(1.0f);
                 comboTween_ = fade.Id();
@@ -191,12 +193,13 @@ void Song::GetRatingObject(Rating rating) {
     if (!hud.liteRatingObjectP1) return;
     // In the column like the rest, so it neither covers the counter nor leaves the screen.
     platform::GameObject& object = gameObject().engine().Instantiate(*hud.liteRatingObjectP1);
-    object.transform.SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.popupLow), 0});
+    object.transform.SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.popupLow, settings.downscroll), 0});
     object.SetActive(true);
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;
     popup->risePlayHeight = judgementColumn_.popupHigh;
     popup->sinkPlayHeight = judgementColumn_.popupLow;
+    popup->downscroll = settings.downscroll;
     hud.RatingPool.push_back(popup);
     if (platform::SpriteRenderer* renderer = popup->Sprite()) {
         renderer->sprite = sprite;
@@ -220,7 +223,7 @@ void Song::AnimateNote(int type, const std::string& animName) {
     if (animName == "Activated") {
         if (platform::StateAnimator* effect = lanes.player1NotesEffectAnimators.at(static_cast<std::size_t>(type)).Get())
             effect->Play(std::to_string(type), 0, 0.0f);
-        if (botPlay) _currentDemoNoteTimers.at(static_cast<std::size_t>(type)) = 0.15f;
+        if (settings.botPlay) _currentDemoNoteTimers.at(static_cast<std::size_t>(type)) = 0.15f;
     }
 }
 

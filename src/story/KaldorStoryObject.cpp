@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/TweenHelpers.h"
 #include "platform/audio/AudioSource.h"
@@ -12,7 +11,7 @@
 namespace story {
 
 void KaldorStoryObject::Init(int index) {
-    if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
+    if (audioSourceText) audioSourceText->volume = settings.effectsVolume;
     StartScript(Script(index), "KaldorStoryObject.Script");
 }
 
@@ -56,7 +55,7 @@ platform::Routine KaldorStoryObject::TitleCard() {
     }
     co_await platform::WaitSeconds(2.0);
     if (SigmaImage) {
-        platform::CanvasGroup* cardGroup = SigmaImage;
+        platform::CanvasGroup* cardGroup = SigmaImage.Get();  // the fade's target: the fade ends with it
         platform::Tweens()
             .To([cardGroup] { return cardGroup->alpha; }, [cardGroup](float a) { cardGroup->alpha = a; }, 0, 1)
             .SetTarget(*cardGroup)

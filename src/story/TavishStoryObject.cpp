@@ -2,7 +2,6 @@
 
 #include "animation/SpriteAnimator.h"
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/TweenHelpers.h"
 #include "platform/audio/AudioSource.h"
@@ -13,12 +12,12 @@
 namespace story {
 
 void TavishStoryObject::Init(int index) {
-    if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
+    if (audioSourceText) audioSourceText->volume = settings.effectsVolume;
     StartScript(Script(index), "TavishStoryObject.Script");
 }
 
 void TavishStoryObject::ShowOnly(platform::GameObject* group) {
-    for (platform::GameObject* layer : {ImageOnlyGroup, SpeechGroup, AnimationGroup})
+    for (platform::GameObject* layer : {ImageOnlyGroup.Get(), SpeechGroup.Get(), AnimationGroup.Get()})
         if (layer) layer->SetActive(layer == group);
 }
 
@@ -56,7 +55,7 @@ platform::Routine TavishStoryObject::Script(int index) {
 }
 
 platform::Routine TavishStoryObject::ImageOnlyStep(const VisualNovel& step) {
-    ShowOnly(ImageOnlyGroup);
+    ShowOnly(ImageOnlyGroup.Get());
     if (ImageOnly) {
         // An earlier step of this kind left the picture hidden at alpha 0.
         platform::Tweens().KillTarget(*ImageOnly);
@@ -71,7 +70,7 @@ platform::Routine TavishStoryObject::ImageOnlyStep(const VisualNovel& step) {
 }
 
 platform::Routine TavishStoryObject::SpeechStep(const VisualNovel& step) {
-    ShowOnly(SpeechGroup);
+    ShowOnly(SpeechGroup.Get());
     if (BoyfriendAvar) BoyfriendAvar->sprite = step.bfAvar;
     if (EnemyAvar) EnemyAvar->sprite = step.enemyAvar;
     if (dialogBox) {
@@ -89,7 +88,7 @@ platform::Routine TavishStoryObject::SpeechStep(const VisualNovel& step) {
 }
 
 platform::Routine TavishStoryObject::AnimationStep(const VisualNovel& step) {
-    ShowOnly(AnimationGroup);
+    ShowOnly(AnimationGroup.Get());
     if (animImage) {
         // As for pictures: an earlier animation step left the frame at alpha 0.
         platform::Tweens().KillTarget(*animImage);
