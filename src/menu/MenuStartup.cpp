@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -47,25 +48,27 @@ void MenuV2::OnFirstActive() {
 
 void MenuV2::InitializeMenu() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
-    if (musicSource) {
-        musicSource->volume = OptionsV2::menuVolume;
-        musicSource->Play();
+    if (platform::AudioSource* music = mainMenu.musicSource.Get()) {
+        music->volume = OptionsV2::menuVolume;
+        music->Play();
     }
-    for (BtnDifficulty* difficulty : btnDifficulties) {
-        if (difficulty) difficulty->Bind();
-        if (!difficulty || !difficulty->button) continue;
-        difficulty->button->onClick.AddListener([this, difficulty] {
+    for (const platform::Ref<BtnDifficulty>& difficulty : freePlay.btnDifficulties) {
+        BtnDifficulty* live = difficulty.Get();
+        if (!live) continue;
+        live->Bind();
+        if (!live->button) continue;
+        live->button->onClick.AddListener([this, difficulty] {
             Play(AudioList::Click);
-            BtnSelectDiff(difficulty->ID);
+            if (BtnDifficulty* pressed = difficulty.Get()) BtnSelectDiff(pressed->ID);
         });
     }
     // A run that has just finished opens on its results, once; otherwise the main menu.
     std::optional<content::RunSummary> finished;
     if (auto* transition = content::LoadingTransition::instance.Get()) finished = std::exchange(transition->finishedRun, std::nullopt);
-    if (!finished || !resultsPanel) ShowPanel(Menu, MenuSelection);
+    if (!finished || !results.resultsPanel) ShowPanel(mainMenu.Menu, mainMenu.MenuSelection);
     LoadBundleAndSong();
     LoadStory();
-    if (finished && resultsPanel) ShowResults(*finished);
+    if (finished && results.resultsPanel) ShowResults(*finished);
 }
 
 const content::BundleAsyncData* MenuV2::Bundle(int id) const {
@@ -77,10 +80,12 @@ const content::BundleAsyncData* MenuV2::Bundle(int id) const {
 void MenuV2::LoadBundleAndSong() {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
     platform::Engine& engine = gameObject().engine();
-    if (catalogue && bundleButtonTemplate && bundleListRect) {
+    const platform::GameObject* bundleTemplate = freePlay.bundleButtonTemplate.Get();
+    platform::RectTransform* bundleList = freePlay.bundleListRect.Get();
+    if (catalogue && bundleTemplate && bundleList) {
         for (std::size_t n = 0; n < catalogue->bundleAsyncDatas.size(); ++n) {
             const content::BundleAsyncData& bundle = catalogue->bundleAsyncDatas[n];
-            platform::GameObject& object = engine.Instantiate(*bundleButtonTemplate, bundleListRect);
+            platform::GameObject& object = engine.Instantiate(*bundleTemplate, &bundleList->transform());
             object.SetActive(true);
             object.name = "Bundle " + std::to_string(n);
             BundleButtonV2* entry = object.GetComponent<BundleButtonV2>();
@@ -95,19 +100,21 @@ void MenuV2::LoadBundleAndSong() {
                     ChangeBundle(entry->bundleID);
                 });
             }
-            ListBundleButton.push_back(entry);
+            freePlay.ListBundleButton.emplace_back(entry);
         }
     }
     for (int i = 0; i < 12; ++i) CreateSongButton();
 }
 
 SongButtonV2& MenuV2::CreateSongButton() {
-    platform::GameObject& object = gameObject().engine().Instantiate(*songButtonTemplate, songListRect);
-    object.name = "Song " + std::to_string(songsPool.size());
+    platform::RectTransform* songList = freePlay.songListRect.Get();
+    platform::GameObject& object =
+        gameObject().engine().Instantiate(*freePlay.songButtonTemplate, songList ? &songList->transform() : nullptr);
+    object.name = "Song " + std::to_string(freePlay.songsPool.size());
     object.SetActive(false);
     SongButtonV2* entry = object.GetComponent<SongButtonV2>();
     if (entry) entry->Bind();
-    songsPool.push_back(entry);
+    freePlay.songsPool.emplace_back(entry);
     if (entry && entry->button) {
         entry->button->onClick.AddListener([this, entry] {
             Play(AudioList::Click);
@@ -119,8 +126,8 @@ SongButtonV2& MenuV2::CreateSongButton() {
 }
 
 SongButtonV2& MenuV2::GetSongPool() {
-    for (SongButtonV2* entry : songsPool) {
-        if (entry && !entry->gameObject().ActiveSelf()) return *entry;
+    for (const platform::Ref<SongButtonV2>& entry : freePlay.songsPool) {
+        if (SongButtonV2* live = entry.Get(); live && !live->gameObject().ActiveSelf()) return *live;
     }
     return CreateSongButton();
 }

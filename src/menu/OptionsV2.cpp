@@ -193,7 +193,9 @@ void OptionsV2::OnInstSliderChange(float value) { instVolume = value; }
 void OptionsV2::OnVoicesSliderChange(float value) { voicesVolume = value; }
 void OptionsV2::OnMenuSliderChange(float value) {
     menuVolume = value;
-    if (MenuV2* menu = MenuV2::Instance.Get(); menu && menu->musicSource) menu->musicSource->volume = value;
+    if (MenuV2* menu = MenuV2::Instance.Get()) {
+        if (platform::AudioSource* music = menu->mainMenu.musicSource.Get()) music->volume = value;
+    }
 }
 void OptionsV2::OnMiscSliderChange(float value) {
     miscVolume = value;

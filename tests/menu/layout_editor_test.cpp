@@ -75,7 +75,7 @@ TEST_F(LayoutEditor, DragAndResizeThenSaveWritesTheLayoutWithZeroDepth) {
     EXPECT_EQ(saved.Left, (platform::Vector3{700, 420, 0}));
     EXPECT_FLOAT_EQ(saved.buttonSize, 220);
     Rest();
-    EXPECT_TRUE(Menu()->Menu->ActiveSelf()) << "save leaves for the main menu";
+    EXPECT_TRUE(Menu()->mainMenu.Menu->ActiveSelf()) << "save leaves for the main menu";
 }
 
 TEST_F(LayoutEditor, LeavingWithoutSavingDiscardsAndButtonsStayOnScreen) {

@@ -47,7 +47,7 @@ TEST_F(OptionsPanel, ShowsTheStoredSettingsAndItsHandlersChangeThem) {
     EXPECT_EQ(OptionsV2::arrowPosition, 3);
     Find<platform::Slider>("Menu Music Volume").SetValue(0.25f);
     EXPECT_FLOAT_EQ(OptionsV2::menuVolume, 0.25f);
-    EXPECT_FLOAT_EQ(Menu()->musicSource->volume, 0.25f) << "the playing music follows at once";
+    EXPECT_FLOAT_EQ(Menu()->mainMenu.musicSource->volume, 0.25f) << "the playing music follows at once";
     Find<platform::Slider>("Effects Volume").SetValue(0.4f);
     EXPECT_FLOAT_EQ(menu::AudioMisc::Instance->audioSource->volume, 0.4f);
     Find<platform::Slider>("Instrumental Volume").SetValue(0.6f);
