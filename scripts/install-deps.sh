@@ -9,7 +9,10 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
+  libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The sound-device tests play into a PulseAudio server of their own with a null sink.
+  pulseaudio pulseaudio-utils
 )
 if [[ "${1:-}" == "--with-tools" ]]; then
   # What CI and a developer checking the game by eye (and the demo music by ear, with sox) also use;

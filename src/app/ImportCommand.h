@@ -6,7 +6,7 @@
 
 namespace app {
 
-// `beatduel import FILE.sm|FILE.ssc|FOLDER [--data DIR] [--bundle NAME]`: turns StepMania
+// `beatduel import FILE.sm|FILE.ssc|FILE.osu|FILE.osz|PACK.zip|FOLDER [--data DIR] [--bundle NAME]`: turns StepMania
 // simfiles into song folders under "<data>/Bundles/<bundle>/". Exit status: 0 every song
 // imported, 1 one failed, 2 bad usage.
 int RunImportCommand(const std::vector<std::string>& args);

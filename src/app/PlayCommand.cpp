@@ -1,14 +1,19 @@
 #include "app/PlayCommand.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "ads/AdsManager.h"
+#include "app/DropImport.h"
 #include "app/GameSession.h"
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "content/SceneId.h"
 #include "content/UserSongs.h"
 #include "platform/Engine.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/media/MediaBackend.h"
 #include "menu/OptionsV2.h"
@@ -21,9 +26,13 @@ int RunPlayCommand(std::vector<std::string> args) {
     std::string weekName;
     int difficulty = 0;
     std::string weekError;
+    // --drop FILE: FILE comes to the window as a dropped file does (a file manager's "open with").
+    std::vector<std::string> drops;
     for (std::size_t i = 0; i < args.size();) {
-        if ((args[i] == "--week" || args[i] == "--difficulty") && i + 1 < args.size()) {
-            if (args[i] == "--week") {
+        if ((args[i] == "--week" || args[i] == "--difficulty" || args[i] == "--drop") && i + 1 < args.size()) {
+            if (args[i] == "--drop") {
+                drops.push_back(args[i + 1]);
+            } else if (args[i] == "--week") {
                 weekName = args[i + 1];
             } else {
                 try {
@@ -68,6 +77,22 @@ int RunPlayCommand(std::vector<std::string> args) {
         platform::media::MediaBackend backend(engine, media);
         scenes::RegisterScenes(engine);
         engine.LoadScene(content::BuildIndex(content::SceneId::Bootstrap));
+        // Files dropped on the window are imported into the data folder while the game plays on.
+        DropImport dropImport(platform::DataFolder::Path());
+        {
+            auto input = engine.Hooks().input;
+            engine.Hooks().input = [&backend, &dropImport, input] {
+                if (input) input();
+                if (platform::render::Window* window = backend.GetWindow()) dropImport.Add(window->TakeDroppedFiles());
+                dropImport.Frame();
+            };
+        }
+        for (const std::string& drop : drops) {
+            SDL_Event event{};
+            event.type = SDL_DROPFILE;
+            event.drop.file = SDL_strdup(std::filesystem::absolute(drop).string().c_str());
+            if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
+        }
         WeekChoice week;
         if (!weekName.empty()) {
             platform::Result<WeekChoice> found = FindWeek(weekName);

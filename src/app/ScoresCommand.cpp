@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "app/DataCommandArgs.h"
+#include "content/ScoreHistory.h"
 #include "platform/DataFolder.h"
-#include "platform/ScoreHistory.h"
 
 namespace app {
 namespace {
@@ -15,14 +15,14 @@ constexpr const char* kUsage =
     "                                                     a week is listed under its save name;\n"
     "                                                     DIR defaults to the per-user data folder\n";
 
-std::string Row(const platform::ScoreRun& run) {
+std::string Row(const content::ScoreRun& run) {
     char mean[32] = "-";
     if (run.meanErrorMs) std::snprintf(mean, sizeof mean, "%+.1f", *run.meanErrorMs);
     char offset[16] = "0";
     if (run.offsetMs != 0) std::snprintf(offset, sizeof offset, "%+d", run.offsetMs);
     char line[512];
     std::snprintf(line, sizeof line, "%-20s  %-4s  %-24s  %4d  %7lld  %5d %5d %5d %5d  %6d  %5d  %7.2f%%  %8s  %-3s  %-5s  %6s  %.12s",
-                  run.playedAt.c_str(), std::string(platform::RunKindName(run.kind)).c_str(), run.asset.c_str(),
+                  run.playedAt.c_str(), std::string(content::RunKindName(run.kind)).c_str(), run.asset.c_str(),
                   run.difficulty, static_cast<long long>(run.score), run.grades[0], run.grades[1], run.grades[2],
                   run.grades[3], run.misses, run.maxCombo, run.accuracy, mean, run.bot ? "yes" : "no",
                   run.ghostTapping ? "yes" : "no", offset, run.chartHash.c_str());
@@ -45,9 +45,9 @@ int RunScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     }
     const auto file = data / "prefs.sqlite";
-    std::vector<platform::ScoreRun> runs;
+    std::vector<content::ScoreRun> runs;
     if (platform::Files::Exists(file)) {
-        platform::ScoreHistory history(file);
+        content::ScoreHistory history(file);
         auto read = history.Runs(song);
         if (!read.ok()) {
             err << "beatduel scores: " << read.error().Text() << '\n';

@@ -16,6 +16,7 @@
 #include "app/TimingJson.h"
 #include "content/CatalogueRecords.h"
 #include "content/LoadingTransition.h"
+#include "content/ScoreHistory.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
 #include "menu/ButtonLayout.h"
@@ -23,7 +24,6 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "platform/ScoreHistory.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/SongScene.h"
@@ -203,7 +203,7 @@ std::string WhatWasNotStored(const platform::Prefs& prefs) {
         add("the score " + names + " (" + (prefs.Trouble() ? prefs.Trouble()->Text() : std::string("the store refused it")) +
             ")");
     }
-    const platform::ScoreHistory& history = platform::ScoreHistory::Shared();
+    const content::ScoreHistory& history = content::ScoreHistory::Shared();
     if (history.PendingCount() > 0) {
         add(std::to_string(history.PendingCount()) + (history.PendingCount() == 1 ? " run" : " runs") +
             " of the score history (" +

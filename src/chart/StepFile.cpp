@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "chart/ChartLimits.h"
+#include "chart/ImportedChartJson.h"
 #include "chart/StepFileText.h"
 
 namespace Vyxora::StepMania {
@@ -115,35 +116,6 @@ void CheckTiming(const Timing& timing) {
     for (const auto& delay : timing.delays) {
         if (delay.value < 0) throw std::runtime_error("#DELAYS: a negative delay is not supported");
     }
-}
-
-// The times are written in milliseconds with three decimals at most: a microsecond is far
-// below what anyone can hit, and the written text reads back as the same exact decimal.
-std::string Millis(double ms) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", ms);
-    std::string text = buffer;
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    if (text == "-0") text = "0";
-    return text;
-}
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 // A timing made ready for many look-ups: the seconds up to each tempo change and the stops and
@@ -275,17 +247,7 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
     const TimingMap timing(chart.timing);
     constexpr int kColumns = 4;
 
-    // Within what a chart may ask; it only paces the stage's beat effects.
-    const double firstBpm = std::round(chart.timing.bpms.front().value);
-    const auto songBpm = static_cast<std::int64_t>(std::clamp(
-        firstBpm, static_cast<double>(ChartLimits::kMinBpm), static_cast<double>(ChartLimits::kMaxBpm)));
-
-    struct Hit {
-        std::size_t measure;
-        double ms;
-        int lane;
-        double lengthMs;
-    };
+    using Hit = PlacedNote;
     // Every note in one list, in measure order: empty measures cost nothing until they are
     // written, and only those up to the last note are.
     std::vector<Hit> hits;
@@ -385,31 +347,7 @@ ConvertedChart ConvertChart(const StepChart& chart, const std::string& title) {
         start = comma + 1;
     }
 
-    const double stepMs = 60000.0 / static_cast<double>(songBpm) * 0.25;
-    std::int64_t pieces = 0;
-    for (const Hit& hit : hits) pieces += 1 + HoldPieces(hit.lengthMs, stepMs);
-    if (pieces > ChartLimits::kMaxPieces)
-        throw std::runtime_error("its notes and hold pieces come to " + std::to_string(pieces) + "; the game plays at most " +
-                                 std::to_string(ChartLimits::kMaxPieces));
-
-    const std::size_t sections = hits.empty() ? 1 : hits.back().measure + 1;
-    std::string json = "{\"song\":{\"player2\":null,\"player1\":\"bf\",\"speed\":2,\"needsVoices\":false,"
-                       "\"sectionLengths\":null,\"song\":" +
-                       JsonString(title) + ",\"notes\":[";
-    std::size_t next = 0;
-    for (std::size_t m = 0; m < sections; ++m) {
-        if (m) json += ',';
-        json += "{\"mustHitSection\":true,\"typeOfSection\":0,\"lengthInSteps\":16,\"sectionNotes\":[";
-        for (bool firstInSection = true; next < hits.size() && hits[next].measure == m; ++next, firstInSection = false) {
-            const Hit& hit = hits[next];
-            if (!firstInSection) json += ',';
-            json += "[" + Millis(hit.ms) + "," + std::to_string(hit.lane) + "," + Millis(hit.lengthMs) + "]";
-        }
-        json += "]}";
-    }
-    json += "],\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections) +
-            "},\"bpm\":" + std::to_string(songBpm) + ",\"sections\":" + std::to_string(sections) + ",\"notes\":null}";
-    out.json = std::move(json);
+    out.json = ImportedChartJson(hits, title, chart.timing.bpms.front().value);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "content/MenuAsyncData.h"
 
+#include <algorithm>
+
 #include "content/UserSongs.h"
 #include "platform/Log.h"
 #include "platform/Notice.h"
@@ -53,10 +55,19 @@ void MenuAsyncData::AddUserBundles() {
     const auto scan = UserSongLibrary::TryGet();
     if (!scan) return;
     userBundlesPending_ = false;
+    const bool replacing = userBundlesAt_.has_value();
+    if (replacing) bundleAsyncDatas.resize(std::min(*userBundlesAt_, bundleAsyncDatas.size()));
+    userBundlesAt_ = bundleAsyncDatas.size();
     for (auto& bundle : UserBundles(*scan)) bundleAsyncDatas.push_back(std::move(bundle));
     for (const auto& problem : scan->problems)
         platform::Log::Warning("Song folder \"" + problem.where + "\" left out: " + problem.reason);
-    if (!scan->songs.empty()) ++listVersion;
+    if (!scan->songs.empty() || replacing) ++listVersion;
+}
+
+void MenuAsyncData::ReloadUserBundles() {
+    if (!UserSongLibrary::HasFolder()) return;
+    userBundlesPending_ = true;
+    if (!userBundlesAt_) userBundlesAt_ = bundleAsyncDatas.size();
 }
 
 void MenuAsyncData::OnDestroy() {

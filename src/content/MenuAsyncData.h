@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // their folder scan is done, which may be a few frames after the menu opened.
     int listVersion = 0;
 
+    // The player's songs changed on disk (an import added some) and their scan was started again
+    // (UserSongLibrary::Start): once it is done, its bundles take the place of those listed.
+    void ReloadUserBundles();
+
 protected:
     // Claims the instance, then loads the menu catalogue through the asset catalogue and waits
     // for it: it is small, and the menus read it in their first frame. Decoding still happens on
@@ -49,6 +54,8 @@ protected:
 private:
     void AddUserBundles();
     bool userBundlesPending_ = false;
+    // Where the player's bundles start in bundleAsyncDatas, once they are listed.
+    std::optional<std::size_t> userBundlesAt_;
     std::shared_ptr<platform::assets::LoadHandle<MenuCatalogue>> handle_;
 };
 

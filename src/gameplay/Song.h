@@ -362,6 +362,7 @@ private:
     // chart has no tempo.
     int BeatOfClock() const;
     void LogClockSource() const;
+    void LogSongEnd() const;
 
     // Taken again in the next frame, or at once after the clock or the music changed.
     void ForgetNoteFrame() { noteFrameValid_ = false; }

@@ -1,12 +1,12 @@
 // The song controller: the finished run's summary for the results panel, and the run added
 // to the score history.
 #include "content/LoadingTransition.h"
+#include "content/ScoreHistory.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
 #include "platform/Log.h"
 #include "platform/Notice.h"
-#include "platform/ScoreHistory.h"
 #include "platform/Sha256.h"
 
 namespace gameplay {
@@ -44,8 +44,8 @@ void Song::RecordRun(bool isStory) {
     if (!transition) return;
     const content::RunSummary summary = Summary(isStory);
     transition->finishedRun = summary;
-    platform::ScoreRun run;
-    run.kind = isStory ? platform::RunKind::Week : platform::RunKind::Song;
+    content::ScoreRun run;
+    run.kind = isStory ? content::RunKind::Week : content::RunKind::Song;
     run.asset = summary.asset;
     run.difficulty = summary.difficulty;
     if (runTotals_.chartHashes.size() == 1 && !isStory) {
@@ -55,7 +55,7 @@ void Song::RecordRun(bool isStory) {
         for (const std::string& hash : runTotals_.chartHashes) week.Add(hash + "\n");
         run.chartHash = week.FinishHex();
     }
-    run.playedAt = platform::UtcNowText();
+    run.playedAt = content::UtcNowText();
     run.score = summary.score;
     run.grades = summary.grades;
     run.misses = summary.misses;
@@ -67,7 +67,7 @@ void Song::RecordRun(bool isStory) {
     run.ghostTapping = player ? player->ghostTapping : menu::OptionsV2::GhostTapping();
     run.offsetMs = audioOffsetMs;
     // A run that cannot be written is held and written with the next one; play goes on.
-    if (auto recorded = platform::ScoreHistory::Shared().Record(run); !recorded.ok()) {
+    if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.ok()) {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +
                                recorded.error().Text());
         platform::Notices::Post("history-held", "Your score history could not be saved yet. The game keeps the run and tries again.");

@@ -2,12 +2,14 @@
 // releases, idle holds).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "animation/SpriteAnimator.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/TweenHelpers.h"
 #include "platform/animator/StateAnimator.h"
 #include "platform/audio/AudioSource.h"
@@ -81,6 +83,19 @@ const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParen
     return noteFrame_;
 }
 
+// One line that shows whether chart and music stayed together: a bug report's first question.
+void Song::LogSongEnd() const {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Song end: %d of %zu notes resolved (the run's so far), music at %.3f of %.3f s, song clock %.1f ms "
+                  "(%s, device rate %.4f, %d jumps for stalls of the sound or of the game), beat %d",
+                  tally_.playerHeads + tally_.opponentHeads + runTotals_.missedHeads, _noteBehaviours.size(),
+                  musicSources ? musicSources->Time() : 0.0, musicClip ? musicClip->LengthSeconds() : 0.0,
+                  stopwatch.Ms(), stopwatch.GetSource() == SongClock::Source::AudioDevice ? "audio device" : "frame clock",
+                  stopwatch.Playback().DeviceRate(), stopwatch.Playback().Snaps(), currentBeat);
+    platform::Log::Line(line);
+}
+
 int Song::BeatOfClock() const {
     if (!(beatMs_ > 0.0) || !std::isfinite(beatMs_)) return currentBeat;
     const double beat = std::floor(static_cast<double>(ChartClockMs()) / beatMs_);
@@ -124,6 +139,7 @@ void Song::OnFrame() {
         }
         if (Checktime == 0 && !endSong && !isDead) {
             endSong = true;
+            LogSongEnd();
             if (isStoryMode) {
                 RestartNotLoading();
             } else {

@@ -108,6 +108,11 @@ void MenuV2::ChangeBundle(int bundleID) {
         if (entry.characterNameText) entry.characterNameText->text = song.charName;
         if (entry.coverArtImage) entry.coverArtImage->sprite = song.Cover;
         entry.songID = static_cast<int>(k);
+        // Every entry not chosen looks the same, whether or not it was chosen before.
+        if (entry.background) {
+            entry.background->SetColor(freePlay.selectColor.ToColor());
+            ShowMark(*entry.background, false);
+        }
         entry.gameObject().SetActive(true);
         if (k == 0) {
             HighlightSong(&entry);

@@ -4,14 +4,14 @@
 
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
+#include "content/ScoreHistory.h"
 #include "menu/AudioMisc.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
 #include "menu/NewScrollView.h"
 #include "menu/ResultsPanel.h"
-#include "platform/Log.h"
-#include "platform/ScoreHistory.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -27,8 +27,8 @@ const char* const kWeekDifficulties[3] = {"<color=#6BFF6B>Easy</color>", "<color
                                           "<color=#FF6B6B>Hard</color>"};
 
 // A standing that cannot be read shows as no plays; the panel never waits on it.
-platform::ChartStanding StandingOf(platform::RunKind kind, const std::string& asset, int difficulty) {
-    platform::Result<platform::ChartStanding> standing = platform::ScoreHistory::Shared().Standing(kind, asset, difficulty);
+content::ChartStanding StandingOf(content::RunKind kind, const std::string& asset, int difficulty) {
+    platform::Result<content::ChartStanding> standing = content::ScoreHistory::Shared().Standing(kind, asset, difficulty);
     if (!standing) {
         platform::Log::Warning("The score history of " + asset + " cannot be read: " + standing.error().Text());
         return {};
@@ -66,7 +66,7 @@ void MenuV2::ShowResults(const content::RunSummary& run) {
     if (!panel) return;
     LockMainMenu();
     if (platform::GameObject* menuPanel = mainMenu.Menu.Get()) menuPanel->SetActive(false);
-    const platform::RunKind kind = run.week ? platform::RunKind::Week : platform::RunKind::Song;
+    const content::RunKind kind = run.week ? content::RunKind::Week : content::RunKind::Song;
     panel->onClose = [this] { return CloseResults(); };
     panel->Show(run, RunTitle(run), StandingOf(kind, run.asset, run.difficulty));
     ShowPanel(results.ResultsScreen, results.ResultsContent);
@@ -133,7 +133,7 @@ void MenuV2::SelectStoryWeek(const std::string& saveName, int difficulty) {
 void MenuV2::ShowHistoryLine(const std::string& assetName, int difficulty) {
     platform::Text* history = freePlay.historyText.Get();
     if (!history) return;
-    const platform::ChartStanding standing = StandingOf(platform::RunKind::Song, assetName, difficulty);
+    const content::ChartStanding standing = StandingOf(content::RunKind::Song, assetName, difficulty);
     std::string line = "Best: <color=white>";
     line += standing.best ? std::to_string(standing.best->score) : std::string("-");
     line += "</color>   Plays: <color=white>";

@@ -42,7 +42,7 @@ std::string MissesNotNotes(const content::RunSummary& run) {
 }  // namespace
 
 ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string& title,
-                              const platform::ChartStanding& standing) {
+                              const content::ChartStanding& standing) {
     ResultsTexts texts;
     texts.title = run.week ? "Week: " + title : title;
     if (run.week) texts.title += run.songs == 1 ? " (1 song)" : " (" + std::to_string(run.songs) + " songs)";
@@ -69,7 +69,7 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
                          Format(" to %.0f ms", static_cast<double>(run.gradeWindowsMs[g]));
     }
     if (standing.best) {
-        const platform::ScoreRun& best = *standing.best;
+        const content::ScoreRun& best = *standing.best;
         texts.best = "Best run: " + std::to_string(best.score) + Format(", %.2f%%", best.accuracy) + ", max combo " +
                      std::to_string(best.maxCombo) + ", " + DayOf(best.playedAt);
         texts.plays = "Best score " + std::to_string(best.score) + "   Plays " + std::to_string(standing.plays);
@@ -122,7 +122,7 @@ HistogramSegments HistogramSegmentHeights(const content::TimingHistogram& timing
     return segments;
 }
 
-void ResultsPanel::Show(const content::RunSummary& run, const std::string& title, const platform::ChartStanding& standing) {
+void ResultsPanel::Show(const content::RunSummary& run, const std::string& title, const content::ChartStanding& standing) {
     run_ = run;
     open_ = true;
     const ResultsTexts texts = MakeResultsTexts(run, title, standing);

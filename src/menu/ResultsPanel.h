@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "content/RunSummary.h"
+#include "content/ScoreHistory.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/ScoreHistory.h"
 
 namespace platform {
 class Button;
@@ -37,7 +37,7 @@ struct ResultsTexts {
     std::string note;      // what of a bot run is kept; empty otherwise
 };
 ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string& title,
-                              const platform::ChartStanding& standing);
+                              const content::ChartStanding& standing);
 
 // The height of each histogram bar for a plot `height` tall: the fullest bin reaches the top,
 // a bin with any press shows at least a sliver.
@@ -78,7 +78,7 @@ public:
     // Asked when the panel is to close; it stays open while this answers false.
     std::function<bool()> onClose;
 
-    void Show(const content::RunSummary& run, const std::string& title, const platform::ChartStanding& standing);
+    void Show(const content::RunSummary& run, const std::string& title, const content::ChartStanding& standing);
     // The button's: closes the panel once.
     void Close();
     bool IsOpen() const { return open_; }

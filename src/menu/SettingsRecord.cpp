@@ -178,7 +178,11 @@ std::string OptionsData::ChangesToJson(const OptionsData* from) const {
 
 std::variant<OptionsData::Read, OptionsData::ReadError> OptionsData::FromJson(std::string_view text) {
     rapidjson::Document document;
-    if (auto problem = platform::ParseJson(text, document)) return ReadError{"the settings record is " + *problem};
+    if (const auto error = platform::ParseJsonText(text, document)) {
+        const std::string at = " at byte " + std::to_string(error->offset);
+        return ReadError{error->tooDeep ? "the settings record " + error->description + " (" + at.substr(1) + ")"
+                                        : "the settings record is not valid JSON (" + error->description + at + ")"};
+    }
     if (!document.IsObject()) return ReadError{"the settings record is not a JSON object"};
     Read read;
     for (const SettingDescriptor& setting : Settings()) {

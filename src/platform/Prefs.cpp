@@ -7,7 +7,6 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/Notice.h"
-#include "platform/ScoreHistory.h"
 
 namespace platform {
 namespace {
@@ -15,6 +14,12 @@ namespace {
 std::unique_ptr<Prefs>& SharedSlot() {
     static std::unique_ptr<Prefs> shared;
     return shared;
+}
+
+// How each store that keeps its own tables in the shared database file lets go of it.
+std::vector<std::function<void()>>& SharersSlot() {
+    static std::vector<std::function<void()>> sharers;
+    return sharers;
 }
 
 // One prepared statement, finalized on every path.
@@ -81,10 +86,11 @@ Prefs& Prefs::Shared() {
 }
 
 void Prefs::CloseShared() {
-    // The history shares the database file: it closes with it.
-    ScoreHistory::CloseShared();
+    for (const auto& close : SharersSlot()) close();
     SharedSlot().reset();
 }
+
+void Prefs::CloseWithShared(std::function<void()> close) { SharersSlot().push_back(std::move(close)); }
 
 Prefs::Prefs(const std::filesystem::path& databaseFile, int busyTimeoutMs)
     : file_(databaseFile), busyTimeoutMs_(busyTimeoutMs) {

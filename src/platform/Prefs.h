@@ -37,8 +37,12 @@ class Prefs {
 public:
     // The store of the current data folder, opened on first use.
     static Prefs& Shared();
-    // Closes the shared store (the next Shared() reopens, e.g. after the data folder changed).
+    // Closes the shared store (the next Shared() reopens, e.g. after the data folder changed),
+    // and first every store registered with CloseWithShared.
     static void CloseShared();
+    // A store of the game that keeps tables of its own in the shared database file registers
+    // how it closes, so that it lets go of the file whenever the shared store does.
+    static void CloseWithShared(std::function<void()> close);
 
     // `busyTimeoutMs` is how long one operation waits for another program's lock.
     explicit Prefs(const std::filesystem::path& databaseFile, int busyTimeoutMs = 1000);

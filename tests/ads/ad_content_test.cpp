@@ -52,4 +52,28 @@ TEST(AdContentTest, ContentCheckReportsWhatTheAdSetupLacks) {
     EXPECT_TRUE(adProblems().empty());
 }
 
+TEST(AdContentTest, BannerPacksNameBannersAndPacks) {
+    const std::string head = "{\"appKeyAndroid\":\"1f3a9c07\",\"banners\":[\"art/ads/b0.png\"],\"bannerPacks\":";
+    EXPECT_EQ(platform::ads::ParseAdSetup(head + "{\"art/ads/b0.png\":\"extras\"}}").bannerPacks.at("art/ads/b0.png"), "extras");
+    EXPECT_TRUE(platform::ads::ParseAdSetup(head + "null}").bannerPacks.empty());
+    for (const char* bad : {"[\"art/ads/b0.png\"]}", "{\"art/ads/b0.png\":3}}"}) {
+        try {
+            (void)platform::ads::ParseAdSetup(head + bad);
+            ADD_FAILURE() << bad << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("\"bannerPacks\""), std::string::npos) << error.what();
+        }
+    }
+
+    testing_support::AdContent content;
+    platform::Files::WriteText(content.Root() / "ads/setup.json",
+                               "{\"appKeyAndroid\":\"1f3a9c07\",\"appKeyIos\":\"7be20d54\",\"banners\":[\"art/ads/b0.png\"],"
+                               "\"interstitials\":[\"art/ads/b0.png\"],\"rewardedFrames\":[\"art/ads/b0.png\"],"
+                               "\"bannerPacks\":{\"art/ads/other.png\":\"extras\",\"art/ads/b0.png\":\"\"}}");
+    const std::vector<std::string> problems = platform::ads::CheckAdIntegration(content.Root());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("\"art/ads/b0.png\" names no pack"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("\"art/ads/other.png\" is not one of the banners"), std::string::npos) << problems[1];
+}
+
 }  // namespace

@@ -67,6 +67,22 @@ TEST(NestedJson, EveryOutsideReaderRefusesAMegabyteOfNesting) {
         handle->Release();
         return error;
     };
+    auto loadSong = [&](const std::string& text) -> std::string {
+        folder.Write("catalogue/songs/K_bad.json", text);
+        auto handle = platform::assets::Catalogue::Current().LoadAsync<content::SongAsyncData>("K_bad");
+        handle->Wait();
+        const std::string error = handle->Failed() ? handle->Error() : "";
+        handle->Release();
+        return error;
+    };
+    auto loadMenu = [&](const std::string& text) -> std::string {
+        folder.Write("catalogue/menu.json", text);
+        auto handle = platform::assets::Catalogue::Current().LoadAsync<content::MenuCatalogue>("Menu");
+        handle->Wait();
+        const std::string error = handle->Failed() ? handle->Error() : "";
+        handle->Release();
+        return error;
+    };
     auto scanUserSong = [&](const std::string& text) -> std::string {
         const fs::path data = game.DataPath() / "scan";
         content_test::WriteUserSong(data / "Bundles" / "B" / "S", "S", {"hard"});
@@ -90,6 +106,8 @@ TEST(NestedJson, EveryOutsideReaderRefusesAMegabyteOfNesting) {
         {"user song scan", scanUserSong},
         {"bundle conversion", convertOldSong},
         {"week record", loadWeek},
+        {"song record", loadSong},
+        {"menu catalogue", loadMenu},
         {"ad setup", Throws<std::runtime_error>([](const std::string& t) { (void)platform::ads::ParseAdSetup(t); })},
         {"pack manifest", Throws<std::runtime_error>([](const std::string& t) {
              (void)platform::assets::ParsePackManifest(t, "p", "manifest.json");
@@ -107,7 +125,12 @@ TEST(NestedJson, EveryOutsideReaderRefusesAMegabyteOfNesting) {
         for (const auto& [reader, read] : readers) {
             SCOPED_TRACE(std::string(reader) + ", " + shape);
             const std::string error = read(text);
-            EXPECT_FALSE(error.empty()) << "taken";
+            // The chart reader is a parser of its own, which refuses these before their depth.
+            if (std::string_view(reader) == "chart") {
+                EXPECT_FALSE(error.empty()) << "taken";
+            } else {
+                EXPECT_NE(error.find("nests deeper than 64 levels"), std::string::npos) << error.substr(0, 300);
+            }
         }
     }
 }

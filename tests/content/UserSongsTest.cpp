@@ -253,4 +253,33 @@ TEST(UserSongsMenu, TheMenuCatalogueTakesTheBundlesWhenTheScanIsDone) {
     EXPECT_EQ(menu.bundleAsyncDatas[2].songs.size(), 50u);
 }
 
+// Songs added on disk (an import) replace the listed user bundles once their new scan is done;
+// the demo bundles stay, and until then the old list stays whole.
+TEST_F(UserSongCatalogueTest, ReloadedUserBundlesTakeThePlaceOfTheListedOnes) {
+    content::UserSongLibrary::Wait();
+    auto& menu = game.MakeObject("menu data").AddComponent<content::MenuAsyncData>();
+    ASSERT_EQ(menu.bundleAsyncDatas.size(), 3u);
+    const int version = menu.listVersion;
+
+    WriteUserSong(game.DataPath() / "Bundles" / "Mine" / "Added", "Added", {"hard"});
+    WriteUserSong(game.DataPath() / "Bundles" / "New Pack" / "Other", "Other", {"hard"});
+    content::UserSongLibrary::Start(game.DataPath());
+    menu.ReloadUserBundles();
+    EXPECT_EQ(menu.bundleAsyncDatas.size(), 3u);
+    content::UserSongLibrary::Wait();
+    game.StepFrames(2);
+    EXPECT_EQ(menu.listVersion, version + 1);
+    ASSERT_EQ(menu.bundleAsyncDatas.size(), 4u);
+    EXPECT_EQ(menu.bundleAsyncDatas[2].BundleName, "<color=#9ECBFF>Mine</color>");
+    EXPECT_EQ(menu.bundleAsyncDatas[2].songs.size(), 3u);
+    EXPECT_EQ(menu.bundleAsyncDatas[3].BundleName, "<color=#9ECBFF>New Pack</color>");
+
+    // Again: still one copy of each.
+    content::UserSongLibrary::Start(game.DataPath());
+    menu.ReloadUserBundles();
+    content::UserSongLibrary::Wait();
+    game.StepFrames(2);
+    EXPECT_EQ(menu.bundleAsyncDatas.size(), 4u);
+}
+
 }  // namespace

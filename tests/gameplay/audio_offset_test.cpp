@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "content/ScoreHistory.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
-#include "platform/ScoreHistory.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -137,10 +137,10 @@ TEST(AudioOffset, BotPlayStaysAllSickAndTheRunKeepsItsOffset) {
         EXPECT_GT(hitAt[0], static_cast<float>(offset)) << "the opponent sings when its note is heard";
         EXPECT_LE(hitAt[0], static_cast<float>(offset) + 17.0f);
 
-        auto runs = platform::ScoreHistory::Shared().Runs();
+        auto runs = content::ScoreHistory::Shared().Runs();
         ASSERT_TRUE(runs.ok());
         ASSERT_EQ(runs.value().size(), 1u);
-        const platform::ScoreRun& run = runs.value()[0];
+        const content::ScoreRun& run = runs.value()[0];
         EXPECT_EQ(run.grades, (std::array<int, 4>{4, 0, 0, 0}));
         EXPECT_EQ(run.misses, 0);
         EXPECT_TRUE(run.bot);

@@ -2,13 +2,13 @@
 // what is kept of it, which the stores then bear out.
 #include <gtest/gtest.h>
 
+#include "content/ScoreHistory.h"
 #include "gameplay/Song.h"
 #include "menu/MenuV2.h"
 #include "menu/OptionsV2.h"
 #include "menu/ResultsPanel.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
-#include "platform/ScoreHistory.h"
 #include "platform/ui/Text.h"
 #include "support/game/SongFixture.h"
 
@@ -45,7 +45,7 @@ TEST(BotPlay, TheSongIsLabelledAndTheResultsSayWhatIsKept) {
         if (bot) {
             EXPECT_EQ(kept, 20);
         }
-        auto standing = platform::ScoreHistory::Shared().Standing(platform::RunKind::Song, "Test_song", 0);
+        auto standing = content::ScoreHistory::Shared().Standing(content::RunKind::Song, "Test_song", 0);
         ASSERT_TRUE(standing);
         const std::string note = Menu()->results.resultsPanel->noteText->text;
         if (bot) {

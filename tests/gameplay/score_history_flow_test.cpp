@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "content/LoadingTransition.h"
+#include "content/ScoreHistory.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
-#include "platform/ScoreHistory.h"
 #include "platform/Sha256.h"
 #include "story/AbstractStoryObject.h"
 #include "story/CutsceneFactory.h"
@@ -18,8 +18,8 @@
 
 using namespace testing_support;
 using gameplay::Song;
-using platform::ScoreHistory;
-using platform::ScoreRun;
+using content::ScoreHistory;
+using content::ScoreRun;
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(ScoreHistoryFlow, AFinishedFreePlaySongIsKeptOnceWithItsFigures) {
     const auto runs = StoredRuns();
     ASSERT_EQ(runs.size(), 1u);
     const ScoreRun& run = runs[0];
-    EXPECT_EQ(run.kind, platform::RunKind::Song);
+    EXPECT_EQ(run.kind, content::RunKind::Song);
     EXPECT_EQ(run.asset, "Test_song");
     EXPECT_EQ(run.difficulty, 0);
     EXPECT_EQ(run.chartHash, platform::Sha256Hex(chart));
@@ -128,7 +128,7 @@ TEST(ScoreHistoryFlow, AWeekIsKeptOnceUnderItsSaveNameWithBotAndGhostTapping) {
     const auto runs = StoredRuns();
     ASSERT_EQ(runs.size(), 1u) << "one row for the week, none per song";
     const ScoreRun& run = runs[0];
-    EXPECT_EQ(run.kind, platform::RunKind::Week);
+    EXPECT_EQ(run.kind, content::RunKind::Week);
     EXPECT_EQ(run.asset, "weekTest");
     EXPECT_EQ(run.score, 30);
     EXPECT_EQ(run.grades[0], 3);

@@ -129,4 +129,41 @@ INSTANTIATE_TEST_SUITE_P(Devices, SongClockOnDevice,
                                            DeviceCase{"StallsFor300MsMidSong", 1.0, 150.0}),
                          [](const ::testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
 
+TEST(SongClockOnDevice, APauseHoldsTheClockAndItRunsOnWithoutAJumpThenDeathZeroesIt) {
+    SimulatedAudioDevice device(1.0);
+    SongSession session({OneSong({{true, {{9000, 0, 0}}}}, 20.0)}, 60);
+    session.Media().Audio().OpenOn(device);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    Song& song = *session.Song();
+    song.musicClip = AudibleMusic(20.0);
+    ASSERT_TRUE(session.RunUntilMusic());
+    ASSERT_TRUE(session.RunUntilClock(2000));
+    session.PressEscape();
+    session.Game().StepFrames(1);
+    ASSERT_TRUE(song.PauseScreen->ActiveSelf());
+    const double pausedAt = song.ChartClockMs();
+    session.Game().StepFrames(120);
+    EXPECT_DOUBLE_EQ(song.ChartClockMs(), pausedAt) << "stands while paused";
+    session.PressEscape();
+    double last = song.ChartClockMs();
+    double worstStep = 0, worstAfterMs = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        session.Game().StepFrames(1);
+        const double now = song.ChartClockMs();
+        worstStep = std::max(worstStep, std::abs(now - last - 1000 * kFrameSeconds));
+        last = now;
+        if (frame >= 60) {
+            worstAfterMs = std::max(worstAfterMs, std::abs(now - device.HeardMs(session.Engine().GetClock().NowSeconds())));
+        }
+    }
+    // The frame that resumes moves the clock by up to a frame plus what the device had queued.
+    EXPECT_LE(worstStep, 1000 * kFrameSeconds + 12) << "a jump at the resumption";
+    EXPECT_LE(worstAfterMs, 2.0) << "back on the music a second after";
+    EXPECT_EQ(song.stopwatch.Playback().Snaps(), 0);
+
+    song.OnDeath();
+    session.Game().StepFrames(200);
+    EXPECT_EQ(song.ChartClockMs(), 0.0f) << "death sets the clock to zero for good";
+}
+
 }  // namespace

@@ -180,6 +180,15 @@ TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
     EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 0", "Song 2"}));
     ASSERT_TRUE(Press("Bundle 3"));
     EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 3", "Song 0"})) << "the new bundle's first song";
+    // The others all look alike, whether chosen before or never.
+    for (const auto& entry : menu.freePlay.songsPool) {
+        if (!entry->gameObject().ActiveSelf() || entry->songID == 0) continue;
+        EXPECT_EQ(entry->background->GetColor(), menu.freePlay.selectColor.ToColor()) << entry->gameObject().name;
+    }
+    for (const auto& entry : menu.freePlay.ListBundleButton) {
+        if (entry->bundleID == 3) continue;
+        EXPECT_EQ(entry->background->GetColor(), menu.freePlay.bundleColor.ToColor()) << entry->gameObject().name;
+    }
     // The ring is drawn: the chosen entry's outline shows gold where the others' do not.
     const auto ringPixels = [this](const std::string& name) {
         media_->DrawFrame();

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
+#include "platform/assets/AssetPacks.h"
 #include "platform/ads/AdNetwork.h"
 #include "menu/MenuFixture.h"
+#include "platform/render/Image.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -266,6 +270,78 @@ TEST_F(BannerOrder, TheBannerStaysUnderPanelsThatCoverTheScreenAndUnderTheLoadin
     Rest();
     ASSERT_TRUE(Engine().FindObject("Results Screen"));
     EXPECT_EQ(BannerShows(InsideOf("Results Backdrop")), 0) << "the results panel covers it";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BannerOrder, ThePacksBannerIsNotServedOnceThePackIsInstalled) {
+    // Each new banner (the menu asks for one each time it is built) shows the next picture.
+    const auto shown = [this](int banners) {
+        std::vector<std::string> pictures;
+        for (int i = 0; i < banners; ++i) {
+            ads::AdsManager::Instance.Get()->ShowBanner();
+            Step(2);
+            pictures.push_back(platform::ads::AdNetwork::Shared().ShownBannerPicture());
+        }
+        return pictures;
+    };
+    const std::string pack = "art/ads/banner_pack.png";
+    const std::vector<std::string> before = shown(4);
+    EXPECT_NE(std::find(before.begin(), before.end(), pack), before.end()) << "the pack is not installed yet";
+
+    platform::assets::AssetPacks::SetBandwidthLimit(0);
+    auto download = platform::assets::AssetPacks::Download("lumara");
+    download->Wait();
+    ASSERT_FALSE(download->Failed());
+    for (const std::string& picture : shown(4)) {
+        EXPECT_FALSE(picture.empty()) << "another banner shows";
+        EXPECT_NE(picture, pack);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Panels, TheResultsFiguresEachTakeALineOfTheirOwn) {
+    content::RunSummary run;
+    run.asset = "Kaldor_bramble";
+    run.misses = 14;
+    run.strayPresses = 14;
+    run.judgedNotes = 21;
+    run.accuracy = 94.05;
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    // The rows a label's letters take: the frame with it and without it differ there.
+    const auto rows = [this](const std::string& name) {
+        platform::Text& label = Find<platform::Text>(name);
+        media_->DrawFrame();
+        const platform::render::DecodedImage with = media_->Device().ReadPixels();
+        label.SetEnabled(false);
+        media_->DrawFrame();
+        const platform::render::DecodedImage without = media_->Device().ReadPixels();
+        label.SetEnabled(true);
+        std::pair<int, int> span{with.height, -1};
+        for (int y = 0; y < with.height; ++y)
+            for (int x = 0; x < with.width; ++x) {
+                const auto a = with.At(x, y), b = without.At(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60)
+                    span = {std::min(span.first, y), std::max(span.second, y)};
+            }
+        return span;
+    };
+    std::pair<int, int> above{-1, -1};
+    for (const char* name : {"Results Misses", "Results Misses Not Notes", "Results Max Combo", "Results Accuracy"}) {
+        const auto span = rows(name);
+        ASSERT_GE(span.second, span.first) << name << " shows nothing";
+        EXPECT_LT(span.second - span.first, 40) << name << " takes more than a line";
+        EXPECT_GT(span.first, above.second) << name << " runs into the line above";
+        above = span;
+    }
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ content::RunSummary SampleRun() {
 
 TEST(ResultsPanel, TextsShowTheRunsFiguresAndTheChartsBestRun) {
     content::RunSummary run = SampleRun();
-    platform::ChartStanding standing;
+    content::ChartStanding standing;
     standing.plays = 7;
-    platform::ScoreRun best;
+    content::ScoreRun best;
     best.score = 2000;
     best.accuracy = 95.5;
     best.maxCombo = 66;

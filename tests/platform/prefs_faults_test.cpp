@@ -4,7 +4,6 @@
 // told once.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +13,11 @@
 #include "platform/Log.h"
 #include "platform/Notice.h"
 #include "platform/Prefs.h"
-#include "platform/ScoreHistory.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 using namespace platform;
+using testing_support::SmallDisk;
 using testing_support::TempDir;
 
 namespace {
@@ -61,28 +61,6 @@ struct OtherProgram {
     explicit OtherProgram(const std::filesystem::path& file) { sqlite3_open(file.string().c_str(), &db); }
     ~OtherProgram() { sqlite3_close(db); }
     bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-};
-
-// A small filesystem of our own, so that "read-only" and "full" are real. Needs root.
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::filesystem::path& where, const char* size) : path_(where) {
-        std::filesystem::create_directories(path_);
-        const std::string options = std::string("size=") + size;
-        mounted_ = geteuid() == 0 && mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    bool SetReadOnly(bool readOnly) {
-        return mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    bool mounted_ = false;
 };
 
 // Fills what is left of a filesystem with one file.
@@ -178,71 +156,6 @@ TEST_F(PrefsFaults, AReadOnlyDiskIsReadAndNothingIsSetAside) {
     Prefs again(file);
     EXPECT_EQ(again.GetInt("Brindle_tolvane0"), 5000);
     EXPECT_EQ(again.GetString("optionsdata"), "{\"instVol\":0.5}");
-}
-
-// The score history reads where the preferences do: `beatduel scores` lists a read-only data
-// folder's runs, and a run that cannot be written there is held, not lost or half written.
-TEST_F(PrefsFaults, TheScoreHistoryOfAReadOnlyDiskIsReadAndNewRunsHeld) {
-    TempDir dir;
-    SmallDisk disk(dir.Path() / "disk", "1m");
-    const auto folder = disk.Path();
-    const auto file = folder / "prefs.sqlite";
-    Seed(file);
-    ScoreRun run;
-    run.asset = "Brindle_tolvane";
-    run.score = 4200;
-    run.playedAt = "2026-12-24T08:00:00Z";
-    {
-        ScoreHistory history(file);
-        ASSERT_TRUE(history.Record(run).ok());
-    }
-    if (disk.Mounted()) {
-        ASSERT_TRUE(disk.SetReadOnly(true));
-    } else {
-        chmod(file.c_str(), 0444);
-        chmod(folder.c_str(), 0555);
-    }
-    {
-        ScoreHistory history(file, kShortWaitMs);
-        auto runs = history.Runs();
-        ASSERT_TRUE(runs.ok()) << runs.error().Text();
-        ASSERT_EQ(runs.value().size(), 1u);
-        EXPECT_EQ(runs.value()[0].score, 4200);
-        run.score = 5000;
-        EXPECT_FALSE(history.Record(run).ok());
-        EXPECT_EQ(history.PendingCount(), 1u);
-        auto standing = history.Standing(RunKind::Song, "Brindle_tolvane", 0);
-        ASSERT_TRUE(standing.ok());
-        EXPECT_EQ(standing.value().plays, 2) << "the held run counts";
-        EXPECT_TRUE(NothingSetAside(folder));
-    }
-    if (disk.Mounted()) {
-        ASSERT_TRUE(disk.SetReadOnly(false));
-    } else {
-        chmod(folder.c_str(), 0755);
-        chmod(file.c_str(), 0644);
-    }
-}
-
-// A FIFO by the database's name would hold SQLite's first read for good: the store moves it
-// aside like any file that is no database, and the score history refuses it at once.
-TEST_F(PrefsFaults, AFifoInPlaceOfTheDatabaseIsMovedAsideNotWaitedOn) {
-    TempDir dir;
-    const auto file = dir.Path() / "prefs.sqlite";
-    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
-    {
-        ScoreHistory history(file, kShortWaitMs);
-        EXPECT_FALSE(history.Runs().ok());
-        EXPECT_FALSE(history.Record(ScoreRun{}).ok());
-        EXPECT_TRUE(std::filesystem::is_fifo(file)) << "the history leaves it to the preferences store";
-    }
-    Prefs prefs(file, kShortWaitMs);
-    EXPECT_TRUE(prefs.WriteInt("score", 7).ok());
-    EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "prefs.sqlite.broken-1"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(file));
-    const auto told = Notices::Take();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("prefs.sqlite.broken-1"), std::string::npos) << told[0];
 }
 
 TEST_F(PrefsFaults, AReadOnlyFolderWithoutADatabaseRunsOnHeldValues) {

@@ -13,6 +13,7 @@
 
 #include "content/UserSongFolder.h"
 #include "support/TempDir.h"
+#include "support/ZipFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -344,6 +345,124 @@ TEST(Import, PathsWithColonsReachFfmpegAsFiles) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("converted to Inst.ogg"), std::string::npos) << run.output;
     ExpectAllSick(Simulate("user:Imported_Colons", 0, dir.Path() / "data:player"), 4);
+}
+
+// An osu!mania beatmap written for these tests: 150 bpm from 1000 ms, 100 bpm from 3400 ms; four
+// taps, a hold and a jump of two.
+std::string Beatmap(const std::string& version, const std::string& keys = "4", const std::string& mode = "3",
+                    const std::string& audio = "tune.wav") {
+    return "osu file format v14\n\n[General]\nAudioFilename: " + audio + "\nMode: " + mode +
+           "\n\n[Metadata]\nTitle:Osu Tune\nArtist:Test Band\nCreator:Tester\nVersion:" + version +
+           "\n\n[Difficulty]\nCircleSize:" + keys +
+           "\n\n[TimingPoints]\n1000,400,4,2,0,60,1,0\n3400,600,4,2,0,60,1,0\n\n[HitObjects]\n"
+           "64,192,1000,1,0,0:0:0:0:\n192,192,1400,1,0,0:0:0:0:\n320,192,1800,1,0,0:0:0:0:\n"
+           "448,192,2200,1,0,0:0:0:0:\n64,192,3400,128,0,4600:0:0:0:0:\n192,192,5200,1,0,0:0:0:0:\n"
+           "448,192,5200,1,0,0:0:0:0:\n";
+}
+
+std::string WavBytes(double seconds) {
+    testing_support::TempDir dir;
+    content_test::WriteWav(dir.Path() / "a.wav", seconds);
+    std::ifstream in(dir.Path() / "a.wav", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(Import, AnOsuManiaBeatmapImportsAndTheBotPlaysItAllSick) {
+    testing_support::TempDir dir;
+    const fs::path source = dir.Path() / "beatmap";
+    content_test::WriteWav(source / "tune.wav", 8.0);
+    content_test::WriteText(source / "tune [Hard].osu", Beatmap("Hard"));
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const Outcome run = Beatduel("import " + Quote(source / "tune [Hard].osu") + " --data " + Quote(data));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("into Bundles/Imported/Osu Tune"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Chart-hard.json: 7 notes (1 holds)"), std::string::npos) << run.output;
+    ExpectAllSick(Simulate("user:Imported_Osu Tune", 0, data), 7);
+}
+
+// A beatmap set: its 4-key beatmaps are the song's difficulties; the others are named with why
+// they were refused.
+TEST(Import, AnOszImportsItsFourKeyBeatmapsAndNamesTheOthers) {
+    testing_support::TempDir dir;
+    testing_support::WriteZip(dir.Path() / "set.osz",
+                              {testing_support::FileEntry("tune.wav", WavBytes(8.0)),
+                               testing_support::FileEntry("Test Band - Osu Tune (Tester) [Easy].osu", Beatmap("Easy")),
+                               testing_support::FileEntry("Test Band - Osu Tune (Tester) [Hard].osu", Beatmap("Hard")),
+                               testing_support::FileEntry("Test Band - Osu Tune (Tester) [7K].osu", Beatmap("7K Hard", "7")),
+                               testing_support::FileEntry("Test Band - Osu Tune (Tester) [Std].osu", Beatmap("Std", "4", "0")),
+                               testing_support::FileEntry("bg.png", "not looked at")});
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    // The set unpacks into a temporary folder of its own, here one only this import uses.
+    const fs::path temporary = dir.Path() / "tmp";
+    fs::create_directories(temporary);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    const Outcome run = Beatduel("import " + Quote(dir.Path() / "set.osz") + " --data " + Quote(data));
+    ::unsetenv("TMPDIR");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("refused the chart \"7K Hard\" (Test Band - Osu Tune (Tester) [7K].osu): a 7-key beatmap; "
+                              "only 4-key beatmaps are read"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("refused the chart \"Std\" (Test Band - Osu Tune (Tester) [Std].osu): an osu!standard beatmap"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("1 song imported, 0 failed, 2 charts refused"), std::string::npos) << run.output;
+    const fs::path song = data / "Bundles" / "Imported" / "Osu Tune";
+    EXPECT_TRUE(fs::exists(song / "Chart-easy.json"));
+    EXPECT_TRUE(fs::exists(song / "Chart-hard.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(song), fs::directory_iterator()), 4);  // two charts, meta, audio
+    ExpectAllSick(Simulate("user:Imported_Osu Tune", 1, data), 7);
+
+    // Nothing of the unpacked set is left behind.
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// A zipped pack: one folder of song folders, simfiles and beatmaps alike; the bundle takes the
+// pack folder's name.
+TEST(Import, AZippedPackImportsEverySongIntoABundleOfItsName) {
+    testing_support::TempDir dir;
+    const std::string wav = WavBytes(6.0);
+    testing_support::WriteZip(
+        dir.Path() / "download.zip",
+        {testing_support::FileEntry("Test Pack/Step Song/tune.wav", wav),
+         testing_support::FileEntry("Test Pack/Step Song/step.sm",
+                                    SimFileOf("Step Song", "tune.wav", "#OFFSET:-1;\n#BPMS:0=120;", {{"Hard", kFourTaps}})),
+         testing_support::FileEntry("Test Pack/Beat Song/tune.wav", wav),
+         testing_support::FileEntry("Test Pack/Beat Song/beat.osu", Beatmap("Normal")),
+         testing_support::FileEntry("Test Pack/readme.txt", "a pack")});
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const Outcome run = Beatduel("import " + Quote(dir.Path() / "download.zip") + " --data " + Quote(data));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("download.zip/Test Pack/Step Song/step.sm into Bundles/Test Pack/Step Song"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("into Bundles/Test Pack/Osu Tune"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("2 songs imported, 0 failed"), std::string::npos) << run.output;
+    ExpectAllSick(Simulate("user:Test Pack_Step Song", 0, data), 4);
+    ExpectAllSick(Simulate("user:Test Pack_Osu Tune", 0, data), 7);
+}
+
+TEST(Import, AHostileArchiveIsRefusedWholeAndWritesNothing) {
+    testing_support::TempDir dir;
+    testing_support::WriteZip(dir.Path() / "evil.zip",
+                              {testing_support::FileEntry("Song/tune.sm", SimFileOf("Evil", "tune.wav", "#BPMS:0=120;",
+                                                                                     {{"Hard", kFourTaps}})),
+                               testing_support::FileEntry("Song/tune.wav", WavBytes(2.0)),
+                               testing_support::FileEntry("../../escaped.txt", "evil")});
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const Outcome run = Beatduel("import " + Quote(dir.Path() / "evil.zip") + " --data " + Quote(data));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("beatduel import: the entry \"../../escaped.txt\" leads out of the archive's folder"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(SongFolders(data).empty());
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "escaped.txt"));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace testing_support {
 // times as fast as the engine clock, it asks for a block of `bufferFrames` when the block before
 // starts to play (as SDL's devices do), and it can stall: for a while the speaker stops and no
 // block is asked for. It knows what its speaker played, which is the truth a song clock is held
-// to: HeardFrame(t) is the frame of the first non-silent sound (the music, in the tests) that
-// the speaker played at engine instant t.
+// to: HeardFrame(t) counts the frames of sound (the music, in the tests, which is never silent)
+// the speaker had played at engine instant t, so a pause, which plays silence, does not count.
 class SimulatedAudioDevice final : public platform::audio::FrameLoopDevice {
 public:
     explicit SimulatedAudioDevice(double rate, int bufferFrames = 256, double startSeconds = 0.0)
@@ -35,15 +35,13 @@ public:
             moment.atSeconds = nextCallback_;
             moment.queuedFrames = bufferFrames_;
             bridge.Render(block_, moment);
-            const std::int64_t blockIndex = callbacks_++;
-            if (soundStartFrame_ < 0) {
-                for (std::size_t i = 0; i < block_.size(); i += 2) {
-                    if (block_[i] != 0.0f) {
-                        soundStartFrame_ = blockIndex * bufferFrames_ + static_cast<std::int64_t>(i / 2);
-                        break;
-                    }
-                }
-            }
+            ++callbacks_;
+            // Sound starts, stops and resumes at the start of a block (where the mixer takes
+            // edits over) and may end inside one, so each block's sound comes first in it.
+            std::int64_t sound = 0;
+            for (std::size_t i = 0; i < block_.size(); i += 2) sound += block_[i] != 0.0f ? 1 : 0;
+            soundInBlock_.push_back(sound);
+            soundBefore_.push_back(soundBefore_.empty() ? 0 : soundBefore_.back() + soundInBlock_[soundInBlock_.size() - 2]);
             callbackTimes_.push_back(nextCallback_);
             double next = nextCallback_ + bufferFrames_ / (platform::audio::kMixerSampleRate * rate_);
             for (const Stall& stall : stalls_) {
@@ -68,10 +66,14 @@ public:
         played = std::min(played, static_cast<double>(bufferFrames_));  // a stall: the speaker stands
         return (static_cast<double>(k) - 1.0) * bufferFrames_ + played;
     }
-    // The frame of the sound the speaker played at `seconds`, or a negative number before it.
+    // The frames of sound the speaker had played at `seconds`.
     double HeardFrame(double seconds) const {
-        if (soundStartFrame_ < 0) return -1;
-        return SpeakerFrame(seconds) - static_cast<double>(soundStartFrame_);
+        const double frame = SpeakerFrame(seconds);
+        if (frame < 0) return 0;
+        const auto block = static_cast<std::size_t>(frame / bufferFrames_);
+        if (block >= soundBefore_.size()) return 0;
+        const double into = frame - static_cast<double>(block) * bufferFrames_;
+        return static_cast<double>(soundBefore_[block]) + std::min(into, static_cast<double>(soundInBlock_[block]));
     }
     double HeardMs(double seconds) const { return HeardFrame(seconds) * 1000.0 / platform::audio::kMixerSampleRate; }
     std::int64_t Callbacks() const { return callbacks_; }
@@ -88,7 +90,8 @@ private:
     std::vector<float> block_;
     std::vector<double> callbackTimes_;
     std::int64_t callbacks_ = 0;
-    std::int64_t soundStartFrame_ = -1;
+    std::vector<std::int64_t> soundInBlock_;  // per block rendered
+    std::vector<std::int64_t> soundBefore_;   // in the blocks before it
 };
 
 }  // namespace testing_support

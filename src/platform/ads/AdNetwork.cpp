@@ -1,7 +1,9 @@
 #include "platform/ads/AdNetwork.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -138,8 +140,10 @@ void AdNetwork::StartBannerLoad() {
         return;
     }
     if (banner_) {
-        // Creatives are kept once loaded; a new banner shows the next one.
+        // Creatives are kept once loaded; a new banner shows the next one. A pack may have
+        // been installed since the last.
         ++nextBanner_;
+        QueryBannerPacks();
         UpdateLayer();
         Post([](AdListener& listener) { listener.OnBannerAdLoaded(); });
         return;
@@ -235,6 +239,8 @@ void AdNetwork::SetListener(AdListener* listener) {
 
 std::optional<AdFormat> AdNetwork::Showing() const { return showing_; }
 
+const std::string& AdNetwork::ShownBannerPicture() const { return shownBanner_; }
+
 bool AdNetwork::BannerShown() const {
     const AdLayer* layer = layer_.Get();
     return layer && layer->BannerVisible();
@@ -320,8 +326,11 @@ void AdNetwork::OpenPending() {
 void AdNetwork::UpdateLayer() {
     AdLayer* layer = layer_.Get();
     if (!layer) return;
-    if (bannerWanted_ && banner_) {
-        const auto& sprite = banner_->sprites[nextBanner_ % banner_->sprites.size()];
+    const std::optional<std::size_t> servable = banner_ ? ServableBanner() : std::nullopt;
+    shownBanner_.clear();
+    if (bannerWanted_ && servable) {
+        if (*servable < banner_->setup.banners.size()) shownBanner_ = banner_->setup.banners[*servable];
+        const auto& sprite = banner_->sprites[*servable];
         layer->ShowBanner(sprite, bannerSize_.width, bannerSize_.height, bannerPosition_ == BannerPosition::Top);
     } else if (layer->BannerVisible()) {
         layer->HideBanner();
@@ -334,6 +343,26 @@ void AdNetwork::UpdateLayer() {
         layer->SetFullScreenPicture(rewarded_->sprites[frame]);
     }
     layer->SetCountdown(static_cast<int>(std::ceil(countdown_)), rewarded, rewardEarned_, CanClose());
+}
+
+void AdNetwork::QueryBannerPacks() {
+    if (!banner_ || banner_->setup.bannerPacks.empty() || packQuery_) return;
+    std::vector<std::string> packs;
+    for (const auto& [path, pack] : banner_->setup.bannerPacks) packs.push_back(pack);
+    packQuery_ = assets::AssetPacks::GetPackStates(std::move(packs));
+}
+
+std::optional<std::size_t> AdNetwork::ServableBanner() const {
+    const std::size_t count = banner_->sprites.size();
+    const std::vector<std::string>& paths = banner_->setup.banners;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = (nextBanner_ + k) % count;
+        const auto promoted = i < paths.size() ? banner_->setup.bannerPacks.find(paths[i]) : banner_->setup.bannerPacks.end();
+        if (promoted != banner_->setup.bannerPacks.end() && (!packsKnown_ || installedPacks_.count(promoted->second)))
+            continue;
+        return i;
+    }
+    return std::nullopt;
 }
 
 void AdNetwork::HoldGame(bool held) {
@@ -426,9 +455,25 @@ void AdNetwork::PollLoads() {
         } else {
             banner_ = bannerLoad_->Result();
             if (bannerWanted_) Post([](AdListener& l) { l.OnBannerAdLoaded(); });
+            QueryBannerPacks();
             UpdateLayer();
         }
         bannerLoad_.reset();
+    }
+    if (packQuery_) {
+        // As the loads above: a headless run that waits for background work sees the answer at once.
+        if (const Engine* engine = Engine::TryCurrent(); engine && engine->WaitsForBackgroundWork()) {
+            while (!packQuery_->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (packQuery_ && packQuery_->IsDone()) {
+        installedPacks_.clear();
+        for (const assets::PackState& state : packQuery_->States()) {
+            if (state.status == assets::PackStatus::Completed) installedPacks_.insert(state.name);
+        }
+        packsKnown_ = true;
+        packQuery_.reset();
+        UpdateLayer();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/Operation.h"
 #include "platform/ads/AdCreatives.h"
 #include "platform/ads/AdSetup.h"
+#include "platform/assets/AssetPacks.h"
 
 namespace platform {
 class Engine;
@@ -116,6 +118,8 @@ public:
     // --- what is on screen (the ad layer, tests, tools) --------------------------------------
     std::optional<AdFormat> Showing() const;
     bool BannerShown() const;
+    // The picture path of the banner on screen; empty when none shows.
+    const std::string& ShownBannerPicture() const;
     // Seconds left before the interstitial can be closed or the rewarded clip earns its reward.
     double CountdownSeconds() const { return countdown_; }
     bool CanClose() const;
@@ -145,6 +149,10 @@ private:
     void Open(AdFormat format);
     void CloseShowing();
     void UpdateLayer();
+    void QueryBannerPacks();
+    // The banner to show from nextBanner_ on: the first that promotes no installed pack.
+    std::optional<std::size_t> ServableBanner() const;
+    std::string shownBanner_;
     bool Serves(AdFormat format) const;
     bool Paced() const;
     Operation<AdOutcome> Accept(AdFormat format);
@@ -172,6 +180,11 @@ private:
     std::shared_ptr<InterstitialCreatives> interstitial_;
     std::shared_ptr<RewardedCreatives> rewarded_;
     std::shared_ptr<BannerCreatives> banner_;
+    // Which packs the banners promote are installed, asked again with each new banner; a
+    // banner of a pack waits for the answer.
+    std::shared_ptr<assets::PackStateQuery> packQuery_;
+    std::set<std::string> installedPacks_;
+    bool packsKnown_ = false;
     bool interstitialWanted_ = false;
     bool bannerWanted_ = false;
     BannerSize bannerSize_;

@@ -1,5 +1,7 @@
 #include "platform/ads/AdSetup.h"
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -41,6 +43,18 @@ std::vector<std::string> PathsField(const rapidjson::Value& root, const char* na
     return paths;
 }
 
+std::map<std::string, std::string> PacksField(const rapidjson::Value& root, const char* name) {
+    std::map<std::string, std::string> packs;
+    const auto found = root.FindMember(name);
+    if (found == root.MemberEnd() || found->value.IsNull()) return packs;
+    if (!found->value.IsObject()) throw std::runtime_error(Field(name) + " must be an object of picture paths to pack names");
+    for (const auto& entry : found->value.GetObject()) {
+        if (!entry.value.IsString()) throw std::runtime_error(Field(name) + " must hold only pack names");
+        packs.emplace(entry.name.GetString(), entry.value.GetString());
+    }
+    return packs;
+}
+
 }  // namespace
 
 bool IsValidAppKey(std::string_view key) {
@@ -68,6 +82,7 @@ AdSetup ParseAdSetup(std::string_view json) {
     setup.rewardedSeconds = NumberField(document, "rewardedSeconds", setup.rewardedSeconds);
     setup.rewardedFramesPerSecond = NumberField(document, "rewardedFramesPerSecond", setup.rewardedFramesPerSecond);
     setup.banners = PathsField(document, "banners");
+    setup.bannerPacks = PacksField(document, "bannerPacks");
     setup.interstitials = PathsField(document, "interstitials");
     setup.rewardedFrames = PathsField(document, "rewardedFrames");
     return setup;
@@ -128,6 +143,11 @@ std::vector<std::string> CheckAdIntegration(const std::filesystem::path& content
         }
     };
     pictures("banners", setup.banners);
+    for (const auto& [path, pack] : setup.bannerPacks) {
+        if (std::find(setup.banners.begin(), setup.banners.end(), path) == setup.banners.end())
+            problems.push_back(Field("bannerPacks") + ": \"" + path + "\" is not one of the banners");
+        if (pack.empty()) problems.push_back(Field("bannerPacks") + ": \"" + path + "\" names no pack");
+    }
     pictures("interstitials", setup.interstitials);
     pictures("rewardedFrames", setup.rewardedFrames);
     return problems;

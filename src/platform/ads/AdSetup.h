@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct AdSetup {
     double rewardedSeconds = 15.0;
     double rewardedFramesPerSecond = 4.0;
     std::vector<std::string> banners;        // picture paths (art/...png)
+    // Banners that promote an asset pack, by picture path: the pack's name. Not served once
+    // that pack is installed.
+    std::map<std::string, std::string> bannerPacks;
     std::vector<std::string> interstitials;  // picture paths, full screen
     std::vector<std::string> rewardedFrames; // the clip's frames, in order
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/render/SdlSupport.h"
@@ -76,6 +77,8 @@ void Window::ReadSystemEvents() {
         Translate(event);
     }
 }
+
+std::vector<std::string> Window::TakeDroppedFiles() { return std::exchange(droppedFiles_, {}); }
 
 std::optional<int> Window::FindFinger(std::int64_t fingerId) const {
     for (int slot = 0; slot < kMaxFingers; ++slot) {
@@ -186,6 +189,15 @@ void Window::Translate(const SDL_Event& event) {
                 resized.size = {static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
                 queue_.Add(resized);
             }
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                droppedFiles_.emplace_back(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        case SDL_DROPTEXT:
+            SDL_free(event.drop.file);  // dragged text is no file to import
             break;
         default:
             if (source_) source_->Translate(event, queue_);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/render/EventQueue.h"
 #include "platform/render/Geometry.h"
@@ -57,6 +58,8 @@ public:
     // Hands the events the window does not read to `source` (null: to nobody). It must outlive
     // the window or be cleared first.
     void SetEventSource(EventSource* source) { source_ = source; }
+    // The files dropped on the window since the last call, by their paths, oldest first.
+    std::vector<std::string> TakeDroppedFiles();
 
     SDL_Window* Native() const { return window_; }
     // How full screen was obtained when it was not the usual way, for the log; else empty.
@@ -72,6 +75,7 @@ private:
     std::string fullscreenNote_;
     EventQueue queue_;
     EventSource* source_ = nullptr;
+    std::vector<std::string> droppedFiles_;
     // Slot i holds the SDL finger that is pointer i + 1.
     std::array<std::optional<std::int64_t>, kMaxFingers> fingers_{};
 };

@@ -45,8 +45,8 @@ TEST(PlaybackClock, JitterIsLeftAloneADifferenceIsMetSmoothlyABreakAtOnce) {
     };
     const Case cases[] = {
         {"jitter only", 0, 0.8, 0, 0, 0.9},
-        {"an underrun of 10 ms", -10, 0, 0, 0.25, 1.5},
-        {"20 ms ahead", 20, 0.5, 0, 0.45, 1.5},
+        {"an underrun of 10 ms", -10, 0, 0, 0.15, 2.5},
+        {"20 ms ahead", 20, 0.5, 0, 0.25, 2.5},
         {"a seek of 400 ms", 400, 0, 1, kFrame, 401.0},
     };
     for (const Case& c : cases) {
@@ -84,16 +84,33 @@ TEST(PlaybackClock, FollowsADeviceRateAndStandsWhenItStops) {
 TEST(PlaybackClock, TheRecentPastReadsAsTheClockRanThen) {
     PlaybackClock clock;
     clock.Restart(0, 0, PlaybackClock::FirstReport::Snap);
-    clock.Report(0.0, 0.0, 0.0);
-    clock.Report(0.5, 500.0, 0.5);
-    const double before = clock.MsAt(0.51);
-    // A report 20 ms off, taken in at 0.52: the clock starts to slew from there; what it read
-    // at 0.51 stands, and 0.52 reads the same on either side.
-    clock.Report(0.515, 535.0, 0.52);
-    EXPECT_DOUBLE_EQ(clock.MsAt(0.51), before);
-    EXPECT_NEAR(clock.MsAt(0.52), 520.0, 1e-9);
-    EXPECT_GT(clock.MsAt(0.53) - clock.MsAt(0.52), 10.0) << "it runs faster to meet the reports";
-    EXPECT_LT(clock.MsAt(0.53) - clock.MsAt(0.52), 10.6);
+    for (int i = 0; i <= 100; ++i) clock.Report(i * 0.005, i * 5.0, i * 0.005);
+    // One report 20 ms ahead: the median of the last three leaves it alone.
+    clock.Report(0.505, 525.0, 0.51);
+    EXPECT_NEAR(clock.MsAt(0.515) - clock.MsAt(0.51), 5.0, 1e-9);
+    const double before = clock.MsAt(0.512);
+    // A second one: the device did move on. The clock starts to run faster from the instant
+    // it takes the report in; what it read before then stands.
+    clock.Report(0.510, 530.0, 0.515);
+    EXPECT_DOUBLE_EQ(clock.MsAt(0.512), before);
+    EXPECT_NEAR(clock.MsAt(0.515), 515.0, 1e-9);
+    EXPECT_NEAR(clock.MsAt(0.525) - clock.MsAt(0.515), 11.0, 1e-6) << "10 % faster to meet the reports";
+}
+
+TEST(PlaybackClock, AFrameThatComesLateIsNotTakenForAStalledDevice) {
+    // The device plays on; the game's frames stop for 80 ms. The clock stands in between (it
+    // cannot tell), but the first report after shows the device went on, and the clock is on
+    // its line at once, the moments of the hitch included.
+    PlaybackClock clock;
+    clock.Restart(0, 0, PlaybackClock::FirstReport::Snap);
+    auto heard = [](double at) { return at * 1000; };
+    FeedFrames(clock, 0, 2, heard, [](double) { return 0.0; });
+    const double resume = 2 + 0.08;
+    const double at = std::floor(resume / kCallback) * kCallback;
+    clock.Report(at, heard(at), resume);
+    EXPECT_EQ(clock.Snaps(), 0);
+    EXPECT_NEAR(clock.MsAt(resume), heard(resume), 1.0);
+    EXPECT_NEAR(clock.MsAt(2.05), heard(2.05), 1.0) << "a press in the hitch";
 }
 
 TEST(PlaybackClock, AResumptionMeetsTheDeviceFromWhereItStood) {

@@ -253,4 +253,21 @@ TEST(EventQueue, StampsEventsWithTheirArrival) {
     EXPECT_TRUE(queue.Events().empty());
 }
 
+// Dropped files are kept as paths, in order, and handed over once; they are no input events.
+TEST_F(WindowEventsTest, DroppedFilesAreHandedOverOnceInOrder) {
+    for (const char* path : {"/songs/one.osz", "/songs/Pack Two.zip"}) {
+        SDL_Event event{};
+        event.type = SDL_DROPFILE;
+        event.drop.file = SDL_strdup(path);
+        Push(event);
+    }
+    SDL_Event text{};
+    text.type = SDL_DROPTEXT;  // dragged text is no file
+    text.drop.file = SDL_strdup("some words");
+    Push(text);
+    EXPECT_TRUE(Pump().empty());
+    EXPECT_EQ(window->TakeDroppedFiles(), (std::vector<std::string>{"/songs/one.osz", "/songs/Pack Two.zip"}));
+    EXPECT_TRUE(window->TakeDroppedFiles().empty());
+}
+
 }  // namespace

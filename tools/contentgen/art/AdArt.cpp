@@ -162,6 +162,8 @@ void WriteAdSetup(const fs::path& contentRoot) {
                         {"rewardedSeconds", 15},
                         {"rewardedFramesPerSecond", 4},
                         {"banners", banners},
+                        // The pack's banner says "free to download": not once it is installed.
+                        {"bannerPacks", {{"art/ads/banner_pack.png", "lumara"}}},
                         {"interstitials", interstitials},
                         {"rewardedFrames", frames}};
     const fs::path file = contentRoot / "ads" / "setup.json";

@@ -1,4 +1,4 @@
-#include "platform/ScoreHistory.h"
+#include "content/ScoreHistory.h"
 
 #include <sqlite3.h>
 
@@ -8,7 +8,11 @@
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
 
-namespace platform {
+namespace content {
+
+using platform::Error;
+using platform::Result;
+
 namespace {
 
 std::unique_ptr<ScoreHistory>& SharedSlot() {
@@ -104,10 +108,13 @@ std::string UtcNowText() {
 
 ScoreHistory& ScoreHistory::Shared() {
     auto& slot = SharedSlot();
-    const auto file = DataFolder::Path() / "prefs.sqlite";
+    const auto file = platform::DataFolder::Path() / "prefs.sqlite";
     if (!slot || slot->File() != file) {
+        // The history shares the preferences' database file: it lets go of it with them.
+        static const bool closesWithPrefs = (platform::Prefs::CloseWithShared(&ScoreHistory::CloseShared), true);
+        (void)closesWithPrefs;
         // The preferences store decides first what becomes of a damaged database file.
-        (void)Prefs::Shared();
+        (void)platform::Prefs::Shared();
         slot = std::make_unique<ScoreHistory>(file);
     }
     return *slot;
@@ -140,12 +147,12 @@ Error ScoreHistory::Fail(std::string what) const {
 Result<void> ScoreHistory::Open() {
     if (db_) return {};
     const std::string path = file_.string();
-    if (IsSpecialFile(file_)) return Error{"the score history is not a regular file", path};
+    if (platform::IsSpecialFile(file_)) return Error{"the score history is not a regular file", path};
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Error error = Fail("cannot open the score history");
         CloseDb();
         // A read-only folder may still hold a readable history, as it may readable preferences.
-        if (!Files::Exists(file_) || sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (!platform::Files::Exists(file_) || sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             CloseDb();
             return error;
         }
@@ -305,4 +312,4 @@ Result<ChartStanding> ScoreHistory::Standing(RunKind kind, std::string_view asse
     return StandingOf(runs, kind, asset, difficulty);
 }
 
-}  // namespace platform
+}  // namespace content

@@ -8,13 +8,14 @@
 
 #include <fstream>
 
+#include "content/ScoreHistory.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "platform/ScoreHistory.h"
 #include "support/KilledWriter.h"
 #include "support/TempDir.h"
 
+using namespace content;
 using namespace platform;
 using testing_support::TempDir;
 
@@ -88,6 +89,22 @@ TEST(ScoreHistory, RunsSurviveAReopenBesideThePreferencesAndFilterBySong) {
     Prefs prefs(file);
     EXPECT_EQ(prefs.GetInt("Brindle_tolvane2"), 40) << "the preferences are untouched";
     EXPECT_FALSE(prefs.Trouble());
+}
+
+// The shared history keeps the preferences' database file open: it must let go of it whenever
+// the shared preferences do (a new data folder, or the same folder started afresh).
+TEST(ScoreHistory, TheSharedHistoryClosesWithTheSharedPreferences) {
+    TempDir dir;
+    DataFolder::Set(dir.Path());
+    ASSERT_TRUE(ScoreHistory::Shared().Record(SampleRun(40)).ok());
+    Prefs::CloseShared();
+    for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"})
+        std::filesystem::remove(dir.Path() / name);
+    auto runs = ScoreHistory::Shared().Runs();
+    ASSERT_TRUE(runs.ok()) << runs.error().Text();
+    EXPECT_TRUE(runs.value().empty()) << "a history still open on the removed file reads its run";
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "prefs.sqlite"));
+    Prefs::CloseShared();
 }
 
 TEST(ScoreHistory, ARunThatCannotBeWrittenIsHeldAndWrittenWithTheNext) {

@@ -12,7 +12,7 @@
 
 struct sqlite3;
 
-namespace platform {
+namespace content {
 
 enum class RunKind { Song, Week };
 
@@ -63,26 +63,26 @@ public:
     ScoreHistory(const ScoreHistory&) = delete;
     ScoreHistory& operator=(const ScoreHistory&) = delete;
 
-    Result<void> Record(const ScoreRun& run);
+    platform::Result<void> Record(const ScoreRun& run);
     // The stored runs, oldest first; only those of `asset` when it is given.
-    Result<std::vector<ScoreRun>> Runs(std::string_view asset = {}) const;
+    platform::Result<std::vector<ScoreRun>> Runs(std::string_view asset = {}) const;
     // The standing of one chart over the stored runs and those held to be written.
-    Result<ChartStanding> Standing(RunKind kind, std::string_view asset, int difficulty) const;
+    platform::Result<ChartStanding> Standing(RunKind kind, std::string_view asset, int difficulty) const;
     // Runs not yet written, and why the last try failed (empty once one succeeds).
     std::size_t PendingCount() const { return pending_.size(); }
-    const std::optional<Error>& LastFailure() const { return lastFailure_; }
+    const std::optional<platform::Error>& LastFailure() const { return lastFailure_; }
     const std::filesystem::path& File() const { return file_; }
 
 private:
     // Opens for writing, or for reading only where the database cannot be written (a read-only
     // disk or folder), as the preferences store does.
-    Result<void> Open();
-    Result<void> OpenForReading();
+    platform::Result<void> Open();
+    platform::Result<void> OpenForReading();
     // Adds the columns later versions keep to a table an older version made.
-    Result<void> Upgrade();
-    Result<void> Insert(const ScoreRun& run);
-    Result<void> WritePending();
-    Error Fail(std::string what) const;
+    platform::Result<void> Upgrade();
+    platform::Result<void> Insert(const ScoreRun& run);
+    platform::Result<void> WritePending();
+    platform::Error Fail(std::string what) const;
     void CloseDb();
 
     std::filesystem::path file_;
@@ -91,7 +91,7 @@ private:
     bool hasOffset_ = false;  // the table has the offset column (an upgrade may have been refused)
     bool hasTable_ = true;    // false only in a read-only store without the table
     std::vector<ScoreRun> pending_;
-    std::optional<Error> lastFailure_;
+    std::optional<platform::Error> lastFailure_;
 };
 
-}  // namespace platform
+}  // namespace content
