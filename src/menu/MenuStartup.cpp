@@ -1,5 +1,6 @@
 // The menu's creation and start-up: the music, the main menu sliding in, and the free-play and
-// story lists built once.
+// story lists built, the free-play bundles following the catalogue when it changes.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "menu/AudioMisc.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+
+#include <algorithm>
 #include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
@@ -79,32 +82,80 @@ const content::BundleAsyncData* MenuV2::Bundle(int id) const {
 
 void MenuV2::LoadBundleAndSong() {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
-    platform::Engine& engine = gameObject().engine();
-    const platform::GameObject* bundleTemplate = freePlay.bundleButtonTemplate.Get();
-    platform::RectTransform* bundleList = freePlay.bundleListRect.Get();
-    if (catalogue && bundleTemplate && bundleList) {
-        for (std::size_t n = 0; n < catalogue->bundleAsyncDatas.size(); ++n) {
-            const content::BundleAsyncData& bundle = catalogue->bundleAsyncDatas[n];
-            platform::GameObject& object = engine.Instantiate(*bundleTemplate, &bundleList->transform());
-            object.SetActive(true);
-            object.name = "Bundle " + std::to_string(n);
-            BundleButtonV2* entry = object.GetComponent<BundleButtonV2>();
-            if (!entry) continue;
-            entry->Bind();
-            if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
-            if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundle.songs.size());
-            entry->bundleID = static_cast<int>(n);
-            if (entry->background) entry->background->SetColor(freePlay.bundleColor.ToColor());
-            if (entry->button) {
-                entry->button->onClick.AddListener([this, entry] {
-                    Play(AudioList::Click);
-                    ChangeBundle(entry->bundleID);
-                });
-            }
-            freePlay.ListBundleButton.emplace_back(entry);
-        }
+    if (catalogue && freePlay.bundleButtonTemplate && freePlay.bundleListRect) {
+        for (std::size_t n = 0; n < catalogue->bundleAsyncDatas.size(); ++n) AddBundleButton(n);
+        shownListVersion_ = catalogue->listVersion;
     }
     for (int i = 0; i < 12; ++i) CreateSongButton();
+}
+
+void MenuV2::AddBundleButton(std::size_t n) {
+    const content::BundleAsyncData& bundle = content::MenuAsyncData::Instance.Get()->bundleAsyncDatas[n];
+    platform::GameObject& object =
+        gameObject().engine().Instantiate(*freePlay.bundleButtonTemplate, &freePlay.bundleListRect->transform());
+    object.SetActive(true);
+    object.name = "Bundle " + std::to_string(n);
+    BundleButtonV2* entry = object.GetComponent<BundleButtonV2>();
+    if (!entry) return;
+    entry->Bind();
+    if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
+    if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundle.songs.size());
+    entry->bundleID = static_cast<int>(n);
+    if (entry->background) entry->background->SetColor(freePlay.bundleColor.ToColor());
+    if (entry->button) {
+        entry->button->onClick.AddListener([this, entry] {
+            Play(AudioList::Click);
+            ChangeBundle(entry->bundleID);
+        });
+    }
+    freePlay.ListBundleButton.emplace_back(entry);
+}
+
+void MenuV2::OnFrame() {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    if (catalogue && shownListVersion_ >= 0 && catalogue->listVersion != shownListVersion_) RefreshBundleButtons();
+}
+
+void MenuV2::RefreshBundleButtons() {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    shownListVersion_ = catalogue->listVersion;
+    const auto& bundles = catalogue->bundleAsyncDatas;
+    // The open bundle and song, by name: the player's bundles may have moved in the list.
+    std::string openBundle;
+    const std::vector<platform::Ref<BundleButtonV2>>& buttons = freePlay.ListBundleButton;
+    if (freePlay.curBundleID >= 0 && freePlay.curBundleID < static_cast<int>(buttons.size())) {
+        const BundleButtonV2* open = buttons[static_cast<std::size_t>(freePlay.curBundleID)].Get();
+        if (open && open->bundleNameText) openBundle = open->bundleNameText->text;
+    }
+    const std::string openSong = freePlay.currentAssetName;
+    for (std::size_t n = 0; n < std::max(bundles.size(), buttons.size()); ++n) {
+        if (n >= buttons.size()) {
+            AddBundleButton(n);
+            continue;
+        }
+        BundleButtonV2* entry = buttons[n].Get();
+        if (!entry) continue;
+        entry->gameObject().SetActive(n < bundles.size());
+        if (n >= bundles.size()) continue;
+        if (entry->bundleNameText) entry->bundleNameText->text = bundles[n].BundleName;
+        if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundles[n].songs.size());
+    }
+    if (freePlay.curBundleID < 0) return;
+    int found = 0;
+    for (std::size_t n = 0; n < bundles.size(); ++n)
+        if (bundles[n].BundleName == openBundle) found = static_cast<int>(n);
+    freePlay.curBundleID = -1;
+    ChangeBundle(found);
+    if (bundles.empty()) return;
+    const auto& songs = bundles[static_cast<std::size_t>(found)].songs;
+    for (std::size_t k = 0; k < songs.size(); ++k) {
+        if (songs[k].assetName != openSong) continue;
+        for (const platform::Ref<SongButtonV2>& entry : freePlay.songsPool) {
+            SongButtonV2* live = entry.Get();
+            if (live && live->gameObject().ActiveSelf() && live->songID == static_cast<int>(k)) HighlightSong(live);
+        }
+        ChangeSong(static_cast<int>(k));
+    }
 }
 
 SongButtonV2& MenuV2::CreateSongButton() {

@@ -58,10 +58,16 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstActive() override;
+    // Follows the catalogue's bundles when they change after the list was built.
+    void OnFrame() override;
     void OnDestroy() override;
 
 private:
     void LoadBundleAndSong();
+    void AddBundleButton(std::size_t n);
+    // The player's songs were scanned (again, after an import): buttons for the bundles now
+    // listed, and the open bundle's songs again when they changed.
+    void RefreshBundleButtons();
     SongButtonV2& CreateSongButton();
     SongButtonV2& GetSongPool();
     void ChangeBundle(int bundleID);
@@ -100,6 +106,8 @@ private:
     const content::BundleAsyncData* Bundle(int id) const;
 
     int slidesRunning_ = 0;
+    // The catalogue's list version the bundle buttons show.
+    int shownListVersion_ = -1;
     int freePlayChart_ = 0;
     int storyChart_ = 1;
     platform::TweenId scoreTween_ = 0;
