@@ -176,10 +176,10 @@ std::string OptionsData::ChangesToJson(const OptionsData* from) const {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::variant<OptionsData::Read, OptionsData::ReadError> OptionsData::FromJson(std::string_view text) {
+platform::Result<OptionsData::Read> OptionsData::FromJson(std::string_view text) {
     rapidjson::Document document;
-    if (auto problem = platform::ParseJson(text, document)) return ReadError{"the settings record is " + *problem};
-    if (!document.IsObject()) return ReadError{"the settings record is not a JSON object"};
+    if (auto problem = platform::ParseJson(text, document)) return platform::Error{"the settings record is " + *problem};
+    if (!document.IsObject()) return platform::Error{"the settings record is not a JSON object"};
     Read read;
     for (const SettingDescriptor& setting : Settings()) {
         const std::string name(setting.name);
