@@ -14,8 +14,8 @@
 #include "platform/assets/Catalogue.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "gameplay/AbstractStoryObject.h"
-#include "gameplay/CutsceneFactory.h"
+#include "gameplay/StoryHook.h"
+#include "gameplay/CutsceneBuilders.h"
 
 namespace gameplay {
 namespace {
@@ -120,7 +120,7 @@ platform::Routine Song::LoadSongAsyncData() {
             co_return;
         }
         platform::Transform* parent = battleCanvas ? &battleCanvas->transform() : &transform();
-        StoryObject = CutsceneFactory::Create(*week->Result(), *parent);
+        StoryObject = CutsceneBuilders::Create(*week->Result(), *parent);
         if (!StoryObject) {
             fail("The week \"" + bundleName + "\" has no cutscene controller.");
             co_return;
