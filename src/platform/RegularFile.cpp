@@ -81,7 +81,7 @@ Result<std::string, FileReadFailure> ReadRegularFile(const std::filesystem::path
     }
     ::close(fd);
     if (text.capacity() - text.size() < padding) text.reserve(text.size() + padding);
-    return std::move(text);  // moved, so the padding stays
+    return text;  // moved, so the padding stays
 }
 
 std::FILE* OpenRegularFile(const std::filesystem::path& file, FileReadFailure& failure, std::uintmax_t maxBytes) {

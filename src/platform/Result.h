@@ -8,6 +8,9 @@ namespace platform {
 
 // What failed, and on which file (empty when no file is concerned).
 struct Error {
+    Error() = default;
+    Error(std::string message, std::string file = {}) : message(std::move(message)), file(std::move(file)) {}
+
     std::string message;
     std::string file;
 
