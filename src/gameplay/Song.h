@@ -41,7 +41,7 @@ class VyxSong;
 }
 
 namespace gameplay {
-class AbstractStoryObject;
+class StoryHook;
 }
 
 namespace gameplay {
@@ -200,7 +200,7 @@ public:
     bool isDead = false;
     bool isStoryMode = false;
     int curIndex = -1;
-    AbstractStoryObject* StoryObject = nullptr;
+    StoryHook* StoryObject = nullptr;
     bool isInstantiate = false;
     std::shared_ptr<content::SongAsyncData> songAsyncData;
     // The chart the loading routine picked (a difficulty past the record's charts plays chart
