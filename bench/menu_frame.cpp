@@ -11,9 +11,21 @@
 #include "menu/MenuV2.h"
 #include "platform/Engine.h"
 #include "platform/assets/Catalogue.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Selectable.h"
 
 namespace {
+
+// Layouts done so far by the lists of the scene.
+double Layouts(platform::Engine& engine) {
+    double layouts = 0;
+    for (const char* list : {"Bundle List", "Song List"}) {
+        platform::GameObject* object = engine.FindObject(list);
+        if (const auto* layout = object ? object->GetComponent<platform::FlowLayout>() : nullptr)
+            layouts += static_cast<double>(layout->LayoutCount());
+    }
+    return layouts;
+}
 
 bool Press(platform::Engine& engine, const char* name) {
     platform::GameObject* object = engine.FindObject(name);
@@ -45,7 +57,10 @@ void BM_MenuFrameLargestBundle(benchmark::State& state) {
     }
     // The count-up and the new labels' textures settle in the first frames.
     for (int i = 0; i < 40; ++i) headless.StepAndDraw();
+    const double layoutsBefore = Layouts(game.engine());
     const double allocationsPerFrame = headless.MeasureFrames(state);
+    state.counters["layouts_per_frame"] =
+        (Layouts(game.engine()) - layoutsBefore) / static_cast<double>(state.iterations());
     state.counters["songs_shown"] = static_cast<double>(bundles[largest].songs.size());
     state.counters["allocations_per_frame"] = allocationsPerFrame;
 }

@@ -84,9 +84,9 @@ void RunDenseFrames(benchmark::State& state, int waiting) {
     gameplay::Song& song = *session.Song();
     auto rewind = [&] {
         song.stopwatch.Reset();
-        song.stopwatch.Start(song.musicSources);
-        song.musicSources->SetTime(0);
-        song.vocalSource->SetTime(0);
+        song.stopwatch.Start(song.audio.musicSources.Get());
+        song.audio.musicSources->SetTime(0);
+        song.audio.vocalSource->SetTime(0);
         session.RunUntilClock(2300);
     };
     session.RunUntilClock(2450);

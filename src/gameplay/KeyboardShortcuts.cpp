@@ -21,7 +21,7 @@ bool PausePressed() {
 void KeyboardShortcuts::OnFrame() {
     if (!song || !PausePressed()) return;
     if (song->isDead) return;
-    if (song->PauseScreen && song->PauseScreen->ActiveSelf()) {
+    if (song->hud.PauseScreen && song->hud.PauseScreen->ActiveSelf()) {
         song->ContinueSong();
     } else {
         song->PauseSong();

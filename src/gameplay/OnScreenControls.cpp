@@ -26,8 +26,8 @@ bool OnScreenControls::Shown() {
 void OnScreenControls::Apply(Song& song) {
     const bool shown = Shown();
     const bool hitbox = menu::OptionsV2::Hitbox();
-    SetActive(song.UI_Control_Button, shown && !hitbox);
-    SetActive(song.UI_Control_Hitbox, shown && hitbox);
+    SetActive(song.controls.UI_Control_Button.Get(), shown && !hitbox);
+    SetActive(song.controls.UI_Control_Hitbox.Get(), shown && hitbox);
 }
 
 void OnScreenControls::OnFrame() {

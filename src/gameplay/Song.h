@@ -12,6 +12,7 @@
 #include "gameplay/JudgementColumn.h"
 #include "gameplay/PlayerStat.h"
 #include "gameplay/SongClock.h"
+#include "gameplay/SongParts.h"
 #include "platform/Clock.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -71,18 +72,14 @@ public:
     static inline platform::Ref<Song> instance;
     static inline bool botPlay = false;
 
-    // --- audio (authored) ---
-    platform::AudioSource* soundSource = nullptr;
-    content::AudioClipPtr startSound;
-    platform::AudioSource* musicSources = nullptr;
-    platform::AudioSource* vocalSource = nullptr;
-    platform::AudioSource* oopsSource = nullptr;
-    content::AudioClipPtr musicClip;
-    content::AudioClipPtr vocalClip;
-    std::vector<content::AudioClipPtr> noteMissClip;
-    content::AudioClipPtr deadNoise;
-    content::AudioClipPtr deadTheme;
-    content::AudioClipPtr deadConfirm;
+    // The scene's objects the song drives, by concern (see SongParts.h).
+    SongAudio audio;
+    SongLanes lanes;
+    SongStage stage;
+    SongCameras cameras;
+    SongHud hud;
+    SongControls controls;
+    SongDeathScreen death;
 
     // --- timing ---
     // The song clock: the music as the player hears it (see SongClock).
@@ -120,78 +117,11 @@ public:
     std::vector<NoteBehaviour> _noteBehaviours;
     std::vector<std::vector<NoteObject*>> player1NotesObjects;
     std::vector<std::vector<NoteObject*>> player2NotesObjects;
-    platform::ObjectPool* leftNotesPool = nullptr;
-    platform::ObjectPool* downNotesPool = nullptr;
-    platform::ObjectPool* upNotesPool = nullptr;
-    platform::ObjectPool* rightNotesPool = nullptr;
-    platform::ObjectPool* holdNotesPool = nullptr;
-    std::array<platform::SpritePtr, 4> holdNoteSprite{};
-    std::array<platform::SpritePtr, 4> holdNoteEnd{};
-    platform::Transform* player1Notes = nullptr;
-    platform::Transform* player2Notes = nullptr;
-    platform::Transform* player1Left = nullptr;
-    platform::Transform* player1Down = nullptr;
-    platform::Transform* player1Up = nullptr;
-    platform::Transform* player1Right = nullptr;
-    platform::Transform* player2Left = nullptr;
-    platform::Transform* player2Down = nullptr;
-    platform::Transform* player2Up = nullptr;
-    platform::Transform* player2Right = nullptr;
-    std::array<platform::SpriteRenderer*, 4> player1NoteSprites{};
-    std::array<platform::SpriteRenderer*, 4> player2NoteSprites{};
-    std::array<platform::StateAnimator*, 4> player1NotesAnimators{};
-    std::array<platform::StateAnimator*, 4> player1NotesEffectAnimators{};
-
-    // --- characters, scene and cameras ---
-    Kinetto::SpriteAnimator* boyfriendAnimator = nullptr;
-    Kinetto::SpriteAnimator* opponentAnimator = nullptr;
-    Kinetto::SpriteAnimator* girlfriendAnimator = nullptr;
-    platform::SpritePtr boyfriendPortraitNormal;
-    platform::SpritePtr boyfriendPortraitDead;
-    platform::SpritePtr enemyPotrait;
-    platform::SpritePtr enemyDeadpotrait;
+    // --- singers ---
     float _currentBoyfriendIdleTimer = 0;
     float _currentEnemyIdleTimer = 0;
     std::array<float, 4> _currentDemoNoteTimers{};
-    platform::SpriteRenderer* backgroundDefault = nullptr;
-    platform::GameObject* SceneAnim = nullptr;
-    std::vector<platform::Ref<platform::GameObject>> listSceneAnims;
-    platform::Camera* mainCamera = nullptr;
-    platform::Camera* uiCamera = nullptr;
-    float defaultGameZoom = 5;
-    float _defaultZoom = 3.5f;
-    platform::Canvas* battleCanvas = nullptr;
-    platform::StateAnimator* deadBoyfriendAnimator = nullptr;
-
-    // --- interface ---
-    platform::RectTransform* healthBar = nullptr;
-    platform::RectTransform* healthIconRect = nullptr;
-    platform::Image* boyfriendHealthIcon = nullptr;
-    platform::Image* boyfriendHealthBar = nullptr;
-    platform::Image* enemyHealthIcon = nullptr;
-    platform::Image* enemyHealthBar = nullptr;
-    float healthbarwidth = 0;
-    platform::Text* playerOneScoringText = nullptr;
-    platform::WorldText* playerOneComboText = nullptr;
     PlayerStat playerOneStats;
-    std::vector<RatingObject*> RatingPool;
-    platform::GameObject* liteRatingObjectP1 = nullptr;
-    std::array<platform::SpritePtr, 4> RatingSprite{};
-    int CurLayer = 10;
-    platform::Text* SongNameText = nullptr;
-    // "Bot Play" over the song's name, shown only while the bot plays the song.
-    platform::Text* botPlayText = nullptr;
-    platform::GameObject* GamePlayPanel = nullptr;
-    platform::GameObject* PauseScreen = nullptr;
-    platform::GameObject* DeathPanel = nullptr;
-    platform::GameObject* DeathButtons = nullptr;  // carries a canvas group
-    platform::RectTransform* LeftUI = nullptr;
-    platform::RectTransform* DownUI = nullptr;
-    platform::RectTransform* UpUI = nullptr;
-    platform::RectTransform* RightUI = nullptr;
-    platform::GameObject* UI_Control_Button = nullptr;
-    platform::GameObject* UI_Control_Hitbox = nullptr;
-    SetReady* setReady = nullptr;
 
     // --- run state ---
     bool songSetupDone = false;
@@ -200,7 +130,7 @@ public:
     bool isDead = false;
     bool isStoryMode = false;
     int curIndex = -1;
-    StoryHook* StoryObject = nullptr;
+    platform::Ref<StoryHook> StoryObject;
     bool isInstantiate = false;
     std::shared_ptr<content::SongAsyncData> songAsyncData;
     // The chart the loading routine picked (a difficulty past the record's charts plays chart

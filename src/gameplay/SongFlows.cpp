@@ -50,14 +50,14 @@ void Song::PauseSong() {
     if (Player* player = Player::instance.Get()) player->GameReady = false;
     // The stage stands: the clocks (OnPause), music and vocals, notes, singers and tweens.
     gameObject().engine().SetPaused(true);
-    if (PauseScreen) PauseScreen->SetActive(true);
+    if (hud.PauseScreen) hud.PauseScreen->SetActive(true);
 }
 
 void Song::ContinueSong() {
     PlayButtonSound();
     if (Player* player = Player::instance.Get()) player->GameReady = true;
     gameObject().engine().SetPaused(false);
-    if (PauseScreen) PauseScreen->SetActive(false);
+    if (hud.PauseScreen) hud.PauseScreen->SetActive(false);
 }
 
 void Song::OnPause() {
@@ -109,32 +109,32 @@ void Song::RestartNotLoading() {
 void Song::OnDeath() {
     if (isDead) return;
     isDead = true;
-    if (DeathPanel) DeathPanel->SetActive(true);
-    if (DeathButtons) DeathButtons->SetActive(false);
-    if (musicSources) musicSources->Stop();
-    if (vocalSource) vocalSource->Stop();
-    if (musicSources && deadNoise) musicSources->PlayOneShot(deadNoise);
+    if (death.DeathPanel) death.DeathPanel->SetActive(true);
+    if (death.DeathButtons) death.DeathButtons->SetActive(false);
+    if (audio.musicSources) audio.musicSources->Stop();
+    if (audio.vocalSource) audio.vocalSource->Stop();
+    if (audio.musicSources && audio.deadNoise) audio.musicSources->PlayOneShot(audio.deadNoise);
     stopwatch.Reset();
     ForgetNoteFrame();
-    if (deadBoyfriendAnimator) deadBoyfriendAnimator->Play("Dead Start", 0, 0.0f);
+    if (death.deadBoyfriendAnimator) death.deadBoyfriendAnimator->Play("Dead Start", 0, 0.0f);
     gameObject().engine().Tweens().DelayedCall(2.0f, [this] {
-        if (musicSources) {
-            musicSources->clip = deadTheme;
-            musicSources->loop = true;
-            musicSources->Play();
+        if (audio.musicSources) {
+            audio.musicSources->clip = audio.deadTheme;
+            audio.musicSources->loop = true;
+            audio.musicSources->Play();
         }
         ForgetNoteFrame();
-        if (deadBoyfriendAnimator) deadBoyfriendAnimator->Play("Dead Loop", 0, 0.0f);
-        SetDeathButtons(DeathButtons, true);
-        if (DeathButtons) DeathButtons->SetActive(true);
+        if (death.deadBoyfriendAnimator) death.deadBoyfriendAnimator->Play("Dead Loop", 0, 0.0f);
+        SetDeathButtons(death.DeathButtons.Get(), true);
+        if (death.DeathButtons) death.DeathButtons->SetActive(true);
     }).SetTarget(gameObject());
 }
 
 void Song::Btn_DeathRestart() {
-    SetDeathButtons(DeathButtons, false);
-    if (musicSources) {
-        musicSources->Stop();
-        if (deadConfirm) musicSources->PlayOneShot(deadConfirm);
+    SetDeathButtons(death.DeathButtons.Get(), false);
+    if (audio.musicSources) {
+        audio.musicSources->Stop();
+        if (audio.deadConfirm) audio.musicSources->PlayOneShot(audio.deadConfirm);
     }
     ForgetNoteFrame();
     content::LoadingTransition* transition = Transition();
@@ -148,10 +148,10 @@ void Song::Btn_DeathRestart() {
 }
 
 void Song::Btn_DeathEnd() {
-    SetDeathButtons(DeathButtons, false);
-    if (musicSources) {
-        musicSources->Stop();
-        if (deadConfirm) musicSources->PlayOneShot(deadConfirm);
+    SetDeathButtons(death.DeathButtons.Get(), false);
+    if (audio.musicSources) {
+        audio.musicSources->Stop();
+        if (audio.deadConfirm) audio.musicSources->PlayOneShot(audio.deadConfirm);
     }
     ForgetNoteFrame();
     if (auto* ads = Ads()) {

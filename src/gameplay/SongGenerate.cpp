@@ -29,16 +29,16 @@ namespace gameplay {
 
 platform::ObjectPool* Song::PoolForLane(int lane) const {
     switch (lane) {
-        case 0: return leftNotesPool;
-        case 1: return downNotesPool;
-        case 2: return upNotesPool;
-        default: return rightNotesPool;
+        case 0: return lanes.leftNotesPool;
+        case 1: return lanes.downNotesPool;
+        case 2: return lanes.upNotesPool;
+        default: return lanes.rightNotesPool;
     }
 }
 
 platform::Transform* Song::ColumnFor(bool mustHit, int lane) const {
-    const std::array<platform::Transform*, 4> player{player1Left, player1Down, player1Up, player1Right};
-    const std::array<platform::Transform*, 4> opponent{player2Left, player2Down, player2Up, player2Right};
+    const std::array<platform::Transform*, 4> player{lanes.player1Left.Get(), lanes.player1Down.Get(), lanes.player1Up.Get(), lanes.player1Right.Get()};
+    const std::array<platform::Transform*, 4> opponent{lanes.player2Left.Get(), lanes.player2Down.Get(), lanes.player2Up.Get(), lanes.player2Right.Get()};
     return (mustHit ? player : opponent).at(static_cast<std::size_t>(lane));
 }
 
@@ -57,7 +57,7 @@ void Song::GenerateSong() {
     for (auto& lane : player2NotesObjects) lane.clear();
     player1NotesObjects.clear();
     player2NotesObjects.clear();
-    for (platform::ObjectPool* pool : {leftNotesPool, downNotesPool, upNotesPool, rightNotesPool, holdNotesPool}) {
+    for (platform::ObjectPool* pool : {lanes.leftNotesPool, lanes.downNotesPool, lanes.upNotesPool, lanes.rightNotesPool, lanes.holdNotesPool}) {
         if (pool) pool->ReleaseAll();
     }
     player1NotesObjects.assign(4, {});
@@ -71,45 +71,45 @@ void Song::GenerateSong() {
     songSetupDone = true;
     stopwatch.Reset();
 
-    if (musicSources) {
-        musicSources->loop = false;
-        musicSources->volume = menu::OptionsV2::instVolume;
-        musicSources->Stop();
+    if (audio.musicSources) {
+        audio.musicSources->loop = false;
+        audio.musicSources->volume = menu::OptionsV2::instVolume;
+        audio.musicSources->Stop();
     }
-    if (vocalSource) vocalSource->volume = menu::OptionsV2::voicesVolume;
-    if (oopsSource) oopsSource->volume = menu::OptionsV2::miscVolume / 5.0f;
+    if (audio.vocalSource) audio.vocalSource->volume = menu::OptionsV2::voicesVolume;
+    if (audio.oopsSource) audio.oopsSource->volume = menu::OptionsV2::miscVolume / 5.0f;
     ForgetNoteFrame();
 
     const content::SongAsyncData& record = *songAsyncData;
-    if (enemyHealthBar) enemyHealthBar->SetColor(record.healthColor.ToColor());
-    enemyPotrait = record.Potrait;
-    enemyDeadpotrait = record.DeadPotrait;
+    if (hud.enemyHealthBar) hud.enemyHealthBar->SetColor(record.healthColor.ToColor());
+    stage.enemyPotrait = record.Potrait;
+    stage.enemyDeadpotrait = record.DeadPotrait;
 
-    if (opponentAnimator) {
-        platform::Transform& t = opponentAnimator->transform();
+    if (stage.opponentAnimator) {
+        platform::Transform& t = stage.opponentAnimator->transform();
         t.localScale = {record.scale2, record.scale2, t.localScale.z};
         const platform::Vector3 position = record.pos2Offset + platform::Vector3{-4.8f, -3.78f, 0};
         t.SetPosition(position);
-        opponentAnimator->DefaultPosition = position;
-        ApplySkin(*opponentAnimator, record.Animations, kOpponentSkinPlaces);
-        opponentAnimator->Play("Idle Loop");
+        stage.opponentAnimator->DefaultPosition = position;
+        ApplySkin(*stage.opponentAnimator, record.Animations, kOpponentSkinPlaces);
+        stage.opponentAnimator->Play("Idle Loop");
     }
-    if (girlfriendAnimator) girlfriendAnimator->gameObject().SetActive(record.activeGF);
-    if (backgroundDefault) {
-        backgroundDefault->sprite = record.Background;
-        platform::Transform& t = backgroundDefault->transform();
+    if (stage.girlfriendAnimator) stage.girlfriendAnimator->gameObject().SetActive(record.activeGF);
+    if (stage.backgroundDefault) {
+        stage.backgroundDefault->sprite = record.Background;
+        platform::Transform& t = stage.backgroundDefault->transform();
         t.SetPosition({record.BGPos.x, record.BGPos.y, 0});
         t.localScale = {record.BGScale.x, record.BGScale.y, t.localScale.z};
     }
 
     platform::Engine& engine = gameObject().engine();
-    for (auto& old : listSceneAnims) {
+    for (auto& old : stage.listSceneAnims) {
         if (platform::GameObject* object = old.Get()) engine.Destroy(*object);
     }
-    listSceneAnims.clear();
-    if (record.haveSceneAnim && SceneAnim) {
+    stage.listSceneAnims.clear();
+    if (record.haveSceneAnim && stage.SceneAnim) {
         for (const content::SceneAnims& entry : record.SceneAnims) {
-            platform::GameObject& copy = engine.Instantiate(*SceneAnim);
+            platform::GameObject& copy = engine.Instantiate(*stage.SceneAnim);
             copy.SetActive(true);
             auto* animator = copy.GetComponent<Kinetto::SpriteAnimator>();
             if (animator) {
@@ -124,29 +124,29 @@ void Song::GenerateSong() {
             copy.transform.localScale = entry.scale;
             if (auto* renderer = copy.GetComponent<platform::SpriteRenderer>()) renderer->sortingOrder = entry.layer;
             if (animator) animator->Play();
-            listSceneAnims.emplace_back(&copy);
+            stage.listSceneAnims.emplace_back(&copy);
         }
     }
 
     ownBoyfriend_ = {};
-    if (boyfriendAnimator) {
-        platform::Transform& t = boyfriendAnimator->transform();
+    if (stage.boyfriendAnimator) {
+        platform::Transform& t = stage.boyfriendAnimator->transform();
         t.localScale = {record.scale1, record.scale1, t.localScale.z};
         const platform::Vector3 position = record.pos1Offset + platform::Vector3{2.93f, -3.65f, 0};
         t.SetPosition(position);
-        boyfriendAnimator->DefaultPosition = position;
+        stage.boyfriendAnimator->DefaultPosition = position;
         if (record.bfAnim) {
-            if (!record.BFAnimations.empty()) ApplySkin(*boyfriendAnimator, record.BFAnimations, kBoyfriendSkinPlaces);
-            boyfriendPortraitNormal = record.BF_Portrait;
-            boyfriendPortraitDead = record.BF_DeadPortrait;
+            if (!record.BFAnimations.empty()) ApplySkin(*stage.boyfriendAnimator, record.BFAnimations, kBoyfriendSkinPlaces);
+            stage.boyfriendPortraitNormal = record.BF_Portrait;
+            stage.boyfriendPortraitDead = record.BF_DeadPortrait;
         }
     }
 
     SetHealth(100);
     ComputeCameraFocus();
 
-    if (uiCamera) uiCamera->SetEnabled(!isStoryMode);
-    if (GamePlayPanel) GamePlayPanel->SetActive(!isStoryMode);
+    if (cameras.uiCamera) cameras.uiCamera->SetEnabled(!isStoryMode);
+    if (hud.GamePlayPanel) hud.GamePlayPanel->SetActive(!isStoryMode);
     if (ads::AdsManager* ads = ads::AdsManager::Instance.Get()) ads->HideBanner();
     if (content::LoadingTransition* transition = content::LoadingTransition::instance.Get()) transition->Hide();
 
@@ -169,7 +169,7 @@ void Song::GenNote(const NoteBehaviour& spawner) {
 
     const std::int64_t speed = Vyxora::PlayableSpeed(_song->Speed());
     const std::int64_t bpm = _song->Bpm();
-    const float startSeconds = startSound ? static_cast<float>(startSound->LengthSeconds()) : 0.0f;
+    const float startSeconds = audio.startSound ? static_cast<float>(audio.startSound->LengthSeconds()) : 0.0f;
     const float placement =
         (note.at(0) / Vyxora::Decimal::FromFloat(notesOffset)).ToFloat() + noteDelay * static_cast<float>(speed);
     const float lowered = startSeconds * static_cast<float>(bpm / 60) * static_cast<float>(speed);
@@ -190,16 +190,16 @@ void Song::GenNote(const NoteBehaviour& spawner) {
     head->mustHit = mustHit;
     head->dummyNote = false;
     head->layer = section->MustHitSection() ? 1 : 2;
-    auto& lanes = mustHit ? player1NotesObjects : player2NotesObjects;
-    lanes.at(static_cast<std::size_t>(lane)).push_back(head);
+    auto& sideLanes = mustHit ? player1NotesObjects : player2NotesObjects;
+    sideLanes.at(static_cast<std::size_t>(lane)).push_back(head);
 
     const int pieces = Vyxora::HoldPieces(hold, stepCrochet);
     for (int i = 0; i < pieces; ++i) {
-        platform::GameObject& pieceObject = holdNotesPool->Take();
+        platform::GameObject& pieceObject = lanes.holdNotesPool->Take();
         NoteObject* piece = pieceObject.GetComponent<NoteObject>();
         if (piece->_sprite) {
-            piece->_sprite->sprite = (i == pieces - 1) ? holdNoteEnd.at(static_cast<std::size_t>(lane))
-                                                       : holdNoteSprite.at(static_cast<std::size_t>(lane));
+            piece->_sprite->sprite = (i == pieces - 1) ? lanes.holdNoteEnd.at(static_cast<std::size_t>(lane))
+                                                       : lanes.holdNoteSprite.at(static_cast<std::size_t>(lane));
         }
         place(pieceObject);
         piece->type = lane;
@@ -211,46 +211,46 @@ void Song::GenNote(const NoteBehaviour& spawner) {
         piece->lastSusNote = i == pieces - 1;
         piece->layer = head->layer;
         piece->GenerateHold();
-        lanes.at(static_cast<std::size_t>(lane)).push_back(piece);
+        sideLanes.at(static_cast<std::size_t>(lane)).push_back(piece);
     }
 }
 
 void Song::CallStory() {
     ++curIndex;
-    if (battleCanvas) battleCanvas->matchWidthOrHeight = 1;
+    if (hud.battleCanvas) hud.battleCanvas->matchWidthOrHeight = 1;
     if (StoryObject) StoryObject->Init(curIndex);
 }
 
 void Song::CallStartSong() {
-    if (uiCamera) uiCamera->SetEnabled(true);
-    if (GamePlayPanel) GamePlayPanel->SetActive(true);
+    if (cameras.uiCamera) cameras.uiCamera->SetEnabled(true);
+    if (hud.GamePlayPanel) hud.GamePlayPanel->SetActive(true);
     StartRoutine(SongStart(), "SongStart");
-    if (battleCanvas) battleCanvas->matchWidthOrHeight = 0;
+    if (hud.battleCanvas) hud.battleCanvas->matchWidthOrHeight = 0;
 }
 
 platform::Routine Song::SongStart() {
     co_await platform::WaitSeconds(1.0);
-    const float t = startSound ? static_cast<float>(startSound->LengthSeconds()) : 0.0f;
-    if (soundSource) {
-        soundSource->volume = menu::OptionsV2::voicesVolume;
-        if (startSound) soundSource->PlayOneShot(startSound);
+    const float t = audio.startSound ? static_cast<float>(audio.startSound->LengthSeconds()) : 0.0f;
+    if (audio.soundSource) {
+        audio.soundSource->volume = menu::OptionsV2::voicesVolume;
+        if (audio.startSound) audio.soundSource->PlayOneShot(audio.startSound);
     }
-    if (setReady) {
-        setReady->gameObject().SetActive(true);
-        setReady->Set(t);
+    if (hud.setReady) {
+        hud.setReady->gameObject().SetActive(true);
+        hud.setReady->Set(t);
     }
     co_await platform::WaitSeconds(t);
-    if (musicSources) {
-        musicSources->clip = musicClip;
-        musicSources->Play();
+    if (audio.musicSources) {
+        audio.musicSources->clip = audio.musicClip;
+        audio.musicSources->Play();
     }
-    if (vocalSource) {
-        vocalSource->clip = vocalClip;
-        vocalSource->Play();
+    if (audio.vocalSource) {
+        audio.vocalSource->clip = audio.vocalClip;
+        audio.vocalSource->Play();
     }
     songStarted = true;
     if (Player* player = Player::instance.Get()) player->GameReady = true;
-    stopwatch.Start(musicSources);
+    stopwatch.Start(audio.musicSources.Get());
     ForgetNoteFrame();
     LogClockSource();
     StartHealthIconPulse();
@@ -267,13 +267,13 @@ void Song::LogClockSource() const {
 }
 
 void Song::StartHealthIconPulse() {
-    if (!boyfriendHealthIcon || !enemyHealthIcon) return;
-    boyfriendHealthIcon->transform().localScale = {-1.25f, 1.25f, 1};
-    enemyHealthIcon->transform().localScale = {1.25f, 1.25f, 1};
+    if (!hud.boyfriendHealthIcon || !hud.enemyHealthIcon) return;
+    hud.boyfriendHealthIcon->transform().localScale = {-1.25f, 1.25f, 1};
+    hud.enemyHealthIcon->transform().localScale = {1.25f, 1.25f, 1};
     auto& sequence = gameObject().engine().Tweens().NewSequence();
     sequence.AppendInterval(beatsPerSecond);
-    sequence.Append(platform::DoScale(enemyHealthIcon->transform(), {1, 1, 1}, 0.15f));
-    sequence.Join(platform::DoScale(boyfriendHealthIcon->transform(), {-1, 1, 1}, 0.15f));
+    sequence.Append(platform::DoScale(hud.enemyHealthIcon->transform(), {1, 1, 1}, 0.15f));
+    sequence.Join(platform::DoScale(hud.boyfriendHealthIcon->transform(), {-1, 1, 1}, 0.15f));
     sequence.SetLoops(-1, platform::LoopType::Restart);
     sequence.SetTarget(gameObject());
     pulseTween_ = sequence.Id();

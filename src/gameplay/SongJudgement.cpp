@@ -44,18 +44,18 @@ Song::Rating Song::Grade(float errorMs) const {
 }
 
 void Song::RemoveAndRelease(NoteObject& note) {
-    auto& lanes = note.mustHit ? player1NotesObjects : player2NotesObjects;
-    if (static_cast<std::size_t>(note.type) < lanes.size()) {
-        auto& lane = lanes[static_cast<std::size_t>(note.type)];
+    auto& sideLanes = note.mustHit ? player1NotesObjects : player2NotesObjects;
+    if (static_cast<std::size_t>(note.type) < sideLanes.size()) {
+        auto& lane = sideLanes[static_cast<std::size_t>(note.type)];
         if (auto it = std::find(lane.begin(), lane.end(), &note); it != lane.end()) lane.erase(it);
     }
-    platform::ObjectPool* pool = note.susNote ? holdNotesPool : PoolForLane(note.type);
+    platform::ObjectPool* pool = note.susNote ? lanes.holdNotesPool : PoolForLane(note.type);
     if (pool) pool->Release(note.gameObject());
 }
 
 void Song::NoteHitAt(NoteObject* note, float chartMs) {
     if (!note) return;
-    if (vocalSource) vocalSource->mute = false;
+    if (audio.vocalSource) audio.vocalSource->mute = false;
     const std::size_t lane = static_cast<std::size_t>(note->type) & 3u;
     if (note->mustHit) {
         BoyfriendPlayAnimation(kSing[lane]);
@@ -96,13 +96,13 @@ void Song::NoteHitAt(NoteObject* note, float chartMs) {
         GetRatingObject(grade);
 
         platform::TweenManager& tweens = gameObject().engine().Tweens();
-        if (playerOneComboText) {
-            playerOneComboText->text = Padded(stats.currentCombo, 3);
-            playerOneComboText->SetColor({1, 1, 1, 1});
+        if (hud.playerOneComboText) {
+            hud.playerOneComboText->text = Padded(stats.currentCombo, 3);
+            hud.playerOneComboText->SetColor({1, 1, 1, 1});
             tweens.Kill(comboTween_);
-            platform::Transform& t = playerOneComboText->transform();
+            platform::Transform& t = hud.playerOneComboText->transform();
             t.localScale = {1.3f, 1.3f, 1};
-            platform::WorldText* label = playerOneComboText;
+            platform::WorldText* label = hud.playerOneComboText.Get();
             // Only the fade is the running combo tween: in a quick run of hits each scale-up
             // still ends and starts its fade.
             platform::DoScale(t, {1, 1, 1}, 0.25f).OnComplete([this, label] {
@@ -110,9 +110,9 @@ void Song::NoteHitAt(NoteObject* note, float chartMs) {
                 comboTween_ = fade.Id();
             });
         }
-        if (playerOneScoringText) {
+        if (hud.playerOneScoringText) {
             tweens.Kill(scoreTween_);
-            platform::Transform& t = playerOneScoringText->transform();
+            platform::Transform& t = hud.playerOneScoringText->transform();
             t.localScale = {1.2f, 1.2f, 1};
             scoreTween_ = platform::DoScale(t, {1, 1, 1}, 0.25f).Id();
         }
@@ -131,11 +131,11 @@ void Song::NoteMissAt(NoteObject* note, float chartMs, MissCause cause) {
     ++tally_.misses;
     // A press too early for the lane's next note misses no note: that note is still to come.
     if (!note || cause == MissCause::Press) ++runTotals_.strayPresses;
-    if (vocalSource) vocalSource->mute = true;
-    if (oopsSource && !noteMissClip.empty()) {
-        const int pick = platform::Random::Range(0, static_cast<int>(noteMissClip.size()));
-        oopsSource->clip = noteMissClip[static_cast<std::size_t>(pick)];
-        oopsSource->Play();
+    if (audio.vocalSource) audio.vocalSource->mute = true;
+    if (audio.oopsSource && !audio.noteMissClip.empty()) {
+        const int pick = platform::Random::Range(0, static_cast<int>(audio.noteMissClip.size()));
+        audio.oopsSource->clip = audio.noteMissClip[static_cast<std::size_t>(pick)];
+        audio.oopsSource->Play();
     }
     // A press in an empty lane (ghost tapping off) has no note: the sound of a miss, no cost.
     if (!note) return;
@@ -159,56 +159,58 @@ void Song::SetHealth(float v) {
         return;
     }
     const float f = v / MAXHealth;
-    if (boyfriendHealthBar) boyfriendHealthBar->fillAmount = f;
-    if (enemyHealthBar) enemyHealthBar->fillAmount = 1 - f;
-    if (enemyHealthIcon && boyfriendHealthIcon) {
+    if (hud.boyfriendHealthBar) hud.boyfriendHealthBar->fillAmount = f;
+    if (hud.enemyHealthBar) hud.enemyHealthBar->fillAmount = 1 - f;
+    if (hud.enemyHealthIcon && hud.boyfriendHealthIcon) {
         if (f >= 0.75f) {
-            enemyHealthIcon->sprite = enemyDeadpotrait;
-            boyfriendHealthIcon->sprite = boyfriendPortraitNormal;
+            hud.enemyHealthIcon->sprite = stage.enemyDeadpotrait;
+            hud.boyfriendHealthIcon->sprite = stage.boyfriendPortraitNormal;
         } else {
-            enemyHealthIcon->sprite = enemyPotrait;
-            boyfriendHealthIcon->sprite = f <= 0.25f ? boyfriendPortraitDead : boyfriendPortraitNormal;
+            hud.enemyHealthIcon->sprite = stage.enemyPotrait;
+            hud.boyfriendHealthIcon->sprite = f <= 0.25f ? stage.boyfriendPortraitDead : stage.boyfriendPortraitNormal;
         }
     }
-    if (healthIconRect) healthIconRect->anchoredPosition = {healthbarwidth / 2 - f * healthbarwidth, 0};
+    if (hud.healthIconRect) hud.healthIconRect->anchoredPosition = {hud.healthbarwidth / 2 - f * hud.healthbarwidth, 0};
 }
 
 void Song::GetRatingObject(Rating rating) {
-    ++CurLayer;
-    const platform::SpritePtr& sprite = RatingSprite.at(static_cast<std::size_t>(rating));
-    for (RatingObject* popup : RatingPool) {
+    ++hud.CurLayer;
+    const platform::SpritePtr& sprite = hud.RatingSprite.at(static_cast<std::size_t>(rating));
+    for (const platform::Ref<RatingObject>& pooled : hud.RatingPool) {
+        RatingObject* popup = pooled.Get();
+        if (!popup) continue;
         if (popup->gameObject().ActiveSelf()) continue;
         if (platform::SpriteRenderer* renderer = popup->Sprite()) {
             renderer->sprite = sprite;
-            renderer->sortingOrder = CurLayer;
+            renderer->sortingOrder = hud.CurLayer;
         }
         popup->gameObject().SetActive(true);
         popup->DoAnim();
         return;
     }
-    if (!liteRatingObjectP1) return;
+    if (!hud.liteRatingObjectP1) return;
     // In the column like the rest, so it neither covers the counter nor leaves the screen.
-    platform::GameObject& object = gameObject().engine().Instantiate(*liteRatingObjectP1);
+    platform::GameObject& object = gameObject().engine().Instantiate(*hud.liteRatingObjectP1);
     object.transform.SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.popupLow), 0});
     object.SetActive(true);
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;
     popup->risePlayHeight = judgementColumn_.popupHigh;
     popup->sinkPlayHeight = judgementColumn_.popupLow;
-    RatingPool.push_back(popup);
+    hud.RatingPool.push_back(popup);
     if (platform::SpriteRenderer* renderer = popup->Sprite()) {
         renderer->sprite = sprite;
-        renderer->sortingOrder = CurLayer;
+        renderer->sortingOrder = hud.CurLayer;
     }
     popup->DoAnim();
 }
 
 void Song::UpdateScoringInfo() {
-    if (playerOneScoringText) playerOneScoringText->text = Padded(playerOneStats.currentScore, 6);
+    if (hud.playerOneScoringText) hud.playerOneScoringText->text = Padded(playerOneStats.currentScore, 6);
 }
 
 void Song::AnimateNote(int type, const std::string& animName) {
-    platform::StateAnimator* receptor = player1NotesAnimators.at(static_cast<std::size_t>(type));
+    platform::StateAnimator* receptor = lanes.player1NotesAnimators.at(static_cast<std::size_t>(type)).Get();
     if (receptor) {
         receptor->Play(animName, 0, 0.0f);
         receptor->speed = 0;
@@ -216,7 +218,7 @@ void Song::AnimateNote(int type, const std::string& animName) {
         receptor->speed = 1;
     }
     if (animName == "Activated") {
-        if (platform::StateAnimator* effect = player1NotesEffectAnimators.at(static_cast<std::size_t>(type)))
+        if (platform::StateAnimator* effect = lanes.player1NotesEffectAnimators.at(static_cast<std::size_t>(type)).Get())
             effect->Play(std::to_string(type), 0, 0.0f);
         if (botPlay) _currentDemoNoteTimers.at(static_cast<std::size_t>(type)) = 0.15f;
     }

@@ -119,7 +119,7 @@ platform::Routine Song::LoadSongAsyncData() {
             fail(week->Error());
             co_return;
         }
-        platform::Transform* parent = battleCanvas ? &battleCanvas->transform() : &transform();
+        platform::Transform* parent = hud.battleCanvas ? &hud.battleCanvas->transform() : &transform();
         StoryObject = CutsceneBuilders::Create(*week->Result(), *parent);
         if (!StoryObject) {
             fail("The week \"" + bundleName + "\" has no cutscene controller.");
@@ -147,13 +147,13 @@ platform::Routine Song::LoadSongAsyncData() {
         fail("The song \"" + assetName + "\" has no charts.");
         co_return;
     }
-    if (const platform::Result<void> skins = CheckSkins(*record, assetName, opponentAnimator, boyfriendAnimator); !skins) {
+    if (const platform::Result<void> skins = CheckSkins(*record, assetName, stage.opponentAnimator.Get(), stage.boyfriendAnimator.Get()); !skins) {
         fail(skins.Error().message);
         co_return;
     }
     songAsyncData = record;
     playerOneStats.currentCombo = 0;
-    CurLayer = 10;
+    hud.CurLayer = 10;
     currentBeat = 0;
     std::string title;
     try {
@@ -162,7 +162,7 @@ platform::Routine Song::LoadSongAsyncData() {
         fail(error.what());
         co_return;
     }
-    if (SongNameText) SongNameText->text = title;
+    if (hud.SongNameText) hud.SongNameText->text = title;
     const int chart = transition->curChartInt;
     const std::size_t index =
         chart >= 0 && static_cast<std::size_t>(chart) < record->Charts.size() ? static_cast<std::size_t>(chart) : 0;
@@ -178,8 +178,8 @@ platform::Routine Song::LoadSongAsyncData() {
     }
     jsonData = record->Charts[index].text;
     runTotals_.chartHashes.push_back(platform::Sha256Hex(jsonData));
-    musicClip = record->Inst;
-    vocalClip = record->Voices;
+    audio.musicClip = record->Inst;
+    audio.vocalClip = record->Voices;
     loadingStep = "setting the song up";
     try {
         GenerateSong();

@@ -46,41 +46,41 @@ void Song::LayOutForScreen() {
     laidOutWidth_ = engine.ScreenWidth();
     laidOutHeight_ = engine.ScreenHeight();
     const float a = (static_cast<float>(laidOutWidth_) / static_cast<float>(laidOutHeight_)) / 1.7777778f;
-    defaultGameZoom = 10 - 5 * a;
-    _defaultZoom = 7 - 3.5f * a;
-    if (mainCamera) mainCamera->orthographicSize = defaultGameZoom;
-    if (uiCamera) uiCamera->orthographicSize = _defaultZoom;
-    float c = 4 - 0.5714286f * _defaultZoom;
-    if (menu::OptionsV2::Downscroll()) c += 1.5f * _defaultZoom;
-    if (uiCamera) {
-        platform::Vector3 p = uiCamera->transform().Position();
+    cameras.defaultGameZoom = 10 - 5 * a;
+    cameras._defaultZoom = 7 - 3.5f * a;
+    if (cameras.mainCamera) cameras.mainCamera->orthographicSize = cameras.defaultGameZoom;
+    if (cameras.uiCamera) cameras.uiCamera->orthographicSize = cameras._defaultZoom;
+    float c = 4 - 0.5714286f * cameras._defaultZoom;
+    if (menu::OptionsV2::Downscroll()) c += 1.5f * cameras._defaultZoom;
+    if (cameras.uiCamera) {
+        platform::Vector3 p = cameras.uiCamera->transform().Position();
         p.y = c;
-        uiCamera->transform().SetPosition(p);
+        cameras.uiCamera->transform().SetPosition(p);
     }
     LayOutJudgements();
 }
 
 void Song::LayOutJudgements() {
     JudgementSizes sizes;
-    const float popupScale = liteRatingObjectP1 ? std::abs(liteRatingObjectP1->transform.localScale.y) : 1.0f;
-    for (const platform::SpritePtr& sprite : RatingSprite) {
+    const float popupScale = hud.liteRatingObjectP1 ? std::abs(hud.liteRatingObjectP1->transform.localScale.y) : 1.0f;
+    for (const platform::SpritePtr& sprite : hud.RatingSprite) {
         if (!sprite) continue;
         sizes.popup.x = std::max(sizes.popup.x, sprite->WorldSize().x * popupScale);
         sizes.popup.y = std::max(sizes.popup.y, sprite->WorldSize().y * popupScale);
     }
-    if (playerOneComboText) {
+    if (hud.playerOneComboText) {
         // DejaVu Sans Bold: a line is 1.17 em tall and a digit 0.7 em wide; a hit grows the
         // counter to 1.3 times its size.
-        const float em = static_cast<float>(playerOneComboText->fontSizePx) / playerOneComboText->pixelsPerUnit;
+        const float em = static_cast<float>(hud.playerOneComboText->fontSizePx) / hud.playerOneComboText->pixelsPerUnit;
         sizes.comboLineHeight = 1.17f * em;
         sizes.combo = {1.3f * 4 * 0.7f * em, 1.3f * sizes.comboLineHeight};
     }
     sizes.receptorHalfHeight = 0.45f;
-    if (const platform::SpriteRenderer* receptor = player1NoteSprites[0]; receptor && receptor->sprite) {
+    if (const platform::SpriteRenderer* receptor = lanes.player1NoteSprites[0].Get(); receptor && receptor->sprite) {
         sizes.receptorHalfHeight = receptor->Bounds().Size().y * 0.5f;
     }
-    if (uiCamera && laidOutHeight_ > 0) {
-        sizes.viewHalfWidth = uiCamera->orthographicSize * static_cast<float>(laidOutWidth_) / static_cast<float>(laidOutHeight_);
+    if (cameras.uiCamera && laidOutHeight_ > 0) {
+        sizes.viewHalfWidth = cameras.uiCamera->orthographicSize * static_cast<float>(laidOutWidth_) / static_cast<float>(laidOutHeight_);
     }
 
     const int layout = menu::ArrowPositionInPlay();
@@ -89,7 +89,9 @@ void Song::LayOutJudgements() {
     else if (layout == 2) e = 0.0f, d = 5.0f;
     judgementColumn_ = LayOutJudgementColumn(menu::OptionsV2::JudgementPlaceMode(), d, e, sizes);
 
-    for (RatingObject* popup : RatingPool) {
+    for (const platform::Ref<RatingObject>& pooled : hud.RatingPool) {
+        RatingObject* popup = pooled.Get();
+        if (!popup) continue;
         popup->risePlayHeight = judgementColumn_.popupHigh;
         popup->sinkPlayHeight = judgementColumn_.popupLow;
         platform::Vector3 p = popup->transform().Position();
@@ -97,8 +99,8 @@ void Song::LayOutJudgements() {
         if (!popup->gameObject().ActiveSelf()) p.y = PlayHeight(judgementColumn_.popupLow);
         popup->transform().SetPosition(p);
     }
-    if (playerOneComboText) {
-        playerOneComboText->transform().SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.comboBottom), 0});
+    if (hud.playerOneComboText) {
+        hud.playerOneComboText->transform().SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.comboBottom), 0});
     }
 }
 
@@ -116,28 +118,28 @@ void Song::OnFirstActive() {
 
     safeZoneOffset = 166.66667f;
     botPlay = menu::OptionsV2::BotPlay();
-    if (botPlayText) botPlayText->gameObject().SetActive(botPlay);
+    if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(botPlay);
     audioOffsetMs = menu::OptionsV2::audioOffsetMs;
     visualOffsetMs = menu::OptionsV2::visualOffsetMs;
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 
-    if (enemyHealthBar) {
-        if (auto* rect = enemyHealthBar->Rect()) healthbarwidth = rect->Size().x;
+    if (hud.enemyHealthBar) {
+        if (auto* rect = hud.enemyHealthBar->Rect()) hud.healthbarwidth = rect->Size().x;
     }
 
     if (menu::OptionsV2::Downscroll()) {
-        if (healthBar) {
-            healthBar->anchorMin = {0, 1};
-            healthBar->anchorMax = {1, 1};
-            healthBar->anchoredPosition = {0, -100};
+        if (hud.healthBar) {
+            hud.healthBar->anchorMin = {0, 1};
+            hud.healthBar->anchorMax = {1, 1};
+            hud.healthBar->anchoredPosition = {0, -100};
         }
-        if (playerOneScoringText) {
-            if (auto* rect = playerOneScoringText->Rect()) {
+        if (hud.playerOneScoringText) {
+            if (auto* rect = hud.playerOneScoringText->Rect()) {
                 rect->SetAnchors({0, 1});
                 rect->anchoredPosition = {200, -80};
             }
-            playerOneScoringText->alignment = {platform::render::HorizontalAlign::Left,
+            hud.playerOneScoringText->alignment = {platform::render::HorizontalAlign::Left,
                                                platform::render::VerticalAlign::Middle};
         }
     }
@@ -145,10 +147,10 @@ void Song::OnFirstActive() {
     {
         const float size = menu::OptionsV2::ButtonSize;
         const std::array<std::pair<platform::RectTransform*, platform::Vector3>, 4> buttons{{
-            {LeftUI, menu::OptionsV2::LeftPos},
-            {DownUI, menu::OptionsV2::DownPos},
-            {UpUI, menu::OptionsV2::UpPos},
-            {RightUI, menu::OptionsV2::RightPos},
+            {controls.LeftUI.Get(), menu::OptionsV2::LeftPos},
+            {controls.DownUI.Get(), menu::OptionsV2::DownPos},
+            {controls.UpUI.Get(), menu::OptionsV2::UpPos},
+            {controls.RightUI.Get(), menu::OptionsV2::RightPos},
         }};
         for (const auto& [rect, position] : buttons) {
             if (!rect) continue;
@@ -168,22 +170,22 @@ void Song::OnFirstActive() {
     }
 
     const int layout = menu::ArrowPositionInPlay();
-    if (player2Notes) player2Notes->gameObject().SetActive(layout == 0);
+    if (lanes.player2Notes) lanes.player2Notes->gameObject().SetActive(layout == 0);
     float e = 2.8f;
     if (layout == 1) e = -3.6f;
     else if (layout == 2) e = 0.0f;
-    if (player1Notes) player1Notes->SetPosition({e, 4.45f, 15});
+    if (lanes.player1Notes) lanes.player1Notes->SetPosition({e, 4.45f, 15});
 
-    if (liteRatingObjectP1) {
+    if (hud.liteRatingObjectP1) {
         for (int i = 0; i < 25; ++i) {
-            platform::GameObject& popup = engine.Instantiate(*liteRatingObjectP1);
+            platform::GameObject& popup = engine.Instantiate(*hud.liteRatingObjectP1);
             popup.SetActive(false);
-            if (auto* rating = popup.GetComponent<RatingObject>()) RatingPool.push_back(rating);
+            if (auto* rating = popup.GetComponent<RatingObject>()) hud.RatingPool.push_back(rating);
         }
     }
     // The counter grows away from the health bar from its edge on that side, so with
     // downscroll it hangs from its place.
-    if (playerOneComboText && menu::OptionsV2::Downscroll()) playerOneComboText->pivot.y = 1 - playerOneComboText->pivot.y;
+    if (hud.playerOneComboText && menu::OptionsV2::Downscroll()) hud.playerOneComboText->pivot.y = 1 - hud.playerOneComboText->pivot.y;
     LayOutJudgements();
 
     StartLoading();

@@ -14,12 +14,12 @@
 namespace gameplay {
 
 void Song::BoyfriendPlayAnimation(const std::string& animationName) {
-    if (boyfriendAnimator) boyfriendAnimator->Play(animationName);
+    if (stage.boyfriendAnimator) stage.boyfriendAnimator->Play(animationName);
     _currentBoyfriendIdleTimer = 0.5f;
 }
 
 void Song::EnemyPlayAnimation(const std::string& animationName) {
-    if (opponentAnimator) opponentAnimator->Play(animationName);
+    if (stage.opponentAnimator) stage.opponentAnimator->Play(animationName);
     _currentEnemyIdleTimer = 0.5f;
 }
 
@@ -40,56 +40,56 @@ void Song::ApplySkin(Kinetto::SpriteAnimator& animator, const std::vector<conten
 
 void Song::SetEnemySkinDefault() {
     if (!songAsyncData) return;
-    if (enemyHealthBar) enemyHealthBar->SetColor(songAsyncData->healthColor.ToColor());
-    enemyPotrait = songAsyncData->Potrait;
-    enemyDeadpotrait = songAsyncData->DeadPotrait;
+    if (hud.enemyHealthBar) hud.enemyHealthBar->SetColor(songAsyncData->healthColor.ToColor());
+    stage.enemyPotrait = songAsyncData->Potrait;
+    stage.enemyDeadpotrait = songAsyncData->DeadPotrait;
     SetHealth(HealthValue);
-    if (opponentAnimator) ApplySkin(*opponentAnimator, songAsyncData->Animations, kOpponentSkinPlaces);
+    if (stage.opponentAnimator) ApplySkin(*stage.opponentAnimator, songAsyncData->Animations, kOpponentSkinPlaces);
 }
 
 void Song::SetEnemySkin(const std::vector<content::Anims>& skins, platform::SpritePtr portrait,
                         platform::SpritePtr deadportrait, platform::Color color) {
-    if (enemyHealthBar) enemyHealthBar->SetColor(color);
-    enemyPotrait = std::move(portrait);
-    enemyDeadpotrait = std::move(deadportrait);
+    if (hud.enemyHealthBar) hud.enemyHealthBar->SetColor(color);
+    stage.enemyPotrait = std::move(portrait);
+    stage.enemyDeadpotrait = std::move(deadportrait);
     SetHealth(HealthValue);
-    if (opponentAnimator) ApplySkin(*opponentAnimator, skins, kOpponentSkinPlaces);
+    if (stage.opponentAnimator) ApplySkin(*stage.opponentAnimator, skins, kOpponentSkinPlaces);
 }
 
 void Song::HideEnemy() {
-    if (enemyHealthIcon) enemyHealthIcon->SetColor({1, 1, 1, 0});
-    if (opponentAnimator && opponentAnimator->spriteRenderer) opponentAnimator->spriteRenderer->SetColor({1, 1, 1, 0});
+    if (hud.enemyHealthIcon) hud.enemyHealthIcon->SetColor({1, 1, 1, 0});
+    if (stage.opponentAnimator && stage.opponentAnimator->spriteRenderer) stage.opponentAnimator->spriteRenderer->SetColor({1, 1, 1, 0});
 }
 
 void Song::ShowEnemy() {
-    if (enemyHealthIcon) enemyHealthIcon->SetColor(platform::Color::White());
-    if (opponentAnimator && opponentAnimator->spriteRenderer) opponentAnimator->spriteRenderer->SetColor(platform::Color::White());
+    if (hud.enemyHealthIcon) hud.enemyHealthIcon->SetColor(platform::Color::White());
+    if (stage.opponentAnimator && stage.opponentAnimator->spriteRenderer) stage.opponentAnimator->spriteRenderer->SetColor(platform::Color::White());
 }
 
 void Song::SetBFIdleAnim(const content::Anims& anim) {
-    if (!boyfriendAnimator) return;
-    Kinetto::SpriteAnimation& idle = *boyfriendAnimator->spriteAnimations.at(0);
+    if (!stage.boyfriendAnimator) return;
+    Kinetto::SpriteAnimation& idle = *stage.boyfriendAnimator->spriteAnimations.at(0);
     idle.Frames = anim.anims;
     idle.SpriteAnimationType = Kinetto::SpriteAnimationType::PlayOnce;
-    boyfriendAnimator->Play("Idle Loop");
+    stage.boyfriendAnimator->Play("Idle Loop");
 }
 
 void Song::SetBFSkin(const std::vector<content::Anims>& skins, platform::SpritePtr portrait,
                      platform::SpritePtr deadportrait) {
     if (!ownBoyfriend_.saved) {
         ownBoyfriend_.saved = true;
-        ownBoyfriend_.portrait = boyfriendPortraitNormal;
-        ownBoyfriend_.deadPortrait = boyfriendPortraitDead;
+        ownBoyfriend_.portrait = stage.boyfriendPortraitNormal;
+        ownBoyfriend_.deadPortrait = stage.boyfriendPortraitDead;
         ownBoyfriend_.skin.clear();
-        if (boyfriendAnimator) {
-            for (const auto& animation : boyfriendAnimator->spriteAnimations)
+        if (stage.boyfriendAnimator) {
+            for (const auto& animation : stage.boyfriendAnimator->spriteAnimations)
                 ownBoyfriend_.skin.push_back(content::Anims{animation->Offset, animation->Frames});
         }
     }
-    boyfriendPortraitNormal = std::move(portrait);
-    boyfriendPortraitDead = std::move(deadportrait);
+    stage.boyfriendPortraitNormal = std::move(portrait);
+    stage.boyfriendPortraitDead = std::move(deadportrait);
     SetHealth(HealthValue);
-    if (boyfriendAnimator) ApplySkin(*boyfriendAnimator, skins, skins.size());
+    if (stage.boyfriendAnimator) ApplySkin(*stage.boyfriendAnimator, skins, skins.size());
 }
 
 void Song::SetBFSkinDefault() {
@@ -97,24 +97,24 @@ void Song::SetBFSkinDefault() {
     // A song without a boyfriend skin of its own goes back to the look it had before the skin.
     const bool ownSkin = songAsyncData->bfAnim && !songAsyncData->BFAnimations.empty();
     if (!ownSkin && !ownBoyfriend_.saved) return;
-    boyfriendPortraitNormal = ownSkin ? songAsyncData->BF_Portrait : ownBoyfriend_.portrait;
-    boyfriendPortraitDead = ownSkin ? songAsyncData->BF_DeadPortrait : ownBoyfriend_.deadPortrait;
+    stage.boyfriendPortraitNormal = ownSkin ? songAsyncData->BF_Portrait : ownBoyfriend_.portrait;
+    stage.boyfriendPortraitDead = ownSkin ? songAsyncData->BF_DeadPortrait : ownBoyfriend_.deadPortrait;
     SetHealth(HealthValue);
-    if (!boyfriendAnimator) return;
+    if (!stage.boyfriendAnimator) return;
     const auto& skin = ownSkin ? songAsyncData->BFAnimations : ownBoyfriend_.skin;
-    ApplySkin(*boyfriendAnimator, skin, std::min(kBoyfriendSkinPlaces, skin.size()));
-    boyfriendAnimator->spriteAnimations.at(0)->SpriteAnimationType = Kinetto::SpriteAnimationType::Looping;
-    boyfriendAnimator->Play("Idle Loop");
+    ApplySkin(*stage.boyfriendAnimator, skin, std::min(kBoyfriendSkinPlaces, skin.size()));
+    stage.boyfriendAnimator->spriteAnimations.at(0)->SpriteAnimationType = Kinetto::SpriteAnimationType::Looping;
+    stage.boyfriendAnimator->Play("Idle Loop");
 }
 
 void Song::ComputeCameraFocus() {
     CameraMovement* camera = CameraMovement::instance.Get();
     if (!camera || !songAsyncData) return;
-    const float o = mainCamera ? mainCamera->orthographicSize : defaultGameZoom;
+    const float o = cameras.mainCamera ? cameras.mainCamera->orthographicSize : cameras.defaultGameZoom;
     float bx = 0, by = 0, ex = 0, ey = 0;
-    if (backgroundDefault) {
-        const auto bounds = backgroundDefault->Bounds();
-        const platform::Vector3 p = backgroundDefault->transform().Position();
+    if (stage.backgroundDefault) {
+        const auto bounds = stage.backgroundDefault->Bounds();
+        const platform::Vector3 p = stage.backgroundDefault->transform().Position();
         bx = p.x;
         by = p.y;
         ex = bounds.Extents().x;

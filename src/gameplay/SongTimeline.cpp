@@ -61,10 +61,10 @@ void Song::SpawnDueNotes() {
 const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame) {
     noteFrame_.clockMs = ChartClockMs();
     noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(visualOffsetMs);
-    noteFrame_.musicPlaying = musicSources && musicSources->IsPlaying();
+    noteFrame_.musicPlaying = audio.musicSources && audio.musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
-        noteFrame_.player1ReceptorY[i] = player1NoteSprites[i] ? player1NoteSprites[i]->transform().Position().y : 0.0f;
-        noteFrame_.player2ReceptorY[i] = player2NoteSprites[i] ? player2NoteSprites[i]->transform().Position().y : 0.0f;
+        noteFrame_.player1ReceptorY[i] = lanes.player1NoteSprites[i] ? lanes.player1NoteSprites[i]->transform().Position().y : 0.0f;
+        noteFrame_.player2ReceptorY[i] = lanes.player2NoteSprites[i] ? lanes.player2NoteSprites[i]->transform().Position().y : 0.0f;
     }
     noteFrame_.notesParent = notesParent;
     noteFrame_.parentPlain = true;
@@ -90,7 +90,7 @@ void Song::LogSongEnd() const {
                   "Song end: %d of %zu notes resolved (the run's so far), music at %.3f of %.3f s, song clock %.1f ms "
                   "(%s, device rate %.4f, %d jumps for stalls of the sound or of the game), beat %d",
                   tally_.playerHeads + tally_.opponentHeads + runTotals_.missedHeads, _noteBehaviours.size(),
-                  musicSources ? musicSources->Time() : 0.0, musicClip ? musicClip->LengthSeconds() : 0.0,
+                  audio.musicSources ? audio.musicSources->Time() : 0.0, audio.musicClip ? audio.musicClip->LengthSeconds() : 0.0,
                   stopwatch.Ms(), stopwatch.GetSource() == SongClock::Source::AudioDevice ? "audio device" : "frame clock",
                   stopwatch.Playback().DeviceRate(), stopwatch.Playback().Snaps(), currentBeat);
     platform::Log::Line(line);
@@ -108,33 +108,33 @@ void Song::OnFrame() {
         SpawnDueNotes();
 
         // One reaction for however many beats a long frame passed, on the beat reached.
-        if (songStarted && musicSources && musicSources->IsPlaying() && BeatOfClock() > currentBeat) {
+        if (songStarted && audio.musicSources && audio.musicSources->IsPlaying() && BeatOfClock() > currentBeat) {
             currentBeat = BeatOfClock();
             const bool even = currentBeat % 2 == 0;
-            if (boyfriendAnimator && _currentBoyfriendIdleTimer <= 0 && (even || !boyfriendAnimator->CurrentAnimation())) {
-                boyfriendAnimator->Play("Idle Loop");
+            if (stage.boyfriendAnimator && _currentBoyfriendIdleTimer <= 0 && (even || !stage.boyfriendAnimator->CurrentAnimation())) {
+                stage.boyfriendAnimator->Play("Idle Loop");
                 _currentBoyfriendIdleTimer = 0.5f;
             }
-            if (opponentAnimator && _currentEnemyIdleTimer <= 0 && (even || !opponentAnimator->CurrentAnimation())) {
-                opponentAnimator->Play("Idle Loop");
+            if (stage.opponentAnimator && _currentEnemyIdleTimer <= 0 && (even || !stage.opponentAnimator->CurrentAnimation())) {
+                stage.opponentAnimator->Play("Idle Loop");
                 _currentEnemyIdleTimer = 0.5f;
             }
             if (currentBeat % 4 == 0) {
-                if (uiCamera) {
-                    uiCamera->orthographicSize = _defaultZoom - 0.1f;
-                    platform::DoOrthoSize(*uiCamera, _defaultZoom, 0.15f);
+                if (cameras.uiCamera) {
+                    cameras.uiCamera->orthographicSize = cameras._defaultZoom - 0.1f;
+                    platform::DoOrthoSize(*cameras.uiCamera, cameras._defaultZoom, 0.15f);
                 }
-                if (mainCamera) {
-                    mainCamera->orthographicSize = defaultGameZoom - 0.1f;
-                    platform::DoOrthoSize(*mainCamera, defaultGameZoom, 0.15f);
+                if (cameras.mainCamera) {
+                    cameras.mainCamera->orthographicSize = cameras.defaultGameZoom - 0.1f;
+                    platform::DoOrthoSize(*cameras.mainCamera, cameras.defaultGameZoom, 0.15f);
                 }
             }
         }
 
         // Once dead the music source plays the death sounds, whose position says nothing about
         // the song: the run only leaves through the death screen's buttons.
-        if (musicClip && musicSources && !isDead) {
-            const double left = musicClip->LengthSeconds() - musicSources->Time();
+        if (audio.musicClip && audio.musicSources && !isDead) {
+            const double left = audio.musicClip->LengthSeconds() - audio.musicSources->Time();
             Checktime = static_cast<float>(std::nearbyint(left));  // halves go to the even neighbour
         }
         if (Checktime == 0 && !endSong && !isDead) {
@@ -151,7 +151,7 @@ void Song::OnFrame() {
 
     if (botPlay) {
         for (std::size_t i = 0; i < 4; ++i) {
-            platform::StateAnimator* receptor = player1NotesAnimators[i];
+            platform::StateAnimator* receptor = lanes.player1NotesAnimators[i].Get();
             if (!receptor || !receptor->IsInState("Activated", 0)) continue;
             _currentDemoNoteTimers[i] -= frameSeconds;
             if (_currentDemoNoteTimers[i] <= 0) AnimateNote(static_cast<int>(i), "Normal");

@@ -5,7 +5,7 @@
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
 #include "menu/AudioMisc.h"
-#include "menu/ListLayout.h"
+#include "platform/ui/FlowLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
 #include "platform/Engine.h"
@@ -75,7 +75,7 @@ void MenuV2::RevealSelection() {
         platform::Transform* list = chosen->transform().Parent();
         if (!list) continue;
         // The entries take their places at the end of a frame; the list scrolls to where they will be.
-        if (auto* layout = list->gameObject().GetComponent<ListLayout>()) layout->Rebuild();
+        if (auto* layout = list->gameObject().GetComponent<platform::FlowLayout>()) layout->LayOutIfChanged();
         if (auto* area = list->gameObject().GetComponentInParent<platform::ScrollArea>()) area->ScrollIntoView(chosen->transform());
     }
 }
@@ -105,6 +105,11 @@ void MenuV2::ChangeBundle(int bundleID) {
         if (entry.characterNameText) entry.characterNameText->text = song.charName;
         if (entry.coverArtImage) entry.coverArtImage->sprite = song.Cover;
         entry.songID = static_cast<int>(k);
+        // Every entry not chosen looks the same, whether or not it was chosen before.
+        if (entry.background) {
+            entry.background->SetColor(selectColor.ToColor());
+            ShowMark(entry.background, false);
+        }
         entry.gameObject().SetActive(true);
         if (k == 0) {
             HighlightSong(&entry);

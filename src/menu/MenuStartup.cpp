@@ -89,6 +89,7 @@ void MenuV2::LoadBundleAndSong() {
             if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
             if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundle.songs.size());
             entry->bundleID = static_cast<int>(n);
+            if (entry->background) entry->background->SetColor(bundleColor.ToColor());
             if (entry->button) {
                 entry->button->onClick.AddListener([this, entry] {
                     Play(AudioList::Click);

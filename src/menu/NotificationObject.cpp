@@ -1,6 +1,6 @@
 #include "menu/NotificationObject.h"
 
-#include "menu/ListLayout.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -17,7 +17,7 @@ void NotificationObject::OnCreate() {
 void NotificationObject::OnFirstActive() {
     for (platform::RectTransform* rect : refreshableRects) {
         if (!rect) continue;
-        if (auto* layout = rect->gameObject().GetComponent<ListLayout>()) layout->Rebuild();
+        if (auto* layout = rect->gameObject().GetComponent<platform::FlowLayout>()) layout->LayOutIfChanged();
     }
     platform::Engine& engine = gameObject().engine();
     platform::GameObject* self = &gameObject();

@@ -43,7 +43,18 @@ public:
 
 namespace detail {
 [[noreturn]] void ThrowDeadReference(std::string_view typeName, bool hadTarget);
+
+// An engine object's life, or, for a part that lives inside one (a game object's transform),
+// the life of the object that holds it.
+template <class T>
+std::weak_ptr<const char> LifeTokenOf(const T& object) {
+    if constexpr (std::is_convertible_v<const T*, const Object*>) {
+        return static_cast<const Object&>(object).LifeToken();
+    } else {
+        return object.gameObject().LifeToken();
+    }
 }
+}  // namespace detail
 
 // A weak reference to an engine object. Reads as empty once the object is destroyed (at the
 // end of the frame in which Destroy was asked). Cheap to copy and to test. Get() and the bool
@@ -55,7 +66,7 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : object_(object) {
-        if (object_) life_ = static_cast<const Object*>(object_)->LifeToken();
+        if (object_) life_ = detail::LifeTokenOf(*object_);
     }
     Ref(T& object) : Ref(&object) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

@@ -12,7 +12,7 @@
 #include "content/SceneLoader.h"
 #include "menu/ArrowElement.h"
 #include "menu/CalibrationPanel.h"
-#include "menu/ListLayout.h"
+#include "platform/ui/FlowLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
 #include "menu/NoticeBanner.h"
@@ -228,13 +228,13 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     // Titles and corner buttons stand inside the panel's gold rim, clear of its rounded corners.
     MakeLabel(engine, "Free Play Title", content, {0, 1}, {200, -61}, {260, 40}, "FREE PLAY", 36);
     RectTransform& bundles = ScrollingList(engine, "Bundle List", content, 30, 300, 80, 80);
-    auto& bundleLayout = bundles.gameObject().AddComponent<menu::ListLayout>();
+    auto& bundleLayout = bundles.gameObject().AddComponent<platform::FlowLayout>();
     bundleLayout.cell = {300, 55};
     bundleLayout.padding = {0, 6};  // room for the chosen entry's ring under the mask
     menu.bundleListRect = &bundles.transform();
 
     RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
-    auto& songLayout = songs.gameObject().AddComponent<menu::ListLayout>();
+    auto& songLayout = songs.gameObject().AddComponent<platform::FlowLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
     songLayout.padding = {6, 6};

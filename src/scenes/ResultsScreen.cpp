@@ -48,14 +48,16 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
             engine, "Results Grade " + std::to_string(g), content, {0, 1},
             {240, -245.0f - 42.0f * static_cast<float>(g)}, {380, 40}, "", 28, kLeft, menu::GradeColor(g), true);
     }
-    panel.missesText = &MakeLabel(engine, "Results Misses", content, {0, 1}, {240, -420}, {380, 40}, "", 28, kLeft,
+    panel.missesText = &MakeLabel(engine, "Results Misses", content, {0, 1}, {240, -414}, {380, 40}, "", 28, kLeft,
                                   {0.8f, 0.8f, 0.85f, 1}, true);
-    panel.missesNotNotesText = &MakeLabel(engine, "Results Misses Not Notes", content, {0, 1}, {240, -448}, {380, 24},
+    panel.missesNotNotesText = &MakeLabel(engine, "Results Misses Not Notes", content, {0, 1}, {240, -446}, {380, 24},
                                           "", 19, kLeft, {0.8f, 0.8f, 0.85f, 1}, true);
     panel.comboText = &MakeLabel(engine, "Results Max Combo", content, {0, 1}, {240, -478}, {380, 40}, "", 28, kLeft,
                                  Color::White(), true);
-    panel.accuracyText = &MakeLabel(engine, "Results Accuracy", content, {0, 1}, {240, -518}, {380, 40}, "", 28, kLeft,
+    // "Accuracy 94.05% of notes" on one line, up to the histogram.
+    panel.accuracyText = &MakeLabel(engine, "Results Accuracy", content, {0, 1}, {265, -518}, {430, 40}, "", 28, kLeft,
                                     Color::White(), true);
+    panel.accuracyText->wrap = false;
 
     // The histogram: a dark plot, a bar per bin, the zero line and the grade windows.
     using Histogram = content::TimingHistogram;

@@ -104,19 +104,12 @@ platform::StateAnimator& AddStates(platform::GameObject& object, std::initialize
     return animator;
 }
 
-}  // namespace
+// Each builder below makes one part of the scene, in the order the scene has always been made
+// in (later objects draw over earlier ones of the same order), and returns or fills the song's
+// part with what it made.
 
-void BuildSongScene(platform::Engine& engine) {
-    BuildPersistentObjects(engine);
-    AuthoredAssets& art = AuthoredAssets::Get();
-    // The boyfriend, the girlfriend and the play field: the opponent and the stage come with
-    // the song's record.
-    art.Load(engine, ArtLifetime::Scene,
-             {"char/bf/", "char/gf/idle", "receptor/", "hitEffect/", "note/", "holdBody/", "holdEnd/", "popup/",
-              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/deathScreen",
-              "sfx/countIn", "sfx/miss1", "sfx/miss2", "sfx/miss3", "sfx/death", "sfx/deathLoop", "sfx/deathConfirm"});
-
-    // --- cameras ---
+gameplay::SongCameras BuildCameras(platform::Engine& engine) {
+    gameplay::SongCameras cameras;
     platform::GameObject& mainCameraObject = engine.CreateObject("Main Camera");
     mainCameraObject.transform.SetPosition({0, 0, -10});
     auto& mainCamera = mainCameraObject.AddComponent<platform::Camera>();
@@ -125,6 +118,7 @@ void BuildSongScene(platform::Engine& engine) {
     mainCamera.depth = 0;
     auto& cameraMovement = mainCameraObject.AddComponent<gameplay::CameraMovement>();
     cameraMovement.speed = 0.04f;
+    cameras.mainCamera = &mainCamera;
 
     platform::GameObject& uiCameraObject = engine.CreateObject("UI Camera");
     uiCameraObject.transform.SetPosition({0, 2, -10});
@@ -132,15 +126,21 @@ void BuildSongScene(platform::Engine& engine) {
     uiCamera.cullingMask = platform::Camera::LayerBit(kNotesLayer);
     uiCamera.depth = 1;
     uiCamera.orthographicSize = 3.5f;
+    cameras.uiCamera = &uiCamera;
+    return cameras;
+}
 
-    // --- stage and singers ---
-    auto& background = MakeSprite(engine, "Background", nullptr, nullptr, {-1, 0, 0}, -10, kStageLayer);
+// The background, the three singers and the template of the record's scene animations.
+gameplay::SongStage BuildStage(platform::Engine& engine, AuthoredAssets& art) {
+    gameplay::SongStage stage;
+    stage.backgroundDefault = &MakeSprite(engine, "Background", nullptr, nullptr, {-1, 0, 0}, -10, kStageLayer);
 
     auto& girlfriend = MakeSprite(engine, "Girlfriend", nullptr, nullptr, {-0.9f, -3.3f, 0}, -1, kStageLayer);
     auto& girlfriendAnimator = girlfriend.gameObject().AddComponent<Kinetto::SpriteAnimator>();
     girlfriendAnimator.spriteAnimations.push_back(
         Animation("Idle Loop", art.Frames("char/gf/idle"), Kinetto::SpriteAnimationType::Looping));
     girlfriendAnimator.DefaultPosition = {-0.9f, -3.3f, 0};
+    stage.girlfriendAnimator = &girlfriendAnimator;
 
     auto& opponent = MakeSprite(engine, "Opponent", nullptr, nullptr, {-4.8f, -3.78f, 0}, 0, kStageLayer);
     auto& opponentAnimator = opponent.gameObject().AddComponent<Kinetto::SpriteAnimator>();
@@ -150,6 +150,7 @@ void BuildSongScene(platform::Engine& engine) {
                                                               i == 0 ? Kinetto::SpriteAnimationType::Looping
                                                                      : Kinetto::SpriteAnimationType::PlayOnce));
     }
+    stage.opponentAnimator = &opponentAnimator;
 
     auto& boyfriend = MakeSprite(engine, "Boyfriend", nullptr, nullptr, {2.93f, -3.65f, 0}, 1, kStageLayer);
     auto& boyfriendAnimator = boyfriend.gameObject().AddComponent<Kinetto::SpriteAnimator>();
@@ -159,74 +160,67 @@ void BuildSongScene(platform::Engine& engine) {
                       i == 0 ? Kinetto::SpriteAnimationType::Looping : Kinetto::SpriteAnimationType::PlayOnce));
     }
     boyfriendAnimator.DefaultPosition = {2.93f, -3.65f, 0};
+    stage.boyfriendAnimator = &boyfriendAnimator;
+    stage.boyfriendPortraitNormal = art.Sprite("icon/bf");
+    stage.boyfriendPortraitDead = art.Sprite("iconDead/bf");
 
     platform::GameObject& sceneAnimTemplate = engine.CreateObject("Scene Animation");
     sceneAnimTemplate.layer = kStageLayer;
     sceneAnimTemplate.AddComponent<platform::SpriteRenderer>();
     sceneAnimTemplate.AddComponent<Kinetto::SpriteAnimator>().playAutomatically = false;
     sceneAnimTemplate.SetActive(false);
+    stage.SceneAnim = &sceneAnimTemplate;
+    return stage;
+}
 
-    // --- receptors, columns and pools (seen by the interface camera) ---
-    platform::GameObject& song = engine.CreateObject("Song");
-    auto& controller = song.AddComponent<gameplay::Song>();
-    auto& player = song.AddComponent<gameplay::Player>();
-    player.song = &controller;
-    // Escape also ends the pause, so the shortcuts run while the stage stands.
-    platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
-    shortcuts.SetProcessMode(platform::ProcessMode::Always);
-    shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
-    shortcuts.AddComponent<gameplay::OnScreenControls>().song = &controller;
-    platform::GameObject& layout = engine.CreateObject("Screen Layout");
-    layout.SetProcessMode(platform::ProcessMode::Always);
-    layout.AddComponent<gameplay::ScreenLayout>().song = &controller;
-
-    auto makeSide = [&](const char* name, float x, bool isPlayer) -> platform::Transform& {
-        platform::GameObject& group = engine.CreateObject(name);
-        group.layer = kNotesLayer;
-        group.transform.SetPosition({x, 4.45f, 15});
-        for (std::size_t lane = 0; lane < 4; ++lane) {
-            auto& receptor = MakeSprite(engine, Key(name, " ", kLanes[lane]), &group.transform,
-                                        art.Frames(Key("receptor/", kLanes[lane], "/normal"))->empty()
-                                            ? nullptr
-                                            : art.Frames(Key("receptor/", kLanes[lane], "/normal"))->front(),
-                                        {x + kLaneX[lane], 4.45f, 15}, 2, kNotesLayer);
-            receptor.transform().localScale = {kNoteScale, kNoteScale, 1};
-            auto& states = AddStates(
-                receptor.gameObject(),
-                {{"Normal", art.Frames(Key("receptor/", kLanes[lane], "/normal")), 24, true, ""},
-                 {"Pressed", art.Frames(Key("receptor/", kLanes[lane], "/pressed")), 24, false, ""},
-                 {"Activated", art.Frames(Key("receptor/", kLanes[lane], "/activated")), 24, false, ""}},
-                "Normal");
-            platform::GameObject& column = engine.CreateObject(Key(name, " column ", kLanes[lane]), &group.transform);
-            column.transform.SetPosition({x + kLaneX[lane], 4.45f, 15});
-            if (isPlayer) {
-                controller.player1NoteSprites[lane] = &receptor;
-                controller.player1NotesAnimators[lane] = &states;
-                auto& effect = MakeSprite(engine, Key("Hit effect ", kLanes[lane]), &receptor.transform(), nullptr,
-                                          {x + kLaneX[lane], 4.45f, 14}, 6, kNotesLayer);
-                const std::string laneNumber = std::to_string(lane);
-                controller.player1NotesEffectAnimators[lane] =
-                    &AddStates(effect.gameObject(),
-                               {{"Hidden", nullptr, 24, true, ""},
-                                {laneNumber, art.Frames(Key("hitEffect/", kLanes[lane])), 30, false, "Hidden"}},
-                               "Hidden");
-            } else {
-                controller.player2NoteSprites[lane] = &receptor;
-            }
-            platform::Transform* columnTransform = &column.transform;
-            const auto target = isPlayer ? std::array<platform::Transform**, 4>{&controller.player1Left, &controller.player1Down,
-                                                                           &controller.player1Up, &controller.player1Right}
-                                    : std::array<platform::Transform**, 4>{&controller.player2Left, &controller.player2Down,
-                                                                           &controller.player2Up, &controller.player2Right};
-            *target[lane] = columnTransform;
+// One side's receptor group: four receptors with their states, each lane's spawn column, and
+// on the player's side the hit effects.
+void BuildSide(platform::Engine& engine, AuthoredAssets& art, const char* name, float x, bool isPlayer,
+               gameplay::SongLanes& lanes) {
+    platform::GameObject& group = engine.CreateObject(name);
+    group.layer = kNotesLayer;
+    group.transform.SetPosition({x, 4.45f, 15});
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        auto& receptor = MakeSprite(engine, Key(name, " ", kLanes[lane]), &group.transform,
+                                    art.Frames(Key("receptor/", kLanes[lane], "/normal"))->empty()
+                                        ? nullptr
+                                        : art.Frames(Key("receptor/", kLanes[lane], "/normal"))->front(),
+                                    {x + kLaneX[lane], 4.45f, 15}, 2, kNotesLayer);
+        receptor.transform().localScale = {kNoteScale, kNoteScale, 1};
+        auto& states = AddStates(
+            receptor.gameObject(),
+            {{"Normal", art.Frames(Key("receptor/", kLanes[lane], "/normal")), 24, true, ""},
+             {"Pressed", art.Frames(Key("receptor/", kLanes[lane], "/pressed")), 24, false, ""},
+             {"Activated", art.Frames(Key("receptor/", kLanes[lane], "/activated")), 24, false, ""}},
+            "Normal");
+        platform::GameObject& column = engine.CreateObject(Key(name, " column ", kLanes[lane]), &group.transform);
+        column.transform.SetPosition({x + kLaneX[lane], 4.45f, 15});
+        if (isPlayer) {
+            lanes.player1NoteSprites[lane] = &receptor;
+            lanes.player1NotesAnimators[lane] = &states;
+            auto& effect = MakeSprite(engine, Key("Hit effect ", kLanes[lane]), &receptor.transform(), nullptr,
+                                      {x + kLaneX[lane], 4.45f, 14}, 6, kNotesLayer);
+            const std::string laneNumber = std::to_string(lane);
+            lanes.player1NotesEffectAnimators[lane] =
+                &AddStates(effect.gameObject(),
+                           {{"Hidden", nullptr, 24, true, ""},
+                            {laneNumber, art.Frames(Key("hitEffect/", kLanes[lane])), 30, false, "Hidden"}},
+                           "Hidden");
+        } else {
+            lanes.player2NoteSprites[lane] = &receptor;
         }
-        return group.transform;
-    };
-    controller.player1Notes = &makeSide("Player notes", 2.8f, true);
-    controller.player2Notes = &makeSide("Opponent notes", -2.8f, false);
+        const auto columns = isPlayer ? std::array{&lanes.player1Left, &lanes.player1Down, &lanes.player1Up, &lanes.player1Right}
+                                      : std::array{&lanes.player2Left, &lanes.player2Down, &lanes.player2Up, &lanes.player2Right};
+        *columns[lane] = &column.transform;
+    }
+    (isPlayer ? lanes.player1Notes : lanes.player2Notes) = &group.transform;
+}
 
+// The note heads of each lane and the hold pieces, made ahead so steady play makes none.
+void BuildNotePools(platform::Engine& engine, AuthoredAssets& art, gameplay::SongLanes& lanes) {
     platform::GameObject& poolHolder = engine.CreateObject("Note pools");
-    auto& pools = poolHolder.AddComponent<NotePools>().pools;
+    NotePools& holder = poolHolder.AddComponent<NotePools>();
+    auto& pools = holder.pools;
     for (std::size_t lane = 0; lane < 4; ++lane) {
         platform::GameObject& head = engine.CreateObject(Key("Note ", kLanes[lane]), &poolHolder.transform);
         head.layer = kNotesLayer;
@@ -236,27 +230,28 @@ void BuildSongScene(platform::Engine& engine) {
         head.AddComponent<gameplay::NoteObject>();
         head.SetActive(false);
         pools[lane] = platform::ObjectPool(head, &poolHolder.transform, 24);
-        poolHolder.GetComponent<NotePools>()->templates[lane] = &head;
-        controller.holdNoteSprite[lane] =
-            WithWorldHeight(art.Sprite(Key("holdBody/", kLanes[lane])), kHoldBodyWorldHeight);
-        controller.holdNoteEnd[lane] = art.Sprite(Key("holdEnd/", kLanes[lane]));
+        holder.templates[lane] = &head;
+        lanes.holdNoteSprite[lane] = WithWorldHeight(art.Sprite(Key("holdBody/", kLanes[lane])), kHoldBodyWorldHeight);
+        lanes.holdNoteEnd[lane] = art.Sprite(Key("holdEnd/", kLanes[lane]));
     }
     platform::GameObject& piece = engine.CreateObject("Hold piece", &poolHolder.transform);
     piece.layer = kNotesLayer;
     auto& pieceSprite = piece.AddComponent<platform::SpriteRenderer>();
     pieceSprite.sortingOrder = 4;
-    pieceSprite.sprite = controller.holdNoteSprite[0];
+    pieceSprite.sprite = lanes.holdNoteSprite[0];
     piece.AddComponent<gameplay::NoteObject>();
     piece.SetActive(false);
     pools[4] = platform::ObjectPool(piece, &poolHolder.transform, 96);
-    poolHolder.GetComponent<NotePools>()->templates[4] = &piece;
-    controller.leftNotesPool = &pools[0];
-    controller.downNotesPool = &pools[1];
-    controller.upNotesPool = &pools[2];
-    controller.rightNotesPool = &pools[3];
-    controller.holdNotesPool = &pools[4];
+    holder.templates[4] = &piece;
+    lanes.leftNotesPool = &pools[0];
+    lanes.downNotesPool = &pools[1];
+    lanes.upNotesPool = &pools[2];
+    lanes.rightNotesPool = &pools[3];
+    lanes.holdNotesPool = &pools[4];
+}
 
-    // Judgement popups and the combo counter.
+// Judgement popups and the combo counter, drawn in the world with the notes.
+void BuildJudgements(platform::Engine& engine, AuthoredAssets& art, gameplay::SongHud& hud) {
     platform::GameObject& popup = engine.CreateObject("Rating popup");
     popup.layer = kNotesLayer;
     popup.transform.localScale = {0.7f, 0.7f, 1};
@@ -264,9 +259,8 @@ void BuildSongScene(platform::Engine& engine) {
     popupSprite.SetColor({1, 1, 1, 0});
     popup.AddComponent<gameplay::RatingObject>().sprite = &popupSprite;
     popup.SetActive(false);
-    controller.liteRatingObjectP1 = &popup;
-    controller.RatingSprite = {art.Sprite("popup/sick"), art.Sprite("popup/good"), art.Sprite("popup/bad"),
-                               art.Sprite("popup/shit")};
+    hud.liteRatingObjectP1 = &popup;
+    hud.RatingSprite = {art.Sprite("popup/sick"), art.Sprite("popup/good"), art.Sprite("popup/bad"), art.Sprite("popup/shit")};
 
     platform::GameObject& combo = engine.CreateObject("Combo");
     combo.layer = kNotesLayer;
@@ -278,59 +272,61 @@ void BuildSongScene(platform::Engine& engine) {
     // Placed by its lower edge (the song lays the column out clear of the health bar's icons,
     // which the interface draws on top of the world), so a hit grows it away from them.
     comboText.pivot = {0.5f, 0.0f};
-    controller.playerOneComboText = &comboText;
+    hud.playerOneComboText = &comboText;
+}
 
-    // --- the interface canvas ---
-    platform::GameObject& canvasObject = MakeCanvas(engine, "Battle Canvas", 10);
-    controller.battleCanvas = canvasObject.GetComponent<platform::Canvas>();
-    platform::Transform& canvas = canvasObject.transform;
-
+// The health bar with its icons, the score, "Bot Play", the song's name and the pause button,
+// on the play panel of the interface canvas. Returns the panel.
+platform::RectTransform& BuildPlayPanel(platform::Engine& engine, AuthoredAssets& art, platform::Transform& canvas,
+                                        gameplay::Song& controller) {
+    gameplay::SongHud& hud = controller.hud;
     platform::RectTransform& panel = MakeStretched(engine, "Game Play Panel", canvas);
-    controller.GamePlayPanel = &panel.gameObject();
+    hud.GamePlayPanel = &panel.gameObject();
 
     // Across the bottom, or the top with downscroll (the song moves it there).
     platform::RectTransform& healthBar = MakeRect(engine, "Health Bar", panel.transform(), {0, 0}, {0, 100}, {-680, 22});
     healthBar.anchorMax = {1, 0};
-    controller.healthBar = &healthBar;
+    hud.healthBar = &healthBar;
     AddImage(healthBar, art.Sprite("healthBar/back"), platform::Color::White(), platform::Image::Type::Sliced);
     platform::RectTransform& enemyBar = MakeStretched(engine, "Enemy Health", healthBar.transform());
     enemyBar.sizeDelta = {-8, -8};
     auto& enemyBarImage = AddImage(enemyBar, art.Sprite("healthBar/fill"), {1, 0, 0, 1}, platform::Image::Type::Filled);
     enemyBarImage.fillOrigin = platform::Image::FillOrigin::Left;
-    controller.enemyHealthBar = &enemyBarImage;
+    hud.enemyHealthBar = &enemyBarImage;
     platform::RectTransform& playerBar = MakeStretched(engine, "Player Health", healthBar.transform());
     playerBar.sizeDelta = {-8, -8};
     auto& playerBarImage =
         AddImage(playerBar, art.Sprite("healthBar/fill"), {0.4f, 1, 0.4f, 1}, platform::Image::Type::Filled);
     playerBarImage.fillOrigin = platform::Image::FillOrigin::Right;
-    controller.boyfriendHealthBar = &playerBarImage;
+    hud.boyfriendHealthBar = &playerBarImage;
 
     platform::RectTransform& icons = MakeRect(engine, "Health Icons", healthBar.transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
-    controller.healthIconRect = &icons;
+    hud.healthIconRect = &icons;
     platform::RectTransform& enemyIcon = MakeRect(engine, "Enemy Icon", icons.transform(), {0.5f, 0.5f}, {-52, 0}, {100, 100});
-    controller.enemyHealthIcon = &AddImage(enemyIcon, nullptr);
-    controller.enemyHealthIcon->raycastTarget = false;
-    controller.enemyHealthIcon->preserveAspect = true;
+    platform::Image& enemyIconImage = AddImage(enemyIcon, nullptr);
+    enemyIconImage.raycastTarget = false;
+    enemyIconImage.preserveAspect = true;
+    hud.enemyHealthIcon = &enemyIconImage;
     platform::RectTransform& playerIcon = MakeRect(engine, "Player Icon", icons.transform(), {0.5f, 0.5f}, {52, 0}, {100, 100});
     playerIcon.transform().localScale = {-1, 1, 1};
-    controller.boyfriendHealthIcon = &AddImage(playerIcon, nullptr);
-    controller.boyfriendHealthIcon->raycastTarget = false;
-    controller.boyfriendHealthIcon->preserveAspect = true;
-    controller.boyfriendPortraitNormal = art.Sprite("icon/bf");
-    controller.boyfriendPortraitDead = art.Sprite("iconDead/bf");
+    platform::Image& playerIconImage = AddImage(playerIcon, nullptr);
+    playerIconImage.raycastTarget = false;
+    playerIconImage.preserveAspect = true;
+    hud.boyfriendHealthIcon = &playerIconImage;
 
     platform::RectTransform& score = MakeRect(engine, "Score", panel.transform(), {0.5f, 0}, {330, 100}, {200, 40}, {0, 0.5f});
-    controller.playerOneScoringText =
+    hud.playerOneScoringText =
         &AddLabel(score, "000000", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Middle});
     // Over the song's name, clear of the popups and the notes in every layout: the run is not the
     // player's.
     platform::RectTransform& bot = MakeRect(engine, "Bot Play", panel.transform(), {0, 0}, {20, 58}, {400, 40}, {0, 0});
-    controller.botPlayText =
-        &AddLabel(bot, "Bot Play", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
-    controller.botPlayText->SetColor({1.0f, 0.85f, 0.3f, 1});
+    platform::Text& botPlayText =
+        AddLabel(bot, "Bot Play", 30, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
+    botPlayText.SetColor({1.0f, 0.85f, 0.3f, 1});
+    hud.botPlayText = &botPlayText;
     bot.gameObject().SetActive(false);
     platform::RectTransform& title = MakeRect(engine, "Song Name", panel.transform(), {0, 0}, {20, 20}, {400, 36}, {0, 0});
-    controller.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
+    hud.SongNameText = &AddLabel(title, "", 26, {platform::render::HorizontalAlign::Left, platform::render::VerticalAlign::Bottom});
 
     // Where the layout editor keeps every lane button clear of it.
     auto& pauseButton = MakeButton(engine, "Pause Button", panel.transform(), menu::kPauseButtonPlace.anchor,
@@ -341,14 +337,18 @@ void BuildSongScene(platform::Engine& engine) {
         image->type = platform::Image::Type::Simple;
         image->preserveAspect = true;
     }
+    return panel;
+}
 
-    // The on-screen controls: four buttons where the settings put them, or four lane hitboxes.
+// The on-screen controls: four buttons where the settings put them, or four lane hitboxes.
+gameplay::SongControls BuildControls(platform::Engine& engine, AuthoredAssets& art, platform::RectTransform& panel,
+                                     gameplay::Player& player) {
+    gameplay::SongControls controls;
     platform::RectTransform& buttons = MakeStretched(engine, "Control Buttons", panel.transform());
-    controller.UI_Control_Button = &buttons.gameObject();
-    std::array<platform::RectTransform**, 4> laneRects{&controller.LeftUI, &controller.DownUI, &controller.UpUI,
-                                                       &controller.RightUI};
+    controls.UI_Control_Button = &buttons.gameObject();
+    const std::array laneRects{&controls.LeftUI, &controls.DownUI, &controls.UpUI, &controls.RightUI};
     platform::RectTransform& hitboxes = MakeStretched(engine, "Control Hitboxes", panel.transform());
-    controller.UI_Control_Hitbox = &hitboxes.gameObject();
+    controls.UI_Control_Hitbox = &hitboxes.gameObject();
     for (std::size_t lane = 0; lane < 4; ++lane) {
         const int index = static_cast<int>(lane);
         platform::RectTransform& rect =
@@ -370,8 +370,11 @@ void BuildSongScene(platform::Engine& engine) {
         boxEvents.onUp.AddListener([&player, index](const platform::PointerEventData& data) { player.Btn_Control_Up(index, data.timeSeconds); });
     }
     hitboxes.gameObject().SetActive(false);
+    return controls;
+}
 
-    // The count-in display.
+// The count-in display.
+platform::Ref<gameplay::SetReady> BuildCountIn(platform::Engine& engine, AuthoredAssets& art, platform::RectTransform& panel) {
     platform::RectTransform& ready = MakeRect(engine, "Ready", panel.transform(), {0.5f, 0.5f}, {0, 40}, {520, 260});
     auto& readyImage = AddImage(ready, nullptr, {0, 0, 0, 0});
     readyImage.preserveAspect = true;
@@ -380,9 +383,11 @@ void BuildSongScene(platform::Engine& engine) {
     setReady.image = &readyImage;
     setReady.sprites = {art.Sprite("countdown/ready"), art.Sprite("countdown/set"), art.Sprite("countdown/go")};
     ready.gameObject().SetActive(false);
-    controller.setReady = &setReady;
+    return &setReady;
+}
 
-    // The pause screen.
+platform::Ref<platform::GameObject> BuildPauseScreen(platform::Engine& engine, platform::Transform& canvas,
+                                                     gameplay::Song& controller) {
     platform::RectTransform& pause = MakeStretched(engine, "Pause Screen", canvas);
     AddImage(pause, nullptr, {0, 0, 0, 0.6f});
     platform::RectTransform& pauseTitle = MakeRect(engine, "Paused", pause.transform(), {0.5f, 0.5f}, {0, 170}, {600, 90});
@@ -397,9 +402,12 @@ void BuildSongScene(platform::Engine& engine) {
     pause.gameObject().AddComponent<platform::FocusScope>().defaultSelection = "Resume";
     pause.gameObject().SetActive(false);
     pause.gameObject().SetProcessMode(platform::ProcessMode::Always);  // runs while the stage stands
-    controller.PauseScreen = &pause.gameObject();
+    return &pause.gameObject();
+}
 
-    // The death screen.
+gameplay::SongDeathScreen BuildDeathScreen(platform::Engine& engine, AuthoredAssets& art, platform::Transform& canvas,
+                                           gameplay::Song& controller) {
+    gameplay::SongDeathScreen screen;
     platform::RectTransform& death = MakeStretched(engine, "Death Panel", canvas);
     AddImage(death, art.Sprite("ui/deathScreen"));
     platform::RectTransform& deadBoyfriend =
@@ -407,7 +415,7 @@ void BuildSongScene(platform::Engine& engine) {
     auto& deadImage = AddImage(deadBoyfriend, nullptr);
     deadImage.preserveAspect = true;
     deadImage.raycastTarget = false;
-    controller.deadBoyfriendAnimator =
+    screen.deadBoyfriendAnimator =
         &AddStates(deadBoyfriend.gameObject(),
                    {{"Dead Start", art.Frames("char/bf/downMiss"), 12, false, ""},
                     {"Dead Loop", art.Frames("char/bf/idle"), 8, true, ""}},
@@ -420,30 +428,76 @@ void BuildSongScene(platform::Engine& engine) {
                [&controller] { controller.Btn_DeathEnd(); });
     deathButtons.gameObject().AddComponent<platform::FocusScope>().defaultSelection = "Retry";
     death.gameObject().SetActive(false);
-    controller.DeathPanel = &death.gameObject();
-    controller.DeathButtons = &deathButtons.gameObject();
+    screen.DeathPanel = &death.gameObject();
+    screen.DeathButtons = &deathButtons.gameObject();
+    return screen;
+}
 
-    // --- the controller's authored values ---
-    auto& sources = song.AddComponent<platform::AudioSource>();  // count-in
-    controller.soundSource = &sources;
-    controller.musicSources = &engine.CreateObject("Music", &song.transform).AddComponent<platform::AudioSource>();
-    controller.vocalSource = &engine.CreateObject("Vocals", &song.transform).AddComponent<platform::AudioSource>();
-    controller.oopsSource = &engine.CreateObject("Misses", &song.transform).AddComponent<platform::AudioSource>();
-    controller.startSound = art.Clip("sfx/countIn");
-    controller.noteMissClip = {art.Clip("sfx/miss1"), art.Clip("sfx/miss2"), art.Clip("sfx/miss3")};
-    controller.deadNoise = art.Clip("sfx/death");
-    controller.deadTheme = art.Clip("sfx/deathLoop");
-    controller.deadConfirm = art.Clip("sfx/deathConfirm");
+// The count-in player on the song's own object, the music, vocals and misses on its children.
+gameplay::SongAudio BuildAudio(platform::Engine& engine, AuthoredAssets& art, platform::GameObject& song) {
+    gameplay::SongAudio audio;
+    audio.soundSource = &song.AddComponent<platform::AudioSource>();
+    audio.musicSources = &engine.CreateObject("Music", &song.transform).AddComponent<platform::AudioSource>();
+    audio.vocalSource = &engine.CreateObject("Vocals", &song.transform).AddComponent<platform::AudioSource>();
+    audio.oopsSource = &engine.CreateObject("Misses", &song.transform).AddComponent<platform::AudioSource>();
+    audio.startSound = art.Clip("sfx/countIn");
+    audio.noteMissClip = {art.Clip("sfx/miss1"), art.Clip("sfx/miss2"), art.Clip("sfx/miss3")};
+    audio.deadNoise = art.Clip("sfx/death");
+    audio.deadTheme = art.Clip("sfx/deathLoop");
+    audio.deadConfirm = art.Clip("sfx/deathConfirm");
+    return audio;
+}
+
+}  // namespace
+
+void BuildSongScene(platform::Engine& engine) {
+    BuildPersistentObjects(engine);
+    AuthoredAssets& art = AuthoredAssets::Get();
+    // The boyfriend, the girlfriend and the play field: the opponent and the stage come with
+    // the song's record.
+    art.Load(engine, ArtLifetime::Scene,
+             {"char/bf/", "char/gf/idle", "receptor/", "hitEffect/", "note/", "holdBody/", "holdEnd/", "popup/",
+              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/deathScreen",
+              "sfx/countIn", "sfx/miss1", "sfx/miss2", "sfx/miss3", "sfx/death", "sfx/deathLoop", "sfx/deathConfirm"});
+
+    const gameplay::SongCameras cameras = BuildCameras(engine);
+    const gameplay::SongStage stage = BuildStage(engine, art);
+
+    // The controller and the components that drive it.
+    platform::GameObject& song = engine.CreateObject("Song");
+    auto& controller = song.AddComponent<gameplay::Song>();
+    auto& player = song.AddComponent<gameplay::Player>();
+    player.song = &controller;
+    // Escape also ends the pause, so the shortcuts run while the stage stands.
+    platform::GameObject& shortcuts = engine.CreateObject("Keyboard Shortcuts");
+    shortcuts.SetProcessMode(platform::ProcessMode::Always);
+    shortcuts.AddComponent<gameplay::KeyboardShortcuts>().song = &controller;
+    shortcuts.AddComponent<gameplay::OnScreenControls>().song = &controller;
+    platform::GameObject& layout = engine.CreateObject("Screen Layout");
+    layout.SetProcessMode(platform::ProcessMode::Always);
+    layout.AddComponent<gameplay::ScreenLayout>().song = &controller;
+
+    // Receptors, columns and pools, seen by the interface camera.
+    BuildSide(engine, art, "Player notes", 2.8f, true, controller.lanes);
+    BuildSide(engine, art, "Opponent notes", -2.8f, false, controller.lanes);
+    BuildNotePools(engine, art, controller.lanes);
+    BuildJudgements(engine, art, controller.hud);
+
+    platform::GameObject& canvasObject = MakeCanvas(engine, "Battle Canvas", 10);
+    controller.hud.battleCanvas = canvasObject.GetComponent<platform::Canvas>();
+    platform::Transform& canvas = canvasObject.transform;
+    platform::RectTransform& panel = BuildPlayPanel(engine, art, canvas, controller);
+    controller.controls = BuildControls(engine, art, panel, player);
+    controller.hud.setReady = BuildCountIn(engine, art, panel);
+    controller.hud.PauseScreen = BuildPauseScreen(engine, canvas, controller);
+    controller.death = BuildDeathScreen(engine, art, canvas, controller);
+
+    controller.audio = BuildAudio(engine, art, song);
     controller.notesOffset = 100;
     controller.noteDelay = 0;
     controller.speedDifference = 0;
-    controller.boyfriendAnimator = &boyfriendAnimator;
-    controller.opponentAnimator = &opponentAnimator;
-    controller.girlfriendAnimator = &girlfriendAnimator;
-    controller.backgroundDefault = &background;
-    controller.SceneAnim = &sceneAnimTemplate;
-    controller.mainCamera = &mainCamera;
-    controller.uiCamera = &uiCamera;
+    controller.stage = stage;
+    controller.cameras = cameras;
 }
 
 std::vector<platform::GameObject*> SongSceneTemplates(platform::Engine& engine) {
@@ -454,8 +508,8 @@ std::vector<platform::GameObject*> SongSceneTemplates(platform::Engine& engine) 
         }
     }
     if (const gameplay::Song* song = gameplay::Song::instance.Get()) {
-        templates.push_back(song->liteRatingObjectP1);
-        templates.push_back(song->SceneAnim);
+        templates.push_back(song->hud.liteRatingObjectP1.Get());
+        templates.push_back(song->stage.SceneAnim.Get());
     }
     return templates;
 }

@@ -32,10 +32,10 @@ platform::Routine OmbrinStoryObject::Script() {
     gameplay::CameraMovement* camera = gameplay::CameraMovement::instance.Get();
     if (song) song->HideEnemy();
     const platform::Vector3 rememberedOffset = camera ? camera->playerTwoOffset : platform::Vector3{};
-    const float rememberedZoom = song ? song->defaultGameZoom : 5.0f;
+    const float rememberedZoom = song ? song->cameras.defaultGameZoom : 5.0f;
     if (song) {
-        song->defaultGameZoom = 2;
-        if (song->mainCamera) song->mainCamera->orthographicSize = 2;
+        song->cameras.defaultGameZoom = 2;
+        if (song->cameras.mainCamera) song->cameras.mainCamera->orthographicSize = 2;
     }
     if (camera) camera->playerTwoOffset = {-5.25f, 1.75f, -10};
 
@@ -43,8 +43,8 @@ platform::Routine OmbrinStoryObject::Script() {
     song = gameplay::Song::instance.Get();
     camera = gameplay::CameraMovement::instance.Get();
     if (song) {
-        song->defaultGameZoom = rememberedZoom;
-        if (song->mainCamera) song->mainCamera->orthographicSize = rememberedZoom;
+        song->cameras.defaultGameZoom = rememberedZoom;
+        if (song->cameras.mainCamera) song->cameras.mainCamera->orthographicSize = rememberedZoom;
         song->ShowEnemy();
     }
     if (camera) camera->playerTwoOffset = rememberedOffset;

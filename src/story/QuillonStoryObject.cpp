@@ -28,12 +28,12 @@ platform::Routine QuillonStoryObject::Script() {
     }
     const platform::Vector3 rememberedOffset = camera ? camera->playerOneOffset : platform::Vector3{};
     const platform::Vector3 rememberedOpponentOffset = camera ? camera->playerTwoOffset : platform::Vector3{};
-    const float rememberedZoom = song ? song->defaultGameZoom : 5.0f;
-    const bool companionOnStage = song && song->girlfriendAnimator && song->girlfriendAnimator->gameObject().ActiveSelf();
+    const float rememberedZoom = song ? song->cameras.defaultGameZoom : 5.0f;
+    const bool companionOnStage = song && song->stage.girlfriendAnimator && song->stage.girlfriendAnimator->gameObject().ActiveSelf();
     if (song) {
         if (!SkinsBF.empty()) song->SetBFSkin(SkinsBF, Portrait, DeadPortrait);
-        song->defaultGameZoom = 2.75f;
-        if (song->mainCamera) song->mainCamera->orthographicSize = 2.75f;
+        song->cameras.defaultGameZoom = 2.75f;
+        if (song->cameras.mainCamera) song->cameras.mainCamera->orthographicSize = 2.75f;
         song->HideEnemy();
         // The player calls for the companion: she is not on stage until the normal view returns.
         SetCompanionShown(*song, false);
@@ -83,14 +83,14 @@ platform::Routine QuillonStoryObject::Script() {
         song->SetBFSkinDefault();
         song->ShowEnemy();
         SetCompanionShown(*song, companionOnStage);
-        if (platform::Camera* main = song->mainCamera) {
+        if (platform::Camera* main = song->cameras.mainCamera.Get()) {
             platform::Tweens()
                 .To([main] { return main->orthographicSize; }, [main](float size) { main->orthographicSize = size; },
                     rememberedZoom, 0.5f)
                 .SetTarget(*main)
-                .OnComplete([song, rememberedZoom] { song->defaultGameZoom = rememberedZoom; });
+                .OnComplete([song, rememberedZoom] { song->cameras.defaultGameZoom = rememberedZoom; });
         } else {
-            song->defaultGameZoom = rememberedZoom;
+            song->cameras.defaultGameZoom = rememberedZoom;
         }
     }
     if (camera) {
@@ -111,7 +111,7 @@ platform::Routine QuillonStoryObject::Script() {
 }
 
 void QuillonStoryObject::SetCompanionShown(gameplay::Song& song, bool shown) {
-    if (song.girlfriendAnimator) song.girlfriendAnimator->gameObject().SetActive(shown);
+    if (song.stage.girlfriendAnimator) song.stage.girlfriendAnimator->gameObject().SetActive(shown);
 }
 
 void QuillonStoryObject::CharacterAppear(const content::SceneAnims& character) {

@@ -51,8 +51,8 @@ platform::Routine TavishStoryObject::Script(int index) {
         return song && song->Checktime <= kOpponentFadeAt;
     });
     gameplay::Song* song = gameplay::Song::instance.Get();
-    if (song && song->opponentAnimator && song->opponentAnimator->spriteRenderer)
-        platform::DoFade(*song->opponentAnimator->spriteRenderer, 0, 2);
+    if (song && song->stage.opponentAnimator && song->stage.opponentAnimator->spriteRenderer)
+        platform::DoFade(*song->stage.opponentAnimator->spriteRenderer, 0, 2);
 }
 
 platform::Routine TavishStoryObject::ImageOnlyStep(const VisualNovel& step) {

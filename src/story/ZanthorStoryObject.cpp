@@ -14,7 +14,7 @@ platform::Routine ZanthorStoryObject::Script() {
     co_await platform::WaitNextFrame();
 
     if (gameplay::Song* song = gameplay::Song::instance.Get()) {
-        if (Intro) song->startSound = Intro;
+        if (Intro) song->audio.startSound = Intro;
         song->HideEnemy();
     }
     StartSong();

@@ -60,7 +60,7 @@ TEST(AudioOffset, NotesReachTheReceptorsAndAreMissedThatMuchLater) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
-        const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+        const float receptorY = song.lanes.player1NoteSprites[2]->transform().Position().y;
         for (const long long at : {2000LL, 2850LL, 3000LL + offset}) {
             ASSERT_TRUE(session.RunUntilClock(at - 1));
             session.Game().StepFrames(1);
@@ -93,7 +93,7 @@ TEST(VisualOffset, NotesAreDrawnAheadAndJudgedAsBefore) {
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
         EXPECT_EQ(song.visualOffsetMs, visual);
-        const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+        const float receptorY = song.lanes.player1NoteSprites[2]->transform().Position().y;
         for (const long long at : {2000LL, 2900LL, std::min(3000LL - visual, 3005LL)}) {
             ASSERT_TRUE(session.RunUntilClock(at));
             const NoteObject* note = FindNote(song, 3000);

@@ -29,12 +29,12 @@ TEST(BotPlay, TheSongIsLabelledAndTheResultsSayWhatIsKept) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         gameplay::Song& song = *session.Song();
-        ASSERT_NE(song.botPlayText, nullptr);
-        EXPECT_EQ(song.botPlayText->gameObject().ActiveInHierarchy(), bot);
+        ASSERT_NE(song.hud.botPlayText, nullptr);
+        EXPECT_EQ(song.hud.botPlayText->gameObject().ActiveInHierarchy(), bot);
         if (bot) {
-            EXPECT_EQ(song.botPlayText->text, "Bot Play");
+            EXPECT_EQ(song.hud.botPlayText->text, "Bot Play");
             ASSERT_TRUE(session.RunUntilClock(3000));
-            EXPECT_TRUE(song.botPlayText->gameObject().ActiveInHierarchy()) << "for the whole song";
+            EXPECT_TRUE(song.hud.botPlayText->gameObject().ActiveInHierarchy()) << "for the whole song";
         }
         ASSERT_TRUE(session.Game().RunUntil([] { return Menu() && Menu()->resultsPanel && Menu()->resultsPanel->IsOpen(); },
                                             10000));

@@ -57,11 +57,11 @@ TEST(Controls, TheSongPlaysTheKeysThePlayerBound) {
     gameplay::Song& song = *session.Song();
     Key(session, InputEventType::KeyDown, SDLK_ESCAPE);
     session.Game().StepFrames(2);
-    EXPECT_FALSE(song.PauseScreen->ActiveSelf()) << "Escape no longer pauses";
+    EXPECT_FALSE(song.hud.PauseScreen->ActiveSelf()) << "Escape no longer pauses";
     Key(session, InputEventType::KeyUp, SDLK_ESCAPE);
     Key(session, InputEventType::KeyDown, SDLK_p);
     session.Game().StepFrames(2);
-    EXPECT_TRUE(song.PauseScreen->ActiveSelf());
+    EXPECT_TRUE(song.hud.PauseScreen->ActiveSelf());
 }
 
 namespace {
@@ -110,12 +110,12 @@ TEST(Controls, AGamepadPlaysTheLanesAndStartPauses) {
     gameplay::Song& song = *session.Song();
     PushPad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START);
     session.Game().StepFrames(1);
-    EXPECT_TRUE(song.PauseScreen->ActiveSelf());
+    EXPECT_TRUE(song.hud.PauseScreen->ActiveSelf());
     PushPad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
     session.Game().StepFrames(1);
     PushPad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START);
     session.Game().StepFrames(1);
-    EXPECT_FALSE(song.PauseScreen->ActiveSelf()) << "Start again resumes";
+    EXPECT_FALSE(song.hud.PauseScreen->ActiveSelf()) << "Start again resumes";
 }
 
 namespace {
@@ -159,10 +159,10 @@ TEST(Controls, OnScreenControlsFollowTheirSetting) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         gameplay::Song& song = *session.Song();
-        platform::GameObject* shownPart = c.hitbox ? song.UI_Control_Hitbox : song.UI_Control_Button;
-        platform::GameObject* otherPart = c.hitbox ? song.UI_Control_Button : song.UI_Control_Hitbox;
+        platform::GameObject* shownPart = (c.hitbox ? song.controls.UI_Control_Hitbox : song.controls.UI_Control_Button).Get();
+        platform::GameObject* otherPart = (c.hitbox ? song.controls.UI_Control_Button : song.controls.UI_Control_Hitbox).Get();
         // The left lane's control: its button, or the left quarter of the screen.
-        const platform::Vector2 left = c.hitbox ? platform::Vector2{100, 360} : Centre(*song.LeftUI);
+        const platform::Vector2 left = c.hitbox ? platform::Vector2{100, 360} : Centre(*song.controls.LeftUI);
 
         EXPECT_EQ(shownPart->ActiveSelf(), c.shownAtStart);
         EXPECT_FALSE(otherPart->ActiveSelf());

@@ -52,9 +52,9 @@ TEST(PadScreens, ThePauseScreenResumesRestartsAndQuitsByPad) {
     ASSERT_TRUE(session.RunUntilMusic());
 
     Pad(session, SDL_CONTROLLER_BUTTON_START);
-    ASSERT_TRUE(session.Song()->PauseScreen->ActiveSelf());
+    ASSERT_TRUE(session.Song()->hud.PauseScreen->ActiveSelf());
     Pad(session, SDL_CONTROLLER_BUTTON_A);  // Resume is the first selection
-    EXPECT_FALSE(session.Song()->PauseScreen->ActiveSelf());
+    EXPECT_FALSE(session.Song()->hud.PauseScreen->ActiveSelf());
 
     const int loads = session.Engine().SceneLoadCount();
     Pad(session, SDL_CONTROLLER_BUTTON_START);
@@ -82,7 +82,7 @@ TEST(PadScreens, TheDeathScreenRetriesOrGoesBackByPad) {
         // Every note goes by: the bar drains, and the death screen's buttons come up (the music
         // plays on the audio device, in real time).
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        auto dead = [&] { return song->isDead && song->DeathButtons->ActiveInHierarchy(); };
+        auto dead = [&] { return song->isDead && song->death.DeathButtons->ActiveInHierarchy(); };
         while (!dead() && std::chrono::steady_clock::now() < end) session.Game().StepFrames(1);
         ASSERT_TRUE(dead());
         session.Game().StepFrames(2);

@@ -34,13 +34,13 @@ TEST(PauseReach, ALaneButtonStoredOverThePauseButtonLeavesItToTouch) {
     platform::GameObject* pause = session.Engine().FindObject("Pause Button");
     ASSERT_NE(pause, nullptr);
     const auto pauseRect = pause->GetComponent<platform::RectTransform>()->ScreenRect();
-    EXPECT_FALSE(Overlap(song_.LeftUI->ScreenRect(), pauseRect));
+    EXPECT_FALSE(Overlap(song_.controls.LeftUI->ScreenRect(), pauseRect));
 
     const platform::Vector2 middle{pauseRect.x + pauseRect.w / 2, pauseRect.y + pauseRect.h / 2};
     session.Media().PushEvent(platform::render::PointerEvent(InputEventType::PointerDown, 1, middle));
     session.Game().StepFrames(1);
     session.Media().PushEvent(platform::render::PointerEvent(InputEventType::PointerUp, 1, middle));
     session.Game().StepFrames(2);
-    EXPECT_TRUE(song_.PauseScreen->ActiveSelf()) << "a touch on the pause button pauses";
+    EXPECT_TRUE(song_.hud.PauseScreen->ActiveSelf()) << "a touch on the pause button pauses";
     EXPECT_FALSE(session.Player()->KeyPress[0]);
 }

@@ -146,11 +146,11 @@ TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
         EXPECT_GT(popupPixels(), 1000) << "the Sick popup is drawn; downscroll " << downscroll;
 
         // The combo label sits where the interface camera looks.
-        const platform::Camera& camera = *song.uiCamera;
+        const platform::Camera& camera = *song.cameras.uiCamera;
         const float cameraY = camera.transform().Position().y;
-        const float comboY = song.playerOneComboText->transform().Position().y;
+        const float comboY = song.hud.playerOneComboText->transform().Position().y;
         EXPECT_LT(std::abs(comboY - cameraY), camera.orthographicSize) << "combo label; downscroll " << downscroll;
-        EXPECT_EQ(song.playerOneComboText->text, "001");
+        EXPECT_EQ(song.hud.playerOneComboText->text, "001");
 
         session.Game().StepFrames(1200);
         EXPECT_EQ(popupPixels(), 0) << "gone once its animation ends; downscroll " << downscroll;
@@ -170,16 +170,16 @@ TEST(SongPopups, TheComboCounterClearsTheHealthIconsWithEitherScroll) {
         session.Game().StepFrames(300);  // scaled back to 1, text drawn
         session.Media().DrawFrame();
         const platform::render::SizeI screen{session.Engine().ScreenWidth(), session.Engine().ScreenHeight()};
-        const platform::render::WorldBounds bounds = song.playerOneComboText->Renderer()->Bounds();
+        const platform::render::WorldBounds bounds = song.hud.playerOneComboText->Renderer()->Bounds();
         ASSERT_GT(bounds.Size().y, 0.0f) << "the combo label is drawn";
-        const platform::Vector2 a = song.uiCamera->WorldToScreen({bounds.min.x, bounds.min.y, 0}, screen);
-        const platform::Vector2 b = song.uiCamera->WorldToScreen({bounds.max.x, bounds.max.y, 0}, screen);
+        const platform::Vector2 a = song.cameras.uiCamera->WorldToScreen({bounds.min.x, bounds.min.y, 0}, screen);
+        const platform::Vector2 b = song.cameras.uiCamera->WorldToScreen({bounds.max.x, bounds.max.y, 0}, screen);
         const float comboTop = std::min(a.y, b.y), comboBottom = std::max(a.y, b.y);
         EXPECT_GE(comboTop, 0.0f) << "downscroll " << downscroll;
         EXPECT_LE(comboBottom, static_cast<float>(screen.height)) << "downscroll " << downscroll;
         // The icons slide along the bar with the health: only a clear band above or below keeps
         // the counter readable wherever they are.
-        for (const platform::Image* icon : {song.boyfriendHealthIcon, song.enemyHealthIcon}) {
+        for (const platform::Image* icon : {song.hud.boyfriendHealthIcon.Get(), song.hud.enemyHealthIcon.Get()}) {
             const platform::render::RectF rect = icon->Rect()->ScreenRect();
             const bool clear = comboBottom <= rect.y || comboTop >= rect.y + rect.h;
             EXPECT_TRUE(clear) << "combo " << comboTop << ".." << comboBottom << " icon " << rect.y << ".."
@@ -221,18 +221,18 @@ TEST(SongPopups, PopupAndComboNeverOverlapNorLeaveTheScreen) {
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
         const platform::render::WorldBounds view =
-            song.uiCamera->View({session.Engine().ScreenWidth(), session.Engine().ScreenHeight()}).VisibleBounds();
-        const platform::render::WorldBounds receptors = song.player1NoteSprites[0]->Bounds();
+            song.cameras.uiCamera->View({session.Engine().ScreenWidth(), session.Engine().ScreenHeight()}).VisibleBounds();
+        const platform::render::WorldBounds receptors = song.lanes.player1NoteSprites[0]->Bounds();
         session.PressAt(0, 2000);
         session.PressAt(1, 2150);  // a second popup while the first still shows
         int framesBothShown = 0;
         for (int frame = 0; frame < 300; ++frame) {  // 1.5 s: both popups come and go
             session.Game().StepFrames(5);
-            const platform::SpriteRenderer* combo = song.playerOneComboText->Renderer();
+            const platform::SpriteRenderer* combo = song.hud.playerOneComboText->Renderer();
             ASSERT_NE(combo->sprite, nullptr) << "the counter is drawn";
             const platform::render::WorldBounds comboBounds = combo->Bounds();
             const bool comboShown = combo->GetColor().a > 0.01f;
-            for (const gameplay::RatingObject* popup : song.RatingPool) {
+            for (const platform::Ref<gameplay::RatingObject>& popup : song.hud.RatingPool) {
                 if (!popup->gameObject().ActiveInHierarchy() || popup->sprite->GetColor().a <= 0.01f) continue;
                 const platform::render::WorldBounds popupBounds = popup->sprite->Bounds();
                 EXPECT_TRUE(popupBounds.min.x >= view.min.x && popupBounds.max.x <= view.max.x &&
@@ -246,7 +246,7 @@ TEST(SongPopups, PopupAndComboNeverOverlapNorLeaveTheScreen) {
                         << ".." << comboBounds.max.y << " at frame " << frame;
                 }
                 if (std::string(c.place) == "lanes") {
-                    EXPECT_NEAR((popupBounds.min.x + popupBounds.max.x) / 2, song.player1Notes->Position().x, 1e-3);
+                    EXPECT_NEAR((popupBounds.min.x + popupBounds.max.x) / 2, song.lanes.player1Notes->Position().x, 1e-3);
                     const float gap = c.downscroll ? popupBounds.min.y - receptors.max.y : receptors.min.y - popupBounds.max.y;
                     EXPECT_GE(gap, 0.0f) << "clear of the receptors";
                     EXPECT_LE(gap, 1.5f) << "by the receptors";
@@ -258,7 +258,7 @@ TEST(SongPopups, PopupAndComboNeverOverlapNorLeaveTheScreen) {
                     << "combo at frame " << frame;
             }
             if (std::string(c.place) == "lanes") {
-                EXPECT_NEAR(song.playerOneComboText->transform().Position().x, song.player1Notes->Position().x, 1e-3);
+                EXPECT_NEAR(song.hud.playerOneComboText->transform().Position().x, song.lanes.player1Notes->Position().x, 1e-3);
             }
         }
         EXPECT_GT(framesBothShown, 100) << "popup and counter were on screen together";

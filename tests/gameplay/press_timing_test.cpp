@@ -37,7 +37,7 @@ InputEvent DownPress(Source source, SongSession& session, double atSeconds) {
         case Source::Key: event = platform::render::KeyEvent(InputEventType::KeyDown, platform::render::Key::S); break;
         case Source::Pad: event = platform::render::PadEvent(InputEventType::PadButtonDown, platform::render::PadButton::A); break;
         case Source::OnScreen: {
-            const auto r = session.Song()->DownUI->ScreenRect();
+            const auto r = session.Song()->controls.DownUI->ScreenRect();
             event = platform::render::PointerEvent(InputEventType::PointerDown, 1, {r.x + r.w / 2, r.y + r.h / 2});
             break;
         }

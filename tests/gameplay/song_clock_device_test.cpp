@@ -69,7 +69,7 @@ TEST_P(SongClockOnDevice, ChartFollowsTheMusicHeardAndTheSongEndsWithItsMusic) {
     menu::OptionsV2::SetBotPlay(true);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     Song* song = session.Song();
-    song->musicClip = AudibleMusic(300.0);
+    song->audio.musicClip = AudibleMusic(300.0);
     int resolved = 0;
     song->onNoteResolved = [&](const gameplay::NoteObject&, Song::Resolution, Song::Rating, float) { ++resolved; };
     ASSERT_TRUE(session.RunUntilMusic());
@@ -135,12 +135,12 @@ TEST(SongClockOnDevice, APauseHoldsTheClockAndItRunsOnWithoutAJumpThenDeathZeroe
     session.Media().Audio().OpenOn(device);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     Song& song = *session.Song();
-    song.musicClip = AudibleMusic(20.0);
+    song.audio.musicClip = AudibleMusic(20.0);
     ASSERT_TRUE(session.RunUntilMusic());
     ASSERT_TRUE(session.RunUntilClock(2000));
     session.PressEscape();
     session.Game().StepFrames(1);
-    ASSERT_TRUE(song.PauseScreen->ActiveSelf());
+    ASSERT_TRUE(song.hud.PauseScreen->ActiveSelf());
     const double pausedAt = song.ChartClockMs();
     session.Game().StepFrames(120);
     EXPECT_DOUBLE_EQ(song.ChartClockMs(), pausedAt) << "stands while paused";

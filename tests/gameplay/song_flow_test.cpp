@@ -86,12 +86,12 @@ TEST(SongFlow, NotesTravelToTheirReceptorsAndDownscrollMirrors) {
         session.Game().StepFrames(1);
         const NoteObject* note = FindNote(song, 3000, true);
         ASSERT_NE(note, nullptr);
-        const float receptorY = song.player1NoteSprites[2]->transform().Position().y;
+        const float receptorY = song.lanes.player1NoteSprites[2]->transform().Position().y;
         const float clock = static_cast<float>(session.ClockMs());
         const float expected = receptorY + (clock - 3000) * 0.009f;
         const float y = note->transform().Position().y;
         EXPECT_NEAR(y, downscroll ? 8.9f - expected : expected, 1e-3) << "downscroll " << downscroll;
-        EXPECT_NEAR(note->transform().Position().x, song.player1NoteSprites[2]->transform().Position().x, 1e-4);
+        EXPECT_NEAR(note->transform().Position().x, song.lanes.player1NoteSprites[2]->transform().Position().x, 1e-4);
         menu::OptionsV2::SetDownscroll(false);
     }
 }
@@ -122,7 +122,7 @@ TEST(SongFlow, PlayerNoteIsMissedOnlyOnceMoreThan250MsLate) {
     EXPECT_EQ(song.GetTally().misses, 1);
     EXPECT_FLOAT_EQ(song.HealthValue, 96);
     EXPECT_EQ(song.playerOneStats.currentScore, -5);
-    EXPECT_TRUE(song.vocalSource->mute);
+    EXPECT_TRUE(song.audio.vocalSource->mute);
 }
 
 TEST(SongFlow, HitWindowAndGradeBoundaries) {
@@ -166,10 +166,10 @@ TEST(SongFlow, GradesScoreComboAndHealthClampAt200) {
     EXPECT_EQ(song.playerOneStats.currentScore, 15);
     EXPECT_EQ(song.playerOneStats.currentCombo, 0) << "a Shit breaks the combo";
     EXPECT_EQ(song.playerOneStats.totalNoteHits, 3);
-    EXPECT_EQ(song.playerOneScoringText->text, "000015");
+    EXPECT_EQ(song.hud.playerOneScoringText->text, "000015");
     song.playerOneStats.currentScore = -5;
     song.UpdateScoringInfo();
-    EXPECT_EQ(song.playerOneScoringText->text, "-000005");
+    EXPECT_EQ(song.hud.playerOneScoringText->text, "-000005");
 }
 
 TEST(SongFlow, DeathStartsOnceAtZeroAndStoresNothing) {
@@ -179,11 +179,11 @@ TEST(SongFlow, DeathStartsOnceAtZeroAndStoresNothing) {
     Song& song = *session.Song();
     song.SetHealth(4);
     ASSERT_TRUE(session.Game().RunUntil([&] { return song.isDead; }, 200)) << "a miss at 4 health kills";
-    EXPECT_TRUE(song.DeathPanel->ActiveSelf());
+    EXPECT_TRUE(song.death.DeathPanel->ActiveSelf());
     EXPECT_EQ(song.stopwatch.ElapsedMilliseconds(), 0);
     song.SetHealth(-10);  // a second drop changes nothing
     session.Game().StepFrames(60 * 3);
-    EXPECT_TRUE(song.DeathButtons->ActiveSelf()) << "the buttons come after 2 s";
+    EXPECT_TRUE(song.death.DeathButtons->ActiveSelf()) << "the buttons come after 2 s";
     EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
     song.Btn_DeathEnd();
     ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 300));
@@ -221,7 +221,7 @@ TEST(SongFlow, GhostTappingDecidesWhetherAStrayPressCosts) {
         session.PressAt(0, 1000);  // the note is 2 s away
         session.PressAt(3, 1100);  // an empty lane
         EXPECT_NE(FindNote(song, 3000, true), nullptr) << "the note stays";
-        EXPECT_TRUE(song.player1NotesAnimators[3]->IsInState("Normal") || song.player1NotesAnimators[3]->IsInState("Pressed"));
+        EXPECT_TRUE(song.lanes.player1NotesAnimators[3]->IsInState("Normal") || song.lanes.player1NotesAnimators[3]->IsInState("Pressed"));
         if (ghost) {
             EXPECT_EQ(song.GetTally().misses, 0);
             EXPECT_FLOAT_EQ(song.HealthValue, 100);
@@ -279,20 +279,20 @@ TEST(SongFlow, PauseAndResumeKeepTheSongClockContinuous) {
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     Song& song = *session.Song();
     song.PauseSong();
-    EXPECT_FALSE(song.PauseScreen->ActiveSelf()) << "no pausing during the count-in";
+    EXPECT_FALSE(song.hud.PauseScreen->ActiveSelf()) << "no pausing during the count-in";
     ASSERT_TRUE(session.RunUntilMusic());
     ASSERT_TRUE(session.RunUntilClock(1000));
     session.PressEscape();
     session.Game().StepFrames(1);
-    ASSERT_TRUE(song.PauseScreen->ActiveSelf());
+    ASSERT_TRUE(song.hud.PauseScreen->ActiveSelf());
     const long long pausedAt = session.ClockMs();
-    const double musicAt = song.musicSources->Time();
+    const double musicAt = song.audio.musicSources->Time();
     session.Game().StepFrames(300);
     EXPECT_EQ(session.ClockMs(), pausedAt);
-    EXPECT_DOUBLE_EQ(song.musicSources->Time(), musicAt);
+    EXPECT_DOUBLE_EQ(song.audio.musicSources->Time(), musicAt);
     session.PressEscape();
     session.Game().StepFrames(1);
-    EXPECT_FALSE(song.PauseScreen->ActiveSelf());
+    EXPECT_FALSE(song.hud.PauseScreen->ActiveSelf());
     session.Game().StepFrames(10);
     EXPECT_EQ(session.ClockMs(), pausedAt + 100) << "no jump over the pause";
 }
@@ -418,7 +418,7 @@ TEST(SongFlow, AnEmptyLanePressOnlySoundsAMissAndTheOtherLanesGoOn) {
     session.Player()->Btn_Control_Down(0);  // empty lane, handled before lane 3 in the same frame
     session.Player()->Btn_Control_Down(3);
     session.Game().StepFrames(1);
-    EXPECT_FALSE(song.vocalSource->mute) << "the hit after it unmuted the vocals again";
+    EXPECT_FALSE(song.audio.vocalSource->mute) << "the hit after it unmuted the vocals again";
     EXPECT_EQ(song.GetTally().misses, 1);
     EXPECT_EQ(song.GetTally().grades[0], 1) << "lane 3 was still handled";
     EXPECT_FLOAT_EQ(song.HealthValue, 105) << "the empty press cost nothing";
@@ -459,8 +459,8 @@ TEST(SongFlow, DeathInAShortFreePlaySongEndsNothingAndStoresNothing) {
     session.Game().StepFrames(60 * 10);
     ASSERT_NE(session.Song(), nullptr);
     EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << "the death screen stays up";
-    EXPECT_TRUE(session.Song()->DeathPanel->ActiveSelf());
-    EXPECT_TRUE(session.Song()->DeathButtons->ActiveSelf());
+    EXPECT_TRUE(session.Song()->death.DeathPanel->ActiveSelf());
+    EXPECT_TRUE(session.Song()->death.DeathButtons->ActiveSelf());
     EXPECT_FALSE(session.Song()->endSong);
     EXPECT_EQ(platform::Prefs::Shared().GetInt("Test_song0", -1), 1234) << "the stored score is kept";
 }
@@ -502,7 +502,7 @@ TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
         EXPECT_EQ(InstantStory::indices, (std::vector<int>{0})) << c.name << ": the next song was set up";
         EXPECT_EQ(song->curIndex, 0) << c.name;
         EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << c.name;
-        EXPECT_TRUE(song->DeathPanel->ActiveSelf()) << c.name;
+        EXPECT_TRUE(song->death.DeathPanel->ActiveSelf()) << c.name;
         EXPECT_FALSE(platform::Prefs::Shared().HasKey("weekTest0")) << c.name;
     }
 }
@@ -516,12 +516,12 @@ TEST(SongFlow, TheComboLabelStartsFadingDuringARunOfQuickHits) {
     session.PressAt(0, 2000);
     session.PressAt(0, 2200);
     ASSERT_TRUE(session.RunUntilClock(2390));
-    EXPECT_LT(song.playerOneComboText->GetColor().a, 0.9f) << "the first hit's fade began at 2250";
+    EXPECT_LT(song.hud.playerOneComboText->GetColor().a, 0.9f) << "the first hit's fade began at 2250";
     session.PressAt(0, 2400);
-    EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 1.0f) << "a hit cancels the fade";
-    EXPECT_EQ(song.playerOneComboText->text, "003");
+    EXPECT_FLOAT_EQ(song.hud.playerOneComboText->GetColor().a, 1.0f) << "a hit cancels the fade";
+    EXPECT_EQ(song.hud.playerOneComboText->text, "003");
     ASSERT_TRUE(session.RunUntilClock(3500));
-    EXPECT_FLOAT_EQ(song.playerOneComboText->GetColor().a, 0.0f);
+    EXPECT_FLOAT_EQ(song.hud.playerOneComboText->GetColor().a, 0.0f);
 }
 
 TEST(SongFlow, AResizeMidSongReLaysTheCamerasAtOnce) {
@@ -531,19 +531,19 @@ TEST(SongFlow, AResizeMidSongReLaysTheCamerasAtOnce) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
-        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 5.0f);
+        EXPECT_FLOAT_EQ(song.cameras.mainCamera->orthographicSize, 5.0f);
         session.Engine().SetScreenSize(1280, 960);  // 4:3
         session.Game().StepFrames(1);
         const float a = (1280.0f / 960.0f) / 1.7777778f;
-        EXPECT_FLOAT_EQ(song.defaultGameZoom, 10 - 5 * a) << downscroll;
-        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 10 - 5 * a) << downscroll;
-        EXPECT_FLOAT_EQ(song.uiCamera->orthographicSize, 7 - 3.5f * a) << downscroll;
+        EXPECT_FLOAT_EQ(song.cameras.defaultGameZoom, 10 - 5 * a) << downscroll;
+        EXPECT_FLOAT_EQ(song.cameras.mainCamera->orthographicSize, 10 - 5 * a) << downscroll;
+        EXPECT_FLOAT_EQ(song.cameras.uiCamera->orthographicSize, 7 - 3.5f * a) << downscroll;
         const float c = 4 - 0.5714286f * (7 - 3.5f * a) + (downscroll ? 1.5f * (7 - 3.5f * a) : 0.0f);
-        EXPECT_NEAR(song.uiCamera->transform().Position().y, c, 1e-4) << downscroll;
+        EXPECT_NEAR(song.cameras.uiCamera->transform().Position().y, c, 1e-4) << downscroll;
         song.PauseSong();  // the stage stands, the layout still follows
         session.Engine().SetScreenSize(1920, 1080);
         session.Game().StepFrames(1);
-        EXPECT_FLOAT_EQ(song.mainCamera->orthographicSize, 5.0f) << "paused; downscroll " << downscroll;
+        EXPECT_FLOAT_EQ(song.cameras.mainCamera->orthographicSize, 5.0f) << "paused; downscroll " << downscroll;
         menu::OptionsV2::SetDownscroll(false);
     }
 }
@@ -567,16 +567,16 @@ TEST(SongFlow, AWindowResizedMidSongKeepsTheWholeStageOnScreen) {
         EXPECT_NEAR(static_cast<float>(screen.w) / static_cast<float>(screen.h), 16.0f / 9.0f, 0.01f) << "the stage's shape";
         EXPECT_TRUE(screen.w == c.width || screen.h == c.height) << "as large as fits";
         const platform::render::SizeI size{screen.w, screen.h};
-        for (const platform::SpriteRenderer* receptor : song.player1NoteSprites) {
+        for (const platform::Ref<platform::SpriteRenderer>& receptor : song.lanes.player1NoteSprites) {
             const platform::render::WorldBounds bounds = receptor->Bounds();
-            const platform::Vector2 a = song.uiCamera->WorldToScreen({bounds.min.x, bounds.min.y, 0}, size);
-            const platform::Vector2 b = song.uiCamera->WorldToScreen({bounds.max.x, bounds.max.y, 0}, size);
+            const platform::Vector2 a = song.cameras.uiCamera->WorldToScreen({bounds.min.x, bounds.min.y, 0}, size);
+            const platform::Vector2 b = song.cameras.uiCamera->WorldToScreen({bounds.max.x, bounds.max.y, 0}, size);
             EXPECT_GE(std::min(a.x, b.x), 0.0f);
             EXPECT_GE(std::min(a.y, b.y), 0.0f);
             EXPECT_LE(std::max(a.x, b.x), static_cast<float>(size.width));
             EXPECT_LE(std::max(a.y, b.y), static_cast<float>(size.height));
         }
-        for (const platform::RectTransform* rect : {song.healthBar, song.playerOneScoringText->Rect(), song.SongNameText->Rect()}) {
+        for (const platform::RectTransform* rect : {song.hud.healthBar.Get(), song.hud.playerOneScoringText->Rect(), song.hud.SongNameText->Rect()}) {
             const platform::render::RectF r = rect->ScreenRect();
             EXPECT_GE(r.x, -0.5f);
             EXPECT_GE(r.y, -0.5f);
@@ -597,7 +597,7 @@ TEST(SongFlow, AWindowResizedMidSongKeepsTheWholeStageOnScreen) {
             EXPECT_TRUE(black(c.width / 2, screen.y + screen.h + screen.y / 2)) << "bar below";
         }
         // The opponent's red half of the health bar, drawn where its rectangle lies on the screen.
-        const platform::render::RectF bar = song.healthBar->ScreenRect();
+        const platform::render::RectF bar = song.hud.healthBar->ScreenRect();
         const auto red = frame.At(screen.x + static_cast<int>(bar.x + bar.w * 0.2f), screen.y + static_cast<int>(bar.y + bar.h / 2));
         EXPECT_TRUE(red.r > 200 && red.g < 60 && red.b < 60) << "the health bar drawn inside the screen";
     }

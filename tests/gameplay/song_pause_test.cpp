@@ -21,16 +21,16 @@ TEST(SongPause, AnyEnginePauseHoldsTheSongClockMusicAndNotesAndResumesWithoutAJu
 
     session.Engine().SetPaused(true);
     const long long pausedAt = session.ClockMs();
-    const double musicAt = controller.musicSources->Time();
-    EXPECT_FALSE(controller.musicSources->IsPlaying());
+    const double musicAt = controller.audio.musicSources->Time();
+    EXPECT_FALSE(controller.audio.musicSources->IsPlaying());
     session.Game().StepFrames(200);
     EXPECT_EQ(session.ClockMs(), pausedAt);
-    EXPECT_DOUBLE_EQ(controller.musicSources->Time(), musicAt);
+    EXPECT_DOUBLE_EQ(controller.audio.musicSources->Time(), musicAt);
     EXPECT_FLOAT_EQ(note->transform().Position().y, noteY);
-    EXPECT_FALSE(controller.PauseScreen->ActiveSelf()) << "only the song's own pause shows its screen";
+    EXPECT_FALSE(controller.hud.PauseScreen->ActiveSelf()) << "only the song's own pause shows its screen";
 
     session.Engine().SetPaused(false);
-    EXPECT_TRUE(controller.musicSources->IsPlaying());
+    EXPECT_TRUE(controller.audio.musicSources->IsPlaying());
     session.Game().StepFrames(10);
     EXPECT_EQ(session.ClockMs(), pausedAt + 100);
     EXPECT_NE(note->transform().Position().y, noteY);

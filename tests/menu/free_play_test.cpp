@@ -15,6 +15,7 @@
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/render/Image.h"
 
@@ -121,6 +122,29 @@ TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
     EXPECT_EQ(menu.songsPool.size(), largestCount) << "the pool only grows";
 }
 
+TEST_F(FreePlay, TheListsLayOutOnlyWhenTheirEntriesChange) {
+    OpenFreePlay();
+    const auto& songs = Find<platform::FlowLayout>("Song List");
+    const auto& bundles = Find<platform::FlowLayout>("Bundle List");
+    Step(5);  // the score counts up; the lists stand still
+    const std::uint64_t songLayouts = songs.LayoutCount(), bundleLayouts = bundles.LayoutCount();
+    Step(30);
+    EXPECT_EQ(songs.LayoutCount(), songLayouts);
+    EXPECT_EQ(bundles.LayoutCount(), bundleLayouts);
+
+    int other = -1;
+    for (std::size_t i = 1; i < Catalogue().bundleAsyncDatas.size() && other < 0; ++i) {
+        if (Catalogue().bundleAsyncDatas[i].songs.size() != Catalogue().bundleAsyncDatas[0].songs.size())
+            other = static_cast<int>(i);
+    }
+    ASSERT_GE(other, 0) << "the demo content has bundles of different sizes";
+    ASSERT_TRUE(Press("Bundle " + std::to_string(other)));
+    Step(30);
+    // Other entries shown: the song list lays out again, once; the bundles stay as they were.
+    EXPECT_EQ(songs.LayoutCount(), songLayouts + 1);
+    EXPECT_EQ(bundles.LayoutCount(), bundleLayouts);
+}
+
 TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
     OpenFreePlay();
     menu::MenuV2& menu = *Menu();
@@ -139,6 +163,15 @@ TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
     EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 0", "Song 2"}));
     ASSERT_TRUE(Press("Bundle 3"));
     EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 3", "Song 0"})) << "the new bundle's first song";
+    // The others all look alike, whether chosen before or never.
+    for (const menu::SongButtonV2* entry : menu.songsPool) {
+        if (!entry->gameObject().ActiveSelf() || entry->songID == 0) continue;
+        EXPECT_EQ(entry->background->GetColor(), menu.selectColor.ToColor()) << entry->gameObject().name;
+    }
+    for (const menu::BundleButtonV2* entry : menu.ListBundleButton) {
+        if (entry->bundleID == 3) continue;
+        EXPECT_EQ(entry->background->GetColor(), menu.bundleColor.ToColor()) << entry->gameObject().name;
+    }
     // The ring is drawn: the chosen entry's outline shows gold where the others' do not.
     const auto ringPixels = [this](const std::string& name) {
         media_->DrawFrame();

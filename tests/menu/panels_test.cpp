@@ -12,7 +12,9 @@
 #include "platform/assets/AssetPacks.h"
 #include "platform/ads/AdNetwork.h"
 #include "menu/MenuFixture.h"
+#include "platform/render/Image.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -296,6 +298,49 @@ TEST_F(BannerOrder, ThePacksBannerIsNotServedOnceThePackIsInstalled) {
     for (const std::string& picture : shown(4)) {
         EXPECT_FALSE(picture.empty()) << "another banner shows";
         EXPECT_NE(picture, pack);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Panels, TheResultsFiguresEachTakeALineOfTheirOwn) {
+    content::RunSummary run;
+    run.asset = "Kaldor_bramble";
+    run.misses = 14;
+    run.strayPresses = 14;
+    run.judgedNotes = 21;
+    run.accuracy = 94.05;
+    Transition().finishedRun = run;
+    Engine().LoadScene(0);
+    Step(2);
+    Rest();
+    // The rows a label's letters take: the frame with it and without it differ there.
+    const auto rows = [this](const std::string& name) {
+        platform::Text& label = Find<platform::Text>(name);
+        media_->DrawFrame();
+        const platform::render::DecodedImage with = media_->Device().ReadPixels();
+        label.SetEnabled(false);
+        media_->DrawFrame();
+        const platform::render::DecodedImage without = media_->Device().ReadPixels();
+        label.SetEnabled(true);
+        std::pair<int, int> span{with.height, -1};
+        for (int y = 0; y < with.height; ++y)
+            for (int x = 0; x < with.width; ++x) {
+                const auto a = with.At(x, y), b = without.At(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60)
+                    span = {std::min(span.first, y), std::max(span.second, y)};
+            }
+        return span;
+    };
+    std::pair<int, int> above{-1, -1};
+    for (const char* name : {"Results Misses", "Results Misses Not Notes", "Results Max Combo", "Results Accuracy"}) {
+        const auto span = rows(name);
+        ASSERT_GE(span.second, span.first) << name << " shows nothing";
+        EXPECT_LT(span.second - span.first, 40) << name << " takes more than a line";
+        EXPECT_GT(span.first, above.second) << name << " runs into the line above";
+        above = span;
     }
 }
 

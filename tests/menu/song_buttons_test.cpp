@@ -23,9 +23,9 @@ TEST(SongButtons, SavedPlacesAreUsedAndKeptOnScreen) {
     menu::OptionsV2::ButtonSize = 200;
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     gameplay::Song& song = *session.Song();
-    EXPECT_EQ(song.LeftUI->anchoredPosition, (platform::Vector2{700, 420}));
-    EXPECT_EQ(song.LeftUI->sizeDelta, (platform::Vector2{200, 200}));
-    EXPECT_EQ(song.RightUI->anchoredPosition, (platform::Vector2{100, 720 - 100}));
+    EXPECT_EQ(song.controls.LeftUI->anchoredPosition, (platform::Vector2{700, 420}));
+    EXPECT_EQ(song.controls.LeftUI->sizeDelta, (platform::Vector2{200, 200}));
+    EXPECT_EQ(song.controls.RightUI->anchoredPosition, (platform::Vector2{100, 720 - 100}));
 }
 
 TEST(SongButtons, AForcedWeekLayoutLastsForTheWeekOnly) {
@@ -34,11 +34,11 @@ TEST(SongButtons, AForcedWeekLayoutLastsForTheWeekOnly) {
     menu::OptionsV2::arrowPosition = 0;
     session.Transition()->forcedArrowPosition = 3;
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Test_song"}));
-    EXPECT_FALSE(session.Song()->player2Notes->gameObject().ActiveSelf()) << "layout 3 hides the opponent's lanes";
+    EXPECT_FALSE(session.Song()->lanes.player2Notes->gameObject().ActiveSelf()) << "layout 3 hides the opponent's lanes";
     EXPECT_EQ(menu::OptionsV2::arrowPosition, 0);
     session.Transition()->forcedArrowPosition = -1;
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
-    EXPECT_TRUE(session.Song()->player2Notes->gameObject().ActiveSelf());
+    EXPECT_TRUE(session.Song()->lanes.player2Notes->gameObject().ActiveSelf());
 }
 
 }  // namespace

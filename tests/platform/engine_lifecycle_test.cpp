@@ -284,6 +284,23 @@ TEST(EngineLifecycle, UsingADeadRefThrowsNamingTheTypeAndTheFrameLoopContainsIt)
     EXPECT_NE(game.LogText().find("on 'user'"), std::string::npos);
 }
 
+// A transform is no engine object of its own: a reference to it lives and dies with the
+// object that holds it, including when that object goes with its parent.
+TEST(EngineLifecycle, ARefToATransformEmptiesWithItsObject) {
+    HeadlessGame game;
+    auto& parent = game.MakeObject("parent");
+    auto& child = game.MakeObject("child", &parent.transform);
+    auto& other = game.MakeObject("other");
+    Ref<Transform> childTransform(child.transform);
+    Ref<Transform> otherTransform(other.transform);
+    ASSERT_EQ(childTransform.Get(), &child.transform);
+    game.engine().Destroy(parent);
+    game.StepFrames(1);
+    EXPECT_FALSE(childTransform);
+    EXPECT_THROW((void)childTransform->Position(), DeadReferenceError);
+    EXPECT_EQ(otherTransform.Get(), &other.transform) << "another object's transform stays";
+}
+
 TEST(EngineLifecycle, DestroyingOneComponentKeepsTheObject) {
     HeadlessGame game;
     auto& object = game.MakeObject("x");

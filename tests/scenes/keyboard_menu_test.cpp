@@ -125,9 +125,9 @@ TEST_F(KeyboardMenu, FromLaunchToASongAndBackByKeysAlone) {
     EXPECT_EQ(session_.Transition()->assetName, "Song_b");
     ASSERT_TRUE(session_.RunUntilMusic());
     Press(Key::Escape);
-    ASSERT_TRUE(session_.Song()->PauseScreen->ActiveSelf());
+    ASSERT_TRUE(session_.Song()->hud.PauseScreen->ActiveSelf());
     Press(Key::Escape);
-    EXPECT_FALSE(session_.Song()->PauseScreen->ActiveSelf());
+    EXPECT_FALSE(session_.Song()->hud.PauseScreen->ActiveSelf());
     ASSERT_TRUE(session_.Game().RunUntil([this] { return session_.Engine().ActiveSceneIndex() == 0; }, 3000));
     EXPECT_EQ(platform::Prefs::Shared().GetInt("Song_b0", -1), 3 * 10) << "three Sick hits by the bot, stored";
 

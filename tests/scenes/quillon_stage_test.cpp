@@ -44,8 +44,8 @@ TEST_F(QuillonStage, TheWatchersStandOnTheSnowBehindTheSingers) {
 
     // The singers in their own skins, as the normal view shows them.
     song()->SetBFSkinDefault();
-    const auto opponent = BoundsOf(song()->opponentAnimator->gameObject());
-    const auto boyfriend = BoundsOf(song()->boyfriendAnimator->gameObject());
+    const auto opponent = BoundsOf(song()->stage.opponentAnimator->gameObject());
+    const auto boyfriend = BoundsOf(song()->stage.boyfriendAnimator->gameObject());
     const float floor = std::min(opponent.min.y, boyfriend.min.y);  // the singers' feet
     const float heads = std::min(opponent.max.y, boyfriend.max.y);
     for (const content::SceneAnims* watcher : {&quillon->Green, &quillon->Orange, &quillon->Purple}) {

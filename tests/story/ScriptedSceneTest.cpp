@@ -57,16 +57,16 @@ TEST(Quillon, TheOpeningStartsTheSongAtOnceThenTypesItsTwoLinesOnTime) {
     const content::WeekRecord week = QuillonWeek();
     auto& quillon = kit.BuildAs<story::QuillonStoryObject>(week);
     kit.Camera().playerOneOffset = {7, 7, -10};
-    kit.Song().defaultGameZoom = 4.5f;
+    kit.Song().cameras.defaultGameZoom = 4.5f;
     const std::size_t objects = kit.Engine().ObjectCount();
     kit.Mark();
     quillon.Init(0);
     EXPECT_EQ(quillon.StartSongCalls(), 1) << "the first step hands the song back";
-    EXPECT_FLOAT_EQ(kit.Song().defaultGameZoom, 2.75f);
-    EXPECT_FLOAT_EQ(kit.Song().mainCamera->orthographicSize, 2.75f);
+    EXPECT_FLOAT_EQ(kit.Song().cameras.defaultGameZoom, 2.75f);
+    EXPECT_FLOAT_EQ(kit.Song().cameras.mainCamera->orthographicSize, 2.75f);
     EXPECT_EQ(kit.Camera().playerOneOffset.y, -1.5f);
     EXPECT_EQ(kit.Boyfriend().spriteAnimations[3]->Frames, week.SkinsBF[3].anims) << "the close-up skin";
-    EXPECT_EQ(kit.Song().boyfriendPortraitNormal, week.Portrait);
+    EXPECT_EQ(kit.Song().stage.boyfriendPortraitNormal, week.Portrait);
     EXPECT_EQ(kit.Opponent().spriteRenderer->GetColor().a, 0) << "the player is alone";
     EXPECT_EQ(kit.Engine().ObjectCount(), objects + 1) << "one copy of the light";
     const struct {
@@ -127,7 +127,7 @@ TEST(Quillon, AShortSongRunsTheStepsAboveItsLengthOnConsecutiveFrames) {
     const content::WeekRecord week = QuillonWeek();
     auto& quillon = kit.BuildAs<story::QuillonStoryObject>(week);
     const Kinetto::SharedFrames ownIdle = kit.Boyfriend().spriteAnimations[0]->Frames;
-    kit.Song().defaultGameZoom = 4.5f;
+    kit.Song().cameras.defaultGameZoom = 4.5f;
     kit.Song().Checktime = 180;  // a song of three minutes: shorter than 195, 192 and 183
     kit.Mark();
     quillon.Init(0);
@@ -144,8 +144,8 @@ TEST(Quillon, AShortSongRunsTheStepsAboveItsLengthOnConsecutiveFrames) {
     EXPECT_EQ(kit.Boyfriend().spriteAnimations[0]->SpriteAnimationType, Kinetto::SpriteAnimationType::Looping);
     EXPECT_EQ(kit.Boyfriend().spriteAnimations[0]->Frames, ownIdle) << "the boyfriend's own idle is back";
     kit.Step(60);
-    EXPECT_FLOAT_EQ(kit.Song().defaultGameZoom, 4.5f);
-    EXPECT_FLOAT_EQ(kit.Song().mainCamera->orthographicSize, 4.5f);
+    EXPECT_FLOAT_EQ(kit.Song().cameras.defaultGameZoom, 4.5f);
+    EXPECT_FLOAT_EQ(kit.Song().cameras.mainCamera->orthographicSize, 4.5f);
     const std::size_t objects = kit.Engine().ObjectCount();
     for (float left : {115.0f, 104.0f, 77.0f}) {
         kit.Song().Checktime = left;
@@ -184,11 +184,11 @@ TEST(Ombrin, TheOpponentIsHiddenShownAndReskinnedAtItsThresholds) {
     StoryKit kit({"Ombrin_umbra"});
     const content::WeekRecord week = OmbrinWeek();
     auto& ombrin = kit.BuildAs<story::OmbrinStoryObject>(week);
-    kit.Song().defaultGameZoom = 4;
+    kit.Song().cameras.defaultGameZoom = 4;
     kit.Song().Checktime = 300;
     ombrin.Init(0);
     EXPECT_EQ(ombrin.StartSongCalls(), 1);
-    EXPECT_FLOAT_EQ(kit.Song().mainCamera->orthographicSize, 2);
+    EXPECT_FLOAT_EQ(kit.Song().cameras.mainCamera->orthographicSize, 2);
     EXPECT_FLOAT_EQ(kit.Camera().playerTwoOffset.x, -5.25f);
     platform::SpriteRenderer& opponent = *kit.Opponent().spriteRenderer;
     const auto setOf = [&]() -> int {
@@ -211,7 +211,7 @@ TEST(Ombrin, TheOpponentIsHiddenShownAndReskinnedAtItsThresholds) {
         EXPECT_EQ(opponent.GetColor().a > 0.5f, step.visible) << step.left;
         EXPECT_EQ(setOf(), step.set) << step.left;
     }
-    EXPECT_FLOAT_EQ(kit.Song().mainCamera->orthographicSize, 4) << "the zoom came back at 292";
+    EXPECT_FLOAT_EQ(kit.Song().cameras.mainCamera->orthographicSize, 4) << "the zoom came back at 292";
     // A second run applies set 1 from exactly its own five skins again.
     kit.Song().Checktime = 300;
     ombrin.Init(1);
@@ -253,7 +253,7 @@ TEST(Zanthor, TheIntroIsTheCountInAndTheOpponentAppearsUnderAFlashAt118) {
         zanthor.Init(0);
         kit.Step(3);  // the missing video ends at once
         EXPECT_EQ(zanthor.StartSongCalls(), 1);
-        EXPECT_EQ(kit.Song().startSound, week.Intro);
+        EXPECT_EQ(kit.Song().audio.startSound, week.Intro);
         platform::SpriteRenderer& opponent = *kit.Opponent().spriteRenderer;
         if (length > 118) {
             EXPECT_FLOAT_EQ(opponent.GetColor().a, 0) << "hidden from the start";

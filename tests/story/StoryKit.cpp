@@ -75,10 +75,10 @@ StoryKit::StoryKit(std::vector<std::string> weekSongs) : game_(kFps) {
 
     platform::GameObject& songObject = game_.MakeObject("Song");
     song_ = &songObject.AddComponent<gameplay::Song>();
-    song_->mainCamera = &camera;
-    song_->opponentAnimator = opponent_;
-    song_->boyfriendAnimator = boyfriend_;
-    song_->girlfriendAnimator = companion_;
+    song_->cameras.mainCamera = &camera;
+    song_->stage.opponentAnimator = opponent_;
+    song_->stage.boyfriendAnimator = boyfriend_;
+    song_->stage.girlfriendAnimator = companion_;
     song_->isStoryMode = true;
     song_->songAsyncData = std::make_shared<content::SongAsyncData>();
     song_->songAsyncData->Animations = Skin("songSkin", 5);
