@@ -32,8 +32,8 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool Ok() const { return stmt_ != nullptr; }
-    int prepareCode() const { return rc_; }
-    sqlite3_stmt* get() { return stmt_; }
+    int PrepareCode() const { return rc_; }
+    sqlite3_stmt* Get() { return stmt_; }
     void BindText(int index, std::string_view text) {
         sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
@@ -248,12 +248,12 @@ Result<std::optional<Prefs::Value>> Prefs::Read(std::string_view key) const {
     Statement stmt(db_, "SELECT text_value, int_value, is_int FROM prefs WHERE key = ?1");
     if (!stmt.Ok()) return Fail("cannot read \"" + std::string(key) + "\"");
     stmt.BindText(1, key);
-    const int rc = sqlite3_step(stmt.get());
+    const int rc = sqlite3_step(stmt.Get());
     if (rc == SQLITE_DONE) return std::optional<Value>();
     if (rc != SQLITE_ROW) return Fail("cannot read \"" + std::string(key) + "\"");
-    if (sqlite3_column_int(stmt.get(), 2) != 0) return std::optional<Value>(Value{sqlite3_column_int64(stmt.get(), 1)});
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-    const int size = sqlite3_column_bytes(stmt.get(), 0);
+    if (sqlite3_column_int(stmt.Get(), 2) != 0) return std::optional<Value>(Value{sqlite3_column_int64(stmt.Get(), 1)});
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Get(), 0));
+    const int size = sqlite3_column_bytes(stmt.Get(), 0);
     return std::optional<Value>(Value{text ? std::string(text, static_cast<std::size_t>(size)) : std::string()});
 }
 
@@ -301,7 +301,7 @@ Result<void> Prefs::Commit(const std::string& key, const Value& value) {
         Statement stmt(db_, "DELETE FROM prefs WHERE key = ?1");
         if (!stmt.Ok()) return Fail("cannot delete \"" + key + "\"");
         stmt.BindText(1, key);
-        if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot delete \"" + key + "\"");
+        if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot delete \"" + key + "\"");
         return {};
     }
     Statement stmt(db_,
@@ -311,15 +311,15 @@ Result<void> Prefs::Commit(const std::string& key, const Value& value) {
     if (!stmt.Ok()) return Fail("cannot store \"" + key + "\"");
     stmt.BindText(1, key);
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
-        sqlite3_bind_null(stmt.get(), 2);
-        sqlite3_bind_int64(stmt.get(), 3, *number);
-        sqlite3_bind_int(stmt.get(), 4, 1);
+        sqlite3_bind_null(stmt.Get(), 2);
+        sqlite3_bind_int64(stmt.Get(), 3, *number);
+        sqlite3_bind_int(stmt.Get(), 4, 1);
     } else {
         stmt.BindText(2, std::get<std::string>(value));
-        sqlite3_bind_null(stmt.get(), 3);
-        sqlite3_bind_int(stmt.get(), 4, 0);
+        sqlite3_bind_null(stmt.Get(), 3);
+        sqlite3_bind_int(stmt.Get(), 4, 0);
     }
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot store \"" + key + "\"");
+    if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot store \"" + key + "\"");
     return {};
 }
 
@@ -356,8 +356,8 @@ std::vector<std::string> Prefs::Keys() const {
     std::vector<std::string> keys;
     Statement stmt(db_, "SELECT key FROM prefs ORDER BY key");
     if (stmt.Ok()) {
-        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        while (sqlite3_step(stmt.Get()) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Get(), 0));
             std::string key = text ? text : "";
             if (!pending_.contains(key)) keys.push_back(std::move(key));
         }
