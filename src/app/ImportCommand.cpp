@@ -322,11 +322,17 @@ std::vector<SongSource> SongSourcesIn(const fs::path& folder, const std::string&
     return sources;
 }
 
-// A zipped pack unpacks to its song folders, or to one folder (the pack's) holding them.
-std::vector<SongSource> PackSourcesIn(const fs::path& unpacked, const std::string& shown, std::optional<std::string>& packName) {
+// A zipped pack unpacks to its song folders, or to one folder (the pack's) holding them; the
+// bundle is named after that folder, else after the zip. A zip whose root is a song folder is
+// one song.
+std::vector<SongSource> PackSourcesIn(const fs::path& unpacked, const fs::path& zip, std::optional<std::string>& packName) {
+    const std::string shown = zip.string();
+    if (auto one = SongSourceIn(unpacked, shown)) return {*one};
     std::optional<std::string> ignored;
-    auto sources = SongSourcesIn(unpacked, shown, ignored);
-    if (!sources.empty()) return sources;
+    if (auto sources = SongSourcesIn(unpacked, shown, ignored); !sources.empty()) {
+        packName = FolderName(zip.stem().string());
+        return sources;
+    }
     const auto folders = platform::Files::ListFolders(unpacked);
     if (folders.size() != 1) return {};
     return SongSourcesIn(folders.front(), shown + "/" + folders.front().filename().string(), packName);
@@ -378,8 +384,8 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             if (HasExtension(source, {".osz"})) {
                 if (auto one = SongSourceIn(unpacked->Path(), source.string())) sources.push_back(*one);
             } else {
-                sources = PackSourcesIn(unpacked->Path(), source.string(), packName);
-                if (!bundle) bundle = packName ? packName : FolderName(source.stem().string());
+                sources = PackSourcesIn(unpacked->Path(), source, packName);
+                if (!bundle) bundle = packName;
             }
         } else if (platform::Files::IsFile(source) && HasExtension(source, {".osu"})) {
             sources.push_back({{}, {source}, source.string()});

@@ -25,6 +25,8 @@ platform::Button* ButtonOf(platform::GameObject* object) {
 void DownloadPanel::OnCreate() {
     auto find = [this](std::string_view name) { return gameObject().FindChild(name); };
     if (platform::GameObject* percent = find("Percent")) percentDownload = percent->GetComponent<platform::Text>();
+    if (platform::GameObject* heading = find("Box/Title")) title = heading->GetComponent<platform::Text>();
+    if (title) downloadingTitle_ = title->text;
     continueBtn = find("Continue");
     cancelBtn = find("Cancel");
     retryBtn = find("Retry");
@@ -56,6 +58,7 @@ platform::Routine DownloadPanel::Download() {
     Show(retryBtn, false);
     Show(continueBtn, false);
     Show(cancelBtn, true);
+    SetTitle(downloadingTitle_);
     if (percentDownload) percentDownload->text.clear();
     auto query = platform::assets::AssetPacks::GetPackStates({packName});
     if (!query->IsDone()) co_await platform::WaitFor(query);
@@ -67,6 +70,7 @@ platform::Routine DownloadPanel::Download() {
     Show(continueBtn, done);
     Show(cancelBtn, !done);
     if (done) {
+        SetTitle("Already installed");
         succeeded_ = true;
         co_return;
     }
@@ -83,6 +87,8 @@ platform::Routine DownloadPanel::Download() {
             }
             downloadAsyncTask.reset();
             if (percentDownload) percentDownload->text = "100%";
+            // A finished download no longer says it is downloading beside Continue.
+            SetTitle("Download complete");
             Show(continueBtn, true);
             Show(cancelBtn, false);
             succeeded_ = true;
@@ -100,10 +106,15 @@ void DownloadPanel::ShowFailure(const std::string& message) {
     error_ = message;
     platform::Log::Warning("Download of \"" + assetLabel + "\" failed: " + message);
     if (percentDownload) percentDownload->text = "Download failed\n" + message;
+    SetTitle("Not installed");
     Show(continueBtn, false);
     Show(retryBtn, true);
     Show(cancelBtn, true);
     Finish(false, "Download failed: " + message);
+}
+
+void DownloadPanel::SetTitle(const std::string& text) {
+    if (title && title->text != text) title->text = text;
 }
 
 void DownloadPanel::Finish(bool installed, const std::string& message) {

@@ -34,8 +34,9 @@ public:
     // Told once how the download ended: true when the content is there, with a line to show.
     std::function<void(bool installed, const std::string& message)> onFinished;
 
-    // Authored parts, found by name inside the panel when it is made: "Percent", "Continue",
-    // "Cancel", "Retry".
+    // Authored parts, found by name inside the panel when it is made: "Box/Title", "Percent",
+    // "Continue", "Cancel", "Retry".
+    platform::Text* title = nullptr;
     platform::Text* percentDownload = nullptr;
     platform::GameObject* continueBtn = nullptr;
     platform::GameObject* cancelBtn = nullptr;
@@ -58,6 +59,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The title as authored ("Downloading ..."), shown again whenever a download starts.
+    std::string downloadingTitle_;
+    void SetTitle(const std::string& text);
+
     platform::Routine Download();
     void ShowFailure(const std::string& message);
     void Finish(bool installed, const std::string& message);

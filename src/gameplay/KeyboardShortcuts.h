@@ -10,7 +10,7 @@ class Song;
 // while the pause screen is up.
 class KeyboardShortcuts : public platform::Component {
 public:
-    Song* song = nullptr;
+    platform::Ref<Song> song;
 
 protected:
     void OnFrame() override;

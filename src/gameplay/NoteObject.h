@@ -21,6 +21,9 @@ public:
     void SetScrollSpeed(float value) { _scrollSpeed = value / 100.0f; }
 
     float _scrollSpeed = 0;
+    // The note's own renderer, and the song of its scene: the pooled notes go with the scene in
+    // the same pass as the song, so no note runs a frame without it. Read by every note in every
+    // frame, so held plainly.
     platform::SpriteRenderer* _sprite = nullptr;
     Song* _song = nullptr;
     float strumTime = 0;

@@ -12,7 +12,7 @@ class Song;
 // press the lanes as they always have; hidden, they take no touches.
 class OnScreenControls : public platform::Component {
 public:
-    Song* song = nullptr;
+    platform::Ref<Song> song;
 
     // Whether the lane controls are shown now.
     static bool Shown();

@@ -27,6 +27,7 @@ public:
     // How often the frame loop reads input while it waits for the next frame, while a song plays.
     static constexpr double kBetweenFramesInputSeconds = 0.001;
 
+    // The song on this same object, made and destroyed with it; the lanes below are that song's.
     Song* song = nullptr;
     bool GameReady = false;
     // The lanes held down, as of the last press or release handled.

@@ -10,7 +10,7 @@ class Song;
 // (paused, or under a cutscene): it lives on an object that runs through pauses.
 class ScreenLayout : public platform::Component {
 public:
-    Song* song = nullptr;
+    platform::Ref<Song> song;
 
 protected:
     void OnFrame() override;  // per-frame updates

@@ -104,7 +104,9 @@ void Song::NoteHitAt(NoteObject* note, float chartMs) {
             t.localScale = {1.3f, 1.3f, 1};
             platform::WorldText* label = hud.playerOneComboText.Get();
             // Only the fade is the running combo tween: in a quick run of hits each scale-up
-            // still ends and starts its fade.
+            // still ends and starts its fade. The label is the scale-up's own object (the tween
+            // ends with it) and the song is made and destroyed with it in the same scene; held
+            // plainly so the callback stays small enough not to allocate on every hit.
             platform::DoScale(t, {1, 1, 1}, 0.25f).OnComplete([this, label] {
                 auto& fade = platform::DoFade(*label, 0.0f, 0.75f).From(1.0f);
                 comboTween_ = fade.Id();

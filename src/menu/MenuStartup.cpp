@@ -1,5 +1,6 @@
 // The menu's creation and start-up: the music, the main menu sliding in, and the free-play and
-// story lists built once.
+// story lists built, the free-play bundles following the catalogue when it changes.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "menu/AudioMisc.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+
+#include <algorithm>
 #include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
@@ -76,30 +79,76 @@ const content::BundleAsyncData* MenuV2::Bundle(int id) const {
 
 void MenuV2::LoadBundleAndSong() {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
-    platform::Engine& engine = gameObject().engine();
     if (catalogue && bundleButtonTemplate && bundleListRect) {
-        for (std::size_t n = 0; n < catalogue->bundleAsyncDatas.size(); ++n) {
-            const content::BundleAsyncData& bundle = catalogue->bundleAsyncDatas[n];
-            platform::GameObject& object = engine.Instantiate(*bundleButtonTemplate, bundleListRect);
-            object.SetActive(true);
-            object.name = "Bundle " + std::to_string(n);
-            BundleButtonV2* entry = object.GetComponent<BundleButtonV2>();
-            if (!entry) continue;
-            entry->Bind();
-            if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
-            if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundle.songs.size());
-            entry->bundleID = static_cast<int>(n);
-            if (entry->background) entry->background->SetColor(bundleColor.ToColor());
-            if (entry->button) {
-                entry->button->onClick.AddListener([this, entry] {
-                    Play(AudioList::Click);
-                    ChangeBundle(entry->bundleID);
-                });
-            }
-            ListBundleButton.push_back(entry);
-        }
+        for (std::size_t n = 0; n < catalogue->bundleAsyncDatas.size(); ++n) AddBundleButton(n);
+        shownListVersion_ = catalogue->listVersion;
     }
     for (int i = 0; i < 12; ++i) CreateSongButton();
+}
+
+void MenuV2::AddBundleButton(std::size_t n) {
+    const content::BundleAsyncData& bundle = content::MenuAsyncData::Instance.Get()->bundleAsyncDatas[n];
+    platform::GameObject& object = gameObject().engine().Instantiate(*bundleButtonTemplate, bundleListRect);
+    object.SetActive(true);
+    object.name = "Bundle " + std::to_string(n);
+    BundleButtonV2* entry = object.GetComponent<BundleButtonV2>();
+    if (!entry) return;
+    entry->Bind();
+    if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
+    if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundle.songs.size());
+    entry->bundleID = static_cast<int>(n);
+    if (entry->background) entry->background->SetColor(bundleColor.ToColor());
+    if (entry->button) {
+        entry->button->onClick.AddListener([this, entry] {
+            Play(AudioList::Click);
+            ChangeBundle(entry->bundleID);
+        });
+    }
+    ListBundleButton.push_back(entry);
+}
+
+void MenuV2::OnFrame() {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    if (catalogue && shownListVersion_ >= 0 && catalogue->listVersion != shownListVersion_) RefreshBundleButtons();
+}
+
+void MenuV2::RefreshBundleButtons() {
+    const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
+    shownListVersion_ = catalogue->listVersion;
+    const auto& bundles = catalogue->bundleAsyncDatas;
+    // The open bundle and song, by name: the player's bundles may have moved in the list.
+    std::string openBundle;
+    if (curBundleID >= 0 && curBundleID < static_cast<int>(ListBundleButton.size())) {
+        const BundleButtonV2* open = ListBundleButton[static_cast<std::size_t>(curBundleID)];
+        if (open && open->bundleNameText) openBundle = open->bundleNameText->text;
+    }
+    const std::string openSong = currentAssetName;
+    for (std::size_t n = 0; n < std::max(bundles.size(), ListBundleButton.size()); ++n) {
+        if (n >= ListBundleButton.size()) {
+            AddBundleButton(n);
+            continue;
+        }
+        BundleButtonV2* entry = ListBundleButton[n];
+        if (!entry) continue;
+        entry->gameObject().SetActive(n < bundles.size());
+        if (n >= bundles.size()) continue;
+        if (entry->bundleNameText) entry->bundleNameText->text = bundles[n].BundleName;
+        if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundles[n].songs.size());
+    }
+    if (curBundleID < 0) return;
+    int found = 0;
+    for (std::size_t n = 0; n < bundles.size(); ++n)
+        if (bundles[n].BundleName == openBundle) found = static_cast<int>(n);
+    curBundleID = -1;
+    ChangeBundle(found);
+    if (bundles.empty()) return;
+    const auto& songs = bundles[static_cast<std::size_t>(found)].songs;
+    for (std::size_t k = 0; k < songs.size(); ++k) {
+        if (songs[k].assetName != openSong) continue;
+        for (SongButtonV2* entry : songsPool)
+            if (entry && entry->gameObject().ActiveSelf() && entry->songID == static_cast<int>(k)) HighlightSong(entry);
+        ChangeSong(static_cast<int>(k));
+    }
 }
 
 SongButtonV2& MenuV2::CreateSongButton() {

@@ -66,6 +66,8 @@ public:
     std::string currentAssetName;
     std::vector<SongButtonV2*> songsPool;
     std::vector<BundleButtonV2*> ListBundleButton;
+    // The catalogue's list version the bundle buttons show.
+    int shownListVersion_ = -1;
 
     // --- story ---------------------------------------------------------------------------
     platform::Text* StoryTracks = nullptr;
@@ -131,10 +133,16 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstActive() override;
+    // Follows the catalogue's bundles when they change after the list was built.
+    void OnFrame() override;
     void OnDestroy() override;
 
 private:
     void LoadBundleAndSong();
+    void AddBundleButton(std::size_t n);
+    // The player's songs were scanned (again, after an import): buttons for the bundles now
+    // listed, and the open bundle's songs again when they changed.
+    void RefreshBundleButtons();
     SongButtonV2& CreateSongButton();
     SongButtonV2& GetSongPool();
     void ChangeBundle(int bundleID);

@@ -28,7 +28,8 @@ void BrindleStoryObject::Init(int index) {
     StartScript(Script(index), "BrindleStoryObject.Script");
 }
 
-void BrindleStoryObject::Show(platform::CanvasGroup* group, float time) {
+void BrindleStoryObject::Show(const platform::Ref<platform::CanvasGroup>& shown, float time) {
+    platform::CanvasGroup* group = shown.Get();  // the fade's target: the fade ends with it
     if (!group) return;
     platform::Tweens().KillTarget(*group);
     group->alpha = 0;
@@ -37,7 +38,8 @@ void BrindleStoryObject::Show(platform::CanvasGroup* group, float time) {
     platform::Tweens().To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1, time).SetTarget(*group);
 }
 
-void BrindleStoryObject::Hide(platform::CanvasGroup* group, float time) {
+void BrindleStoryObject::Hide(const platform::Ref<platform::CanvasGroup>& hidden, float time) {
+    platform::CanvasGroup* group = hidden.Get();  // the fade's target: the fade ends with it
     if (!group) return;
     platform::Tweens().KillTarget(*group);
     group->interactable = false;
@@ -48,7 +50,7 @@ void BrindleStoryObject::Hide(platform::CanvasGroup* group, float time) {
 }
 
 void BrindleStoryObject::ShowSubScene(int index) {
-    for (platform::GameObject* picture : SubObjects)
+    for (const platform::Ref<platform::GameObject>& picture : SubObjects)
         if (picture) picture->SetActive(false);
     const std::size_t picture = static_cast<std::size_t>(index - 1 > 0 ? index - 1 : 0);
     if (picture < SubObjects.size() && SubObjects[picture]) {

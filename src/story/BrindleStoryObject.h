@@ -19,11 +19,11 @@ public:
     BrindleStoryObject() = default;
     BrindleStoryObject(const BrindleStoryObject&) = default;
 
-    platform::CanvasGroup* Speech = nullptr;
-    platform::CanvasGroup* SubOB = nullptr;
-    std::vector<platform::GameObject*> SubObjects;
-    platform::CanvasGroup* OrvelleCG = nullptr;
-    platform::StateAnimator* OrvelleAnim = nullptr;
+    platform::Ref<platform::CanvasGroup> Speech;
+    platform::Ref<platform::CanvasGroup> SubOB;
+    std::vector<platform::Ref<platform::GameObject>> SubObjects;
+    platform::Ref<platform::CanvasGroup> OrvelleCG;
+    platform::Ref<platform::StateAnimator> OrvelleAnim;
     content::AudioClipPtr OrvelleTransform;
 
     void Init(int index) override;
@@ -31,8 +31,8 @@ public:
 private:
     platform::Routine Script(int index);
     platform::Routine Transformation();
-    void Show(platform::CanvasGroup* group, float time);
-    void Hide(platform::CanvasGroup* group, float time);
+    void Show(const platform::Ref<platform::CanvasGroup>& shown, float time);
+    void Hide(const platform::Ref<platform::CanvasGroup>& hidden, float time);
     void ShowSubScene(int index);
 };
 

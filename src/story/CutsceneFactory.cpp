@@ -3,6 +3,7 @@
 #include <map>
 
 #include "gameplay/CutsceneBuilders.h"
+#include "platform/StaticReset.h"
 #include "story/AbstractStoryObject.h"
 #include "story/WeekLayouts.h"
 
@@ -44,5 +45,10 @@ void Clear() {
     EnsureBuiltIns();
     gameplay::CutsceneBuilders::Clear();
 }
+
+namespace {
+// Builders a test registered go with the test.
+const platform::StaticResetRegistration resetBuilders([] { Clear(); });
+}  // namespace
 
 }  // namespace story::CutsceneFactory

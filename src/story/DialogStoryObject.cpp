@@ -43,9 +43,10 @@ void DialogStoryObject::PlayTypingSound() {
     if (audioSourceText) audioSourceText->Play();
 }
 
-platform::Routine DialogStoryObject::TypeLine(platform::Text* label, const std::string& line) {
+platform::Routine DialogStoryObject::TypeLine(platform::Ref<platform::Text> label, const std::string& line) {
     // Reserved once, so typing a letter never allocates. The whole line is laid out from the
     // first letter on, so a word never starts on one line and jumps to the next.
+    if (!label) co_return;
     label->text.clear();
     label->text.reserve(line.size());
     label->layoutText.assign(line);
@@ -56,6 +57,7 @@ platform::Routine DialogStoryObject::TypeLine(platform::Text* label, const std::
             break;
         }
         co_await platform::WaitSeconds(timeDelay);
+        if (!label) break;  // the dialog went while the line was typed
         const std::size_t length = CodePointLength(line, at);
         label->text.append(line, at, length);
         at += length;
@@ -74,7 +76,7 @@ void DialogStoryObject::OpenPanel() {
 
 platform::Routine DialogStoryObject::ClosePanel() {
     if (StoryPanel) {
-        platform::CanvasGroup* panel = StoryPanel;
+        platform::CanvasGroup* panel = StoryPanel.Get();
         platform::Tweens()
             .Value(1, 0, 1, [panel](float alpha) { panel->alpha = alpha; })
             .SetEase(platform::Ease::Linear)

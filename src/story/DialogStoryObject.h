@@ -21,8 +21,8 @@ public:
     DialogStoryObject() = default;
     DialogStoryObject(const DialogStoryObject&) = default;
 
-    platform::CanvasGroup* StoryPanel = nullptr;
-    platform::AudioSource* audioSourceText = nullptr;
+    platform::Ref<platform::CanvasGroup> StoryPanel;
+    platform::Ref<platform::AudioSource> audioSourceText;
     float timeDelay = 0.05f;
 
     // Bound to the panel's skip/continue control: the first press during typing completes the
@@ -41,7 +41,7 @@ protected:
     // A press the panel's "Next" control, as on every other screen.
     void OnFrame() override;
     // Types `line` into `label` a character per timeDelay, then waits for continue.
-    platform::Routine TypeLine(platform::Text* label, const std::string& line);
+    platform::Routine TypeLine(platform::Ref<platform::Text> label, const std::string& line);
     // Alpha 1 and shown, at once.
     void OpenPanel();
     // Fades the panel out over a second, hides it and hands the song back.

@@ -56,7 +56,7 @@ platform::Routine KaldorStoryObject::TitleCard() {
     }
     co_await platform::WaitSeconds(2.0);
     if (SigmaImage) {
-        platform::CanvasGroup* cardGroup = SigmaImage;
+        platform::CanvasGroup* cardGroup = SigmaImage.Get();  // the fade's target: the fade ends with it
         platform::Tweens()
             .To([cardGroup] { return cardGroup->alpha; }, [cardGroup](float a) { cardGroup->alpha = a; }, 0, 1)
             .SetTarget(*cardGroup)

@@ -17,9 +17,9 @@ public:
     KaldorStoryObject() = default;
     KaldorStoryObject(const KaldorStoryObject&) = default;
 
-    platform::GameObject* BG_Speech = nullptr;
-    platform::CanvasGroup* SigmaImage = nullptr;
-    platform::Text* SigmaText = nullptr;
+    platform::Ref<platform::GameObject> BG_Speech;
+    platform::Ref<platform::CanvasGroup> SigmaImage;
+    platform::Ref<platform::Text> SigmaText;
 
     void Init(int index) override;
 

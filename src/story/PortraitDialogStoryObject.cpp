@@ -24,7 +24,7 @@ const KaldorSongData* PortraitDialogStoryObject::FindByName(const std::string& n
 
 void PortraitDialogStoryObject::SetPortraits(const content::Speech& line, int slots, bool changeExpression) {
     for (int i = 0; i < slots && static_cast<std::size_t>(i) < Portraits.size(); ++i) {
-        platform::Image* slot = Portraits[static_cast<std::size_t>(i)];
+        platform::Image* slot = Portraits[static_cast<std::size_t>(i)].Get();
         if (!slot) continue;
         const bool speaking = i == line.charType;
         slot->gameObject().SetActive(speaking);

@@ -19,8 +19,8 @@ public:
     PortraitDialogStoryObject() = default;
     PortraitDialogStoryObject(const PortraitDialogStoryObject&) = default;
 
-    std::vector<platform::Image*> Portraits;
-    platform::Text* DialogText = nullptr;
+    std::vector<platform::Ref<platform::Image>> Portraits;
+    platform::Ref<platform::Text> DialogText;
     std::vector<PortraitSprite> sprites;
     std::vector<KaldorSongData> songDatas;
 

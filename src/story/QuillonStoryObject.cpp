@@ -51,9 +51,8 @@ platform::Routine QuillonStoryObject::Script() {
     if (BF_text) BF_text->gameObject().SetActive(false);
     co_await platform::WaitSeconds(3.0);
     if (BlackScreen) {
-        platform::Image* cover = BlackScreen;
-        platform::Text* text = BF_text;
-        platform::DoFade(*cover, 0, 1).OnComplete([cover, text] {
+        platform::Image* cover = BlackScreen.Get();  // the fade's target: the fade ends with it
+        platform::DoFade(*cover, 0, 1).OnComplete([cover, text = BF_text] {
             if (text) text->gameObject().SetActive(false);
             cover->gameObject().SetActive(false);
         });
@@ -67,7 +66,7 @@ platform::Routine QuillonStoryObject::Script() {
     }
     co_await platform::WaitUntil(RemainingAtMost(192));
     if (BlueWalk) {
-        platform::RectTransform* walker = BlueWalk;
+        platform::RectTransform* walker = BlueWalk.Get();  // the walk's target: the walk ends with it
         walker->gameObject().SetActive(true);
         platform::Tweens()
             .To([walker] { return walker->anchoredPosition.x; }, [walker](float x) { walker->anchoredPosition.x = x; },
@@ -88,7 +87,9 @@ platform::Routine QuillonStoryObject::Script() {
                 .To([main] { return main->orthographicSize; }, [main](float size) { main->orthographicSize = size; },
                     rememberedZoom, 0.5f)
                 .SetTarget(*main)
-                .OnComplete([song, rememberedZoom] { song->cameras.defaultGameZoom = rememberedZoom; });
+                .OnComplete([song = platform::Ref<gameplay::Song>(song), rememberedZoom] {
+                    if (song) song->cameras.defaultGameZoom = rememberedZoom;
+                });
         } else {
             song->cameras.defaultGameZoom = rememberedZoom;
         }

@@ -30,15 +30,15 @@ public:
     platform::SpritePtr Portrait;
     platform::SpritePtr DeadPortrait;
     content::Anims BFScaredAnim;
-    platform::GameObject* Light = nullptr;      // template, inactive
-    platform::GameObject* SceneAnim = nullptr;  // template with a frame animator, inactive
+    platform::Ref<platform::GameObject> Light;      // template, inactive
+    platform::Ref<platform::GameObject> SceneAnim;  // template with a frame animator, inactive
     content::SceneAnims Green;
     content::SceneAnims Orange;
     content::SceneAnims Purple;
     bool hasCharacters = true;  // false when the week lacks the three records
-    platform::RectTransform* BlueWalk = nullptr;
-    platform::Image* BlackScreen = nullptr;
-    platform::Text* BF_text = nullptr;
+    platform::Ref<platform::RectTransform> BlueWalk;
+    platform::Ref<platform::Image> BlackScreen;
+    platform::Ref<platform::Text> BF_text;
 
     void Init(int index) override;
 

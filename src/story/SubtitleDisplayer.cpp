@@ -73,7 +73,7 @@ void SubtitleDisplayer::StopRun() {
     // Fades that the stopped run started on its own would otherwise finish later and clear the
     // text of the run that follows.
     platform::TweenManager& tweens = gameObject().engine().Tweens();
-    for (platform::Text* label : {Text, Text2}) {
+    for (platform::Text* label : {Text.Get(), Text2.Get()}) {
         if (!label) continue;
         tweens.KillTarget(*label);
         label->text.clear();
@@ -125,11 +125,12 @@ platform::Routine SubtitleDisplayer::Begin(std::shared_ptr<const platform::video
     // Subtitle time starts now, with the video: the clock runs while the text is read.
     platform::Stopwatch stopwatch;
     stopwatch.Start();
-    platform::Text* currentlyDisplayingText = Text;
-    platform::Text* fadedOutText = Text2;
+    // Held weakly across the waits below: a label gone with the overlay ends the routine.
+    platform::Ref<platform::Text> currentlyDisplayingText = Text;
+    platform::Ref<platform::Text> fadedOutText = Text2;
     // Both labels were just cleared, so they go transparent at once: fading out empty labels
     // first would only put every subtitle that much behind its video.
-    for (platform::Text* label : {currentlyDisplayingText, fadedOutText}) {
+    for (platform::Text* label : {currentlyDisplayingText.Get(), fadedOutText.Get()}) {
         label->text.clear();
         label->SetColor(WithAlpha(label->GetColor(), 0.0f));
         label->gameObject().SetActive(true);

@@ -41,8 +41,8 @@ public:
     std::string Subtitle;
     std::filesystem::path subtitleFile;
     std::string subtitleName = "subtitles";
-    platform::Text* Text = nullptr;
-    platform::Text* Text2 = nullptr;
+    platform::Ref<platform::Text> Text;
+    platform::Ref<platform::Text> Text2;
     bool paused = false;
     platform::RoutineId process = 0;
     // Seconds of every fade, used to one decimal place cut toward zero (0.37 fades for 0.3).

@@ -18,7 +18,7 @@ void TavishStoryObject::Init(int index) {
 }
 
 void TavishStoryObject::ShowOnly(platform::GameObject* group) {
-    for (platform::GameObject* layer : {ImageOnlyGroup, SpeechGroup, AnimationGroup})
+    for (platform::GameObject* layer : {ImageOnlyGroup.Get(), SpeechGroup.Get(), AnimationGroup.Get()})
         if (layer) layer->SetActive(layer == group);
 }
 
@@ -56,7 +56,7 @@ platform::Routine TavishStoryObject::Script(int index) {
 }
 
 platform::Routine TavishStoryObject::ImageOnlyStep(const VisualNovel& step) {
-    ShowOnly(ImageOnlyGroup);
+    ShowOnly(ImageOnlyGroup.Get());
     if (ImageOnly) {
         // An earlier step of this kind left the picture hidden at alpha 0.
         platform::Tweens().KillTarget(*ImageOnly);
@@ -71,7 +71,7 @@ platform::Routine TavishStoryObject::ImageOnlyStep(const VisualNovel& step) {
 }
 
 platform::Routine TavishStoryObject::SpeechStep(const VisualNovel& step) {
-    ShowOnly(SpeechGroup);
+    ShowOnly(SpeechGroup.Get());
     if (BoyfriendAvar) BoyfriendAvar->sprite = step.bfAvar;
     if (EnemyAvar) EnemyAvar->sprite = step.enemyAvar;
     if (dialogBox) {
@@ -89,7 +89,7 @@ platform::Routine TavishStoryObject::SpeechStep(const VisualNovel& step) {
 }
 
 platform::Routine TavishStoryObject::AnimationStep(const VisualNovel& step) {
-    ShowOnly(AnimationGroup);
+    ShowOnly(AnimationGroup.Get());
     if (animImage) {
         // As for pictures: an earlier animation step left the frame at alpha 0.
         platform::Tweens().KillTarget(*animImage);

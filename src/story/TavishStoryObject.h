@@ -23,15 +23,15 @@ public:
     TavishStoryObject() = default;
     TavishStoryObject(const TavishStoryObject&) = default;
 
-    platform::GameObject* ImageOnlyGroup = nullptr;
-    platform::Image* ImageOnly = nullptr;
-    platform::GameObject* SpeechGroup = nullptr;
-    platform::Text* txt_Dialog = nullptr;
-    platform::Image* dialogBox = nullptr;
-    platform::Image* EnemyAvar = nullptr;
-    platform::Image* BoyfriendAvar = nullptr;
-    platform::GameObject* AnimationGroup = nullptr;
-    platform::Image* animImage = nullptr;
+    platform::Ref<platform::GameObject> ImageOnlyGroup;
+    platform::Ref<platform::Image> ImageOnly;
+    platform::Ref<platform::GameObject> SpeechGroup;
+    platform::Ref<platform::Text> txt_Dialog;
+    platform::Ref<platform::Image> dialogBox;
+    platform::Ref<platform::Image> EnemyAvar;
+    platform::Ref<platform::Image> BoyfriendAvar;
+    platform::Ref<platform::GameObject> AnimationGroup;
+    platform::Ref<platform::Image> animImage;
     std::vector<SongVisual> songs;
 
     void Init(int index) override;

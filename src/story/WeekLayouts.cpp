@@ -148,9 +148,9 @@ SpeechBox MakeSpeechBox(Transform& parent, const content::WeekRecord& week) {
 }
 
 // Portrait slots above the speech box: 0 on the left, 1 on the right, 2 in the middle.
-std::vector<Image*> MakePortraits(Transform& parent, const content::WeekRecord& week, int slots) {
+std::vector<platform::Ref<Image>> MakePortraits(Transform& parent, const content::WeekRecord& week, int slots) {
     static constexpr float kX[] = {-380, 380, 0};
-    std::vector<Image*> portraits;
+    std::vector<platform::Ref<Image>> portraits;
     for (int i = 0; i < slots; ++i) {
         RectTransform& slot = Rect(parent, "Portrait " + std::to_string(i), kBottom, {kX[i], 236}, {400, 400}, {0.5f, 0});
         platform::SpritePtr first;

@@ -20,7 +20,7 @@ platform::Routine ZanthorStoryObject::Script() {
     StartSong();
     co_await platform::WaitUntil(RemainingAtMost(kAppearAt));
     if (image) {
-        platform::Image* overlay = image;
+        platform::Image* overlay = image.Get();  // the flash's target: the flash ends with it
         platform::Tweens().KillTarget(*overlay);
         platform::DoFade(*overlay, 1, 0.1f).OnComplete([overlay] { platform::DoFade(*overlay, 0, 1.1f); });
     }

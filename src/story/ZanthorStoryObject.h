@@ -26,7 +26,7 @@ public:
     platform::UiEvent<> onVideoEnded;
     std::string video = "rushcut.mp4";
     content::AudioClipPtr Intro;
-    platform::Image* image = nullptr;
+    platform::Ref<platform::Image> image;
 
     void Init(int index) override;
 

@@ -28,13 +28,13 @@ public:
     platform::UiEvent<> onVideoEnded;
     std::string video = "apple.mp4";
     std::vector<content::AudioClipPtr> audioClips;
-    platform::GameObject* ZorvikAvar = nullptr;
-    platform::GameObject* BFAvar = nullptr;
-    platform::Image* GFAvar = nullptr;
+    platform::Ref<platform::GameObject> ZorvikAvar;
+    platform::Ref<platform::GameObject> BFAvar;
+    platform::Ref<platform::Image> GFAvar;
     std::vector<platform::SpritePtr> GFSprite;
-    platform::Image* DialogBox = nullptr;
+    platform::Ref<platform::Image> DialogBox;
     std::vector<platform::SpritePtr> DialogSprite;
-    platform::Text* DialogText = nullptr;
+    platform::Ref<platform::Text> DialogText;
     std::vector<DialogDataZorvik> DialogData;
 
     void Init(int index) override;

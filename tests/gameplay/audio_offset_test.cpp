@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "content/SceneId.h"
 #include "content/ScoreHistory.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
@@ -48,7 +49,6 @@ TEST(AudioOffset, APressAsLateAsTheOffsetIsOnTime) {
         EXPECT_EQ(song.GetTally().grades[static_cast<std::size_t>(c.grade)], 1);
         EXPECT_FLOAT_EQ(reported, c.errorMs);
         EXPECT_EQ(FindNote(song, 2500), nullptr);
-        menu::OptionsV2::audioOffsetMs = 0;
     }
 }
 
@@ -78,7 +78,6 @@ TEST(AudioOffset, NotesReachTheReceptorsAndAreMissedThatMuchLater) {
         EXPECT_EQ(song.GetTally().misses, 0);
         session.Game().StepFrames(1);
         EXPECT_EQ(song.GetTally().misses, 1);
-        menu::OptionsV2::audioOffsetMs = 0;
     }
 }
 
@@ -109,7 +108,6 @@ TEST(VisualOffset, NotesAreDrawnAheadAndJudgedAsBefore) {
         EXPECT_EQ(song.GetTally().misses, 0);
         session.Game().StepFrames(1);
         EXPECT_EQ(song.GetTally().misses, 1) << "missed at 250 ms late whatever the drawing";
-        menu::OptionsV2::visualOffsetMs = 0;
     }
 }
 
@@ -130,9 +128,7 @@ TEST(AudioOffset, BotPlayStaysAllSickAndTheRunKeepsItsOffset) {
             if (resolution == Song::Resolution::Hit)
                 hitAt.push_back(static_cast<float>(song.stopwatch.ElapsedMilliseconds()) - note.strumTime);
         };
-        ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 10000));
-        menu::OptionsV2::SetBotPlay(false);
-        menu::OptionsV2::audioOffsetMs = 0;
+        ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 10000));
         ASSERT_EQ(hitAt.size(), 1u);
         EXPECT_GT(hitAt[0], static_cast<float>(offset)) << "the opponent sings when its note is heard";
         EXPECT_LE(hitAt[0], static_cast<float>(offset) + 17.0f);

@@ -38,7 +38,6 @@ TEST(BotPlay, TheSongIsLabelledAndTheResultsSayWhatIsKept) {
         }
         ASSERT_TRUE(session.Game().RunUntil([] { return Menu() && Menu()->resultsPanel && Menu()->resultsPanel->IsOpen(); },
                                             10000));
-        menu::OptionsV2::SetBotPlay(false);
 
         const int kept = platform::Prefs::Shared().GetInt("Test_song0", -1);
         EXPECT_EQ(kept, Menu()->resultsPanel->Shown().score) << "the High Score's key takes the run, bot or not";

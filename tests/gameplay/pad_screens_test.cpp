@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "content/SceneId.h"
 #include "gameplay/Song.h"
 #include "menu/MenuV2.h"
 #include "menu/OptionsV2.h"
@@ -67,7 +68,7 @@ TEST(PadScreens, ThePauseScreenResumesRestartsAndQuitsByPad) {
     Pad(session, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     Pad(session, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     Pad(session, SDL_CONTROLLER_BUTTON_A);  // Quit
-    EXPECT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0 && Menu(); }, 600))
+    EXPECT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu) && Menu(); }, 600))
         << "back in the menu";
 }
 

@@ -154,7 +154,6 @@ TEST(SongPopups, ASickHitShowsItsPopupAndTheComboOnScreenWithEitherScroll) {
 
         session.Game().StepFrames(1200);
         EXPECT_EQ(popupPixels(), 0) << "gone once its animation ends; downscroll " << downscroll;
-        menu::OptionsV2::SetDownscroll(false);
     }
 }
 
@@ -185,7 +184,6 @@ TEST(SongPopups, TheComboCounterClearsTheHealthIconsWithEitherScroll) {
             EXPECT_TRUE(clear) << "combo " << comboTop << ".." << comboBottom << " icon " << rect.y << ".."
                                << rect.y + rect.h << "; downscroll " << downscroll;
         }
-        menu::OptionsV2::SetDownscroll(false);
     }
 }
 
@@ -262,8 +260,5 @@ TEST(SongPopups, PopupAndComboNeverOverlapNorLeaveTheScreen) {
             }
         }
         EXPECT_GT(framesBothShown, 100) << "popup and counter were on screen together";
-        menu::OptionsV2::SetDownscroll(false);
-        menu::OptionsV2::arrowPosition = 0;
-        menu::OptionsV2::judgementPlace = 0;
     }
 }

@@ -133,6 +133,5 @@ TEST(PressTiming, BotPlayIsAllSickOnEachNotesOwnTimeAtEveryFrameRate) {
         for (const float error : errors) EXPECT_LT(std::abs(error), 1.0f);
         EXPECT_EQ(song.GetTally().grades[0], static_cast<int>(notes.size()));
         EXPECT_EQ(song.GetTally().misses, 0);
-        menu::OptionsV2::SetBotPlay(false);
     }
 }

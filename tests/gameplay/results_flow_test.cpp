@@ -6,6 +6,7 @@
 
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
+#include "content/SceneId.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/MenuV2.h"
@@ -15,8 +16,6 @@
 #include "platform/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "story/AbstractStoryObject.h"
-#include "story/CutsceneFactory.h"
 #include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
@@ -30,7 +29,7 @@ menu::MenuV2* Menu() { return menu::MenuV2::Instance.Get(); }
 
 // Steps until the menu has started and its first slide rests.
 bool MenuResting(SongSession& session, int frames) {
-    if (!session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0 && Menu(); }, frames)) return false;
+    if (!session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu) && Menu(); }, frames)) return false;
     session.Game().StepFrames(2);  // the menu starts in its first frame
     return session.Game().RunUntil([] { return !Menu()->PanelsMoving(); }, frames);
 }
@@ -130,11 +129,7 @@ TEST(ResultsFlow, AWeekShowsItsSongsSummedThenTheStoryScreen) {
     const std::string one = MakeChart(150, 2, {{true, {{2000, 0, 0}}}});
     const std::string two = MakeChart(150, 2, {{true, {{2000, 1, 0}, {2400, 2, 0}}}});
     SongSession session({Song4s("Week_one", one), Song4s("Week_two", two)}, 1000);
-    story::CutsceneFactory::Register(content::CutsceneKind::Vondra,
-                                     [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-                                         auto& object = session.Engine().CreateObject("Week story", &parent);
-                                         return &object.AddComponent<InstantStory>();
-                                     });
+    InstantStory::PlayTheFixtureWeek();
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}, 1));
     ASSERT_TRUE(session.RunUntilMusic());
     session.PressAt(0, 2000 + 25);  // Sick, late
@@ -143,7 +138,6 @@ TEST(ResultsFlow, AWeekShowsItsSongsSummedThenTheStoryScreen) {
     session.PressAt(1, 2000 - 15);  // Sick, early
     session.PressAt(2, 2400 + 85);  // Good, late
     ASSERT_TRUE(MenuResting(session, 20000));
-    story::CutsceneFactory::Clear();
 
     menu::ResultsPanel* panel = Menu()->resultsPanel;
     ASSERT_TRUE(panel->IsOpen());

@@ -5,14 +5,13 @@
 #include <cmath>
 
 #include "content/LoadingTransition.h"
+#include "content/SceneId.h"
 #include "content/ScoreHistory.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
 #include "platform/Prefs.h"
 #include "platform/Sha256.h"
-#include "story/AbstractStoryObject.h"
-#include "story/CutsceneFactory.h"
 #include "support/game/InstantStory.h"
 #include "support/game/SongFixture.h"
 
@@ -32,7 +31,7 @@ std::vector<ScoreRun> StoredRuns() {
 }
 
 bool BackInMenu(SongSession& session, int frames) {
-    return session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, frames);
+    return session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, frames);
 }
 
 }  // namespace
@@ -114,17 +113,11 @@ TEST(ScoreHistoryFlow, AWeekIsKeptOnceUnderItsSaveNameWithBotAndGhostTapping) {
     const std::string one = MakeChart(150, 2, {{true, {{2000, 0, 0}}}});
     const std::string two = MakeChart(150, 2, {{true, {{2000, 1, 0}, {2400, 1, 0}}}});
     SongSession session({Song4s("Week_one", one), Song4s("Week_two", two)}, 100);
-    story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-        auto& object = session.Engine().CreateObject("Week story", &parent);
-        return &object.AddComponent<InstantStory>();
-    });
+    InstantStory::PlayTheFixtureWeek();
     menu::OptionsV2::SetBotPlay(true);
     menu::OptionsV2::SetGhostTapping(true);
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}));
     ASSERT_TRUE(BackInMenu(session, 5000));
-    story::CutsceneFactory::Clear();
-    menu::OptionsV2::SetBotPlay(false);
-    menu::OptionsV2::SetGhostTapping(false);
     const auto runs = StoredRuns();
     ASSERT_EQ(runs.size(), 1u) << "one row for the week, none per song";
     const ScoreRun& run = runs[0];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "content/SceneId.h"
 #include "platform/Notice.h"
 #include "platform/Prefs.h"
 #include "support/game/SongFixture.h"
@@ -22,7 +23,7 @@ TEST(ScoreWriteFault, TheSongGoesOnToTheMenuAndTheScoreIsWrittenLater) {
     ASSERT_EQ(sqlite3_open(prefs.File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs (key, int_value, is_int) VALUES ('theirs', 1, 1);", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 2000))
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 2000))
         << "the finished song does not stay on screen";
     EXPECT_EQ(prefs.GetInt("Test_song0", -1), -5) << "the game sees the score it keeps";
     EXPECT_EQ(prefs.PendingKeys(), std::vector<std::string>{"Test_song0"});

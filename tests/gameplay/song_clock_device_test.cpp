@@ -121,7 +121,6 @@ TEST_P(SongClockOnDevice, ChartFollowsTheMusicHeardAndTheSongEndsWithItsMusic) {
     EXPECT_EQ(resolved, notes);
     EXPECT_GT(lastClockMs, 300000 - 500 - 40);
     EXPECT_LT(lastClockMs, 300000 - 500 + 1000 * kFrameSeconds);
-    menu::OptionsV2::SetBotPlay(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SongClockOnDevice,

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "content/LoadingTransition.h"
+#include "content/SceneId.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
@@ -22,8 +23,6 @@
 #include "platform/ui/Text.h"
 #include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
-#include "story/AbstractStoryObject.h"
-#include "story/CutsceneFactory.h"
 
 using namespace testing_support;
 using gameplay::NoteObject;
@@ -92,7 +91,6 @@ TEST(SongFlow, NotesTravelToTheirReceptorsAndDownscrollMirrors) {
         const float y = note->transform().Position().y;
         EXPECT_NEAR(y, downscroll ? 8.9f - expected : expected, 1e-3) << "downscroll " << downscroll;
         EXPECT_NEAR(note->transform().Position().x, song.lanes.player1NoteSprites[2]->transform().Position().x, 1e-4);
-        menu::OptionsV2::SetDownscroll(false);
     }
 }
 
@@ -149,7 +147,6 @@ TEST(SongFlow, HitWindowAndGradeBoundaries) {
             EXPECT_EQ(grades[static_cast<std::size_t>(c.grade)], 1) << "offset " << c.offsetMs;
             EXPECT_EQ(FindNote(song, 2500, true), nullptr) << c.offsetMs;
         }
-        menu::OptionsV2::SetGhostTapping(false);
     }
 }
 
@@ -186,7 +183,7 @@ TEST(SongFlow, DeathStartsOnceAtZeroAndStoresNothing) {
     EXPECT_TRUE(song.death.DeathButtons->ActiveSelf()) << "the buttons come after 2 s";
     EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
     song.Btn_DeathEnd();
-    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 300));
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 300));
     EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
 }
 
@@ -221,7 +218,11 @@ TEST(SongFlow, GhostTappingDecidesWhetherAStrayPressCosts) {
         session.PressAt(0, 1000);  // the note is 2 s away
         session.PressAt(3, 1100);  // an empty lane
         EXPECT_NE(FindNote(song, 3000, true), nullptr) << "the note stays";
-        EXPECT_TRUE(song.lanes.player1NotesAnimators[3]->IsInState("Normal") || song.lanes.player1NotesAnimators[3]->IsInState("Pressed"));
+        // The stray press shows on its receptor with or without ghost tapping, until its release
+        // (queued by the tap) is read in the next frame.
+        EXPECT_TRUE(song.lanes.player1NotesAnimators[3]->IsInState("Pressed")) << song.lanes.player1NotesAnimators[3]->CurrentStateName();
+        session.Game().StepFrames(1);
+        EXPECT_TRUE(song.lanes.player1NotesAnimators[3]->IsInState("Normal")) << song.lanes.player1NotesAnimators[3]->CurrentStateName();
         if (ghost) {
             EXPECT_EQ(song.GetTally().misses, 0);
             EXPECT_FLOAT_EQ(song.HealthValue, 100);
@@ -230,7 +231,6 @@ TEST(SongFlow, GhostTappingDecidesWhetherAStrayPressCosts) {
             EXPECT_FLOAT_EQ(song.HealthValue, 96) << "only the press with a note in its lane costs";
             EXPECT_EQ(song.playerOneStats.currentScore, -5);
         }
-        menu::OptionsV2::SetGhostTapping(false);
     }
 }
 
@@ -256,7 +256,6 @@ TEST(SongFlow, TheRunSaysWhichMissesWereNotesAndAccuracyCountsEachNoteOnce) {
     EXPECT_EQ(run.missedNotes, 0);
     EXPECT_EQ(run.judgedNotes, 2) << "the early press is no miss of the tap it came before";
     EXPECT_DOUBLE_EQ(run.accuracy, 100.0) << "both notes' heads Sick";
-    menu::OptionsV2::SetGhostTapping(false);
 }
 
 TEST(SongFlow, BotPlayGradesEveryPlayerNoteSickAt1000Fps) {
@@ -271,7 +270,6 @@ TEST(SongFlow, BotPlayGradesEveryPlayerNoteSickAt1000Fps) {
     EXPECT_EQ(song.GetTally().grades[0], 16);
     EXPECT_EQ(song.GetTally().misses, 0);
     EXPECT_EQ(song.GetTally().playerPieces, 4 * 3);
-    menu::OptionsV2::SetBotPlay(false);
 }
 
 TEST(SongFlow, PauseAndResumeKeepTheSongClockContinuous) {
@@ -302,7 +300,7 @@ TEST(SongFlow, TheEndStoresTheScoreUnderItsKeyAndReturnsToTheMenu) {
     platform::Prefs::Shared().SetInt("Test_song0", 999999);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
-    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 2000));
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 2000));
     EXPECT_EQ(platform::Prefs::Shared().GetInt("Test_song0", -1), -5) << "a lower score replaces the stored one";
 }
 
@@ -326,23 +324,17 @@ TEST(SongFlow, AWeekCarriesTheScoreAcrossSongsAndStoresTheTotalOnce) {
     FixtureSong b = OneSong({{true, {{2000, 1, 0}, {2400, 1, 0}}}}, 4.0);
     b.assetName = "Week_two";
     SongSession session({a, b}, 100);
-    InstantStory::indices.clear();
-    story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-        auto& object = session.Engine().CreateObject("Week story", &parent);
-        return &object.AddComponent<InstantStory>();
-    });
+    InstantStory::PlayTheFixtureWeek();
     menu::OptionsV2::SetBotPlay(true);
     int writes = 0;
     platform::Prefs::Shared().onSet = [&writes](std::string_view key) { writes += key == "weekTest0"; };
     ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"}));
-    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == 0; }, 5000));
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 5000));
     EXPECT_EQ(InstantStory::indices, (std::vector<int>{0, 1}));
     EXPECT_EQ(platform::Prefs::Shared().GetInt("weekTest0", -1), 30) << "three Sicks over the week";
     EXPECT_EQ(writes, 1);
     EXPECT_FALSE(platform::Prefs::Shared().HasKey("Week_one0")) << "no free-play keys in a week";
     platform::Prefs::Shared().onSet = nullptr;
-    story::CutsceneFactory::Clear();
-    menu::OptionsV2::SetBotPlay(false);
 }
 
 TEST(SongFlow, AFailedLoadSaysWhyAndOffersTheWayBack) {
@@ -379,16 +371,15 @@ TEST(SongFlow, AFailedLoadSaysWhyAndOffersTheWayBack) {
         transition->curChartInt = c.chart;
         transition->isStoryMode = false;
         platform::Engine& engine = session.Engine();
-        transition->Show(false, [&engine] { engine.LoadScene(1); });
+        transition->Show(false, [&engine] { engine.LoadScene(content::BuildIndex(content::SceneId::Song)); });
         ASSERT_TRUE(session.Game().RunUntil([&] { return transition->ShowingError(); }, 600)) << c.name;
         EXPECT_NE(transition->LastError().find(c.expected), std::string::npos) << c.name << ": " << transition->LastError();
         EXPECT_TRUE(transition->errorPanel->ActiveInHierarchy()) << c.name;
         EXPECT_NE(session.Game().LogText().find("Loading failed"), std::string::npos) << c.name;
         transition->Btn_BackToMenu();
-        ASSERT_TRUE(session.Game().RunUntil([&] { return engine.ActiveSceneIndex() == 0; }, 10)) << c.name;
-        EXPECT_TRUE(platform::Prefs::Shared().Keys().empty() ||
-                    !platform::Prefs::Shared().HasKey(c.asset + std::to_string(c.chart)))
-            << c.name;
+        ASSERT_TRUE(session.Game().RunUntil([&] { return engine.ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 10)) << c.name;
+        EXPECT_FALSE(platform::Prefs::Shared().HasKey(c.asset + std::to_string(c.chart))) << c.name;
+        EXPECT_EQ(platform::Prefs::Shared().Keys(), std::vector<std::string>{}) << c.name << ": a failed load stores nothing";
     }
 }
 
@@ -403,7 +394,7 @@ TEST(SongFlow, RetryAfterDeathReloadsTheSongAfterTwoSeconds) {
     session.Game().StepFrames(60);
     EXPECT_EQ(session.Engine().SceneLoadCount(), loads) << "the retry waits 2 s";
     ASSERT_TRUE(session.Game().RunUntil([&] { return session.Engine().SceneLoadCount() > loads; }, 120));
-    EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1);
+    EXPECT_EQ(session.Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
     ASSERT_TRUE(session.Game().RunUntil([&] { return session.Song() && session.Song()->songSetupDone; }, 60));
     EXPECT_FALSE(session.Song()->isDead);
     EXPECT_FALSE(platform::Prefs::Shared().HasKey("Test_song0"));
@@ -458,7 +449,7 @@ TEST(SongFlow, DeathInAShortFreePlaySongEndsNothingAndStoresNothing) {
     session.Song()->SetHealth(0);
     session.Game().StepFrames(60 * 10);
     ASSERT_NE(session.Song(), nullptr);
-    EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << "the death screen stays up";
+    EXPECT_EQ(session.Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song)) << "the death screen stays up";
     EXPECT_TRUE(session.Song()->death.DeathPanel->ActiveSelf());
     EXPECT_TRUE(session.Song()->death.DeathButtons->ActiveSelf());
     EXPECT_FALSE(session.Song()->endSong);
@@ -483,25 +474,19 @@ TEST(SongFlow, DeathLateInAWeekSongNeitherAdvancesTheWeekNorStoresIt) {
         FixtureSong b = OneSong({{true, {{2000, 1, 0}}}}, 4.0);
         b.assetName = "Week_two";
         SongSession session({a, b}, 100);
-        InstantStory::indices.clear();
-        story::CutsceneFactory::Register(content::CutsceneKind::Vondra, [&session](const content::WeekRecord&, platform::Transform& parent) -> story::AbstractStoryObject* {
-            auto& object = session.Engine().CreateObject("Week story", &parent);
-            return &object.AddComponent<InstantStory>();
-        });
+        InstantStory::PlayTheFixtureWeek();
         menu::OptionsV2::SetBotPlay(true);
         ASSERT_TRUE(session.StartWeek("Week", "weekTest", {"Week_one", "Week_two"})) << c.name;
         auto& killer = session.Game().MakeObject("Killer").AddComponent<DieWhen>();
         killer.when = c.when;
         session.Game().StepFrames(100 * 15);
-        story::CutsceneFactory::Clear();
-        menu::OptionsV2::SetBotPlay(false);
         ASSERT_TRUE(killer.fired) << c.name << ": the death never came at that moment";
         Song* song = session.Song();
         ASSERT_NE(song, nullptr) << c.name;
         EXPECT_TRUE(song->isDead) << c.name;
         EXPECT_EQ(InstantStory::indices, (std::vector<int>{0})) << c.name << ": the next song was set up";
         EXPECT_EQ(song->curIndex, 0) << c.name;
-        EXPECT_EQ(session.Engine().ActiveSceneIndex(), 1) << c.name;
+        EXPECT_EQ(session.Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song)) << c.name;
         EXPECT_TRUE(song->death.DeathPanel->ActiveSelf()) << c.name;
         EXPECT_FALSE(platform::Prefs::Shared().HasKey("weekTest0")) << c.name;
     }
@@ -544,7 +529,6 @@ TEST(SongFlow, AResizeMidSongReLaysTheCamerasAtOnce) {
         session.Engine().SetScreenSize(1920, 1080);
         session.Game().StepFrames(1);
         EXPECT_FLOAT_EQ(song.cameras.mainCamera->orthographicSize, 5.0f) << "paused; downscroll " << downscroll;
-        menu::OptionsV2::SetDownscroll(false);
     }
 }
 

@@ -27,5 +27,4 @@ TEST(SongLoading, ATransitionThatGoesWhileTheSongLoadsEndsTheLoadingWithAWarning
     EXPECT_FALSE(session.Song()->songSetupDone);
     EXPECT_NE(session.Game().LogText().find("The loading transition went away while the song loaded"), std::string::npos)
         << session.Game().LogText();
-    story::CutsceneFactory::Clear();
 }

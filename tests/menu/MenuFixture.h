@@ -12,6 +12,7 @@
 #include <string>
 
 #include "content/LoadingTransition.h"
+#include "content/SceneId.h"
 #include "menu/MenuV2.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -53,7 +54,7 @@ protected:
 
     // Opens the menu and steps until it has started.
     void OpenMenu() {
-        game_.engine().LoadScene(0);
+        game_.engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
         game_.StepFrames(2);
         ASSERT_NE(Menu(), nullptr);
         // The main menu slides in first; its buttons answer once it rests.

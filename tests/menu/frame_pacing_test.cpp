@@ -61,8 +61,6 @@ TEST(FramePacing, TheRealLoopTakesTheSettingAndAManualClockKeepsItsStep) {
     menu::ApplyFramePacing(engine);
     EXPECT_EQ(engine.TargetFrameRate(), 30);
     EXPECT_FALSE(engine.Vsync());
-    OptionsV2::maxFps = OptionsV2::kMaxFpsDisplay;
-    OptionsV2::vsync = false;
 }
 
 }  // namespace

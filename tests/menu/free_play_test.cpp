@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/MenuAsyncData.h"
+#include "content/SceneId.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuFixture.h"
 #include "menu/NewScrollView.h"
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(FreePlay, StartUpBuildsTheListsOnceAndSlidesTheMainMenuIn) {
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);  // the scene is built at the end of the first frame and starts in the second
     menu::MenuV2& menu = *Menu();
     // First frame: the loading screen is down, the music plays at the stored volume, the main
@@ -122,6 +123,47 @@ TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
     EXPECT_EQ(menu.songsPool.size(), largestCount) << "the pool only grows";
 }
 
+// Bundles that change after the list was built (the player's songs scanned late, or again after
+// an import) get their buttons while free play is open; the chosen bundle and song stay chosen
+// where they moved to.
+TEST_F(FreePlay, TheListFollowsTheCatalogueAndKeepsTheChoice) {
+    OpenFreePlay();
+    menu::MenuV2& menu = *Menu();
+    ASSERT_TRUE(Press("Bundle 1"));
+    ASSERT_TRUE(Press("Song 1"));
+    const std::string chosen = Transition().assetName;
+    content::MenuAsyncData& catalogue = *content::MenuAsyncData::Instance.Get();
+    const std::size_t before = catalogue.bundleAsyncDatas.size();
+
+    // A bundle comes before the chosen one, and the chosen one gains a song at its front.
+    content::BundleAsyncData added = catalogue.bundleAsyncDatas[0];
+    added.BundleName = "Added";
+    catalogue.bundleAsyncDatas.insert(catalogue.bundleAsyncDatas.begin(), added);
+    auto& songs = catalogue.bundleAsyncDatas[2].songs;
+    songs.insert(songs.begin(), catalogue.bundleAsyncDatas[0].songs[0]);
+    ++catalogue.listVersion;
+    Step(1);
+    ASSERT_EQ(menu.ListBundleButton.size(), before + 1);
+    for (std::size_t n = 0; n < menu.ListBundleButton.size(); ++n) {
+        EXPECT_EQ(menu.ListBundleButton[n]->bundleNameText->text, catalogue.bundleAsyncDatas[n].BundleName) << n;
+        EXPECT_TRUE(menu.ListBundleButton[n]->gameObject().ActiveSelf()) << n;
+    }
+    EXPECT_EQ(menu.curBundleID, 2);
+    EXPECT_EQ(VisibleSongs(), static_cast<int>(songs.size()));
+    EXPECT_EQ(Transition().assetName, chosen);
+    EXPECT_EQ(menu.lastSongSelect, menu.songsPool[2]->background);
+    EXPECT_EQ(menu.lastBundleSelect, menu.ListBundleButton[2]->background);
+
+    // Bundles gone: their buttons hide.
+    catalogue.bundleAsyncDatas.resize(before - 1);
+    ++catalogue.listVersion;
+    Step(1);
+    EXPECT_FALSE(menu.ListBundleButton[before]->gameObject().ActiveSelf());
+    EXPECT_FALSE(menu.ListBundleButton[before - 1]->gameObject().ActiveSelf());
+    EXPECT_TRUE(menu.ListBundleButton[before - 2]->gameObject().ActiveSelf());
+    EXPECT_EQ(Transition().assetName, chosen);
+}
+
 TEST_F(FreePlay, TheListsLayOutOnlyWhenTheirEntriesChange) {
     OpenFreePlay();
     const auto& songs = Find<platform::FlowLayout>("Song List");
@@ -200,7 +242,7 @@ TEST_F(FreePlay, AfterARunTheListsOpenScrolledToItsBundleAndSong) {
     run.asset = bundle.songs.back().assetName;
     run.difficulty = 1;
     Transition().finishedRun = run;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 200));
     Menu()->Btn_CloseResults();
@@ -265,7 +307,7 @@ TEST_F(FreePlay, PlayHandsTheChoiceOverAndLoadsTheSongScene) {
     const int loads = Engine().SceneLoadCount();
     Step(1);
     EXPECT_EQ(Engine().SceneLoadCount(), loads + 1);
-    EXPECT_EQ(Engine().ActiveSceneIndex(), 1);
+    EXPECT_EQ(Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
 }
 
 TEST_F(FreePlay, ABundleWithoutSongsClearsTheSelectionAndDisablesPlay) {

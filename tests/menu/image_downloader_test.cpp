@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -89,6 +91,7 @@ public:
         thread_ = std::thread([this] { Serve(); });
     }
     ~TinyServer() {
+        ReleaseSlowAnswers();
         stopping_ = true;
         shutdown(listener_, SHUT_RDWR);
         close(listener_);
@@ -98,6 +101,16 @@ public:
     // Connections to "/stall" taken, and those the client has closed since.
     int StallsOpened() const { return stalls_->opened; }
     int StallsClosed() const { return stalls_->closed; }
+    // "/slow.png" answers only once the test lets it: the requests waiting, and the answers sent.
+    void ReleaseSlowAnswers() {
+        {
+            std::lock_guard lock(stalls_->gate);
+            stalls_->slowReleased = true;
+        }
+        stalls_->slowOpened.notify_all();
+    }
+    int SlowAsked() const { return stalls_->slowAsked; }
+    int SlowAnswered() const { return stalls_->slowAnswered; }
 
 private:
     void Serve() {
@@ -111,6 +124,11 @@ private:
     struct Stalls {
         std::atomic<int> opened{0};
         std::atomic<int> closed{0};
+        std::mutex gate;
+        std::condition_variable slowOpened;
+        bool slowReleased = false;
+        std::atomic<int> slowAsked{0};
+        std::atomic<int> slowAnswered{0};
     };
     static void Answer(int client, const std::string& picture_, Stalls& stalls) {
         char buffer[2048] = {};
@@ -140,7 +158,9 @@ private:
         } else if (path == "/long") {
             body.assign(9u * 1024u * 1024u, 'x');
         } else if (path == "/slow.png") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ++stalls.slowAsked;
+            std::unique_lock lock(stalls.gate);
+            stalls.slowOpened.wait(lock, [&] { return stalls.slowReleased; });
             body = picture_;
         } else {
             status = "404 Not Found";
@@ -151,6 +171,7 @@ private:
         send(client, head.data(), head.size(), MSG_NOSIGNAL);
         send(client, body.data(), body.size(), MSG_NOSIGNAL);
         close(client);
+        if (path == "/slow.png") ++stalls.slowAnswered;
     }
 
     int listener_ = -1;
@@ -227,10 +248,16 @@ TEST_F(ImageDownload, FailuresLeaveThePictureAndSayWhy) {
 
 TEST_F(ImageDownload, ADownloadStoppedWithItsOwnerReleasesTheRequest) {
     downloader_->DownloadImgFromUrl(server_.Url("/slow.png"), image_);
-    game_.StepFrames(2);
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server_.SlowAsked() < 1 && std::chrono::steady_clock::now() < patience) game_.StepFrames(1);
+    ASSERT_EQ(server_.SlowAsked(), 1) << "the request reached the server";
     game_.engine().Destroy(downloader_->gameObject());
     game_.StepFrames(1);  // the routine goes with its owner; the request's thread is joined
-    EXPECT_EQ(image_->sprite, placeholder_);
+    server_.ReleaseSlowAnswers();
+    while (server_.SlowAnswered() < 1 && std::chrono::steady_clock::now() < patience) std::this_thread::yield();
+    ASSERT_EQ(server_.SlowAnswered(), 1);
+    game_.StepFrames(2);
+    EXPECT_EQ(image_->sprite, placeholder_) << "the answer came after its owner went";
 }
 
 TEST(WebRequest, ATimeLimitEndsASlowAnswer) {

@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "content/SceneId.h"
 #include "menu/AudioMisc.h"
 #include "menu/MenuFixture.h"
 #include "menu/OptionsV2.h"
@@ -70,7 +71,7 @@ TEST_F(OptionsPanel, ShowsTheStoredSettingsAndItsHandlersChangeThem) {
 
     // The menu reads the store each time it starts: the changes are still there.
     OptionsV2::Apply(OptionsData{});
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(3);
     EXPECT_TRUE(OptionsV2::BotPlay());
     EXPECT_EQ(OptionsV2::arrowPosition, 3);

@@ -9,6 +9,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
+#include "content/SceneId.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/ads/AdNetwork.h"
 #include "menu/MenuFixture.h"
@@ -182,14 +183,14 @@ TEST_F(Panels, TitlesAndCornerButtonsStandInsideTheirPanelsBorder) {
                 << frame.w << "x" << frame.h;
         }
         // Back to the main menu for the next.
-        Engine().LoadScene(0);
+        Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
         Step(2);
         ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 300));
     }
     content::RunSummary run;
     run.asset = "Kaldor_bramble";
     Transition().finishedRun = run;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     ASSERT_TRUE(game_.RunUntil([this] { return Menu() && !Menu()->PanelsMoving(); }, 300));
     const platform::render::RectF frame = Find<platform::RectTransform>("Results Backdrop").ScreenRect();
@@ -265,7 +266,7 @@ TEST_F(BannerOrder, TheBannerStaysUnderPanelsThatCoverTheScreenAndUnderTheLoadin
     content::RunSummary run;
     run.asset = "Kaldor_bramble";
     Transition().finishedRun = run;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     Rest();
     ASSERT_TRUE(Engine().FindObject("Results Screen"));

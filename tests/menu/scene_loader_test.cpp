@@ -74,6 +74,8 @@ TEST_F(ExtrasLoader, AMissingPackIsDownloadedOnThePanelThenContinueOpensTheScene
     EXPECT_EQ(panel.packName, "extras");
     ASSERT_TRUE(RunUntil([&panel] { return panel.Succeeded(); }));
     EXPECT_EQ(panel.percentDownload->text, "100%");
+    ASSERT_NE(panel.title, nullptr);
+    EXPECT_EQ(panel.title->text, "Download complete") << "not still downloading beside Continue";
     EXPECT_TRUE(panel.continueBtn->ActiveSelf());
     EXPECT_FALSE(panel.cancelBtn->ActiveSelf());
     EXPECT_EQ(panel.downloadAsyncTask, nullptr) << "the finished download's handle is let go";
@@ -147,6 +149,7 @@ TEST_F(FailingExtras, AFailedDownloadShowsTheErrorWithRetryAndCancel) {
     EXPECT_TRUE(panel.cancelBtn->ActiveSelf());
     EXPECT_EQ(panel.percentDownload->text.rfind("Download failed", 0), 0u) << panel.percentDownload->text;
     EXPECT_NE(panel.percentDownload->text, "100%");
+    EXPECT_EQ(panel.title->text, "Not installed");
     EXPECT_NE(NotificationText().find("Download failed"), std::string::npos);
     ASSERT_TRUE(Press("Retry"));
     ASSERT_TRUE(RunUntil([&panel] { return !panel.ErrorText().empty(); })) << "fails again";

@@ -4,6 +4,7 @@
 
 #include "ads/AdsOptions.h"
 #include "content/MenuAsyncData.h"
+#include "content/SceneId.h"
 #include "platform/ads/AdNetwork.h"
 #include "menu/ButtonLayout.h"
 #include "menu/MenuFixture.h"
@@ -115,7 +116,7 @@ TEST_F(Story, AfterAWeekTheListOpensOnThatWeek) {
     const std::string save = Week(played).SaveName;
     // A week that ended by a quit brings back the main menu, with no results.
     Transition().saveName = save;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     Rest();
     ASSERT_TRUE(Press("Story Mode"));
@@ -129,7 +130,7 @@ TEST_F(Story, AfterAWeekTheListOpensOnThatWeek) {
     run.asset = save;
     run.difficulty = 2;
     Transition().finishedRun = run;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     Rest();
     Menu()->Btn_CloseResults();
@@ -172,7 +173,7 @@ TEST_F(Story, PlayFillsTheStoryListAndStartsAfterTheAd) {
     EXPECT_EQ(menu::OptionsV2::arrowPosition, 1);
     EXPECT_EQ(menu::ArrowPositionInPlay(), 3);
     Step();
-    EXPECT_EQ(Engine().ActiveSceneIndex(), 1);
+    EXPECT_EQ(Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
     Transition().isStoryMode = false;
     EXPECT_EQ(menu::ArrowPositionInPlay(), 1) << "free play keeps the player's layout";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/MenuAsyncData.h"
+#include "content/SceneId.h"
 #include "menu/MenuFixture.h"
 #include "menu/MenuButtons.h"
 #include "menu/NewScrollView.h"
@@ -157,7 +158,7 @@ TEST_F(TextContrast, TheResultsOfAWeek) {
         run.songs = 2;
         run.misses = 2;
         Transition().finishedRun = run;
-        Engine().LoadScene(0);
+        Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
         Step(2);
         Rest();
         SCOPED_TRACE(week);

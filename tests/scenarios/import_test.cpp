@@ -446,6 +446,29 @@ TEST(Import, AZippedPackImportsEverySongIntoABundleOfItsName) {
     ExpectAllSick(Simulate("user:Test Pack_Osu Tune", 0, data), 7);
 }
 
+// Song folders at the zip's root make a bundle named after the zip; a zip whose root is the song
+// folder itself is one song, into the default bundle.
+TEST(Import, AZipOfSongFoldersIsABundleOfTheZipsName) {
+    testing_support::TempDir dir;
+    const std::string wav = WavBytes(6.0);
+    testing_support::WriteZip(dir.Path() / "loose songs.zip",
+                              {testing_support::FileEntry("One/tune.wav", wav), testing_support::FileEntry("One/a.osu", Beatmap("Easy")),
+                               testing_support::FileEntry("Two/tune.wav", wav),
+                               testing_support::FileEntry("Two/two.sm", SimFileOf("Two Steps", "tune.wav", "#OFFSET:-1;\n#BPMS:0=120;",
+                                                                                  {{"Hard", kFourTaps}}))});
+    testing_support::WriteZip(dir.Path() / "song.zip",
+                              {testing_support::FileEntry("tune.wav", wav), testing_support::FileEntry("a.osu", Beatmap("Easy"))});
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const Outcome pack = Beatduel("import " + Quote(dir.Path() / "loose songs.zip") + " --data " + Quote(data));
+    ASSERT_EQ(pack.status, 0) << pack.output;
+    EXPECT_TRUE(fs::exists(data / "Bundles" / "loose songs" / "Osu Tune" / "Chart-easy.json")) << pack.output;
+    EXPECT_TRUE(fs::exists(data / "Bundles" / "loose songs" / "Two Steps" / "Chart-hard.json")) << pack.output;
+    const Outcome song = Beatduel("import " + Quote(dir.Path() / "song.zip") + " --data " + Quote(data));
+    ASSERT_EQ(song.status, 0) << song.output;
+    EXPECT_TRUE(fs::exists(data / "Bundles" / "Imported" / "Osu Tune" / "Chart-easy.json")) << song.output;
+}
+
 TEST(Import, AHostileArchiveIsRefusedWholeAndWritesNothing) {
     testing_support::TempDir dir;
     testing_support::WriteZip(dir.Path() / "evil.zip",

@@ -40,7 +40,7 @@ protected:
     menu::MenuV2* Menu() const { return menu::MenuV2::Instance.Get(); }
     bool InMenuAtRest(int frames = 600) {
         auto& game = session_.Game();
-        if (!game.RunUntil([this] { return session_.Engine().ActiveSceneIndex() == 0 && Menu(); }, frames)) return false;
+        if (!game.RunUntil([this] { return session_.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu) && Menu(); }, frames)) return false;
         game.StepFrames(2);  // the menu starts, and its first slide with it
         return game.RunUntil([this] { return !Menu()->PanelsMoving(); }, frames);
     }
@@ -128,7 +128,7 @@ TEST_F(KeyboardMenu, FromLaunchToASongAndBackByKeysAlone) {
     ASSERT_TRUE(session_.Song()->hud.PauseScreen->ActiveSelf());
     Press(Key::Escape);
     EXPECT_FALSE(session_.Song()->hud.PauseScreen->ActiveSelf());
-    ASSERT_TRUE(session_.Game().RunUntil([this] { return session_.Engine().ActiveSceneIndex() == 0; }, 3000));
+    ASSERT_TRUE(session_.Game().RunUntil([this] { return session_.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 3000));
     EXPECT_EQ(platform::Prefs::Shared().GetInt("Song_b0", -1), 3 * 10) << "three Sick hits by the bot, stored";
 
     // Back in the menu on the run's results: Enter goes on to free play, Back to the main menu.

@@ -50,7 +50,7 @@ protected:
 
     menu::MenuV2* Menu() const { return menu::MenuV2::Instance.Get(); }
     bool MenuAtRest(int frames = 2000) {
-        if (!game_.RunUntil([this] { return game_.engine().ActiveSceneIndex() == 0 && Menu(); }, frames)) return false;
+        if (!game_.RunUntil([this] { return game_.engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu) && Menu(); }, frames)) return false;
         game_.StepFrames(2);  // the menu starts, and a slide with it
         return game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, frames);
     }

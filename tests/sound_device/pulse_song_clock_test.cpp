@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -182,10 +183,23 @@ TEST(PulseNullSink, TheMusicComesOutInOrderAndTheSongClockKeepsToWhatWasPlayed) 
     EXPECT_LE(worstMs, 5.0) << "the song clock left what the device played";
     EXPECT_LT(settling, readings.size() / 2) << "the device broke too often to say anything";
 
-    // The recorder writes what the sink played, a little behind it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const std::vector<std::int16_t> left = RecordedLeft(monitor);
-    const auto onset = std::find_if(left.begin(), left.end(), [](std::int16_t s) { return std::abs(s) > 1000; });
+    // The recorder writes what the sink played, a little behind it: read until the whole minute
+    // after the music's onset is there.
+    const auto onsetIn = [](const std::vector<std::int16_t>& samples) {
+        return std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 1000; });
+    };
+    const auto complete = [&onsetIn](const std::vector<std::int16_t>& samples) {
+        const auto onset = onsetIn(samples);
+        return onset != samples.end() &&
+               samples.end() - onset >= static_cast<std::ptrdiff_t>(kSegments) * kRate;
+    };
+    std::vector<std::int16_t> left = RecordedLeft(monitor);
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!complete(left) && std::chrono::steady_clock::now() < patience) {
+        std::this_thread::yield();
+        left = RecordedLeft(monitor);
+    }
+    const auto onset = onsetIn(left);
     ASSERT_NE(onset, left.end()) << "nothing came out of the sink";
     const auto start = static_cast<std::size_t>(onset - left.begin());
     ASSERT_GE(left.size(), start + static_cast<std::size_t>(kSegments) * kRate) << "the recording stops early";

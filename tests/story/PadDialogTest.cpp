@@ -146,7 +146,6 @@ int PassDialog(const Week& week, Press press) {
         }
         session.Game().StepFrames(1);
     }
-    story::CutsceneFactory::Clear();
     return song.songStarted ? presses : -1;
 }
 
@@ -200,7 +199,6 @@ TEST(PadDialog, OnePressOfEnterOrAIsOneStepOfTheDialog) {
         EXPECT_EQ(text->text, "Second line") << "one press, one line on";
         EXPECT_FALSE(dialog->IsContinue());
         EXPECT_EQ(platform::Navigation::Selected(), session.Engine().FindObject("Next")->GetComponent<platform::PointerTarget>());
-        story::CutsceneFactory::Clear();
     }
 }
 

@@ -106,7 +106,7 @@ TEST(PortraitDialogs, TheSpeakerSlotShowsItsExpressionAndTheOthersHide) {
     kit.StepTo(0.05);
     auto shown = [&] {
         std::vector<bool> out;
-        for (platform::Image* slot : kaldor.Portraits) out.push_back(slot->gameObject().ActiveSelf());
+        for (const platform::Ref<platform::Image>& slot : kaldor.Portraits) out.push_back(slot->gameObject().ActiveSelf());
         return out;
     };
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));

@@ -45,7 +45,7 @@ content::WeekRecord QuillonWeek() {
 TEST(Quillon, NoListenerOfACopyReachesItsTemplate) {
     StoryKit kit({"Quillon_hush"});
     auto& quillon = kit.BuildAs<story::QuillonStoryObject>(QuillonWeek());
-    for (platform::GameObject* original : {quillon.Light, quillon.SceneAnim}) {
+    for (platform::GameObject* original : {quillon.Light.Get(), quillon.SceneAnim.Get()}) {
         ASSERT_NE(original, nullptr);
         for (const std::string& problem : testing_support::CopyTouchesOriginal(kit.Engine(), *original, [&kit] { kit.Step(2); }))
             ADD_FAILURE() << problem;
@@ -85,6 +85,21 @@ TEST(Quillon, TheOpeningStartsTheSongAtOnceThenTypesItsTwoLinesOnTime) {
     EXPECT_LT(quillon.BlackScreen->GetColor().a, cover) << "the cover fades from 11 s";
     kit.StepTo(12.0);
     EXPECT_FALSE(quillon.BlackScreen->gameObject().ActiveSelf());
+}
+
+// The cover's fade ends by hiding the line too; a line the week no longer has (destroyed while
+// the cover fades) is left alone rather than reached through a stale pointer.
+TEST(Quillon, TheCoverFadesOutWhenItsLineIsGoneMeanwhile) {
+    StoryKit kit({"Quillon_hush"});
+    auto& quillon = kit.BuildAs<story::QuillonStoryObject>(QuillonWeek());
+    kit.Mark();
+    quillon.Init(0);
+    kit.StepTo(11.5);
+    ASSERT_TRUE(quillon.BlackScreen->gameObject().ActiveSelf()) << "the cover is still fading";
+    kit.Engine().Destroy(quillon.BF_text->gameObject());
+    kit.StepTo(12.5);
+    EXPECT_FALSE(quillon.BF_text);
+    EXPECT_FALSE(quillon.BlackScreen->gameObject().ActiveSelf()) << "the fade completed";
 }
 
 // The close-up is of the player alone, as a stage would frame it: the companion he calls for is

@@ -91,7 +91,7 @@ StoryKit::StoryKit(std::vector<std::string> weekSongs) : game_(kFps) {
     opponent_->spriteRenderer = opponent_->gameObject().GetComponent<platform::SpriteRenderer>();
 }
 
-StoryKit::~StoryKit() { story::CutsceneFactory::Clear(); }
+StoryKit::~StoryKit() = default;
 
 story::AbstractStoryObject* StoryKit::Build(const content::WeekRecord& week) {
     story::AbstractStoryObject* controller = story::CutsceneFactory::Create(week, *canvas_);

@@ -64,7 +64,6 @@ TEST(StoryVideo, SubtitlesFollowTheVideosClockFromItsFirstPictureToItsLast) {
     EXPECT_NEAR(fallShown, 2.5 + 0.2 / 3, 0.03);
     // The old line fades out as the next one comes; it is gone while the apple falls.
     EXPECT_LT(lastQuiet, 2.0 + 0.2 + 0.03);
-    platform::video::SetVideoFolder({});
 }
 
 content::WeekRecord ZorvikWith(std::string video) {
@@ -91,9 +90,7 @@ TEST(StoryVideo, AWeeksVideoPlaysAtTheMusicVolume) {
         platform::GameObject* video = kit.Engine().FindObject("Full-screen video apple.mp4");
         ASSERT_NE(video, nullptr);
         EXPECT_FLOAT_EQ(video->GetComponent<platform::AudioSource>()->volume, volume);
-        platform::video::SetVideoFolder({});
     }
-    menu::OptionsV2::instVolume = 0.75f;
 }
 
 TEST(StoryVideo, AMissingVideoIsOneWarning) {

@@ -176,8 +176,9 @@ TEST_F(Subtitles, StartingAgainBeginsFromTheFirstSubtitleAndTheOldFadesDoNotClea
     // "First" takes the display for 1.2 s (a cross-fade of 0.9 x 4/3), then "Second" replaces it
     // and "First" begins its 0.9 s fade-out.
     Run(1.2 + 0.1);
-    ASSERT_TRUE(looks.back().text == "Second" || looks.back().text2 == "Second");
-    ASSERT_TRUE(looks.back().text == "First" || looks.back().text2 == "First");
+    // The labels take turns: "First" went on the second label, so "Second" is on the first.
+    ASSERT_EQ(looks.back().text, "Second");
+    ASSERT_EQ(looks.back().text2, "First");
 
     // A new start: the new run's "First" is written at once, while the old fade-out would still
     // have 0.8 s to go on its label.
@@ -254,7 +255,6 @@ TEST(SubtitleOverlay, ASubtitleFileThatCannotBeReadIsAWarningAndTheRunGoesOnWith
     EXPECT_NE(log.find("Warning: Subtitles \"gone.srt\" cannot be read"), std::string::npos) << log;
     EXPECT_NE(log.find("the video plays without subtitles"), std::string::npos) << log;
     EXPECT_NE(log.find("Subtitles ended"), std::string::npos);
-    platform::video::SetVideoFolder({});
 }
 
 }  // namespace

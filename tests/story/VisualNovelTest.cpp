@@ -240,12 +240,13 @@ TEST(Zorvik, TheWeeksSubtitlesShowOverItsVideo) {
     ASSERT_NE(root, nullptr);
     auto* subtitles = root->GetComponent<story::SubtitleDisplayer>();
     ASSERT_NE(subtitles, nullptr);
-    EXPECT_TRUE(subtitles->Text->text == "Over the orchard" || subtitles->Text2->text == "Over the orchard");
+    // The first subtitle takes the second label; the first is left to fade the one before.
+    EXPECT_EQ(subtitles->Text2->text, "Over the orchard");
+    EXPECT_EQ(subtitles->Text->text, "");
     EXPECT_FALSE(zorvik.StoryPanel->gameObject().ActiveSelf()) << "the dialog waits for the video";
     kit.Step(400);  // the video (4 s) ends: the subtitles stop and the dialog opens
     EXPECT_EQ(subtitles->Text->text + subtitles->Text2->text, "");
     EXPECT_TRUE(zorvik.StoryPanel->gameObject().ActiveSelf());
-    platform::video::SetVideoFolder({});
 }
 
 TEST(Zorvik, ShortArraysSkipTheDialogWithAWarning) {

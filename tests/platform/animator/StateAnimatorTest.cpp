@@ -162,7 +162,11 @@ TEST(StateAnimator, EmptyStatesHandingOverInACircleDoNotHangAndUnknownNextStates
                                                               {"0", Clip(splash, 10, ClipWrap::Once), "Hidden"}}));
     game.StepFrames(5);  // A and B hand over to each other with no time to spend
     EXPECT_NE(game.LogText().find("\"Hidden\""), std::string::npos);
-    EXPECT_TRUE(animator->IsInState("A") || animator->IsInState("B"));
+    // Each frame takes at most one hop per state (three here): A, B, A, B from A ends on B, and
+    // the next frame's three from B end on A.
+    EXPECT_TRUE(animator->IsInState("A")) << animator->CurrentStateName();
+    game.StepFrames(1);
+    EXPECT_TRUE(animator->IsInState("B")) << animator->CurrentStateName();
     animator->Play("0");
     game.StepFrames(40);
     EXPECT_TRUE(animator->IsInState("0"));

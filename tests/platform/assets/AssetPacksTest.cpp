@@ -253,7 +253,6 @@ TEST(AssetPacksSettings, BandwidthComesFromTheEnvironmentOrTheDefault) {
     ::setenv("BEATDUEL_PACK_BANDWIDTH", "12345", 1);
     EXPECT_EQ(AssetPacks::BandwidthLimit(), 12345);
     ::unsetenv("BEATDUEL_PACK_BANDWIDTH");
-    platform::ResetAllStatics();
 }
 
 }  // namespace

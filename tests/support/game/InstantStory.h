@@ -10,6 +10,9 @@ namespace testing_support {
 class InstantStory : public story::AbstractStoryObject {
 public:
     static inline std::vector<int> indices;
+    // The fixture's week (SongSession's "Week", a Vondra week) gets an InstantStory for its
+    // cutscene; the harness puts the game's own builders back after the test.
+    static void PlayTheFixtureWeek();
     void Init(int index) override;
 };
 

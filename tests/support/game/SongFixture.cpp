@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "content/LoadingTransition.h"
+#include "content/SceneId.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
@@ -219,7 +220,7 @@ bool SongSession::StartFreePlay(const std::string& assetName, int chart, const s
     transition->curChartInt = chart;
     transition->isStoryMode = false;
     platform::Engine& engine = Engine();
-    transition->Show(false, [&engine] { engine.LoadScene(1); });
+    transition->Show(false, [&engine] { engine.LoadScene(content::BuildIndex(content::SceneId::Song)); });
     return game_.RunUntil([this] { return Song() && Song()->songSetupDone; }, 2000);
 }
 
