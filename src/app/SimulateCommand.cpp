@@ -452,7 +452,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         if (!setUp && song->songSetupDone) {
             setUp = true;
             run.playedChart = song->playedChart;
-            run.arrowLayout = menu::ArrowPositionInPlay();
+            run.arrowLayout = menu::ArrowPositionInPlay(song->settings.arrowLayout);
             if (song->songAsyncData && song->playedChart >= 0 &&
                 static_cast<std::size_t>(song->playedChart) < song->songAsyncData->Charts.size()) {
                 run.chartName = song->songAsyncData->Charts[static_cast<std::size_t>(song->playedChart)].name;
@@ -492,7 +492,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         while (song && nextEvent < script.size() && script[nextEvent].timeMs <= clock) {
             const ScriptEvent& event = script[nextEvent++];
             const bool toggle = event.kind == ScriptEvent::Kind::Pause || event.kind == ScriptEvent::Kind::Resume;
-            // The script presses the keys the settings bind (--option can move them), each at
+            // The script presses the keys the run's settings bind (--option can move them), each at
             // the instant the song clock shows its time, so it is judged at exactly that time
             // whatever the frame rate.
             using platform::render::InputEventType;
@@ -502,13 +502,13 @@ int RunSimulateCommand(std::vector<std::string> args) {
                 key.timeSeconds = at;
                 media.PushEvent(key);
             };
-            const std::int32_t pauseKey = menu::OptionsV2::pauseKeys.keycodes[0];
+            const std::int32_t pauseKey = song->settings.keysPause.keycodes[0];
             switch (event.kind) {
                 case ScriptEvent::Kind::Down:
-                    press(InputEventType::KeyDown, menu::OptionsV2::laneKeys.at(static_cast<std::size_t>(event.lane)).keycodes[0]);
+                    press(InputEventType::KeyDown, song->settings.LaneKeys(static_cast<std::size_t>(event.lane)).keycodes[0]);
                     break;
                 case ScriptEvent::Kind::Up:
-                    press(InputEventType::KeyUp, menu::OptionsV2::laneKeys.at(static_cast<std::size_t>(event.lane)).keycodes[0]);
+                    press(InputEventType::KeyUp, song->settings.LaneKeys(static_cast<std::size_t>(event.lane)).keycodes[0]);
                     break;
                 case ScriptEvent::Kind::Pause:
                 case ScriptEvent::Kind::Resume:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menu/RunSettings.h"
 #include "platform/Component.h"
 
 namespace gameplay {
@@ -19,6 +20,8 @@ public:
 
     // The week this controller belongs to, for its warnings.
     std::string weekName;
+    // The run's settings (its volumes), handed over by the song before each Init.
+    menu::RunSettings settings;
 };
 
 }  // namespace gameplay

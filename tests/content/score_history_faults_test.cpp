@@ -27,9 +27,7 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::ClearRecent();
-        Notices::Clear();
     }
-    void TearDown() override { Notices::Clear(); }
 
     // A store holding two committed values, closed again.
     static void Seed(const std::filesystem::path& file) {
