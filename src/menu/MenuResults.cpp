@@ -30,10 +30,10 @@ const char* const kWeekDifficulties[3] = {"<color=#6BFF6B>Easy</color>", "<color
 content::ChartStanding StandingOf(content::RunKind kind, const std::string& asset, int difficulty) {
     platform::Result<content::ChartStanding> standing = content::ScoreHistory::Shared().Standing(kind, asset, difficulty);
     if (!standing) {
-        platform::Log::Warning("The score history of " + asset + " cannot be read: " + standing.error().Text());
+        platform::Log::Warning("The score history of " + asset + " cannot be read: " + standing.Error().Text());
         return {};
     }
-    return std::move(standing.value());
+    return std::move(standing.Value());
 }
 
 }  // namespace

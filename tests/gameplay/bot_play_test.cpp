@@ -48,11 +48,11 @@ TEST(BotPlay, TheSongIsLabelledAndTheResultsSayWhatIsKept) {
         ASSERT_TRUE(standing);
         const std::string note = Menu()->results.resultsPanel->noteText->text;
         if (bot) {
-            EXPECT_EQ(standing.value().plays, 0);
-            EXPECT_FALSE(standing.value().best);
+            EXPECT_EQ(standing.Value().plays, 0);
+            EXPECT_FALSE(standing.Value().best);
             EXPECT_EQ(note, "Bot play: this score is kept as the High Score, not as your best run or a play");
         } else {
-            EXPECT_EQ(standing.value().plays, 1);
+            EXPECT_EQ(standing.Value().plays, 1);
             EXPECT_EQ(note, "");
         }
     }

@@ -59,7 +59,7 @@ TEST_F(OptionsPanel, ShowsTheStoredSettingsAndItsHandlersChangeThem) {
 
     // Closing the panel saves the whole record.
     ASSERT_TRUE(Press("Options Back"));
-    OptionsData saved = std::get<OptionsData::Read>(OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"))).data;
+    OptionsData saved = OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata")).Value().data;
     EXPECT_TRUE(saved.enableBotPlay);
     EXPECT_FALSE(saved.enableGhostTapping);
     EXPECT_EQ(saved.arrowPos, 3);
@@ -126,7 +126,7 @@ TEST_F(OptionsPanel, ThePopupPlaceRowShowsAndStoresWhereJudgementsGo) {
     ASSERT_TRUE(Press("Judgement Place"));
     EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Stage);
     ASSERT_TRUE(Press("Options Back"));
-    OptionsData saved = std::get<OptionsData::Read>(OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"))).data;
+    OptionsData saved = OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata")).Value().data;
     EXPECT_EQ(saved.judgementPlace, static_cast<int>(menu::JudgementPlace::Stage));
 }
 

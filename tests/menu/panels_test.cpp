@@ -314,7 +314,7 @@ TEST_F(Panels, TheResultsFiguresEachTakeALineOfTheirOwn) {
     run.judgedNotes = 21;
     run.accuracy = 94.05;
     Transition().finishedRun = run;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     Rest();
     // The rows a label's letters take: the frame with it and without it differ there.

@@ -171,11 +171,11 @@ TEST_F(Story, PlayFillsTheStoryListAndStartsAfterTheAd) {
     // The forced layout is the week's, not the player's.
     EXPECT_EQ(Transition().forcedArrowPosition, 3);
     EXPECT_EQ(menu::OptionsV2::arrowPosition, 1);
-    EXPECT_EQ(menu::ArrowPositionInPlay(), 3);
+    EXPECT_EQ(menu::ArrowPositionInPlay(menu::OptionsV2::arrowPosition), 3);
     Step();
     EXPECT_EQ(Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
     Transition().isStoryMode = false;
-    EXPECT_EQ(menu::ArrowPositionInPlay(), 1) << "free play keeps the player's layout";
+    EXPECT_EQ(menu::ArrowPositionInPlay(menu::OptionsV2::arrowPosition), 1) << "free play keeps the player's layout";
 }
 
 TEST_F(Story, AWeekWithoutSongsOrNoWeeksAtAllCannotStart) {
