@@ -134,9 +134,9 @@ TEST(AudioOffset, BotPlayStaysAllSickAndTheRunKeepsItsOffset) {
         EXPECT_LE(hitAt[0], static_cast<float>(offset) + 17.0f);
 
         auto runs = content::ScoreHistory::Shared().Runs();
-        ASSERT_TRUE(runs.ok());
-        ASSERT_EQ(runs.value().size(), 1u);
-        const content::ScoreRun& run = runs.value()[0];
+        ASSERT_TRUE(runs.Ok());
+        ASSERT_EQ(runs.Value().size(), 1u);
+        const content::ScoreRun& run = runs.Value()[0];
         EXPECT_EQ(run.grades, (std::array<int, 4>{4, 0, 0, 0}));
         EXPECT_EQ(run.misses, 0);
         EXPECT_TRUE(run.bot);
