@@ -68,9 +68,8 @@ const StaticResetRegistration resetCatalogue([] { Catalogue::ResetCurrent(); });
 
 std::string ReadWholeFile(const fs::path& file) {
     auto read = ReadRegularFile(file);
-    if (auto* failure = std::get_if<FileReadFailure>(&read))
-        throw LoadError("cannot read \"" + file.string() + "\": " + failure->reason);
-    return std::move(std::get<std::string>(read));
+    if (!read) throw LoadError("cannot read \"" + file.string() + "\": " + read.Error().reason);
+    return std::move(read).Value();
 }
 
 // Parses a JSON file of the index; on failure notes the problem and returns false.

@@ -51,9 +51,8 @@ std::optional<std::string> FirstDamagedFile(const fs::path& folder, const PackMa
 
 std::string ReadFile(const fs::path& file) {
     auto read = ReadRegularFile(file);
-    if (auto* failure = std::get_if<FileReadFailure>(&read))
-        throw std::runtime_error("cannot read \"" + file.string() + "\": " + failure->reason);
-    return std::move(std::get<std::string>(read));
+    if (!read) throw std::runtime_error("cannot read \"" + file.string() + "\": " + read.Error().reason);
+    return std::move(read).Value();
 }
 
 void RemoveQuietly(const fs::path& path) {
