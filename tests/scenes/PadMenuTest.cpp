@@ -116,7 +116,9 @@ TEST_F(PadMenu, TheExtrasDownloadPanelGoesOnToTheCreditsByPad) {
     ASSERT_TRUE(MenuAtRest());
     Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_TRUE(WalkTo(SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Free Play")) << Selected();  // the column's last
-    Pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // Extras sits to its right, in the corner
+    Pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the corner column to its right: Packs above Extras
+    ASSERT_EQ(Selected(), "Packs");
+    Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_EQ(Selected(), "Extras");
     Pad(SDL_CONTROLLER_BUTTON_A);
     // The pack is copied on a thread in real time while frames cost none: step until it is in.
