@@ -43,7 +43,7 @@ class VyxSong;
 }
 
 namespace gameplay {
-class AbstractStoryObject;
+class StoryHook;
 }
 
 namespace gameplay {
@@ -131,7 +131,7 @@ public:
     bool isDead = false;
     bool isStoryMode = false;
     int curIndex = -1;
-    platform::Ref<AbstractStoryObject> StoryObject;
+    platform::Ref<StoryHook> StoryObject;
     bool isInstantiate = false;
     std::shared_ptr<content::SongAsyncData> songAsyncData;
     // The chart the loading routine picked (a difficulty past the record's charts plays chart

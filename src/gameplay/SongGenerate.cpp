@@ -22,7 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/world/Camera.h"
-#include "gameplay/AbstractStoryObject.h"
+#include "gameplay/StoryHook.h"
 
 namespace gameplay {
 

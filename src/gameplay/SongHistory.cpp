@@ -65,9 +65,9 @@ void Song::RecordRun(bool isStory) {
     run.ghostTapping = settings.ghostTapping;
     run.offsetMs = settings.audioOffsetMs;
     // A run that cannot be written is held and written with the next one; play goes on.
-    if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.ok()) {
+    if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.Ok()) {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +
-                               recorded.error().Text());
+                               recorded.Error().Text());
         platform::Notices::Post("history-held", "Your score history could not be saved yet. The game keeps the run and tries again.");
     }
 }

@@ -67,11 +67,8 @@ struct OptionsData {
     // A record read from stored text: members missing or of the wrong kind keep their
     // default; values out of range are clamped and listed in `clamped`.
     struct Read;
-    // The error of text that is not a JSON object (or nests too deeply).
-    struct ReadError {
-        std::string message;
-    };
-    static std::variant<Read, ReadError> FromJson(std::string_view text);
+    // An error for text that is not a JSON object (or nests too deeply).
+    static platform::Result<Read> FromJson(std::string_view text);
 };
 
 struct OptionsData::Read {
@@ -175,8 +172,8 @@ public:
     }
     // Sets one setting by its stored name ("enableBotPlay", "arrowPos", "instVol", ...) from
     // text; the error says what is wrong with the name or the value.
-    static std::optional<SettingError> SetOption(std::string_view name, std::string_view value);
-    static bool SetOptionByName(std::string_view name, std::string_view value) { return !SetOption(name, value); }
+    static platform::Result<void> SetOption(std::string_view name, std::string_view value);
+    static bool SetOptionByName(std::string_view name, std::string_view value) { return SetOption(name, value).Ok(); }
 
     void OnInstSliderChange(float value);
     void OnVoicesSliderChange(float value);

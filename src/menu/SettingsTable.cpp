@@ -183,43 +183,43 @@ std::string SettingText(const SettingValue& value) {
     return FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z);
 }
 
-std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& setting, std::string_view text) {
+platform::Result<SettingValue> ParseSetting(const SettingDescriptor& setting, std::string_view text) {
     const std::string name(setting.name);
     const std::string quoted = "\"" + std::string(text) + "\"";
     auto outOfRange = [&](double v) { return v < setting.minimum || v > setting.maximum; };
     auto rangeError = [&] {
-        return SettingError{name + " must be from " + FloatText(static_cast<float>(setting.minimum)) + " to " +
+        return platform::Error{name + " must be from " + FloatText(static_cast<float>(setting.minimum)) + " to " +
                             FloatText(static_cast<float>(setting.maximum)) + ", not " + quoted};
     };
     return std::visit(
-        [&](const auto& d) -> std::variant<SettingValue, SettingError> {
+        [&](const auto& d) -> platform::Result<SettingValue> {
             using T = std::decay_t<decltype(d)>;
             if constexpr (std::is_same_v<T, bool>) {
                 if (text == "true" || text == "1") return SettingValue{true};
                 if (text == "false" || text == "0") return SettingValue{false};
-                return SettingError{name + " takes true or false, not " + quoted};
+                return platform::Error{name + " takes true or false, not " + quoted};
             } else if constexpr (std::is_same_v<T, int>) {
                 for (std::size_t i = 0; i < setting.valueNames.size(); ++i)
                     if (text == setting.valueNames[i]) return SettingValue{static_cast<int>(setting.minimum) + static_cast<int>(i)};
                 int v = 0;
                 auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
                 if (ec != std::errc() || p != text.data() + text.size()) {
-                    if (setting.valueNames.empty()) return SettingError{name + " takes a whole number, not " + quoted};
+                    if (setting.valueNames.empty()) return platform::Error{name + " takes a whole number, not " + quoted};
                     std::string words;
                     for (std::size_t i = 0; i < setting.valueNames.size(); ++i)
                         words += (i == 0 ? "" : i + 1 == setting.valueNames.size() ? " or " : ", ") + std::string(setting.valueNames[i]);
-                    return SettingError{name + " takes " + words + ", not " + quoted};
+                    return platform::Error{name + " takes " + words + ", not " + quoted};
                 }
                 if (outOfRange(v)) return rangeError();
                 return SettingValue{v};
             } else if constexpr (std::is_same_v<T, float>) {
                 float v = 0;
-                if (!ParseFloat(text, v)) return SettingError{name + " takes a number, not " + quoted};
+                if (!ParseFloat(text, v)) return platform::Error{name + " takes a number, not " + quoted};
                 if (outOfRange(v)) return rangeError();
                 return SettingValue{v};
             } else if constexpr (std::is_same_v<T, KeyBinding>) {
                 if (auto keys = ParseKeyNames(text)) return SettingValue{*keys};
-                return SettingError{name + " takes one or two key names, as \"A,Left\", not " + quoted};
+                return platform::Error{name + " takes one or two key names, as \"A,Left\", not " + quoted};
             } else {
                 // "x,y" or "x,y,z"; z stays 0 when left out.
                 float parts[3] = {0, 0, 0};
@@ -235,7 +235,7 @@ std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& s
                     }
                     start = comma + 1;
                 }
-                if (count < 2 || start <= text.size()) return SettingError{name + " takes x,y or x,y,z, not " + quoted};
+                if (count < 2 || start <= text.size()) return platform::Error{name + " takes x,y or x,y,z, not " + quoted};
                 for (std::size_t i = 0; i < count; ++i)
                     if (outOfRange(parts[i])) return rangeError();
                 return SettingValue{platform::Vector3{parts[0], parts[1], parts[2]}};

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Result.h"
 
 namespace menu {
 
@@ -102,13 +103,9 @@ SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& 
 // "A,Left").
 std::string SettingText(const SettingValue& value);
 
-// A failed or refused change of a setting, with what was wrong.
-struct SettingError {
-    std::string message;
-};
-
-// Parses `text` for the setting (no clamping: a value out of range is an error).
-std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& setting, std::string_view text);
+// Parses `text` for the setting (no clamping: a value out of range is an error, saying what was
+// wrong).
+platform::Result<SettingValue> ParseSetting(const SettingDescriptor& setting, std::string_view text);
 
 // Every static back to its default (nothing is stored).
 void ResetSettingsToDefaults();
