@@ -91,6 +91,8 @@ void MenuV2::ChangeBundle(int bundleID) {
     if (songCoverImage) {
         const std::string picture = BundlePictureName(bundle->BundleName);
         songCoverImage->sprite = picture.empty() ? nullptr : platform::Resources::LoadSprite("WeekBG/" + picture);
+        // A bundle without a picture (the player's own songs) shows none, not a white slab.
+        songCoverImage->SetEnabled(songCoverImage->sprite != nullptr);
     }
     if (songDescriptionText) songDescriptionText->text = bundle->description;
     if (bundleID < static_cast<int>(ListBundleButton.size())) HighlightBundle(ListBundleButton[static_cast<std::size_t>(bundleID)]);
@@ -103,7 +105,10 @@ void MenuV2::ChangeBundle(int bundleID) {
         SongButtonV2& entry = GetSongPool();
         if (entry.songNameText) entry.songNameText->text = song.songName;
         if (entry.characterNameText) entry.characterNameText->text = song.charName;
-        if (entry.coverArtImage) entry.coverArtImage->sprite = song.Cover;
+        if (entry.coverArtImage) {
+            entry.coverArtImage->sprite = song.Cover;
+            entry.coverArtImage->SetEnabled(song.Cover != nullptr);
+        }
         entry.songID = static_cast<int>(k);
         // Every entry not chosen looks the same, whether or not it was chosen before.
         if (entry.background) {
