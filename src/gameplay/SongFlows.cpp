@@ -36,9 +36,9 @@ void Song::StoreScore(bool isStory) {
     const std::string key = transition->GetSaveName(isStory);
     // A refused write is held by the store and written again later; the song goes on to the
     // menu either way, which tells the player.
-    if (auto stored = platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore); !stored.ok()) {
+    if (auto stored = platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore); !stored.Ok()) {
         platform::Log::Warning("Score " + std::to_string(playerOneStats.currentScore) + " for " + key +
-                               " is kept in memory until it can be stored: " + stored.error().Text());
+                               " is kept in memory until it can be stored: " + stored.Error().Text());
         platform::Notices::Post("score-held", "Your score could not be saved yet. The game keeps it and saves it as soon as it can.");
     }
     RecordRun(isStory);

@@ -137,12 +137,12 @@ TEST(PadScreens, TheResultsGoOnByPad) {
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     // A window plays the music on the audio device, in real time: wait for the song's end so.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto open = [] { return Menu() && Menu()->resultsPanel && Menu()->resultsPanel->IsOpen() && !Menu()->PanelsMoving(); };
+    auto open = [] { return Menu() && Menu()->results.resultsPanel && Menu()->results.resultsPanel->IsOpen() && !Menu()->PanelsMoving(); };
     while (!open() && std::chrono::steady_clock::now() < end) session.Game().StepFrames(1);
     ASSERT_TRUE(open()) << "the results of the finished song";
     session.Game().StepFrames(30);  // the results' slide is over
     ASSERT_FALSE(Menu()->PanelsMoving());
     menu::OptionsV2::SetBotPlay(false);
     Pad(session, SDL_CONTROLLER_BUTTON_A);
-    EXPECT_TRUE(session.Game().RunUntil([] { return !Menu()->resultsPanel->IsOpen(); }, 120)) << "Continue, by A";
+    EXPECT_TRUE(session.Game().RunUntil([] { return !Menu()->results.resultsPanel->IsOpen(); }, 120)) << "Continue, by A";
 }
