@@ -73,7 +73,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
         testing_support::HeadlessGame& game = headless.game;
         game.engine().LoadScene("Bootstrap");
         int frames = 0;
-        while (!(menu::MenuV2::Instance && !menu::MenuV2::Instance->ListBundleButton.empty()) && frames < 100) {
+        while (!(menu::MenuV2::Instance && !menu::MenuV2::Instance->freePlay.ListBundleButton.empty()) && frames < 100) {
             game.StepFrames(1);
             ++frames;
         }

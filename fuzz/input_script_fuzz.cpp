@@ -10,12 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto parsed = app::ParseInputScript(text, "inputs.txt");
-    if (!parsed.ok()) {
-        if (parsed.error().file != "inputs.txt" || parsed.error().message.rfind("line ", 0) != 0) std::abort();
+    if (!parsed.Ok()) {
+        if (parsed.Error().file != "inputs.txt" || parsed.Error().message.rfind("line ", 0) != 0) std::abort();
         return 0;
     }
     long long last = 0;
-    for (const app::ScriptEvent& event : parsed.value()) {
+    for (const app::ScriptEvent& event : parsed.Value()) {
         if (event.timeMs < last || event.lane < 0 || event.lane > 3) {
             std::fprintf(stderr, "input_script_fuzz: event out of order or lane %d\n", event.lane);
             std::abort();

@@ -22,8 +22,8 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto read = menu::OptionsData::FromJson(text);
-    if (std::holds_alternative<menu::OptionsData::ReadError>(read)) return 0;
-    const menu::OptionsData& settings = std::get<menu::OptionsData::Read>(read).data;
+    if (!read) return 0;
+    const menu::OptionsData& settings = read.Value().data;
     for (const auto& setting : menu::Settings()) {
         bool changed = false;
         menu::ClampSetting(setting, menu::ReadField(settings, setting), &changed);
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (written.find("inf") != std::string::npos || written.find("nan") != std::string::npos)
         Fail("a non-finite number was written", written);
     auto again = menu::OptionsData::FromJson(written);
-    if (!std::holds_alternative<menu::OptionsData::Read>(again)) Fail("the written record does not read back", written);
-    const menu::OptionsData& back = std::get<menu::OptionsData::Read>(again).data;
+    if (!again) Fail("the written record does not read back", written);
+    const menu::OptionsData& back = again.Value().data;
     for (const auto& setting : menu::Settings()) {
         if (!(menu::ReadField(back, setting) == menu::ReadField(settings, setting)))
             Fail("a setting changed on the way through the store", setting.name);

@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/.ci/include-check"
+"$root/.ci/run-settings-check"
 "$root/scripts/install-deps.sh"
 build="${BUILD_DIR:-$root/build}"
 BUILD_DIR="$build" "$root/scripts/build.sh" -DBEATDUEL_WERROR=ON -DBEATDUEL_TESTS=ON "$@"

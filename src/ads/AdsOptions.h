@@ -12,8 +12,9 @@ namespace ads {
 // run without storing it.
 namespace AdsOptions {
 
-inline bool showAds = true;
-inline int adsFill = static_cast<int>(platform::ads::AdFill::All);
+// Their defaults are the settings table's, which it gives them as the program starts.
+inline bool showAds;
+inline int adsFill;
 
 inline bool ShowAds() { return showAds; }
 

@@ -22,6 +22,7 @@ void PrintHelp() {
         "                [--ads none|banner|interstitial|rewarded|all|failing]\n"
         "                [--week NAME [--difficulty N]]                start a story week at once\n"
         "                [--drop FILE]                                 import FILE as if dropped on the window\n"
+        "                [--pack-store URL]                            get asset packs from a web pack store\n"
         "       beatduel <command> [args...]\n"
         "\n"
         "Commands:\n"

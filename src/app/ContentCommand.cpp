@@ -109,8 +109,8 @@ std::string JoinPlain(const std::vector<std::string>& labels) {
 
 int List(const std::filesystem::path& folder, const std::optional<std::string>& data, std::ostream& out) {
     auto read = content::ReadMenuCatalogue(folder);
-    if (!read.ok()) throw std::runtime_error(read.error().message);
-    content::MenuCatalogue menu = std::move(read.value());
+    if (!read.Ok()) throw std::runtime_error(read.Error().message);
+    content::MenuCatalogue menu = std::move(read.Value());
     if (data) {
         for (auto& bundle : content::UserBundles(content::ScanUserSongs(*data))) menu.bundleAsyncDatas.push_back(std::move(bundle));
     }

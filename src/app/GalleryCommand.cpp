@@ -54,8 +54,8 @@ int Run(const GalleryArgs& args) {
         mediaOptions.display = platform::media::Display::Headless;
         mediaOptions.screenshotPath = args.screenshot;
         mediaOptions.screenshotAtSeconds = args.screenshotAtSeconds;
-    } else if (const std::string problem = platform::media::DisplayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "beatduel gallery: %s\n", problem.c_str());
+    } else if (const platform::Result<void> display = platform::media::CheckDisplay(); !display) {
+        std::fprintf(stderr, "beatduel gallery: %s\n", display.Error().Text().c_str());
         return 1;
     }
 

@@ -5,6 +5,8 @@
 #include "ads/AdsOptions.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/assets/AssetPacks.h"
+#include "platform/web/WebRequest.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -43,6 +45,10 @@ platform::Result<CommonOptions> ParseCommonOptions(std::vector<std::string>& arg
             if (!value(text) || !platform::ads::ParseAdFill(text))
                 return platform::Error{"--ads needs one of none, banner, interstitial, rewarded, all, failing", {}};
             options.ads = platform::ads::ParseAdFill(text);
+        } else if (arg == "--pack-store") {
+            if (!value(text) || !platform::web::IsWebUrl(text))
+                return platform::Error{"--pack-store needs an http:// or https:// address", {}};
+            options.packStore = text;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else {
@@ -69,6 +75,10 @@ platform::Result<void> PrepareSession(const CommonOptions& options) {
         platform::Log::Line("Content folder: " + options.content.string());
         scenes::UseContent(options.content);
         ads::AdsOptions::OverrideFill(options.ads);
+        if (options.packStore) {
+            platform::assets::AssetPacks::SetStoreUrl(*options.packStore);
+            platform::Log::Line("Pack store: " + *options.packStore);
+        }
     } catch (const std::exception& error) {
         return platform::Error{error.what(), {}};
     }

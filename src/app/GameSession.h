@@ -18,6 +18,7 @@ struct CommonOptions {
     double screenshotAtSeconds = 0.0;                 // --screenshot-at SECONDS
     bool fullscreen = false;                          // --fullscreen
     std::optional<platform::ads::AdFill> ads;         // --ads none|banner|interstitial|rewarded|all|failing
+    std::optional<std::string> packStore;             // --pack-store URL (http or https)
 };
 
 // Takes the common options out of `args`, leaving the rest. A screenshot into a folder that

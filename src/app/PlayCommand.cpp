@@ -51,17 +51,17 @@ int RunPlayCommand(std::vector<std::string> args) {
     if (parsed && !args.empty()) parsed = platform::Error{"unknown option \"" + args.front() + "\"", {}};
     if (!parsed) {
         // A file that cannot be used is a failure of the run; anything else is a usage mistake.
-        const bool usage = parsed.error().file.empty();
-        std::fprintf(stderr, "beatduel: %s%s\n", parsed.error().Text().c_str(), usage ? " (see beatduel --help)" : "");
+        const bool usage = parsed.Error().file.empty();
+        std::fprintf(stderr, "beatduel: %s%s\n", parsed.Error().Text().c_str(), usage ? " (see beatduel --help)" : "");
         return usage ? 2 : 1;
     }
-    const CommonOptions& common = parsed.value();
-    if (std::string problem = platform::media::DisplayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "beatduel: %s\n", problem.c_str());
+    const CommonOptions& common = parsed.Value();
+    if (const platform::Result<void> display = platform::media::CheckDisplay(); !display) {
+        std::fprintf(stderr, "beatduel: %s\n", display.Error().Text().c_str());
         return 1;
     }
     if (const platform::Result<void> prepared = PrepareSession(common); !prepared) {
-        std::fprintf(stderr, "beatduel: %s\n", prepared.error().Text().c_str());
+        std::fprintf(stderr, "beatduel: %s\n", prepared.Error().Text().c_str());
         return 1;
     }
     // The player's own songs are found while the window opens, so the menu mostly has them.
@@ -97,10 +97,10 @@ int RunPlayCommand(std::vector<std::string> args) {
         if (!weekName.empty()) {
             platform::Result<WeekChoice> found = FindWeek(weekName);
             if (!found) {
-                std::fprintf(stderr, "beatduel: %s\n", found.error().Text().c_str());
+                std::fprintf(stderr, "beatduel: %s\n", found.Error().Text().c_str());
                 return 2;
             }
-            week = found.value();
+            week = found.Value();
             // Once the menu is up (the loading transition lives by then), start the week.
             auto input = engine.Hooks().input;
             bool started = false;

@@ -49,11 +49,11 @@ int RunScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (platform::Files::Exists(file)) {
         content::ScoreHistory history(file);
         auto read = history.Runs(song);
-        if (!read.ok()) {
-            err << "beatduel scores: " << read.error().Text() << '\n';
+        if (!read.Ok()) {
+            err << "beatduel scores: " << read.Error().Text() << '\n';
             return 1;
         }
-        runs = std::move(read.value());
+        runs = std::move(read.Value());
     }
     if (runs.empty()) {
         out << (song.empty() ? std::string("No runs recorded.") : "No runs recorded for \"" + song + "\".") << '\n';

@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "Usage: beatduel simulate --song ASSET [--difficulty N] [--bot] [--inputs FILE] [--fps N]\n"
     "       beatduel simulate --week NAME [--difficulty N] [--bot] [--inputs FILE] [--skip-every MS] ...\n"
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
+    "                         [--pack-store URL]\n"
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
     "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
 
@@ -324,30 +325,30 @@ int RunSimulateCommand(std::vector<std::string> args) {
     }
     platform::Result<CommonOptions> common = ParseCommonOptions(args);
     if (!common) {
-        const bool usage = common.error().file.empty();
-        std::fprintf(stderr, "beatduel simulate: %s\n%s", common.error().Text().c_str(), usage ? kUsage : "");
+        const bool usage = common.Error().file.empty();
+        std::fprintf(stderr, "beatduel simulate: %s\n%s", common.Error().Text().c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
     platform::Result<Options> parsed = ParseOptions(args);
     if (!parsed) {
-        std::fprintf(stderr, "beatduel simulate: %s\n%s", parsed.error().Text().c_str(), kUsage);
+        std::fprintf(stderr, "beatduel simulate: %s\n%s", parsed.Error().Text().c_str(), kUsage);
         return 2;
     }
-    Options& options = parsed.value();
+    Options& options = parsed.Value();
     // Reports stay the same whatever ads would have done.
-    if (!common.value().ads) common.value().ads = platform::ads::AdFill::None;
+    if (!common.Value().ads) common.Value().ads = platform::ads::AdFill::None;
     std::vector<ScriptEvent> script;
     if (options.inputs) {
         platform::Result<std::vector<ScriptEvent>> read = ParseScript(*options.inputs);
         if (!read) {
-            std::fprintf(stderr, "beatduel simulate: %s\n", read.error().Text().c_str());
+            std::fprintf(stderr, "beatduel simulate: %s\n", read.Error().Text().c_str());
             return 2;
         }
-        script = std::move(read.value());
+        script = std::move(read.Value());
     }
     platform::Log::SetEcho(false);
-    if (const platform::Result<void> prepared = PrepareSession(common.value()); !prepared) {
-        std::fprintf(stderr, "beatduel simulate: %s\n", prepared.error().Text().c_str());
+    if (const platform::Result<void> prepared = PrepareSession(common.Value()); !prepared) {
+        std::fprintf(stderr, "beatduel simulate: %s\n", prepared.Error().Text().c_str());
         return 1;
     }
     platform::Engine::Options engineOptions;
@@ -359,8 +360,8 @@ int RunSimulateCommand(std::vector<std::string> args) {
     platform::media::MediaOptions mediaOptions;
     mediaOptions.display = platform::media::Display::Headless;
     mediaOptions.layout = scenes::kLayoutSize;
-    mediaOptions.screenshotPath = common.value().screenshot;
-    mediaOptions.screenshotAtSeconds = common.value().screenshotAtSeconds;
+    mediaOptions.screenshotPath = common.Value().screenshot;
+    mediaOptions.screenshotAtSeconds = common.Value().screenshotAtSeconds;
     platform::media::MediaBackend media(engine, mediaOptions);
     scenes::RegisterScenes(engine);
     // The manual clock runs far faster than the wall clock a download is paced on: a headless
@@ -371,8 +372,8 @@ int RunSimulateCommand(std::vector<std::string> args) {
     menu::OptionsV2::LoadOptionsData();
     if (options.bot) menu::OptionsV2::SetBotPlay(true);
     for (const auto& [name, value] : options.settings) {
-        if (const auto error = menu::OptionsV2::SetOption(name, value)) {
-            std::fprintf(stderr, "beatduel simulate: --option %s=%s: %s\n", name.c_str(), value.c_str(), error->message.c_str());
+        if (const auto set = menu::OptionsV2::SetOption(name, value); !set) {
+            std::fprintf(stderr, "beatduel simulate: --option %s=%s: %s\n", name.c_str(), value.c_str(), set.Error().message.c_str());
             return 2;
         }
     }
@@ -383,10 +384,10 @@ int RunSimulateCommand(std::vector<std::string> args) {
     if (!options.week.empty()) {
         platform::Result<WeekChoice> found = FindWeek(options.week);
         if (!found) {
-            std::fprintf(stderr, "beatduel simulate: %s\n", found.error().Text().c_str());
+            std::fprintf(stderr, "beatduel simulate: %s\n", found.Error().Text().c_str());
             return 2;
         }
-        const WeekChoice& week = found.value();
+        const WeekChoice& week = found.Value();
         weekWatch.emplace(week);
         skipPresser.emplace(options.skipEveryMs);
         options.song = week.assetNames.front();
@@ -452,7 +453,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         if (!setUp && song->songSetupDone) {
             setUp = true;
             run.playedChart = song->playedChart;
-            run.arrowLayout = menu::ArrowPositionInPlay();
+            run.arrowLayout = menu::ArrowPositionInPlay(song->settings.arrowLayout);
             if (song->songAsyncData && song->playedChart >= 0 &&
                 static_cast<std::size_t>(song->playedChart) < song->songAsyncData->Charts.size()) {
                 run.chartName = song->songAsyncData->Charts[static_cast<std::size_t>(song->playedChart)].name;
@@ -492,7 +493,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         while (song && nextEvent < script.size() && script[nextEvent].timeMs <= clock) {
             const ScriptEvent& event = script[nextEvent++];
             const bool toggle = event.kind == ScriptEvent::Kind::Pause || event.kind == ScriptEvent::Kind::Resume;
-            // The script presses the keys the settings bind (--option can move them), each at
+            // The script presses the keys the run's settings bind (--option can move them), each at
             // the instant the song clock shows its time, so it is judged at exactly that time
             // whatever the frame rate.
             using platform::render::InputEventType;
@@ -502,13 +503,13 @@ int RunSimulateCommand(std::vector<std::string> args) {
                 key.timeSeconds = at;
                 media.PushEvent(key);
             };
-            const std::int32_t pauseKey = menu::OptionsV2::pauseKeys.keycodes[0];
+            const std::int32_t pauseKey = song->settings.keysPause.keycodes[0];
             switch (event.kind) {
                 case ScriptEvent::Kind::Down:
-                    press(InputEventType::KeyDown, menu::OptionsV2::laneKeys.at(static_cast<std::size_t>(event.lane)).keycodes[0]);
+                    press(InputEventType::KeyDown, song->settings.LaneKeys(static_cast<std::size_t>(event.lane)).keycodes[0]);
                     break;
                 case ScriptEvent::Kind::Up:
-                    press(InputEventType::KeyUp, menu::OptionsV2::laneKeys.at(static_cast<std::size_t>(event.lane)).keycodes[0]);
+                    press(InputEventType::KeyUp, song->settings.LaneKeys(static_cast<std::size_t>(event.lane)).keycodes[0]);
                     break;
                 case ScriptEvent::Kind::Pause:
                 case ScriptEvent::Kind::Resume:
@@ -581,7 +582,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
     }
     std::fprintf(stderr, "beatduel simulate: %s", SummaryText(options, run).c_str());
     if (const platform::Result<void> written = WriteReport(options.report, ReportJson(options, run, weekFields)); !written) {
-        std::fprintf(stderr, "beatduel simulate: %s\n", written.error().Text().c_str());
+        std::fprintf(stderr, "beatduel simulate: %s\n", written.Error().Text().c_str());
         return 1;
     }
     if (!media.ScreenshotError().empty()) {

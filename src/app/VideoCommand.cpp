@@ -60,8 +60,8 @@ int Run(const VideoArgs& args) {
     if (args.headless) {
         engineOptions.clock = platform::Engine::ClockMode::Manual;
         mediaOptions.display = platform::media::Display::Headless;
-    } else if (const std::string problem = platform::media::DisplayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "beatduel video: %s\n", problem.c_str());
+    } else if (const platform::Result<void> display = platform::media::CheckDisplay(); !display) {
+        std::fprintf(stderr, "beatduel video: %s\n", display.Error().Text().c_str());
         return 1;
     }
 

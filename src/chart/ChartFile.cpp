@@ -31,11 +31,12 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 std::string ReadChartFile(const std::filesystem::path& path) {
     // A chart named by a player may be a FIFO or a device: refused, never waited on.
     auto read = platform::ReadRegularFile(path, platform::kMaxOutsideFileBytes, kChartReadPadding);
-    if (auto* failure = std::get_if<platform::FileReadFailure>(&read)) {
-        if (failure->systemError != 0) ThrowFileError("read", path, failure->systemError);
-        throw FileError("Cannot read chart file \"" + path.string() + "\": " + failure->reason + ".");
+    if (!read) {
+        const platform::FileReadFailure& failure = read.Error();
+        if (failure.systemError != 0) ThrowFileError("read", path, failure.systemError);
+        throw FileError("Cannot read chart file \"" + path.string() + "\": " + failure.reason + ".");
     }
-    return std::move(std::get<std::string>(read));
+    return std::move(read).Value();
 }
 
 void WriteChartFile(const std::filesystem::path& path, std::string_view text) {

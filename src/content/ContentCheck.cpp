@@ -372,9 +372,7 @@ platform::Result<MenuCatalogue> ReadMenuCatalogue(const fs::path& folder, const 
     UseContentFolder(folder, catalogue);
     auto handle = catalogue.LoadAsync<MenuCatalogue>(sceneKey);
     handle->Wait();
-    auto menu = handle->Outcome();
-    if (!menu.ok()) return menu.error();
-    return *menu.value();
+    return *TRY(handle->Outcome());
 }
 
 std::string StripTags(std::string_view richText) {

@@ -44,8 +44,8 @@ public:
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    bool ok() const { return stmt_ != nullptr; }
-    sqlite3_stmt* get() { return stmt_; }
+    bool Ok() const { return stmt_ != nullptr; }
+    sqlite3_stmt* Get() { return stmt_; }
     void Text(int index, std::string_view text) {
         sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
@@ -62,8 +62,8 @@ bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, 
 
 bool HasColumn(sqlite3* db, std::string_view column) {
     Statement stmt(db, "SELECT name FROM pragma_table_info('score_history')");
-    if (!stmt.ok()) return false;
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+    if (!stmt.Ok()) return false;
+    while (sqlite3_step(stmt.Get()) == SQLITE_ROW) {
         if (stmt.ColumnText(0) == column) return true;
     }
     return false;
@@ -80,7 +80,7 @@ int ReadSchema(sqlite3* db) {
 
 bool HasTable(sqlite3* db) {
     Statement stmt(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'score_history'");
-    return stmt.ok() && sqlite3_step(stmt.get()) == SQLITE_ROW;
+    return stmt.Ok() && sqlite3_step(stmt.Get()) == SQLITE_ROW;
 }
 
 }  // namespace
@@ -218,49 +218,49 @@ Result<void> ScoreHistory::Upgrade() {
 Result<void> ScoreHistory::Insert(const ScoreRun& run) {
     Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
                             ", offset_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
-    if (!stmt.ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
+    if (!stmt.Ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
     stmt.Text(1, RunKindName(run.kind));
     stmt.Text(2, run.asset);
-    sqlite3_bind_int(stmt.get(), 3, run.difficulty);
+    sqlite3_bind_int(stmt.Get(), 3, run.difficulty);
     stmt.Text(4, run.chartHash);
     stmt.Text(5, run.playedAt);
-    sqlite3_bind_int64(stmt.get(), 6, run.score);
-    for (int i = 0; i < 4; ++i) sqlite3_bind_int(stmt.get(), 7 + i, run.grades[static_cast<std::size_t>(i)]);
-    sqlite3_bind_int(stmt.get(), 11, run.misses);
-    sqlite3_bind_int(stmt.get(), 12, run.maxCombo);
-    sqlite3_bind_double(stmt.get(), 13, run.accuracy);
+    sqlite3_bind_int64(stmt.Get(), 6, run.score);
+    for (int i = 0; i < 4; ++i) sqlite3_bind_int(stmt.Get(), 7 + i, run.grades[static_cast<std::size_t>(i)]);
+    sqlite3_bind_int(stmt.Get(), 11, run.misses);
+    sqlite3_bind_int(stmt.Get(), 12, run.maxCombo);
+    sqlite3_bind_double(stmt.Get(), 13, run.accuracy);
     if (run.meanErrorMs) {
-        sqlite3_bind_double(stmt.get(), 14, *run.meanErrorMs);
+        sqlite3_bind_double(stmt.Get(), 14, *run.meanErrorMs);
     } else {
-        sqlite3_bind_null(stmt.get(), 14);
+        sqlite3_bind_null(stmt.Get(), 14);
     }
-    sqlite3_bind_int(stmt.get(), 15, run.bot ? 1 : 0);
-    sqlite3_bind_int(stmt.get(), 16, run.ghostTapping ? 1 : 0);
-    sqlite3_bind_int(stmt.get(), 17, run.offsetMs);
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
+    sqlite3_bind_int(stmt.Get(), 15, run.bot ? 1 : 0);
+    sqlite3_bind_int(stmt.Get(), 16, run.ghostTapping ? 1 : 0);
+    sqlite3_bind_int(stmt.Get(), 17, run.offsetMs);
+    if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
     return {};
 }
 
 Result<void> ScoreHistory::Record(const ScoreRun& run) {
     pending_.push_back(run);
     Result<void> written = WritePending();
-    if (written.ok()) {
+    if (written.Ok()) {
         lastFailure_.reset();
     } else {
-        lastFailure_ = written.error();
+        lastFailure_ = written.Error();
     }
     return written;
 }
 
 Result<void> ScoreHistory::WritePending() {
-    if (auto opened = Open(); !opened.ok()) return opened.error();
-    if (auto upgraded = Upgrade(); !upgraded.ok()) return upgraded.error();
+    TRY(Open());
+    TRY(Upgrade());
     // All held runs and this one in one transaction: either every one is kept or none.
     if (!Exec(db_, "BEGIN IMMEDIATE")) return Fail("cannot start storing a run");
     for (const ScoreRun& held : pending_) {
-        if (auto inserted = Insert(held); !inserted.ok()) {
+        if (auto inserted = Insert(held); !inserted.Ok()) {
             Exec(db_, "ROLLBACK");
-            return inserted.error();
+            return inserted.Error();
         }
     }
     if (!Exec(db_, "COMMIT")) {
@@ -277,26 +277,26 @@ Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
     if (!hasTable_) return std::vector<ScoreRun>{};  // a read-only store that never held a run
     Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + " FROM score_history" +
                             (asset.empty() ? "" : " WHERE asset = ?1") + " ORDER BY id");
-    if (!stmt.ok()) return Fail("cannot read the score history");
+    if (!stmt.Ok()) return Fail("cannot read the score history");
     if (!asset.empty()) stmt.Text(1, asset);
     std::vector<ScoreRun> runs;
     int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
         ScoreRun run;
         run.kind = stmt.ColumnText(0) == "week" ? RunKind::Week : RunKind::Song;
         run.asset = stmt.ColumnText(1);
-        run.difficulty = sqlite3_column_int(stmt.get(), 2);
+        run.difficulty = sqlite3_column_int(stmt.Get(), 2);
         run.chartHash = stmt.ColumnText(3);
         run.playedAt = stmt.ColumnText(4);
-        run.score = sqlite3_column_int64(stmt.get(), 5);
-        for (int i = 0; i < 4; ++i) run.grades[static_cast<std::size_t>(i)] = sqlite3_column_int(stmt.get(), 6 + i);
-        run.misses = sqlite3_column_int(stmt.get(), 10);
-        run.maxCombo = sqlite3_column_int(stmt.get(), 11);
-        run.accuracy = sqlite3_column_double(stmt.get(), 12);
-        if (sqlite3_column_type(stmt.get(), 13) != SQLITE_NULL) run.meanErrorMs = sqlite3_column_double(stmt.get(), 13);
-        run.bot = sqlite3_column_int(stmt.get(), 14) != 0;
-        run.ghostTapping = sqlite3_column_int(stmt.get(), 15) != 0;
-        run.offsetMs = sqlite3_column_int(stmt.get(), 16);
+        run.score = sqlite3_column_int64(stmt.Get(), 5);
+        for (int i = 0; i < 4; ++i) run.grades[static_cast<std::size_t>(i)] = sqlite3_column_int(stmt.Get(), 6 + i);
+        run.misses = sqlite3_column_int(stmt.Get(), 10);
+        run.maxCombo = sqlite3_column_int(stmt.Get(), 11);
+        run.accuracy = sqlite3_column_double(stmt.Get(), 12);
+        if (sqlite3_column_type(stmt.Get(), 13) != SQLITE_NULL) run.meanErrorMs = sqlite3_column_double(stmt.Get(), 13);
+        run.bot = sqlite3_column_int(stmt.Get(), 14) != 0;
+        run.ghostTapping = sqlite3_column_int(stmt.Get(), 15) != 0;
+        run.offsetMs = sqlite3_column_int(stmt.Get(), 16);
         runs.push_back(std::move(run));
     }
     if (rc != SQLITE_DONE) return Fail("cannot read the score history");
@@ -306,8 +306,8 @@ Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
 Result<ChartStanding> ScoreHistory::Standing(RunKind kind, std::string_view asset, int difficulty) const {
     Result<std::vector<ScoreRun>> stored = Runs(asset);
     // Held runs count too: the player did play them.
-    if (!stored) return pending_.empty() ? Result<ChartStanding>(stored.error()) : StandingOf(pending_, kind, asset, difficulty);
-    std::vector<ScoreRun> runs = std::move(stored.value());
+    if (!stored) return pending_.empty() ? Result<ChartStanding>(stored.Error()) : StandingOf(pending_, kind, asset, difficulty);
+    std::vector<ScoreRun> runs = std::move(stored.Value());
     runs.insert(runs.end(), pending_.begin(), pending_.end());
     return StandingOf(runs, kind, asset, difficulty);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/OptionsV2.h"
+#include "menu/RunSettings.h"
 #include "platform/Math.h"
 
 namespace gameplay {

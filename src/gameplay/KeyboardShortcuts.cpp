@@ -1,7 +1,6 @@
 #include "gameplay/KeyboardShortcuts.h"
 
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Input.h"
 
@@ -9,9 +8,9 @@ namespace gameplay {
 
 namespace {
 
-bool PausePressed() {
+bool PausePressed(const menu::KeyBinding& pauseKeys) {
     using platform::Input;
-    for (const std::int32_t code : menu::OptionsV2::pauseKeys.keycodes)
+    for (const std::int32_t code : pauseKeys.keycodes)
         if (Input::GetKeycodeDown(code)) return true;
     return Input::GetPadButtonDown(platform::render::PadButton::Start);
 }
@@ -19,7 +18,7 @@ bool PausePressed() {
 }  // namespace
 
 void KeyboardShortcuts::OnFrame() {
-    if (!song || !PausePressed()) return;
+    if (!song || !PausePressed(song->settings.keysPause)) return;
     if (song->isDead) return;
     if (song->hud.PauseScreen && song->hud.PauseScreen->ActiveSelf()) {
         song->ContinueSong();

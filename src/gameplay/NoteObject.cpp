@@ -4,7 +4,6 @@
 #include "gameplay/PlayHeight.h"
 #include "gameplay/Song.h"
 #include "menu/ButtonLayout.h"
-#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
@@ -32,11 +31,13 @@ void NoteObject::OnEnable() {
     _song = Song::instance.Get();
 }
 
-void NoteObject::OnFirstActive() { isShow = menu::ArrowPositionInPlay() == 0; }
+void NoteObject::OnFirstActive() {
+    isShow = menu::ArrowPositionInPlay(_song ? _song->settings.arrowLayout : 0) == 0;
+}
 
 void NoteObject::GenerateHold() {
     if (!_sprite) return;
-    _sprite->flipY = menu::OptionsV2::Downscroll();
+    _sprite->flipY = _song && _song->settings.downscroll;
     const double scroll = static_cast<double>(_scrollSpeed) * 100.0;
     const double difference = static_cast<double>(_song ? _song->speedDifference : 0.0f) * 100.0;
     const float length =
@@ -69,7 +70,7 @@ void NoteObject::OnFrame() {
 
     const float clock = frame.clockMs;
     float y = yPos + (frame.drawClockMs - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
-    y = PlayHeight(y);
+    y = PlayHeight(y, song.settings.downscroll);
     if (frame.parentPlain) {
         // Only the height moves: x and z stay where the spawn put them.
         platform::Vector3& local = own.localPosition;
@@ -84,7 +85,7 @@ void NoteObject::OnFrame() {
     }
 
     if (!frame.musicPlaying) return;
-    if (mustHit && !Song::botPlay) {
+    if (mustHit && !song.settings.botPlay) {
         if (strumTime - clock < -250.0f) {
             song.NoteMiss(this);
             if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = layer == 1;

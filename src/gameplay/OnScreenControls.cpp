@@ -1,7 +1,6 @@
 #include "gameplay/OnScreenControls.h"
 
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Input.h"
 
@@ -14,8 +13,8 @@ void SetActive(platform::GameObject* object, bool active) {
 
 }  // namespace
 
-bool OnScreenControls::Shown() {
-    switch (menu::OptionsV2::OnScreenControlsMode()) {
+bool OnScreenControls::Shown(const Song& song) {
+    switch (song.settings.OnScreenControlsMode()) {
         case menu::OnScreenControls::On: return true;
         case menu::OnScreenControls::Off: return false;
         case menu::OnScreenControls::Auto: break;
@@ -24,8 +23,8 @@ bool OnScreenControls::Shown() {
 }
 
 void OnScreenControls::Apply(Song& song) {
-    const bool shown = Shown();
-    const bool hitbox = menu::OptionsV2::Hitbox();
+    const bool shown = Shown(song);
+    const bool hitbox = song.settings.hitbox;
     SetActive(song.controls.UI_Control_Button.Get(), shown && !hitbox);
     SetActive(song.controls.UI_Control_Hitbox.Get(), shown && hitbox);
 }

@@ -14,9 +14,10 @@ class OnScreenControls : public platform::Component {
 public:
     platform::Ref<Song> song;
 
-    // Whether the lane controls are shown now.
-    static bool Shown();
-    // Sets the song's button and hitbox containers active as Shown() and the hitbox setting say.
+    // Whether the song's lane controls are shown now (its run's setting, and touches so far).
+    static bool Shown(const Song& song);
+    // Sets the song's button and hitbox containers active as Shown() and the run's hitbox
+    // setting say.
     static void Apply(Song& song);
 
 protected:

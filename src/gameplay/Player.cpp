@@ -6,7 +6,6 @@
 
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
 #include "platform/ui/Input.h"
@@ -27,11 +26,12 @@ constexpr std::array<std::array<PadButton, 2>, 4> kLanePadButtons{{
     {PadButton::DpadRight, PadButton::B},
 }};
 
-// Whether a key or pad event is one of `lane`'s: a key bound to it, or one of its pad buttons.
-bool IsLanes(std::size_t lane, const Input::ButtonEvent& event) {
+// Whether a key or pad event is one of `lane`'s: a key bound to it in the run (none without a
+// song), or one of its pad buttons.
+bool IsLanes(const Song* song, std::size_t lane, const Input::ButtonEvent& event) {
     using Kind = Input::ButtonEvent::Kind;
     if (event.kind == Kind::KeyDown || event.kind == Kind::KeyUp)
-        return menu::OptionsV2::laneKeys[lane].Has(event.keycode);
+        return song && song->settings.LaneKeys(lane).Has(event.keycode);
     const auto& buttons = kLanePadButtons[lane];
     return std::find(buttons.begin(), buttons.end(), event.padButton) != buttons.end();
 }
@@ -43,7 +43,6 @@ void Player::OnCreate() {
 }
 
 void Player::OnFirstActive() {
-    ghostTapping = menu::OptionsV2::GhostTapping();
     gameObject().engine().SetBetweenFramesInputSeconds(kBetweenFramesInputSeconds);
 }
 
@@ -77,7 +76,7 @@ std::size_t Player::GatherPresses(double frameSeconds) {
     onScreenCount_ = 0;
     for (const Input::ButtonEvent& event : Input::ButtonEvents()) {
         for (std::size_t lane = 0; lane < 4; ++lane) {
-            if (IsLanes(lane, event)) add({static_cast<int>(lane), event.IsDown(), event.timeSeconds});
+            if (IsLanes(song, lane, event)) add({static_cast<int>(lane), event.IsDown(), event.timeSeconds});
         }
     }
     std::stable_sort(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(count),
@@ -99,7 +98,7 @@ void Player::Judge(const LanePress& press) {
         song->NoteHitAt(note, chartMs);
     } else {
         song->AnimateNote(press.lane, "Pressed");
-        if (!ghostTapping) song->NoteMissAt(note, chartMs, Song::MissCause::Press);
+        if (!song->settings.ghostTapping) song->NoteMissAt(note, chartMs, Song::MissCause::Press);
     }
 }
 

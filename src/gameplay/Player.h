@@ -32,7 +32,6 @@ public:
     bool GameReady = false;
     // The lanes held down, as of the last press or release handled.
     std::array<bool, 4> KeyPress{};
-    bool ghostTapping = false;
     std::vector<std::vector<NoteObject*>>* playerNotes = nullptr;
     NoteObject* note = nullptr;
     float noteDiff = 0;

@@ -33,9 +33,9 @@ platform::SpriteRenderer* RatingObject::Sprite() {
 void RatingObject::DoAnim() {
     if (!Sprite()) return;
     platform::DoFade(*sprite, 1.0f, 0.25f);
-    MoveY(transform(), PlayHeight(risePlayHeight), 0.5f).OnComplete([this] {
+    MoveY(transform(), PlayHeight(risePlayHeight, downscroll), 0.5f).OnComplete([this] {
         platform::DoFade(*sprite, 0.0f, 0.4f);
-        MoveY(transform(), PlayHeight(sinkPlayHeight), 0.7f).OnComplete([this] { gameObject().SetActive(false); });
+        MoveY(transform(), PlayHeight(sinkPlayHeight, downscroll), 0.7f).OnComplete([this] { gameObject().SetActive(false); });
     });
 }
 

@@ -20,13 +20,18 @@ public:
     // A copy finds its own renderer: the template's pointer would make every copy draw on the
     // hidden template.
     RatingObject(const RatingObject& other)
-        : Component(other), risePlayHeight(other.risePlayHeight), sinkPlayHeight(other.sinkPlayHeight) {}
+        : Component(other),
+          risePlayHeight(other.risePlayHeight),
+          sinkPlayHeight(other.sinkPlayHeight),
+          downscroll(other.downscroll) {}
 
     platform::SpriteRenderer* sprite = nullptr;  // on this popup's own object: made and gone with it
     // The play heights (PlayHeight) it rises to and sinks back to; the song's judgement column
     // sets them.
     float risePlayHeight = 1.5f;
     float sinkPlayHeight = 0.2f;
+    // The run's downscroll, which mirrors those heights; the song sets it with them.
+    bool downscroll = false;
 
     // The renderer on this popup's own object, found on first use (a copy may not have been
     // created yet when the pool hands it out).

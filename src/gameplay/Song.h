@@ -13,6 +13,7 @@
 #include "gameplay/PlayerStat.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/SongParts.h"
+#include "menu/RunSettings.h"
 #include "platform/Clock.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -42,7 +43,7 @@ class VyxSong;
 }
 
 namespace gameplay {
-class AbstractStoryObject;
+class StoryHook;
 }
 
 namespace gameplay {
@@ -70,7 +71,12 @@ public:
     ~Song() override;
 
     static inline platform::Ref<Song> instance;
-    static inline bool botPlay = false;
+
+    // The settings this run (this song, or this week's songs) plays, judges and draws with,
+    // taken from the settings once as the scene starts (menu::RunSettingsFromSettings): a change
+    // on the options panel or from the command line reaches the next run, never this one.
+    // Gameplay, the cutscenes and the scene read settings here only.
+    menu::RunSettings settings;
 
     // The scene's objects the song drives, by concern (see SongParts.h).
     SongAudio audio;
@@ -94,21 +100,16 @@ public:
     float noteDelay = 0;
     float speedDifference = 0;
     float safeZoneOffset = 166.66667f;
-    // The audio offset of this run, taken from the settings when the scene starts: what the
-    // player hears is this many ms behind the song clock (positive: heard late).
-    int audioOffsetMs = 0;
-    // The visual offset of this run (from the settings when the scene starts): the display shows
-    // the picture this many ms late, so notes are drawn that much ahead of the chart clock and
-    // reach the receptors, as seen, on time. Judgement and sound do not move.
-    int visualOffsetMs = 0;
-    // The chart's time now: the song clock less the audio offset. Notes move, spawn, resolve
-    // and are graded on it, so with the offset they reach the receptors when the player hears
-    // them and a press that late is on time.
+    // The chart's time now: the song clock less the run's audio offset (settings.audioOffsetMs:
+    // what the player hears is this many ms behind the song clock, positive when heard late).
+    // Notes move, spawn, resolve and are graded on it, so with the offset they reach the
+    // receptors when the player hears them and a press that late is on time. They are drawn
+    // settings.visualOffsetMs ahead of it; judgement and sound do not move.
     float ChartClockMs() const { return ChartClockMsAt(platform::CurrentClock().NowSeconds()); }
     // The chart's time at an instant of the engine clock (its NowSeconds scale) in the recent
     // past of this frame, such as when a press arrived.
     float ChartClockMsAt(double clockSeconds) const {
-        return static_cast<float>(stopwatch.MsAt(clockSeconds) - audioOffsetMs);
+        return static_cast<float>(stopwatch.MsAt(clockSeconds) - settings.audioOffsetMs);
     }
 
     // --- chart and notes ---
@@ -132,7 +133,7 @@ public:
     bool isDead = false;
     bool isStoryMode = false;
     int curIndex = -1;
-    platform::Ref<AbstractStoryObject> StoryObject;
+    platform::Ref<StoryHook> StoryObject;
     bool isInstantiate = false;
     std::shared_ptr<content::SongAsyncData> songAsyncData;
     // The chart the loading routine picked (a difficulty past the record's charts plays chart

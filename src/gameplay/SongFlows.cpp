@@ -36,9 +36,9 @@ void Song::StoreScore(bool isStory) {
     const std::string key = transition->GetSaveName(isStory);
     // A refused write is held by the store and written again later; the song goes on to the
     // menu either way, which tells the player.
-    if (auto stored = platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore); !stored.ok()) {
+    if (auto stored = platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore); !stored.Ok()) {
         platform::Log::Warning("Score " + std::to_string(playerOneStats.currentScore) + " for " + key +
-                               " is kept in memory until it can be stored: " + stored.error().Text());
+                               " is kept in memory until it can be stored: " + stored.Error().Text());
         platform::Notices::Post("score-held", "Your score could not be saved yet. The game keeps it and saves it as soon as it can.");
     }
     RecordRun(isStory);
@@ -82,10 +82,8 @@ void Song::RestartSong() {
 
 void Song::QuitSong(bool isClick) {
     if (isClick) PlayButtonSound();
-    if (auto* ads = Ads()) {
-        ads->ShowInterstitialAd();
-        ads->ShowBanner();
-    }
+    // The menu puts its banner back when it is built; shown now, it would cover the pause screen.
+    if (auto* ads = Ads()) ads->ShowInterstitialAd();
     content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Menu, content::HeldSong::Release);
 }
 
@@ -154,10 +152,8 @@ void Song::Btn_DeathEnd() {
         if (audio.deadConfirm) audio.musicSources->PlayOneShot(audio.deadConfirm);
     }
     ForgetNoteFrame();
-    if (auto* ads = Ads()) {
-        ads->ShowInterstitialAd();
-        ads->ShowBanner();
-    }
+    // No banner over the death screen's last 2 s: the menu shows it when it is built.
+    if (auto* ads = Ads()) ads->ShowInterstitialAd();
     platform::Engine& engine = gameObject().engine();
     engine.Tweens().DelayedCall(2.0f, [&engine] {
         content::LoadingTransition::LoadScene(engine, content::SceneId::Menu, content::HeldSong::Release);

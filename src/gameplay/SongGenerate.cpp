@@ -13,7 +13,6 @@
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
@@ -23,7 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/world/Camera.h"
-#include "gameplay/AbstractStoryObject.h"
+#include "gameplay/StoryHook.h"
 
 namespace gameplay {
 
@@ -73,11 +72,11 @@ void Song::GenerateSong() {
 
     if (audio.musicSources) {
         audio.musicSources->loop = false;
-        audio.musicSources->volume = menu::OptionsV2::instVolume;
+        audio.musicSources->volume = settings.instVolume;
         audio.musicSources->Stop();
     }
-    if (audio.vocalSource) audio.vocalSource->volume = menu::OptionsV2::voicesVolume;
-    if (audio.oopsSource) audio.oopsSource->volume = menu::OptionsV2::miscVolume / 5.0f;
+    if (audio.vocalSource) audio.vocalSource->volume = settings.voicesVolume;
+    if (audio.oopsSource) audio.oopsSource->volume = settings.effectsVolume / 5.0f;
     ForgetNoteFrame();
 
     const content::SongAsyncData& record = *songAsyncData;
@@ -218,7 +217,10 @@ void Song::GenNote(const NoteBehaviour& spawner) {
 void Song::CallStory() {
     ++curIndex;
     if (hud.battleCanvas) hud.battleCanvas->matchWidthOrHeight = 1;
-    if (StoryObject) StoryObject->Init(curIndex);
+    if (StoryObject) {
+        StoryObject->settings = settings;
+        StoryObject->Init(curIndex);
+    }
 }
 
 void Song::CallStartSong() {
@@ -232,7 +234,7 @@ platform::Routine Song::SongStart() {
     co_await platform::WaitSeconds(1.0);
     const float t = audio.startSound ? static_cast<float>(audio.startSound->LengthSeconds()) : 0.0f;
     if (audio.soundSource) {
-        audio.soundSource->volume = menu::OptionsV2::voicesVolume;
+        audio.soundSource->volume = settings.voicesVolume;
         if (audio.startSound) audio.soundSource->PlayOneShot(audio.startSound);
     }
     if (hud.setReady) {

@@ -4,7 +4,6 @@
 #include "content/ScoreHistory.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/Log.h"
 #include "platform/Notice.h"
 #include "platform/Sha256.h"
@@ -33,7 +32,7 @@ content::RunSummary Song::Summary(bool isStory) const {
         const double points = 1.0 * g[0] + 0.75 * g[1] + 0.5 * g[2] + 0.25 * g[3];
         summary.accuracy = 100.0 * points / summary.judgedNotes;
     }
-    summary.bot = botPlay;
+    summary.bot = settings.botPlay;
     summary.timing = runTotals_.timing;
     summary.gradeWindowsMs = {0.2f * safeZoneOffset, 0.75f * safeZoneOffset, 0.9f * safeZoneOffset};
     return summary;
@@ -63,13 +62,12 @@ void Song::RecordRun(bool isStory) {
     run.accuracy = summary.accuracy;
     if (summary.timing.count > 0) run.meanErrorMs = summary.timing.MeanMs();
     run.bot = summary.bot;
-    const Player* player = Player::instance.Get();
-    run.ghostTapping = player ? player->ghostTapping : menu::OptionsV2::GhostTapping();
-    run.offsetMs = audioOffsetMs;
+    run.ghostTapping = settings.ghostTapping;
+    run.offsetMs = settings.audioOffsetMs;
     // A run that cannot be written is held and written with the next one; play goes on.
-    if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.ok()) {
+    if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.Ok()) {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +
-                               recorded.error().Text());
+                               recorded.Error().Text());
         platform::Notices::Post("history-held", "Your score history could not be saved yet. The game keeps the run and tries again.");
     }
 }

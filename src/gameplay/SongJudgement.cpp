@@ -193,12 +193,13 @@ void Song::GetRatingObject(Rating rating) {
     if (!hud.liteRatingObjectP1) return;
     // In the column like the rest, so it neither covers the counter nor leaves the screen.
     platform::GameObject& object = gameObject().engine().Instantiate(*hud.liteRatingObjectP1);
-    object.transform.SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.popupLow), 0});
+    object.transform.SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.popupLow, settings.downscroll), 0});
     object.SetActive(true);
     RatingObject* popup = object.GetComponent<RatingObject>();
     if (!popup) return;
     popup->risePlayHeight = judgementColumn_.popupHigh;
     popup->sinkPlayHeight = judgementColumn_.popupLow;
+    popup->downscroll = settings.downscroll;
     hud.RatingPool.push_back(popup);
     if (platform::SpriteRenderer* renderer = popup->Sprite()) {
         renderer->sprite = sprite;
@@ -222,7 +223,7 @@ void Song::AnimateNote(int type, const std::string& animName) {
     if (animName == "Activated") {
         if (platform::StateAnimator* effect = lanes.player1NotesEffectAnimators.at(static_cast<std::size_t>(type)).Get())
             effect->Play(std::to_string(type), 0, 0.0f);
-        if (botPlay) _currentDemoNoteTimers.at(static_cast<std::size_t>(type)) = 0.15f;
+        if (settings.botPlay) _currentDemoNoteTimers.at(static_cast<std::size_t>(type)) = 0.15f;
     }
 }
 

@@ -8,13 +8,14 @@
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Result.h"
 #include "platform/Sha256.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "gameplay/AbstractStoryObject.h"
-#include "gameplay/CutsceneFactory.h"
+#include "gameplay/StoryHook.h"
+#include "gameplay/CutsceneBuilders.h"
 
 namespace gameplay {
 namespace {
@@ -27,30 +28,30 @@ std::string TitleOf(const std::string& assetName) {
     return assetName.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-// What keeps the record's skins from fitting the stage, or empty: the lists are applied by
-// place, so a short one would fail half-way through the setup.
-std::string SkinProblem(const content::SongAsyncData& record, const std::string& assetName,
-                        const Kinetto::SpriteAnimator* opponent, const Kinetto::SpriteAnimator* boyfriend) {
+// Whether the record's skins fit the stage, and if not what keeps them from it: the lists are
+// applied by place, so a short one would fail half-way through the setup.
+platform::Result<void> CheckSkins(const content::SongAsyncData& record, const std::string& assetName,
+                                  const Kinetto::SpriteAnimator* opponent, const Kinetto::SpriteAnimator* boyfriend) {
     constexpr std::size_t kOpponentSkinPlaces = Song::kOpponentSkinPlaces;
     constexpr std::size_t kBoyfriendSkinPlaces = Song::kBoyfriendSkinPlaces;
     const std::string which = "The song record \"" + assetName + "\"";
     auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); };
     if (record.Animations.size() < kOpponentSkinPlaces) {
-        return which + " lists " + count(record.Animations.size()) + " in \"Animations\"; the opponent needs " +
-               std::to_string(kOpponentSkinPlaces) + ".";
+        return platform::Error{which + " lists " + count(record.Animations.size()) + " in \"Animations\"; the opponent needs " +
+               std::to_string(kOpponentSkinPlaces) + "."};
     }
     const bool boyfriendSkin = record.bfAnim && !record.BFAnimations.empty();
     if (boyfriendSkin && record.BFAnimations.size() < kBoyfriendSkinPlaces) {
-        return which + " lists " + count(record.BFAnimations.size()) + " in \"BFAnimations\"; the boyfriend needs " +
-               std::to_string(kBoyfriendSkinPlaces) + ".";
+        return platform::Error{which + " lists " + count(record.BFAnimations.size()) + " in \"BFAnimations\"; the boyfriend needs " +
+               std::to_string(kBoyfriendSkinPlaces) + "."};
     }
     if (opponent && opponent->spriteAnimations.size() < kOpponentSkinPlaces) {
-        return "The opponent of the song scene has " + std::to_string(opponent->spriteAnimations.size()) +
-               " animations; the skin of " + assetName + " needs " + std::to_string(kOpponentSkinPlaces) + ".";
+        return platform::Error{"The opponent of the song scene has " + std::to_string(opponent->spriteAnimations.size()) +
+               " animations; the skin of " + assetName + " needs " + std::to_string(kOpponentSkinPlaces) + "."};
     }
     if (boyfriendSkin && boyfriend && boyfriend->spriteAnimations.size() < kBoyfriendSkinPlaces) {
-        return "The boyfriend of the song scene has " + std::to_string(boyfriend->spriteAnimations.size()) +
-               " animations; the skin of " + assetName + " needs " + std::to_string(kBoyfriendSkinPlaces) + ".";
+        return platform::Error{"The boyfriend of the song scene has " + std::to_string(boyfriend->spriteAnimations.size()) +
+               " animations; the skin of " + assetName + " needs " + std::to_string(kBoyfriendSkinPlaces) + "."};
     }
     return {};
 }
@@ -119,7 +120,7 @@ platform::Routine Song::LoadSongAsyncData() {
             co_return;
         }
         platform::Transform* parent = hud.battleCanvas ? &hud.battleCanvas->transform() : &transform();
-        StoryObject = CutsceneFactory::Create(*week->Result(), *parent);
+        StoryObject = CutsceneBuilders::Create(*week->Result(), *parent);
         if (!StoryObject) {
             fail("The week \"" + bundleName + "\" has no cutscene controller.");
             co_return;
@@ -146,8 +147,8 @@ platform::Routine Song::LoadSongAsyncData() {
         fail("The song \"" + assetName + "\" has no charts.");
         co_return;
     }
-    if (const std::string problem = SkinProblem(*record, assetName, stage.opponentAnimator.Get(), stage.boyfriendAnimator.Get()); !problem.empty()) {
-        fail(problem);
+    if (const platform::Result<void> skins = CheckSkins(*record, assetName, stage.opponentAnimator.Get(), stage.boyfriendAnimator.Get()); !skins) {
+        fail(skins.Error().message);
         co_return;
     }
     songAsyncData = record;

@@ -10,7 +10,6 @@
 #include "gameplay/OnScreenControls.h"
 #include "content/LoadingTransition.h"
 #include "menu/ButtonLayout.h"
-#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
 #include "platform/media/WorldText.h"
@@ -24,7 +23,6 @@ namespace gameplay {
 namespace {
 platform::StaticResetRegistration g_reset([] {
     Song::instance.Reset();
-    Song::botPlay = false;
 });
 }  // namespace
 
@@ -51,7 +49,7 @@ void Song::LayOutForScreen() {
     if (cameras.mainCamera) cameras.mainCamera->orthographicSize = cameras.defaultGameZoom;
     if (cameras.uiCamera) cameras.uiCamera->orthographicSize = cameras._defaultZoom;
     float c = 4 - 0.5714286f * cameras._defaultZoom;
-    if (menu::OptionsV2::Downscroll()) c += 1.5f * cameras._defaultZoom;
+    if (settings.downscroll) c += 1.5f * cameras._defaultZoom;
     if (cameras.uiCamera) {
         platform::Vector3 p = cameras.uiCamera->transform().Position();
         p.y = c;
@@ -83,24 +81,25 @@ void Song::LayOutJudgements() {
         sizes.viewHalfWidth = cameras.uiCamera->orthographicSize * static_cast<float>(laidOutWidth_) / static_cast<float>(laidOutHeight_);
     }
 
-    const int layout = menu::ArrowPositionInPlay();
+    const int layout = menu::ArrowPositionInPlay(settings.arrowLayout);
     float e = 2.8f, d = -1.0f;
     if (layout == 1) e = -3.6f, d = 1.5f;
     else if (layout == 2) e = 0.0f, d = 5.0f;
-    judgementColumn_ = LayOutJudgementColumn(menu::OptionsV2::JudgementPlaceMode(), d, e, sizes);
+    judgementColumn_ = LayOutJudgementColumn(settings.JudgementPlaceMode(), d, e, sizes);
 
     for (const platform::Ref<RatingObject>& pooled : hud.RatingPool) {
         RatingObject* popup = pooled.Get();
         if (!popup) continue;
         popup->risePlayHeight = judgementColumn_.popupHigh;
         popup->sinkPlayHeight = judgementColumn_.popupLow;
+        popup->downscroll = settings.downscroll;
         platform::Vector3 p = popup->transform().Position();
         p.x = judgementColumn_.x;
-        if (!popup->gameObject().ActiveSelf()) p.y = PlayHeight(judgementColumn_.popupLow);
+        if (!popup->gameObject().ActiveSelf()) p.y = PlayHeight(judgementColumn_.popupLow, settings.downscroll);
         popup->transform().SetPosition(p);
     }
     if (hud.playerOneComboText) {
-        hud.playerOneComboText->transform().SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.comboBottom), 0});
+        hud.playerOneComboText->transform().SetPosition({judgementColumn_.x, PlayHeight(judgementColumn_.comboBottom, settings.downscroll), 0});
     }
 }
 
@@ -114,13 +113,12 @@ void Song::FollowScreenSize() {
 
 void Song::OnFirstActive() {
     platform::Engine& engine = gameObject().engine();
+    // The one read of the settings in a run: everything below and after plays with this copy.
+    settings = menu::RunSettingsFromSettings();
     LayOutForScreen();
 
     safeZoneOffset = 166.66667f;
-    botPlay = menu::OptionsV2::BotPlay();
-    if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(botPlay);
-    audioOffsetMs = menu::OptionsV2::audioOffsetMs;
-    visualOffsetMs = menu::OptionsV2::visualOffsetMs;
+    if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
 
@@ -128,7 +126,7 @@ void Song::OnFirstActive() {
         if (auto* rect = hud.enemyHealthBar->Rect()) hud.healthbarwidth = rect->Size().x;
     }
 
-    if (menu::OptionsV2::Downscroll()) {
+    if (settings.downscroll) {
         if (hud.healthBar) {
             hud.healthBar->anchorMin = {0, 1};
             hud.healthBar->anchorMax = {1, 1};
@@ -145,12 +143,12 @@ void Song::OnFirstActive() {
     }
 
     {
-        const float size = menu::OptionsV2::ButtonSize;
+        const float size = settings.buttonSize;
         const std::array<std::pair<platform::RectTransform*, platform::Vector3>, 4> buttons{{
-            {controls.LeftUI.Get(), menu::OptionsV2::LeftPos},
-            {controls.DownUI.Get(), menu::OptionsV2::DownPos},
-            {controls.UpUI.Get(), menu::OptionsV2::UpPos},
-            {controls.RightUI.Get(), menu::OptionsV2::RightPos},
+            {controls.LeftUI.Get(), settings.buttonLeft},
+            {controls.DownUI.Get(), settings.buttonDown},
+            {controls.UpUI.Get(), settings.buttonUp},
+            {controls.RightUI.Get(), settings.buttonRight},
         }};
         for (const auto& [rect, position] : buttons) {
             if (!rect) continue;
@@ -169,7 +167,7 @@ void Song::OnFirstActive() {
         OnScreenControls::Apply(*this);
     }
 
-    const int layout = menu::ArrowPositionInPlay();
+    const int layout = menu::ArrowPositionInPlay(settings.arrowLayout);
     if (lanes.player2Notes) lanes.player2Notes->gameObject().SetActive(layout == 0);
     float e = 2.8f;
     if (layout == 1) e = -3.6f;
@@ -185,7 +183,7 @@ void Song::OnFirstActive() {
     }
     // The counter grows away from the health bar from its edge on that side, so with
     // downscroll it hangs from its place.
-    if (hud.playerOneComboText && menu::OptionsV2::Downscroll()) hud.playerOneComboText->pivot.y = 1 - hud.playerOneComboText->pivot.y;
+    if (hud.playerOneComboText && settings.downscroll) hud.playerOneComboText->pivot.y = 1 - hud.playerOneComboText->pivot.y;
     LayOutJudgements();
 
     StartLoading();

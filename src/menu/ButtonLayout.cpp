@@ -76,11 +76,11 @@ platform::Vector2 KeepButtonInside(platform::Vector2 position, float size, platf
 
 namespace menu {
 
-int ArrowPositionInPlay() {
+int ArrowPositionInPlay(int chosen) {
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     if (transition && transition->isStoryMode && transition->forcedArrowPosition >= 0)
         return transition->forcedArrowPosition;
-    return OptionsV2::arrowPosition;
+    return chosen;
 }
 
 int WeekArrowPosition(std::string_view bundleName) {

@@ -43,9 +43,9 @@ platform::Vector2 KeepButtonClear(platform::Vector2 position, float size, platfo
 
 namespace menu {
 
-// The arrow layout a song plays with: the player's own, or the one the week being played
-// forces for its run.
-int ArrowPositionInPlay();
+// The arrow layout a song plays with: the player's own (`chosen`, the run's setting), or the
+// one the week being played forces for its run.
+int ArrowPositionInPlay(int chosen);
 
 // The arrow layout a week forces on its run (the Ombrin week plays layout 3, the Zanthor week
 // layout 2), or -1 for the player's own. Every way of starting a week sets it from here.

@@ -97,10 +97,10 @@ void ControlsPanel::Btn_Back() {
 
 void ControlsPanel::TryBind(std::int32_t keycode) {
     const KeySlot slot = *waiting_;
-    if (auto refusal = BindKey(slot, keycode)) {
+    if (auto bound = BindKey(slot, keycode); !bound) {
         // Still waiting: the player picks another key.
         Play(AudioList::CancelMenu);
-        Say(refusal->message + ". Press another key.");
+        Say(bound.Error().message + ". Press another key.");
         return;
     }
     Play(AudioList::ConfirmMenu);

@@ -32,28 +32,28 @@ std::string DescribeSlot(const KeySlot& slot) {
     return std::string(slot.setting->label) + ", " + kOrdinals.at(slot.slot);
 }
 
-std::optional<SettingError> BindKey(const KeySlot& slot, std::int32_t keycode) {
+platform::Result<void> BindKey(const KeySlot& slot, std::int32_t keycode) {
     const std::string name = platform::render::KeyName(keycode);
-    if (name.empty()) return SettingError{"that key has no name and cannot be bound"};
+    if (name.empty()) return platform::Error{"that key has no name and cannot be bound"};
     if (const auto bound = FindBoundKey(keycode)) {
-        if (bound->setting == slot.setting && bound->slot == slot.slot) return std::nullopt;
-        return SettingError{name + " is already bound to " + DescribeSlot(*bound)};
+        if (bound->setting == slot.setting && bound->slot == slot.slot) return {};
+        return platform::Error{name + " is already bound to " + DescribeSlot(*bound)};
     }
     KeyBinding keys = std::get<KeyBinding>(ReadStatic(*slot.setting));
     keys.keycodes.at(slot.slot) = keycode;
     // A second key with no first moves up, so a binding always starts with a key.
     if (keys.keycodes[0] == 0) std::swap(keys.keycodes[0], keys.keycodes[1]);
     WriteStatic(*slot.setting, keys);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<SettingError> CheckBinding(const SettingDescriptor& setting, const KeyBinding& keys) {
+platform::Result<void> CheckBinding(const SettingDescriptor& setting, const KeyBinding& keys) {
     for (const std::int32_t code : keys.keycodes) {
         const auto bound = FindBoundKey(code);
         if (bound && bound->setting != &setting)
-            return SettingError{platform::render::KeyName(code) + " is already bound to " + DescribeSlot(*bound)};
+            return platform::Error{platform::render::KeyName(code) + " is already bound to " + DescribeSlot(*bound)};
     }
-    return std::nullopt;
+    return {};
 }
 
 void ResetKeyBindings() {

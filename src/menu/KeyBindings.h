@@ -31,10 +31,10 @@ std::string DescribeSlot(const KeySlot& slot);
 
 // Binds `keycode` to `slot` (in the statics; nothing is stored). Refused when the key is bound
 // to any other slot: "S is already bound to Down, first key".
-std::optional<SettingError> BindKey(const KeySlot& slot, std::int32_t keycode);
+platform::Result<void> BindKey(const KeySlot& slot, std::int32_t keycode);
 
 // Whether a whole binding can be given to `setting`: none of its keys bound to another row.
-std::optional<SettingError> CheckBinding(const SettingDescriptor& setting, const KeyBinding& keys);
+platform::Result<void> CheckBinding(const SettingDescriptor& setting, const KeyBinding& keys);
 
 // Every binding back to its default.
 void ResetKeyBindings();

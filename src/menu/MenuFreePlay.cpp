@@ -29,8 +29,8 @@ int StoredScore(const std::string& key) {
     return static_cast<int>(platform::Prefs::Shared().GetInt(key, 0));
 }
 
-void ShowMark(platform::Image* background, bool shown) {
-    if (platform::GameObject* mark = background->gameObject().FindChild("Selected")) mark->SetActive(shown);
+void ShowMark(platform::Image& background, bool shown) {
+    if (platform::GameObject* mark = background.gameObject().FindChild("Selected")) mark->SetActive(shown);
 }
 
 }  // namespace
@@ -48,29 +48,31 @@ std::string BundlePictureName(std::string_view bundleName) {
 }
 
 void MenuV2::HighlightBundle(BundleButtonV2* entry) {
-    if (lastBundleSelect) {
-        lastBundleSelect->SetColor(bundleColor.ToColor());
-        ShowMark(lastBundleSelect, false);
+    if (platform::Image* last = freePlay.lastBundleSelect.Get()) {
+        last->SetColor(freePlay.bundleColor.ToColor());
+        ShowMark(*last, false);
     }
-    lastBundleSelect = entry ? entry->background : nullptr;
-    if (!lastBundleSelect) return;
-    lastBundleSelect->SetColor(bundleSelectColor.ToColor());
-    ShowMark(lastBundleSelect, true);
+    freePlay.lastBundleSelect = entry ? entry->background : nullptr;
+    platform::Image* chosen = freePlay.lastBundleSelect.Get();
+    if (!chosen) return;
+    chosen->SetColor(freePlay.bundleSelectColor.ToColor());
+    ShowMark(*chosen, true);
 }
 
 void MenuV2::HighlightSong(SongButtonV2* entry) {
-    if (lastSongSelect) {
-        lastSongSelect->SetColor(selectColor.ToColor());
-        ShowMark(lastSongSelect, false);
+    if (platform::Image* last = freePlay.lastSongSelect.Get()) {
+        last->SetColor(freePlay.selectColor.ToColor());
+        ShowMark(*last, false);
     }
-    lastSongSelect = entry ? entry->background : nullptr;
-    if (!lastSongSelect) return;
-    lastSongSelect->SetColor(platform::Color::White());
-    ShowMark(lastSongSelect, true);
+    freePlay.lastSongSelect = entry ? entry->background : nullptr;
+    platform::Image* chosen = freePlay.lastSongSelect.Get();
+    if (!chosen) return;
+    chosen->SetColor(platform::Color::White());
+    ShowMark(*chosen, true);
 }
 
 void MenuV2::RevealSelection() {
-    for (platform::Image* chosen : {lastBundleSelect, lastSongSelect}) {
+    for (platform::Image* chosen : {freePlay.lastBundleSelect.Get(), freePlay.lastSongSelect.Get()}) {
         if (!chosen) continue;
         platform::Transform* list = chosen->transform().Parent();
         if (!list) continue;
@@ -81,22 +83,23 @@ void MenuV2::RevealSelection() {
 }
 
 void MenuV2::ChangeBundle(int bundleID) {
-    if (bundleID == curBundleID) return;
+    if (bundleID == freePlay.curBundleID) return;
     const content::BundleAsyncData* bundle = Bundle(bundleID);
     if (!bundle) return;
     HighlightBundle(nullptr);
     HighlightSong(nullptr);
-    curBundleID = bundleID;
+    freePlay.curBundleID = bundleID;
 
-    if (songCoverImage) {
+    if (platform::Image* cover = freePlay.songCoverImage.Get()) {
         const std::string picture = BundlePictureName(bundle->BundleName);
-        songCoverImage->sprite = picture.empty() ? nullptr : platform::Resources::LoadSprite("WeekBG/" + picture);
+        cover->sprite = picture.empty() ? nullptr : platform::Resources::LoadSprite("WeekBG/" + picture);
     }
-    if (songDescriptionText) songDescriptionText->text = bundle->description;
-    if (bundleID < static_cast<int>(ListBundleButton.size())) HighlightBundle(ListBundleButton[static_cast<std::size_t>(bundleID)]);
+    if (platform::Text* description = freePlay.songDescriptionText.Get()) description->text = bundle->description;
+    if (bundleID < static_cast<int>(freePlay.ListBundleButton.size()))
+        HighlightBundle(freePlay.ListBundleButton[static_cast<std::size_t>(bundleID)].Get());
 
-    for (SongButtonV2* entry : songsPool) {
-        if (entry) entry->gameObject().SetActive(false);
+    for (const platform::Ref<SongButtonV2>& entry : freePlay.songsPool) {
+        if (SongButtonV2* live = entry.Get()) live->gameObject().SetActive(false);
     }
     for (std::size_t k = 0; k < bundle->songs.size(); ++k) {
         const content::SongMenuAsyncData& song = bundle->songs[k];
@@ -107,8 +110,8 @@ void MenuV2::ChangeBundle(int bundleID) {
         entry.songID = static_cast<int>(k);
         // Every entry not chosen looks the same, whether or not it was chosen before.
         if (entry.background) {
-            entry.background->SetColor(selectColor.ToColor());
-            ShowMark(entry.background, false);
+            entry.background->SetColor(freePlay.selectColor.ToColor());
+            ShowMark(*entry.background, false);
         }
         entry.gameObject().SetActive(true);
         if (k == 0) {
@@ -118,15 +121,15 @@ void MenuV2::ChangeBundle(int bundleID) {
     }
     if (bundle->songs.empty()) {
         // Nothing to play here: the previous bundle's song must not stay selected behind it.
-        currentAssetName.clear();
-        if (songNameText) songNameText->text.clear();
-        for (BtnDifficulty* difficulty : btnDifficulties) {
-            if (difficulty) difficulty->gameObject().SetActive(false);
+        freePlay.currentAssetName.clear();
+        if (platform::Text* name = freePlay.songNameText.Get()) name->text.clear();
+        for (const platform::Ref<BtnDifficulty>& difficulty : freePlay.btnDifficulties) {
+            if (BtnDifficulty* live = difficulty.Get()) live->gameObject().SetActive(false);
         }
-        if (selectDiff) selectDiff->gameObject().SetActive(false);
+        if (platform::RectTransform* marker = freePlay.selectDiff.Get()) marker->gameObject().SetActive(false);
         gameObject().engine().Tweens().Kill(scoreTween_);
-        if (highScoreText) highScoreText->text.clear();
-        if (historyText) historyText->text.clear();
+        if (platform::Text* score = freePlay.highScoreText.Get()) score->text.clear();
+        if (platform::Text* history = freePlay.historyText.Get()) history->text.clear();
         if (auto* transition = content::LoadingTransition::instance.Get()) {
             transition->assetName.clear();
             transition->packageName.clear();
@@ -136,13 +139,13 @@ void MenuV2::ChangeBundle(int bundleID) {
 }
 
 void MenuV2::ChangeSong(int songID) {
-    const content::BundleAsyncData* bundle = Bundle(curBundleID);
+    const content::BundleAsyncData* bundle = Bundle(freePlay.curBundleID);
     if (!bundle || songID < 0 || songID >= static_cast<int>(bundle->songs.size())) return;
     const content::SongMenuAsyncData& song = bundle->songs[static_cast<std::size_t>(songID)];
-    currentAssetName = song.assetName;
-    if (songNameText) songNameText->text = song.songName;
-    for (std::size_t i = 0; i < 5 && i < btnDifficulties.size(); ++i) {
-        BtnDifficulty* difficulty = btnDifficulties[i];
+    freePlay.currentAssetName = song.assetName;
+    if (platform::Text* name = freePlay.songNameText.Get()) name->text = song.songName;
+    for (std::size_t i = 0; i < 5 && i < freePlay.btnDifficulties.size(); ++i) {
+        BtnDifficulty* difficulty = freePlay.btnDifficulties[i].Get();
         if (!difficulty) continue;
         if (i < song.Charts.size()) {
             if (difficulty->txtDiff) difficulty->txtDiff->text = song.Charts[i];
@@ -152,7 +155,7 @@ void MenuV2::ChangeSong(int songID) {
             difficulty->gameObject().SetActive(false);
         }
     }
-    if (selectDiff) selectDiff->gameObject().SetActive(!song.Charts.empty());
+    if (platform::RectTransform* marker = freePlay.selectDiff.Get()) marker->gameObject().SetActive(!song.Charts.empty());
     SetFreePlayEnabled(!song.Charts.empty());
     BtnSelectDiff(0);
     if (auto* transition = content::LoadingTransition::instance.Get()) {
@@ -162,20 +165,23 @@ void MenuV2::ChangeSong(int songID) {
 }
 
 void MenuV2::BtnSelectDiff(int id) {
-    if (id < 0 || id >= static_cast<int>(btnDifficulties.size()) || !btnDifficulties[static_cast<std::size_t>(id)]) return;
-    if (selectDiff) {
-        if (auto* target = btnDifficulties[static_cast<std::size_t>(id)]->gameObject().GetComponent<platform::RectTransform>())
-            selectDiff->SetScreenPosition(target->ScreenPivot());
+    if (id < 0 || id >= static_cast<int>(freePlay.btnDifficulties.size())) return;
+    BtnDifficulty* chosen = freePlay.btnDifficulties[static_cast<std::size_t>(id)].Get();
+    if (!chosen) return;
+    if (platform::RectTransform* marker = freePlay.selectDiff.Get()) {
+        if (auto* target = chosen->gameObject().GetComponent<platform::RectTransform>())
+            marker->SetScreenPosition(target->ScreenPivot());
     }
     freePlayChart_ = id;
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->curChartInt = id;
 
-    const int highScore = StoredScore(currentAssetName + std::to_string(id));
-    ShowHistoryLine(currentAssetName, id);
-    platform::Text* label = highScoreText;
+    const int highScore = StoredScore(freePlay.currentAssetName + std::to_string(id));
+    ShowHistoryLine(freePlay.currentAssetName, id);
+    platform::Ref<platform::Text> readout = freePlay.highScoreText;
     std::string* line = &scoreLine_;
     auto& tween = gameObject().engine().Tweens().Value(
-        static_cast<float>(_lastScore), static_cast<float>(highScore), 0.35f, [label, line](float value) {
+        static_cast<float>(freePlay._lastScore), static_cast<float>(highScore), 0.35f, [readout, line](float value) {
+            platform::Text* label = readout.Get();
             if (!label) return;
             // The readout changes every frame of the count: build it in place, without a new string.
             *line = "High Score: <color=white>";
@@ -184,27 +190,27 @@ void MenuV2::BtnSelectDiff(int id) {
             label->text = *line;
         });
     tween.SetEase(platform::Ease::Linear);
-    tween.OnComplete([this, highScore] { _lastScore = highScore; });
+    tween.OnComplete([this, highScore] { freePlay._lastScore = highScore; });
     tween.SetTarget(gameObject());
     scoreTween_ = tween.Id();
 }
 
 void MenuV2::SetFreePlayEnabled(bool enabled) {
-    if (freePlayButton) freePlayButton->interactable = enabled;
+    if (platform::Button* play = freePlay.freePlayButton.Get()) play->interactable = enabled;
 }
 
 void MenuV2::Btn_FreePlay() {
     auto* transition = content::LoadingTransition::instance.Get();
-    if (currentAssetName.empty() || !transition) return;
+    if (freePlay.currentAssetName.empty() || !transition) return;
     Play(AudioList::ConfirmMenu);
     StopEveryTween();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowInterstitialAd();
     // The story screen writes the same chart field: take this screen's own choice again.
     transition->curChartInt = freePlayChart_;
-    transition->assetName = currentAssetName;
-    if (const content::BundleAsyncData* bundle = Bundle(curBundleID)) {
+    transition->assetName = freePlay.currentAssetName;
+    if (const content::BundleAsyncData* bundle = Bundle(freePlay.curBundleID)) {
         for (const content::SongMenuAsyncData& song : bundle->songs) {
-            if (song.assetName == currentAssetName) transition->packageName = song.packName;
+            if (song.assetName == freePlay.currentAssetName) transition->packageName = song.packName;
         }
     }
     transition->isStoryMode = false;

@@ -31,44 +31,60 @@ void SaveSettings() {
 
 }  // namespace
 
-void MenuV2::ShowPanel(platform::GameObject* panel, platform::RectTransform* content) {
-    if (panel) panel->SetActive(true);
-    if (!content) return;
-    const float target = content->anchoredPosition.y;
-    content->anchoredPosition.y = content->Size().y + target + kSlideMargin;
+void MenuV2::ShowPanel(platform::Ref<platform::GameObject> panel, platform::Ref<platform::RectTransform> content) {
+    if (platform::GameObject* shown = panel.Get()) shown->SetActive(true);
+    platform::RectTransform* slid = content.Get();
+    if (!slid) return;
+    const float target = slid->anchoredPosition.y;
+    slid->anchoredPosition.y = slid->Size().y + target + kSlideMargin;
     ++slidesRunning_;
-    platform::RectTransform* rect = content;
+    // The tween is aimed at the content, so it stops with it; the references only say so.
     auto& tween = gameObject().engine().Tweens().To(
-        [rect] { return rect->anchoredPosition.y; }, [rect](float y) { rect->anchoredPosition.y = y; }, target,
-        kSlideSeconds);
+        [content] { return content ? content->anchoredPosition.y : 0.0f; },
+        [content](float y) {
+            if (platform::RectTransform* rect = content.Get()) rect->anchoredPosition.y = y;
+        },
+        target, kSlideSeconds);
     tween.SetEase(platform::Ease::InOutQuad);
-    tween.SetTarget(content->gameObject());
+    tween.SetTarget(slid->gameObject());
     tween.OnComplete([this] { SlideFinished(); });
 }
 
-void MenuV2::HidePanel(platform::GameObject* panel, platform::RectTransform* content, std::function<void()> callback,
-                       bool delay) {
-    if (!content) {
-        if (panel) panel->SetActive(false);
+void MenuV2::HidePanel(platform::Ref<platform::GameObject> panel, platform::Ref<platform::RectTransform> content,
+                       std::function<void()> callback, bool delay) {
+    platform::RectTransform* slid = content.Get();
+    if (!slid) {
+        if (platform::GameObject* hidden = panel.Get()) hidden->SetActive(false);
         if (callback) callback();
         return;
     }
-    const float restingY = content->anchoredPosition.y;
-    const float target = content->Size().y + restingY + kSlideMargin;
+    const float restingY = slid->anchoredPosition.y;
+    const float target = slid->Size().y + restingY + kSlideMargin;
     ++slidesRunning_;
-    platform::RectTransform* rect = content;
     auto& tween = gameObject().engine().Tweens().To(
-        [rect] { return rect->anchoredPosition.y; }, [rect](float y) { rect->anchoredPosition.y = y; }, target,
-        kSlideSeconds);
+        [content] { return content ? content->anchoredPosition.y : 0.0f; },
+        [content](float y) {
+            if (platform::RectTransform* rect = content.Get()) rect->anchoredPosition.y = y;
+        },
+        target, kSlideSeconds);
     tween.SetEase(platform::Ease::OutQuad);
     if (delay) tween.SetDelay(kSlideSeconds);
-    tween.SetTarget(content->gameObject());
-    tween.OnComplete([this, panel, rect, restingY, callback = std::move(callback)] {
-        if (panel) panel->SetActive(false);
-        rect->anchoredPosition.y = restingY;
+    tween.SetTarget(slid->gameObject());
+    tween.OnComplete([this, panel, content, restingY, callback = std::move(callback)] {
+        if (platform::GameObject* hidden = panel.Get()) hidden->SetActive(false);
+        if (platform::RectTransform* rect = content.Get()) rect->anchoredPosition.y = restingY;
         if (callback) callback();
         SlideFinished();
     });
+}
+
+void MenuV2::BackToMainMenu() {
+    ShowPanel(mainMenu.Menu, mainMenu.MenuSelection);
+    if (platform::CanvasGroup* group = mainMenu.MenuCanvas.Get()) group->interactable = true;
+}
+
+void MenuV2::LockMainMenu() {
+    if (platform::CanvasGroup* group = mainMenu.MenuCanvas.Get()) group->interactable = false;
 }
 
 void MenuV2::SlideFinished() {
@@ -78,11 +94,11 @@ void MenuV2::SlideFinished() {
 void MenuV2::Btn_Play() {
     if (PanelsMoving()) return;
     Play(AudioList::ConfirmMenu);
-    if (MenuCanvas) MenuCanvas->interactable = false;
-    HidePanel(Menu, MenuSelection,
+    LockMainMenu();
+    HidePanel(mainMenu.Menu, mainMenu.MenuSelection,
               [this] {
                   ChangeBundle(0);
-                  ShowPanel(playScreen, playContent);
+                  ShowPanel(freePlay.playScreen, freePlay.playContent);
               },
               true);
 }
@@ -90,19 +106,14 @@ void MenuV2::Btn_Play() {
 void MenuV2::Btn_ClosePlay() {
     if (PanelsMoving()) return;
     Play(AudioList::CancelMenu);
-    HidePanel(playScreen, playContent,
-              [this] {
-                  ShowPanel(Menu, MenuSelection);
-                  if (MenuCanvas) MenuCanvas->interactable = true;
-              },
-              false);
+    HidePanel(freePlay.playScreen, freePlay.playContent, [this] { BackToMainMenu(); }, false);
 }
 
 void MenuV2::Btn_Options() {
     if (PanelsMoving()) return;
     Play(AudioList::ConfirmMenu);
-    if (MenuCanvas) MenuCanvas->interactable = false;
-    HidePanel(Menu, MenuSelection, [this] { ShowPanel(Options, OptionsContainer); }, true);
+    LockMainMenu();
+    HidePanel(mainMenu.Menu, mainMenu.MenuSelection, [this] { ShowPanel(options.Options, options.OptionsContainer); }, true);
 }
 
 void MenuV2::Btn_CloseOptions() {
@@ -110,12 +121,7 @@ void MenuV2::Btn_CloseOptions() {
     Play(AudioList::CancelMenu);
     // The panel's changes live in memory only until saved: closing it keeps them.
     SaveSettings();
-    HidePanel(Options, OptionsContainer,
-              [this] {
-                  ShowPanel(Menu, MenuSelection);
-                  if (MenuCanvas) MenuCanvas->interactable = true;
-              },
-              false);
+    HidePanel(options.Options, options.OptionsContainer, [this] { BackToMainMenu(); }, false);
 }
 
 void MenuV2::Btn_ArrowSetting() {
@@ -123,19 +129,14 @@ void MenuV2::Btn_ArrowSetting() {
     Play(AudioList::Click);
     SaveSettings();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->HideBanner();
-    HidePanel(Options, OptionsContainer, [this] { ShowPanel(ArrowSetting, ArrowSettingContainer); }, false);
+    HidePanel(options.Options, options.OptionsContainer, [this] { ShowPanel(options.ArrowSetting, options.ArrowSettingContainer); }, false);
 }
 
 void MenuV2::Btn_ArrowSettingClose() {
     if (PanelsMoving()) return;
     Play(AudioList::CancelMenu);
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowBanner();
-    HidePanel(ArrowSetting, ArrowSettingContainer,
-              [this] {
-                  ShowPanel(Menu, MenuSelection);
-                  if (MenuCanvas) MenuCanvas->interactable = true;
-              },
-              false);
+    HidePanel(options.ArrowSetting, options.ArrowSettingContainer, [this] { BackToMainMenu(); }, false);
 }
 
 void MenuV2::Btn_Calibrate() {
@@ -143,19 +144,19 @@ void MenuV2::Btn_Calibrate() {
     Play(AudioList::Click);
     SaveSettings();
     // The clicks are all there is to hear, and nothing moves on screen, while the player taps along.
-    if (musicSource) musicSource->Pause();
+    if (platform::AudioSource* music = mainMenu.musicSource.Get()) music->Pause();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->HideBanner();
-    HidePanel(Options, OptionsContainer, [this] { ShowPanel(Calibration, CalibrationContainer); }, false);
+    HidePanel(options.Options, options.OptionsContainer, [this] { ShowPanel(options.Calibration, options.CalibrationContainer); }, false);
 }
 
 void MenuV2::Btn_CalibrationClose() {
     if (PanelsMoving()) return;
     Play(AudioList::CancelMenu);
-    HidePanel(Calibration, CalibrationContainer,
+    HidePanel(options.Calibration, options.CalibrationContainer,
               [this] {
-                  if (musicSource) musicSource->UnPause();
+                  if (platform::AudioSource* music = mainMenu.musicSource.Get()) music->UnPause();
                   if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowBanner();
-                  ShowPanel(Options, OptionsContainer);
+                  ShowPanel(options.Options, options.OptionsContainer);
               },
               false);
 }
@@ -163,14 +164,14 @@ void MenuV2::Btn_CalibrationClose() {
 void MenuV2::Btn_Controls() {
     if (PanelsMoving()) return;
     Play(AudioList::Click);
-    HidePanel(Options, OptionsContainer, [this] { ShowPanel(Controls, ControlsContainer); }, false);
+    HidePanel(options.Options, options.OptionsContainer, [this] { ShowPanel(options.Controls, options.ControlsContainer); }, false);
 }
 
 void MenuV2::Btn_ControlsClose() {
     if (PanelsMoving()) return;
     Play(AudioList::CancelMenu);
     SaveSettings();
-    HidePanel(Controls, ControlsContainer, [this] { ShowPanel(Options, OptionsContainer); }, false);
+    HidePanel(options.Controls, options.ControlsContainer, [this] { ShowPanel(options.Options, options.OptionsContainer); }, false);
 }
 
 }  // namespace menu

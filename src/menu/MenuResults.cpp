@@ -30,10 +30,10 @@ const char* const kWeekDifficulties[3] = {"<color=#6BFF6B>Easy</color>", "<color
 content::ChartStanding StandingOf(content::RunKind kind, const std::string& asset, int difficulty) {
     platform::Result<content::ChartStanding> standing = content::ScoreHistory::Shared().Standing(kind, asset, difficulty);
     if (!standing) {
-        platform::Log::Warning("The score history of " + asset + " cannot be read: " + standing.error().Text());
+        platform::Log::Warning("The score history of " + asset + " cannot be read: " + standing.Error().Text());
         return {};
     }
-    return std::move(standing.value());
+    return std::move(standing.Value());
 }
 
 }  // namespace
@@ -62,32 +62,34 @@ std::string MenuV2::RunTitle(const content::RunSummary& run) const {
 }
 
 void MenuV2::ShowResults(const content::RunSummary& run) {
-    if (!resultsPanel) return;
-    if (MenuCanvas) MenuCanvas->interactable = false;
-    if (Menu) Menu->SetActive(false);
+    ResultsPanel* panel = results.resultsPanel.Get();
+    if (!panel) return;
+    LockMainMenu();
+    if (platform::GameObject* menuPanel = mainMenu.Menu.Get()) menuPanel->SetActive(false);
     const content::RunKind kind = run.week ? content::RunKind::Week : content::RunKind::Song;
-    resultsPanel->onClose = [this] { return CloseResults(); };
-    resultsPanel->Show(run, RunTitle(run), StandingOf(kind, run.asset, run.difficulty));
-    ShowPanel(ResultsScreen, ResultsContent);
+    panel->onClose = [this] { return CloseResults(); };
+    panel->Show(run, RunTitle(run), StandingOf(kind, run.asset, run.difficulty));
+    ShowPanel(results.ResultsScreen, results.ResultsContent);
 }
 
 void MenuV2::Btn_CloseResults() {
-    if (resultsPanel) resultsPanel->Close();
+    if (ResultsPanel* panel = results.resultsPanel.Get()) panel->Close();
 }
 
 bool MenuV2::CloseResults() {
     // Like every panel button, nothing while a panel slides: the panel stays open.
-    if (!resultsPanel || PanelsMoving()) return false;
+    ResultsPanel* panel = results.resultsPanel.Get();
+    if (!panel || PanelsMoving()) return false;
     Play(AudioList::ConfirmMenu);
-    const content::RunSummary run = resultsPanel->Shown();
-    HidePanel(ResultsScreen, ResultsContent,
+    const content::RunSummary run = panel->Shown();
+    HidePanel(results.ResultsScreen, results.ResultsContent,
               [this, run] {
                   if (run.week) {
                       SelectStoryWeek(run.asset, run.difficulty);
-                      ShowPanel(StoryScreen, StoryContent);
+                      ShowPanel(story.StoryScreen, story.StoryContent);
                   } else {
                       SelectFreePlaySong(run.asset, run.difficulty);
-                      ShowPanel(playScreen, playContent);
+                      ShowPanel(freePlay.playScreen, freePlay.playContent);
                       RevealSelection();
                   }
               },
@@ -104,8 +106,9 @@ void MenuV2::SelectFreePlaySong(const std::string& assetName, int difficulty) {
             if (songs[s].assetName != assetName) continue;
             ChangeBundle(static_cast<int>(b));
             // The bundle's first song is selected with it; the run's song takes its place.
-            for (SongButtonV2* entry : songsPool) {
-                if (entry && entry->gameObject().ActiveSelf() && entry->songID == static_cast<int>(s)) HighlightSong(entry);
+            for (const platform::Ref<SongButtonV2>& entry : freePlay.songsPool) {
+                SongButtonV2* live = entry.Get();
+                if (live && live->gameObject().ActiveSelf() && live->songID == static_cast<int>(s)) HighlightSong(live);
             }
             ChangeSong(static_cast<int>(s));
             if (difficulty >= 0 && static_cast<std::size_t>(difficulty) < songs[s].Charts.size()) BtnSelectDiff(difficulty);
@@ -123,19 +126,20 @@ void MenuV2::SelectStoryWeek(const std::string& saveName, int difficulty) {
             if (catalogue->storyMenus[w].SaveName == saveName) index = static_cast<int>(w);
         }
     }
-    if (newListWeek) newListWeek->SelectCell(index);
+    if (NewScrollView* weeks = story.newListWeek.Get()) weeks->SelectCell(index);
     if (difficulty >= 0 && difficulty < 3) Btn_DiffSelect(difficulty);
 }
 
 void MenuV2::ShowHistoryLine(const std::string& assetName, int difficulty) {
-    if (!historyText) return;
+    platform::Text* history = freePlay.historyText.Get();
+    if (!history) return;
     const content::ChartStanding standing = StandingOf(content::RunKind::Song, assetName, difficulty);
     std::string line = "Best: <color=white>";
     line += standing.best ? std::to_string(standing.best->score) : std::string("-");
     line += "</color>   Plays: <color=white>";
     line += std::to_string(standing.plays);
     line += "</color>";
-    historyText->text = std::move(line);
+    history->text = std::move(line);
 }
 
 }  // namespace menu

@@ -18,6 +18,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -50,25 +51,27 @@ void MenuV2::OnFirstActive() {
 
 void MenuV2::InitializeMenu() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
-    if (musicSource) {
-        musicSource->volume = OptionsV2::menuVolume;
-        musicSource->Play();
+    if (platform::AudioSource* music = mainMenu.musicSource.Get()) {
+        music->volume = OptionsV2::menuVolume;
+        music->Play();
     }
-    for (BtnDifficulty* difficulty : btnDifficulties) {
-        if (difficulty) difficulty->Bind();
-        if (!difficulty || !difficulty->button) continue;
-        difficulty->button->onClick.AddListener([this, difficulty] {
+    for (const platform::Ref<BtnDifficulty>& difficulty : freePlay.btnDifficulties) {
+        BtnDifficulty* live = difficulty.Get();
+        if (!live) continue;
+        live->Bind();
+        if (!live->button) continue;
+        live->button->onClick.AddListener([this, difficulty] {
             Play(AudioList::Click);
-            BtnSelectDiff(difficulty->ID);
+            if (BtnDifficulty* pressed = difficulty.Get()) BtnSelectDiff(pressed->ID);
         });
     }
     // A run that has just finished opens on its results, once; otherwise the main menu.
     std::optional<content::RunSummary> finished;
     if (auto* transition = content::LoadingTransition::instance.Get()) finished = std::exchange(transition->finishedRun, std::nullopt);
-    if (!finished || !resultsPanel) ShowPanel(Menu, MenuSelection);
+    if (!finished || !results.resultsPanel) ShowPanel(mainMenu.Menu, mainMenu.MenuSelection);
     LoadBundleAndSong();
     LoadStory();
-    if (finished && resultsPanel) ShowResults(*finished);
+    if (finished && results.resultsPanel) ShowResults(*finished);
 }
 
 const content::BundleAsyncData* MenuV2::Bundle(int id) const {
@@ -79,7 +82,7 @@ const content::BundleAsyncData* MenuV2::Bundle(int id) const {
 
 void MenuV2::LoadBundleAndSong() {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
-    if (catalogue && bundleButtonTemplate && bundleListRect) {
+    if (catalogue && freePlay.bundleButtonTemplate && freePlay.bundleListRect) {
         for (std::size_t n = 0; n < catalogue->bundleAsyncDatas.size(); ++n) AddBundleButton(n);
         shownListVersion_ = catalogue->listVersion;
     }
@@ -88,7 +91,8 @@ void MenuV2::LoadBundleAndSong() {
 
 void MenuV2::AddBundleButton(std::size_t n) {
     const content::BundleAsyncData& bundle = content::MenuAsyncData::Instance.Get()->bundleAsyncDatas[n];
-    platform::GameObject& object = gameObject().engine().Instantiate(*bundleButtonTemplate, bundleListRect);
+    platform::GameObject& object =
+        gameObject().engine().Instantiate(*freePlay.bundleButtonTemplate, &freePlay.bundleListRect->transform());
     object.SetActive(true);
     object.name = "Bundle " + std::to_string(n);
     BundleButtonV2* entry = object.GetComponent<BundleButtonV2>();
@@ -97,14 +101,14 @@ void MenuV2::AddBundleButton(std::size_t n) {
     if (entry->bundleNameText) entry->bundleNameText->text = bundle.BundleName;
     if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundle.songs.size());
     entry->bundleID = static_cast<int>(n);
-    if (entry->background) entry->background->SetColor(bundleColor.ToColor());
+    if (entry->background) entry->background->SetColor(freePlay.bundleColor.ToColor());
     if (entry->button) {
         entry->button->onClick.AddListener([this, entry] {
             Play(AudioList::Click);
             ChangeBundle(entry->bundleID);
         });
     }
-    ListBundleButton.push_back(entry);
+    freePlay.ListBundleButton.emplace_back(entry);
 }
 
 void MenuV2::OnFrame() {
@@ -118,46 +122,51 @@ void MenuV2::RefreshBundleButtons() {
     const auto& bundles = catalogue->bundleAsyncDatas;
     // The open bundle and song, by name: the player's bundles may have moved in the list.
     std::string openBundle;
-    if (curBundleID >= 0 && curBundleID < static_cast<int>(ListBundleButton.size())) {
-        const BundleButtonV2* open = ListBundleButton[static_cast<std::size_t>(curBundleID)];
+    const std::vector<platform::Ref<BundleButtonV2>>& buttons = freePlay.ListBundleButton;
+    if (freePlay.curBundleID >= 0 && freePlay.curBundleID < static_cast<int>(buttons.size())) {
+        const BundleButtonV2* open = buttons[static_cast<std::size_t>(freePlay.curBundleID)].Get();
         if (open && open->bundleNameText) openBundle = open->bundleNameText->text;
     }
-    const std::string openSong = currentAssetName;
-    for (std::size_t n = 0; n < std::max(bundles.size(), ListBundleButton.size()); ++n) {
-        if (n >= ListBundleButton.size()) {
+    const std::string openSong = freePlay.currentAssetName;
+    for (std::size_t n = 0; n < std::max(bundles.size(), buttons.size()); ++n) {
+        if (n >= buttons.size()) {
             AddBundleButton(n);
             continue;
         }
-        BundleButtonV2* entry = ListBundleButton[n];
+        BundleButtonV2* entry = buttons[n].Get();
         if (!entry) continue;
         entry->gameObject().SetActive(n < bundles.size());
         if (n >= bundles.size()) continue;
         if (entry->bundleNameText) entry->bundleNameText->text = bundles[n].BundleName;
         if (entry->songsAmountText) entry->songsAmountText->text = SongCount(bundles[n].songs.size());
     }
-    if (curBundleID < 0) return;
+    if (freePlay.curBundleID < 0) return;
     int found = 0;
     for (std::size_t n = 0; n < bundles.size(); ++n)
         if (bundles[n].BundleName == openBundle) found = static_cast<int>(n);
-    curBundleID = -1;
+    freePlay.curBundleID = -1;
     ChangeBundle(found);
     if (bundles.empty()) return;
     const auto& songs = bundles[static_cast<std::size_t>(found)].songs;
     for (std::size_t k = 0; k < songs.size(); ++k) {
         if (songs[k].assetName != openSong) continue;
-        for (SongButtonV2* entry : songsPool)
-            if (entry && entry->gameObject().ActiveSelf() && entry->songID == static_cast<int>(k)) HighlightSong(entry);
+        for (const platform::Ref<SongButtonV2>& entry : freePlay.songsPool) {
+            SongButtonV2* live = entry.Get();
+            if (live && live->gameObject().ActiveSelf() && live->songID == static_cast<int>(k)) HighlightSong(live);
+        }
         ChangeSong(static_cast<int>(k));
     }
 }
 
 SongButtonV2& MenuV2::CreateSongButton() {
-    platform::GameObject& object = gameObject().engine().Instantiate(*songButtonTemplate, songListRect);
-    object.name = "Song " + std::to_string(songsPool.size());
+    platform::RectTransform* songList = freePlay.songListRect.Get();
+    platform::GameObject& object =
+        gameObject().engine().Instantiate(*freePlay.songButtonTemplate, songList ? &songList->transform() : nullptr);
+    object.name = "Song " + std::to_string(freePlay.songsPool.size());
     object.SetActive(false);
     SongButtonV2* entry = object.GetComponent<SongButtonV2>();
     if (entry) entry->Bind();
-    songsPool.push_back(entry);
+    freePlay.songsPool.emplace_back(entry);
     if (entry && entry->button) {
         entry->button->onClick.AddListener([this, entry] {
             Play(AudioList::Click);
@@ -169,8 +178,8 @@ SongButtonV2& MenuV2::CreateSongButton() {
 }
 
 SongButtonV2& MenuV2::GetSongPool() {
-    for (SongButtonV2* entry : songsPool) {
-        if (entry && !entry->gameObject().ActiveSelf()) return *entry;
+    for (const platform::Ref<SongButtonV2>& entry : freePlay.songsPool) {
+        if (SongButtonV2* live = entry.Get(); live && !live->gameObject().ActiveSelf()) return *live;
     }
     return CreateSongButton();
 }

@@ -33,26 +33,28 @@ void MenuV2::LoadStory() {
     if (catalogue) {
         for (const content::StoryMenu& week : catalogue->storyMenus) items.emplace_back(week.ButtonStory);
     }
-    if (storyPlayButton) storyPlayButton->interactable = false;
-    if (!newListWeek) return;
-    newListWeek->UpdateData(std::move(items));
-    newListWeek->OnSelectionChanged([this](int id) { SelectWeek(id); });
+    if (platform::Button* play = story.storyPlayButton.Get()) play->interactable = false;
+    NewScrollView* weeks = story.newListWeek.Get();
+    if (!weeks) return;
+    weeks->UpdateData(std::move(items));
+    weeks->OnSelectionChanged([this](int id) { SelectWeek(id); });
 }
 
 void MenuV2::SelectWeek(int id) {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
     if (!catalogue || id < 0 || id >= static_cast<int>(catalogue->storyMenus.size())) return;
-    storyObject = &catalogue->storyMenus[static_cast<std::size_t>(id)];
-    tracks = "Tracks\n";
-    for (const std::string& name : storyObject->SongNames) {
-        tracks += "\n";
-        tracks += name;
+    const content::StoryMenu& week = catalogue->storyMenus[static_cast<std::size_t>(id)];
+    story.storyObject = &week;
+    story.tracks = "Tracks\n";
+    for (const std::string& name : week.SongNames) {
+        story.tracks += "\n";
+        story.tracks += name;
     }
-    if (StoryTracks) StoryTracks->text = tracks;
-    if (StoryChar) StoryChar->sprite = storyObject->CharacterStory;
-    if (StoryBundleName) StoryBundleName->text = storyObject->BundleName;
+    if (platform::Text* tracks = story.StoryTracks.Get()) tracks->text = story.tracks;
+    if (platform::Image* character = story.StoryChar.Get()) character->sprite = week.CharacterStory;
+    if (platform::Text* name = story.StoryBundleName.Get()) name->text = week.BundleName;
     // A week without songs has nothing to start.
-    if (storyPlayButton) storyPlayButton->interactable = !storyObject->AssetNames.empty();
+    if (platform::Button* play = story.storyPlayButton.Get()) play->interactable = !week.AssetNames.empty();
     Btn_DiffSelect(1);
 }
 
@@ -60,20 +62,20 @@ void MenuV2::Btn_DiffSelect(int index) {
     Play(AudioList::Click);
     storyChart_ = index;
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->curChartInt = index;
-    if (DiffSelect) {
-        DiffSelect->SetSize({index == 1 ? 350.0f : 275.0f, 50.0f});
-        DiffSelect->anchoredPosition.y = 90.0f - 90.0f * static_cast<float>(index);
+    if (platform::RectTransform* highlight = story.DiffSelect.Get()) {
+        highlight->SetSize({index == 1 ? 350.0f : 275.0f, 50.0f});
+        highlight->anchoredPosition.y = 90.0f - 90.0f * static_cast<float>(index);
     }
-    if (!storyObject) return;
-    highScoreSave = storyObject->SaveName + std::to_string(index);
-    const int weekScore = static_cast<int>(platform::Prefs::Shared().GetInt(highScoreSave, 0));
-    platform::Text* label = StoryScore;
+    if (!story.storyObject) return;
+    story.highScoreSave = story.storyObject->SaveName + std::to_string(index);
+    const int weekScore = static_cast<int>(platform::Prefs::Shared().GetInt(story.highScoreSave, 0));
+    platform::Ref<platform::Text> readout = story.StoryScore;
     auto& tween = gameObject().engine().Tweens().Value(
-        static_cast<float>(_StoryLastScore), static_cast<float>(weekScore), 0.35f, [label](float value) {
-            if (label) label->text = "Week Score: " + std::to_string(static_cast<int>(value));
+        static_cast<float>(story._StoryLastScore), static_cast<float>(weekScore), 0.35f, [readout](float value) {
+            if (platform::Text* label = readout.Get()) label->text = "Week Score: " + std::to_string(static_cast<int>(value));
         });
     tween.SetEase(platform::Ease::Linear);
-    tween.OnComplete([this, weekScore] { _StoryLastScore = weekScore; });
+    tween.OnComplete([this, weekScore] { story._StoryLastScore = weekScore; });
     tween.SetTarget(gameObject());
     storyScoreTween_ = tween.Id();
 }
@@ -81,7 +83,8 @@ void MenuV2::Btn_DiffSelect(int index) {
 int MenuV2::StoryWeekToOpen() const {
     // The week the player chose on this screen before; else the week last played, as a week
     // that ended by a death or a quit brings the menu back without its results.
-    if (newListWeek && newListWeek->GetContext().SelectedIndex >= 0) return newListWeek->GetContext().SelectedIndex;
+    if (NewScrollView* weeks = story.newListWeek.Get(); weeks && weeks->GetContext().SelectedIndex >= 0)
+        return weeks->GetContext().SelectedIndex;
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     if (catalogue && transition && !transition->saveName.empty()) {
@@ -95,36 +98,32 @@ int MenuV2::StoryWeekToOpen() const {
 void MenuV2::Btn_StoryMode() {
     if (PanelsMoving()) return;
     Play(AudioList::ConfirmMenu);
-    if (newListWeek) newListWeek->SelectCell(StoryWeekToOpen());
-    if (MenuCanvas) MenuCanvas->interactable = false;
-    HidePanel(Menu, MenuSelection, [this] { ShowPanel(StoryScreen, StoryContent); }, true);
+    if (NewScrollView* weeks = story.newListWeek.Get()) weeks->SelectCell(StoryWeekToOpen());
+    LockMainMenu();
+    HidePanel(mainMenu.Menu, mainMenu.MenuSelection, [this] { ShowPanel(story.StoryScreen, story.StoryContent); }, true);
 }
 
 void MenuV2::Btn_StoryModeClose() {
     if (PanelsMoving()) return;
     Play(AudioList::CancelMenu);
-    HidePanel(StoryScreen, StoryContent,
-              [this] {
-                  ShowPanel(Menu, MenuSelection);
-                  if (MenuCanvas) MenuCanvas->interactable = true;
-              },
-              false);
+    HidePanel(story.StoryScreen, story.StoryContent, [this] { BackToMainMenu(); }, false);
 }
 
 void MenuV2::Btn_StoryPlay() {
     auto* transition = content::LoadingTransition::instance.Get();
-    if (!storyObject || storyObject->AssetNames.empty() || !transition) return;
+    const content::StoryMenu* week = story.storyObject;
+    if (!week || week->AssetNames.empty() || !transition) return;
     Play(AudioList::ConfirmMenu);
     StopEveryTween();
     transition->ListStoryAssetName.clear();
-    for (const std::string& asset : storyObject->AssetNames) transition->ListStoryAssetName.push_back(asset);
-    transition->bundleName = storyObject->BundleName;
-    transition->saveName = storyObject->SaveName;
+    for (const std::string& asset : week->AssetNames) transition->ListStoryAssetName.push_back(asset);
+    transition->bundleName = week->BundleName;
+    transition->saveName = week->SaveName;
     // Free play writes these too: the week plays the difficulty highlighted here, and its songs
     // are never checked against the pack of the last free-play song.
     transition->curChartInt = storyChart_;
     transition->packageName.clear();
-    transition->forcedArrowPosition = WeekArrowPosition(storyObject->BundleName);
+    transition->forcedArrowPosition = WeekArrowPosition(week->BundleName);
     platform::Ref<content::LoadingTransition> carrier(transition);
     auto start = [carrier] {
         if (content::LoadingTransition* live = carrier.Get()) live->PlayStory();

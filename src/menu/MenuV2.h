@@ -9,28 +9,12 @@
 
 #include "content/CatalogueRecords.h"
 #include "content/RunSummary.h"
+#include "menu/MenuParts.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
 
-namespace platform {
-class AudioSource;
-class Button;
-class CanvasGroup;
-class GameObject;
-class Image;
-class RectTransform;
-class Text;
-class Transform;
-}  // namespace platform
-
 namespace menu {
-
-class BtnDifficulty;
-class BundleButtonV2;
-class NewScrollView;
-class ResultsPanel;
-class SongButtonV2;
 
 class MenuV2 : public platform::Component {
 public:
@@ -39,71 +23,12 @@ public:
 
     static inline platform::Ref<MenuV2> Instance;
 
-    // --- free play -----------------------------------------------------------------------
-    platform::AudioSource* musicSource = nullptr;
-    platform::Transform* bundleListRect = nullptr;
-    platform::Transform* songListRect = nullptr;
-    const platform::GameObject* bundleButtonTemplate = nullptr;
-    const platform::GameObject* songButtonTemplate = nullptr;
-    platform::Image* songCoverImage = nullptr;
-    platform::Text* songNameText = nullptr;
-    platform::Text* highScoreText = nullptr;
-    // The selected chart's best score and number of plays, from the score history.
-    platform::Text* historyText = nullptr;
-    platform::Text* songDescriptionText = nullptr;
-    content::Color32 selectColor{170, 170, 190, 255};
-    content::Color32 bundleColor{170, 170, 190, 255};
-    content::Color32 bundleSelectColor{255, 255, 255, 255};
-    platform::RectTransform* selectDiff = nullptr;
-    std::vector<BtnDifficulty*> btnDifficulties;
-    // The free-play screen's Play button: off while no song is selected.
-    platform::Button* freePlayButton = nullptr;
-
-    int _lastScore = 0;
-    int curBundleID = -1;
-    platform::Image* lastBundleSelect = nullptr;
-    platform::Image* lastSongSelect = nullptr;
-    std::string currentAssetName;
-    std::vector<SongButtonV2*> songsPool;
-    std::vector<BundleButtonV2*> ListBundleButton;
-    // The catalogue's list version the bundle buttons show.
-    int shownListVersion_ = -1;
-
-    // --- story ---------------------------------------------------------------------------
-    platform::Text* StoryTracks = nullptr;
-    platform::Image* StoryChar = nullptr;
-    platform::Text* StoryScore = nullptr;
-    platform::Text* StoryBundleName = nullptr;
-    platform::RectTransform* DiffSelect = nullptr;
-    NewScrollView* newListWeek = nullptr;
-    // The story screen's Play button: off while no week with songs is selected.
-    platform::Button* storyPlayButton = nullptr;
-    int _StoryLastScore = 0;
-    std::string tracks;
-    std::string highScoreSave;
-    const content::StoryMenu* storyObject = nullptr;
-
-    // --- panels --------------------------------------------------------------------------
-    platform::GameObject* Menu = nullptr;
-    platform::RectTransform* MenuSelection = nullptr;
-    platform::GameObject* playScreen = nullptr;
-    platform::RectTransform* playContent = nullptr;
-    platform::GameObject* StoryScreen = nullptr;
-    platform::RectTransform* StoryContent = nullptr;
-    platform::GameObject* Options = nullptr;
-    platform::RectTransform* OptionsContainer = nullptr;
-    platform::GameObject* ArrowSetting = nullptr;
-    platform::RectTransform* ArrowSettingContainer = nullptr;
-    platform::GameObject* Calibration = nullptr;
-    platform::RectTransform* CalibrationContainer = nullptr;
-    platform::GameObject* Controls = nullptr;
-    platform::RectTransform* ControlsContainer = nullptr;
-    platform::CanvasGroup* MenuCanvas = nullptr;
-    // Opened instead of the main menu after a finished song or week; closes to free play or
-    // the story screen.
-    platform::GameObject* ResultsScreen = nullptr;
-    platform::RectTransform* ResultsContent = nullptr;
-    ResultsPanel* resultsPanel = nullptr;
+    // The menu's parts (MenuParts.h), each filled by its own builder of the menu scene.
+    MainMenuParts mainMenu;
+    FreePlayParts freePlay;
+    StoryParts story;
+    OptionsParts options;
+    ResultsParts results;
 
     void InitializeMenu();
 
@@ -169,15 +94,20 @@ private:
     void SelectStoryWeek(const std::string& saveName, int difficulty);
     void ShowHistoryLine(const std::string& assetName, int difficulty);
 
-    void ShowPanel(platform::GameObject* panel, platform::RectTransform* content);
-    void HidePanel(platform::GameObject* panel, platform::RectTransform* content, std::function<void()> callback,
-                   bool delay);
+    void ShowPanel(platform::Ref<platform::GameObject> panel, platform::Ref<platform::RectTransform> content);
+    void HidePanel(platform::Ref<platform::GameObject> panel, platform::Ref<platform::RectTransform> content,
+                   std::function<void()> callback, bool delay);
     void SlideFinished();
+    // The main menu answers again once shown (or not while another panel covers it).
+    void BackToMainMenu();
+    void LockMainMenu();
     void StopEveryTween();
 
     const content::BundleAsyncData* Bundle(int id) const;
 
     int slidesRunning_ = 0;
+    // The catalogue's list version the bundle buttons show.
+    int shownListVersion_ = -1;
     int freePlayChart_ = 0;
     int storyChart_ = 1;
     platform::TweenId scoreTween_ = 0;

@@ -82,30 +82,31 @@ bool OptionsV2::ReadOptionsData() {
     // Entering the menu is a good moment to store what an earlier failure held back.
     (void)prefs.RetryPendingWrites();
     const auto stored = prefs.ReadString(kKey);
-    if (!stored.ok()) {
+    if (!stored.Ok()) {
         // The store could not be read: keep the defaults, leave the record alone.
-        platform::Log::Warning("Settings could not be read (" + stored.error().message + "); using the defaults.");
+        platform::Log::Warning("Settings could not be read (" + stored.Error().message + "); using the defaults.");
         Apply(OptionsData{});
         return false;
     }
-    if (!stored.value()) {
+    if (!stored.Value()) {
         storedRecord_ = StoredRecord::Readable;
         Apply(OptionsData{});
         return true;
     }
-    auto read = OptionsData::FromJson(*stored.value());
-    if (const auto* error = std::get_if<OptionsData::ReadError>(&read)) {
+    auto read = OptionsData::FromJson(*stored.Value());
+    if (!read) {
+        const platform::Error& error = read.Error();
         Apply(OptionsData{});
         const std::filesystem::path folder = prefs.File().parent_path();
-        if (const auto kept = KeepUnreadableRecord(folder, *stored.value())) {
+        if (const auto kept = KeepUnreadableRecord(folder, *stored.Value())) {
             storedRecord_ = StoredRecord::SetAside;
-            platform::Log::Warning("Settings could not be read (" + error->message + "); using the defaults. The record is kept as " +
+            platform::Log::Warning("Settings could not be read (" + error.message + "); using the defaults. The record is kept as " +
                                    kept->string() + "; only settings changed now are saved.");
             platform::Notices::Post("settings-unreadable",
                                     "Settings unreadable: kept as " + kept->filename().string() + ", defaults in use.");
         } else {
             storedRecord_ = StoredRecord::Unkept;
-            platform::Log::Warning("Settings could not be read (" + error->message +
+            platform::Log::Warning("Settings could not be read (" + error.message +
                                    "); using the defaults. No copy of the record could be kept in " + folder.string() +
                                    ", so no setting is saved in this run.");
             platform::Notices::Post("settings-unreadable", "Your settings could not be read; the defaults are used and not saved.");
@@ -113,7 +114,7 @@ bool OptionsV2::ReadOptionsData() {
         return true;
     }
     storedRecord_ = StoredRecord::Readable;
-    const auto& record = std::get<OptionsData::Read>(read);
+    const OptionsData::Read& record = read.Value();
     for (const std::string& note : record.clamped)
         platform::Log::Warning("Stored setting out of range, using the nearest allowed value: " + note);
     for (const std::string& note : record.rejected)
@@ -134,23 +135,22 @@ bool OptionsV2::SaveCurrentOptions() {
         record = Current().ToJson();
     }
     const auto result = platform::Prefs::Shared().WriteString(kKey, record);
-    if (!result.ok()) platform::Log::Warning("Settings were not saved: " + result.error().message);
-    return result.ok();
+    if (!result.Ok()) platform::Log::Warning("Settings were not saved: " + result.Error().message);
+    return result.Ok();
 }
 
 void OptionsV2::SaveOptionsData() { SaveCurrentOptions(); }
 
-std::optional<SettingError> OptionsV2::SetOption(std::string_view name, std::string_view value) {
+platform::Result<void> OptionsV2::SetOption(std::string_view name, std::string_view value) {
     const SettingDescriptor* setting = FindSetting(name);
-    if (!setting) return SettingError{"there is no setting \"" + std::string(name) + "\""};
-    auto parsed = ParseSetting(*setting, value);
-    if (auto* error = std::get_if<SettingError>(&parsed)) return *error;
-    if (const auto* keys = std::get_if<KeyBinding>(&std::get<SettingValue>(parsed))) {
-        if (auto conflict = CheckBinding(*setting, *keys))
-            return SettingError{std::string(name) + ": " + conflict->message};
+    if (!setting) return platform::Error{"there is no setting \"" + std::string(name) + "\""};
+    const SettingValue parsed = TRY(ParseSetting(*setting, value));
+    if (const auto* keys = std::get_if<KeyBinding>(&parsed)) {
+        if (auto checked = CheckBinding(*setting, *keys); !checked)
+            return platform::Error{std::string(name) + ": " + checked.Error().message};
     }
-    WriteStatic(*setting, std::get<SettingValue>(parsed));
-    return std::nullopt;
+    WriteStatic(*setting, parsed);
+    return {};
 }
 
 void OptionsV2::OnCreate() {
@@ -193,7 +193,9 @@ void OptionsV2::OnInstSliderChange(float value) { instVolume = value; }
 void OptionsV2::OnVoicesSliderChange(float value) { voicesVolume = value; }
 void OptionsV2::OnMenuSliderChange(float value) {
     menuVolume = value;
-    if (MenuV2* menu = MenuV2::Instance.Get(); menu && menu->musicSource) menu->musicSource->volume = value;
+    if (MenuV2* menu = MenuV2::Instance.Get()) {
+        if (platform::AudioSource* music = menu->mainMenu.musicSource.Get()) music->volume = value;
+    }
 }
 void OptionsV2::OnMiscSliderChange(float value) {
     miscVolume = value;

@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "menu/RunSettings.h"
 #include "menu/SettingsTable.h"
 
 namespace platform {
@@ -66,11 +67,8 @@ struct OptionsData {
     // A record read from stored text: members missing or of the wrong kind keep their
     // default; values out of range are clamped and listed in `clamped`.
     struct Read;
-    // The error of text that is not a JSON object (or nests too deeply).
-    struct ReadError {
-        std::string message;
-    };
-    static std::variant<Read, ReadError> FromJson(std::string_view text);
+    // An error for text that is not a JSON object (or nests too deeply).
+    static platform::Result<Read> FromJson(std::string_view text);
 };
 
 struct OptionsData::Read {
@@ -81,66 +79,50 @@ struct OptionsData::Read {
     std::vector<std::string> rejected;
 };
 
-// When the song shows its on-screen lane buttons (or lane hitboxes).
-enum class OnScreenControls {
-    Auto,  // once a finger has touched the screen in this run: a keyboard player's field stays clear
-    On,
-    Off,
-};
-
-// Where a song shows its judgement popups and combo counter.
-enum class JudgementPlace {
-    Stage,  // in their column on the stage, clear of the lanes
-    Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
-};
-
 // An audio offset as the player reads it: "+40 ms", "0 ms", "-25 ms".
 std::string AudioOffsetText(int offsetMs);
 
-// Every setting the player can change, as process-wide statics read directly by gameplay and
-// cutscenes, and the settings panel component that shows and edits them.
+// Every setting the player can change, as process-wide statics that the menus edit and the
+// record stores, and the settings panel component that shows and edits them. A song never
+// reads them: it takes its RunSettings from them when it is set up.
 class OptionsV2 : public platform::Component {
 public:
     OptionsV2() = default;
     OptionsV2(const OptionsV2&) = default;
 
-    // They hold the defaults of the settings table until the store is read.
-    static inline float instVolume = 0.75f;
-    static inline float voicesVolume = 0.75f;
-    static inline float menuVolume = 0.75f;
-    static inline float miscVolume = 0.75f;
-    static inline int arrowPosition = 0;
-    static inline platform::Vector3 LeftPos{168, 406, 0};
-    static inline platform::Vector3 DownPos{325, 243, 0};
-    static inline platform::Vector3 UpPos{325, 566, 0};
-    static inline platform::Vector3 RightPos{484, 406, 0};
-    static inline float ButtonSize = 175;
+    // They hold the defaults of the settings table (from the start of the program) until the
+    // store is read; the defaults are written there only.
+    static inline float instVolume;
+    static inline float voicesVolume;
+    static inline float menuVolume;
+    static inline float miscVolume;
+    static inline int arrowPosition;
+    static inline platform::Vector3 LeftPos;
+    static inline platform::Vector3 DownPos;
+    static inline platform::Vector3 UpPos;
+    static inline platform::Vector3 RightPos;
+    static inline float ButtonSize;
     // Milliseconds the player hears the music late by (their audio chain's latency): notes are
     // drawn and judged this much later than the chart says. Negative when they hear it early.
-    static inline int audioOffsetMs = 0;
+    static inline int audioOffsetMs;
     // The keyboard's keys for the lanes (left, down, up, right) and for pause.
-    static inline std::array<KeyBinding, 4> laneKeys{{
-        {{SDLK_a, SDLK_LEFT}},
-        {{SDLK_s, SDLK_DOWN}},
-        {{SDLK_w, SDLK_UP}},
-        {{SDLK_d, SDLK_RIGHT}},
-    }};
-    static inline KeyBinding pauseKeys{{SDLK_ESCAPE, 0}};
+    static inline std::array<KeyBinding, 4> laneKeys;
+    static inline KeyBinding pauseKeys;
     // An OnScreenControls.
-    static inline int onScreenControls = 0;
+    static inline int onScreenControls;
     // The frame rate the game is held to: kMaxFpsDisplay (the display's refresh rate, or 60 when
     // the display does not say), kMaxFpsUnlimited, or frames per second.
     static constexpr int kMaxFpsDisplay = 0;
     static constexpr int kMaxFpsUnlimited = -1;
-    static inline int maxFps = kMaxFpsDisplay;
+    static inline int maxFps;
     // Whether presenting waits for the display's refresh (no tearing, up to a frame more lag).
-    static inline bool vsync = false;
+    static inline bool vsync;
     // Milliseconds the player's display shows a picture late by: notes are drawn this much ahead
     // of the chart clock, so they reach the receptors on time as seen; judging and sound stay.
-    static inline int visualOffsetMs = 0;
+    static inline int visualOffsetMs;
     static OnScreenControls OnScreenControlsMode() { return static_cast<OnScreenControls>(onScreenControls); }
     // A JudgementPlace.
-    static inline int judgementPlace = 0;
+    static inline int judgementPlace;
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
@@ -190,8 +172,8 @@ public:
     }
     // Sets one setting by its stored name ("enableBotPlay", "arrowPos", "instVol", ...) from
     // text; the error says what is wrong with the name or the value.
-    static std::optional<SettingError> SetOption(std::string_view name, std::string_view value);
-    static bool SetOptionByName(std::string_view name, std::string_view value) { return !SetOption(name, value); }
+    static platform::Result<void> SetOption(std::string_view name, std::string_view value);
+    static bool SetOptionByName(std::string_view name, std::string_view value) { return SetOption(name, value).Ok(); }
 
     void OnInstSliderChange(float value);
     void OnVoicesSliderChange(float value);
@@ -229,10 +211,10 @@ private:
     void LoadOptionsUI();
     void TogglePosition(bool isOn, int index);
 
-    static inline bool downscroll_ = false;
-    static inline bool hitbox_ = false;
-    static inline bool ghostTapping_ = false;
-    static inline bool botPlay_ = false;
+    static inline bool downscroll_;
+    static inline bool hitbox_;
+    static inline bool ghostTapping_;
+    static inline bool botPlay_;
     static inline bool loaded_ = false;
     // What the store held when the settings were last read.
     enum class StoredRecord {

@@ -176,14 +176,14 @@ std::string OptionsData::ChangesToJson(const OptionsData* from) const {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::variant<OptionsData::Read, OptionsData::ReadError> OptionsData::FromJson(std::string_view text) {
+platform::Result<OptionsData::Read> OptionsData::FromJson(std::string_view text) {
     rapidjson::Document document;
     if (const auto error = platform::ParseJsonText(text, document)) {
         const std::string at = " at byte " + std::to_string(error->offset);
-        return ReadError{error->tooDeep ? "the settings record " + error->description + " (" + at.substr(1) + ")"
-                                        : "the settings record is not valid JSON (" + error->description + at + ")"};
+        return platform::Error{error->tooDeep ? "the settings record " + error->description + " (" + at.substr(1) + ")"
+                                              : "the settings record is not valid JSON (" + error->description + at + ")"};
     }
-    if (!document.IsObject()) return ReadError{"the settings record is not a JSON object"};
+    if (!document.IsObject()) return platform::Error{"the settings record is not a JSON object"};
     Read read;
     for (const SettingDescriptor& setting : Settings()) {
         const std::string name(setting.name);

@@ -9,12 +9,14 @@
 
 #include "ads/AdsOptions.h"
 #include "menu/OptionsV2.h"
+#include "menu/RunSettings.h"
 #include "platform/render/InputEvent.h"
 
 namespace menu {
 
 std::span<const SettingDescriptor> Settings() {
     using O = OptionsData;
+    using R = RunSettings;
     using S = SettingControl;
     using V = platform::Vector3;
     // Button positions are anchored positions in the control canvas: anything on or near a
@@ -22,44 +24,44 @@ std::span<const SettingDescriptor> Settings() {
     constexpr double kFar = 10000;
     static constexpr std::string_view kJudgementPlaces[] = {"stage", "lanes"};
     static const SettingDescriptor table[] = {
-        {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume},
-        {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume},
+        {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume, &R::instVolume},
+        {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume, &R::voicesVolume},
         {"menuVol", "Menu music volume", S::Slider, 0.75f, 0, 1, &O::menuVol, &OptionsV2::menuVolume},
-        {"miscVol", "Sound effects volume", S::Slider, 0.75f, 0, 1, &O::miscVol, &OptionsV2::miscVolume},
-        {"arrowPos", "Arrow layout", S::Choice, 0, 0, 3, &O::arrowPos, &OptionsV2::arrowPosition},
-        {"enableDownscroll", "Downscroll", S::Toggle, false, 0, 1, &O::enableDownscroll, &OptionsV2::downscroll_},
-        {"enableHitbox", "Hitbox controls", S::Toggle, false, 0, 1, &O::enableHitbox, &OptionsV2::hitbox_},
-        {"enableGhostTapping", "Ghost tapping", S::Toggle, false, 0, 1, &O::enableGhostTapping, &OptionsV2::ghostTapping_},
-        {"enableBotPlay", "Bot play", S::Toggle, false, 0, 1, &O::enableBotPlay, &OptionsV2::botPlay_},
-        {"Left", "Left button", S::None, V{168, 406, 0}, -kFar, kFar, &O::Left, &OptionsV2::LeftPos},
-        {"Down", "Down button", S::None, V{325, 243, 0}, -kFar, kFar, &O::Down, &OptionsV2::DownPos},
-        {"Up", "Up button", S::None, V{325, 566, 0}, -kFar, kFar, &O::Up, &OptionsV2::UpPos},
-        {"Right", "Right button", S::None, V{484, 406, 0}, -kFar, kFar, &O::Right, &OptionsV2::RightPos},
-        {"buttonSize", "Button size", S::None, 175.0f, 50, 400, &O::buttonSize, &OptionsV2::ButtonSize},
+        {"miscVol", "Sound effects volume", S::Slider, 0.75f, 0, 1, &O::miscVol, &OptionsV2::miscVolume, &R::effectsVolume},
+        {"arrowPos", "Arrow layout", S::Choice, 0, 0, 3, &O::arrowPos, &OptionsV2::arrowPosition, &R::arrowLayout},
+        {"enableDownscroll", "Downscroll", S::Toggle, false, 0, 1, &O::enableDownscroll, &OptionsV2::downscroll_, &R::downscroll},
+        {"enableHitbox", "Hitbox controls", S::Toggle, false, 0, 1, &O::enableHitbox, &OptionsV2::hitbox_, &R::hitbox},
+        {"enableGhostTapping", "Ghost tapping", S::Toggle, false, 0, 1, &O::enableGhostTapping, &OptionsV2::ghostTapping_, &R::ghostTapping},
+        {"enableBotPlay", "Bot play", S::Toggle, false, 0, 1, &O::enableBotPlay, &OptionsV2::botPlay_, &R::botPlay},
+        {"Left", "Left button", S::None, V{168, 406, 0}, -kFar, kFar, &O::Left, &OptionsV2::LeftPos, &R::buttonLeft},
+        {"Down", "Down button", S::None, V{325, 243, 0}, -kFar, kFar, &O::Down, &OptionsV2::DownPos, &R::buttonDown},
+        {"Up", "Up button", S::None, V{325, 566, 0}, -kFar, kFar, &O::Up, &OptionsV2::UpPos, &R::buttonUp},
+        {"Right", "Right button", S::None, V{484, 406, 0}, -kFar, kFar, &O::Right, &OptionsV2::RightPos, &R::buttonRight},
+        {"buttonSize", "Button size", S::None, 175.0f, 50, 400, &O::buttonSize, &OptionsV2::ButtonSize, &R::buttonSize},
         {"showAds", "Show ads", S::Toggle, true, 0, 1, &O::showAds, &ads::AdsOptions::showAds},
         // What the ad network serves (none, banner, interstitial, rewarded, all, failing); for
         // testers, so not on the panel.
         {"adsFill", "Ads served", S::None, static_cast<int>(platform::ads::AdFill::All), 0, 5, &O::adsFill,
          &ads::AdsOptions::adsFill},
         // Positive: the player hears the music late, so notes and judgement move later.
-        {"audioOffset", "Audio offset (ms)", S::Stepper, 0, -300, 300, &O::audioOffset, &OptionsV2::audioOffsetMs},
+        {"audioOffset", "Audio offset (ms)", S::Stepper, 0, -300, 300, &O::audioOffset, &OptionsV2::audioOffsetMs, &R::audioOffsetMs},
         // The keyboard's lanes and pause; a key is bound to one thing only (KeyBindings.h).
-        {"keysLeft", "Left", S::Keys, KeyBinding{{SDLK_a, SDLK_LEFT}}, 0, 0, &O::keysLeft, &OptionsV2::laneKeys[0]},
-        {"keysDown", "Down", S::Keys, KeyBinding{{SDLK_s, SDLK_DOWN}}, 0, 0, &O::keysDown, &OptionsV2::laneKeys[1]},
-        {"keysUp", "Up", S::Keys, KeyBinding{{SDLK_w, SDLK_UP}}, 0, 0, &O::keysUp, &OptionsV2::laneKeys[2]},
-        {"keysRight", "Right", S::Keys, KeyBinding{{SDLK_d, SDLK_RIGHT}}, 0, 0, &O::keysRight, &OptionsV2::laneKeys[3]},
-        {"keysPause", "Pause", S::Keys, KeyBinding{{SDLK_ESCAPE, 0}}, 0, 0, &O::keysPause, &OptionsV2::pauseKeys},
+        {"keysLeft", "Left", S::Keys, KeyBinding{{SDLK_a, SDLK_LEFT}}, 0, 0, &O::keysLeft, &OptionsV2::laneKeys[0], &R::keysLeft},
+        {"keysDown", "Down", S::Keys, KeyBinding{{SDLK_s, SDLK_DOWN}}, 0, 0, &O::keysDown, &OptionsV2::laneKeys[1], &R::keysDown},
+        {"keysUp", "Up", S::Keys, KeyBinding{{SDLK_w, SDLK_UP}}, 0, 0, &O::keysUp, &OptionsV2::laneKeys[2], &R::keysUp},
+        {"keysRight", "Right", S::Keys, KeyBinding{{SDLK_d, SDLK_RIGHT}}, 0, 0, &O::keysRight, &OptionsV2::laneKeys[3], &R::keysRight},
+        {"keysPause", "Pause", S::Keys, KeyBinding{{SDLK_ESCAPE, 0}}, 0, 0, &O::keysPause, &OptionsV2::pauseKeys, &R::keysPause},
         // Auto shows the lane buttons once a finger has touched the screen.
         {"onScreenControls", "On-screen controls", S::Choice, static_cast<int>(OnScreenControls::Auto), 0, 2,
-         &O::onScreenControls, &OptionsV2::onScreenControls},
+         &O::onScreenControls, &OptionsV2::onScreenControls, &R::onScreenControls},
         // 0: the display's refresh rate, -1: unlimited, else frames per second.
         {"maxFps", "Frame rate", S::Stepper, OptionsV2::kMaxFpsDisplay, -1, 1000, &O::maxFps, &OptionsV2::maxFps},
         {"vsync", "Vsync", S::Toggle, false, 0, 1, &O::vsync, &OptionsV2::vsync},
         // Positive: the display shows the picture late, so notes are drawn ahead; judging stays.
-        {"visualOffset", "Visual offset (ms)", S::Stepper, 0, -300, 300, &O::visualOffset, &OptionsV2::visualOffsetMs},
+        {"visualOffset", "Visual offset (ms)", S::Stepper, 0, -300, 300, &O::visualOffset, &OptionsV2::visualOffsetMs, &R::visualOffsetMs},
         // Stage: the popups' column on the stage; lanes: by the player's receptors.
         {"judgementPlace", "Popups by lanes", S::Choice, static_cast<int>(JudgementPlace::Stage), 0, 1,
-         &O::judgementPlace, &OptionsV2::judgementPlace, kJudgementPlaces},
+         &O::judgementPlace, &OptionsV2::judgementPlace, &R::judgementPlace, kJudgementPlaces},
     };
     return table;
 }
@@ -181,43 +183,43 @@ std::string SettingText(const SettingValue& value) {
     return FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z);
 }
 
-std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& setting, std::string_view text) {
+platform::Result<SettingValue> ParseSetting(const SettingDescriptor& setting, std::string_view text) {
     const std::string name(setting.name);
     const std::string quoted = "\"" + std::string(text) + "\"";
     auto outOfRange = [&](double v) { return v < setting.minimum || v > setting.maximum; };
     auto rangeError = [&] {
-        return SettingError{name + " must be from " + FloatText(static_cast<float>(setting.minimum)) + " to " +
+        return platform::Error{name + " must be from " + FloatText(static_cast<float>(setting.minimum)) + " to " +
                             FloatText(static_cast<float>(setting.maximum)) + ", not " + quoted};
     };
     return std::visit(
-        [&](const auto& d) -> std::variant<SettingValue, SettingError> {
+        [&](const auto& d) -> platform::Result<SettingValue> {
             using T = std::decay_t<decltype(d)>;
             if constexpr (std::is_same_v<T, bool>) {
                 if (text == "true" || text == "1") return SettingValue{true};
                 if (text == "false" || text == "0") return SettingValue{false};
-                return SettingError{name + " takes true or false, not " + quoted};
+                return platform::Error{name + " takes true or false, not " + quoted};
             } else if constexpr (std::is_same_v<T, int>) {
                 for (std::size_t i = 0; i < setting.valueNames.size(); ++i)
                     if (text == setting.valueNames[i]) return SettingValue{static_cast<int>(setting.minimum) + static_cast<int>(i)};
                 int v = 0;
                 auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
                 if (ec != std::errc() || p != text.data() + text.size()) {
-                    if (setting.valueNames.empty()) return SettingError{name + " takes a whole number, not " + quoted};
+                    if (setting.valueNames.empty()) return platform::Error{name + " takes a whole number, not " + quoted};
                     std::string words;
                     for (std::size_t i = 0; i < setting.valueNames.size(); ++i)
                         words += (i == 0 ? "" : i + 1 == setting.valueNames.size() ? " or " : ", ") + std::string(setting.valueNames[i]);
-                    return SettingError{name + " takes " + words + ", not " + quoted};
+                    return platform::Error{name + " takes " + words + ", not " + quoted};
                 }
                 if (outOfRange(v)) return rangeError();
                 return SettingValue{v};
             } else if constexpr (std::is_same_v<T, float>) {
                 float v = 0;
-                if (!ParseFloat(text, v)) return SettingError{name + " takes a number, not " + quoted};
+                if (!ParseFloat(text, v)) return platform::Error{name + " takes a number, not " + quoted};
                 if (outOfRange(v)) return rangeError();
                 return SettingValue{v};
             } else if constexpr (std::is_same_v<T, KeyBinding>) {
                 if (auto keys = ParseKeyNames(text)) return SettingValue{*keys};
-                return SettingError{name + " takes one or two key names, as \"A,Left\", not " + quoted};
+                return platform::Error{name + " takes one or two key names, as \"A,Left\", not " + quoted};
             } else {
                 // "x,y" or "x,y,z"; z stays 0 when left out.
                 float parts[3] = {0, 0, 0};
@@ -233,7 +235,7 @@ std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& s
                     }
                     start = comma + 1;
                 }
-                if (count < 2 || start <= text.size()) return SettingError{name + " takes x,y or x,y,z, not " + quoted};
+                if (count < 2 || start <= text.size()) return platform::Error{name + " takes x,y or x,y,z, not " + quoted};
                 for (std::size_t i = 0; i < count; ++i)
                     if (outOfRange(parts[i])) return rangeError();
                 return SettingValue{platform::Vector3{parts[0], parts[1], parts[2]}};
@@ -245,5 +247,11 @@ std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& s
 void ResetSettingsToDefaults() {
     for (const SettingDescriptor& setting : Settings()) WriteStatic(setting, setting.defaultValue);
 }
+
+namespace {
+// The statics have no initialisers of their own (they would repeat the table): they take the
+// table's defaults here, as the program starts.
+[[maybe_unused]] const bool g_defaultsApplied = (ResetSettingsToDefaults(), true);
+}  // namespace
 
 }  // namespace menu

@@ -2,14 +2,17 @@
 
 // Every setting of the game, described once.
 //
-// The stored record ("optionsdata"), the statics of OptionsV2 that gameplay reads, the
-// `--option NAME=VALUE` overrides, "reset to defaults" and the options panel all walk
-// `Settings()`; none of them names a setting by hand.
+// The stored record ("optionsdata"), the statics of OptionsV2 the menus edit, the settings a
+// song takes for its run (RunSettings), the `--option NAME=VALUE` overrides, "reset to
+// defaults" and the options panel all walk `Settings()`; none of them names a setting by hand.
+// The defaults are here only: the statics hold them from the start of the program.
 //
 // To add a setting:
-//   1. Add its field to `OptionsData` (OptionsV2.h) and the static it feeds to `OptionsV2`.
+//   1. Add its field to `OptionsData` (OptionsV2.h) and the static it feeds to `OptionsV2`
+//      (without an initialiser); when it changes how a song plays, judges or draws, also a
+//      member of `RunSettings` (RunSettings.h), which the song reads instead of the static.
 //   2. Add one row to the table in SettingsTable.cpp: stored JSON name, panel label, control,
-//      default, range, the record's field and the static. The order of rows is the order of
+//      default, range, the record's field, the static and the run member. The order of rows is the order of
 //      the members in the stored JSON (append at the end to keep old records readable).
 //   3. Nothing else: reading, writing, clamping, overrides and reset follow from the row.
 //      A panel shows rows whose `control` it knows; `SettingControl::None` rows are edited
@@ -25,10 +28,12 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Result.h"
 
 namespace menu {
 
 struct OptionsData;
+struct RunSettings;
 
 // The keys that do one thing (a lane, pause): up to two SDL keycodes, 0 for an empty slot. The
 // stored record and --option name them the way SDL does ("A", "Left", "Escape").
@@ -68,6 +73,11 @@ struct SettingDescriptor {
                  KeyBinding OptionsData::*>
         field;
     std::variant<float*, int*, bool*, platform::Vector3*, KeyBinding*> target;
+    // Where a song keeps it for its run, for a setting that affects how a song plays, judges or
+    // draws; none for the rest (menu music, ads, frame pacing), which never reach a song.
+    std::variant<std::monostate, float RunSettings::*, int RunSettings::*, bool RunSettings::*,
+                 platform::Vector3 RunSettings::*, KeyBinding RunSettings::*>
+        run = {};
     // For an int: the words --option takes for minimum, minimum + 1, ... ("stage", "lanes"),
     // besides the numbers. Empty for a plain number.
     std::span<const std::string_view> valueNames = {};
@@ -93,13 +103,9 @@ SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& 
 // "A,Left").
 std::string SettingText(const SettingValue& value);
 
-// A failed or refused change of a setting, with what was wrong.
-struct SettingError {
-    std::string message;
-};
-
-// Parses `text` for the setting (no clamping: a value out of range is an error).
-std::variant<SettingValue, SettingError> ParseSetting(const SettingDescriptor& setting, std::string_view text);
+// Parses `text` for the setting (no clamping: a value out of range is an error, saying what was
+// wrong).
+platform::Result<SettingValue> ParseSetting(const SettingDescriptor& setting, std::string_view text);
 
 // Every static back to its default (nothing is stored).
 void ResetSettingsToDefaults();

@@ -97,8 +97,8 @@ void Delete(const fs::path& path) {
 
 std::string ReadText(const fs::path& file, std::uintmax_t maxBytes) {
     auto read = ReadRegularFile(file, maxBytes);
-    if (auto* failure = std::get_if<FileReadFailure>(&read)) Fail("Cannot read", file, failure->reason);
-    return std::move(std::get<std::string>(read));
+    if (!read) Fail("Cannot read", file, read.Error().reason);
+    return std::move(read).Value();
 }
 
 void WriteText(const fs::path& file, std::string_view text) {

@@ -31,9 +31,9 @@ public:
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    bool ok() const { return stmt_ != nullptr; }
-    int prepareCode() const { return rc_; }
-    sqlite3_stmt* get() { return stmt_; }
+    bool Ok() const { return stmt_ != nullptr; }
+    int PrepareCode() const { return rc_; }
+    sqlite3_stmt* Get() { return stmt_; }
     void BindText(int index, std::string_view text) {
         sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
@@ -176,7 +176,7 @@ void Prefs::Open() {
         }
     }
     Statement probe(db_, "SELECT key, text_value, int_value, is_int FROM prefs LIMIT 0");
-    if (!probe.ok()) ReportTrouble(Fail("holds a preferences table of another layout"));
+    if (!probe.Ok()) ReportTrouble(Fail("holds a preferences table of another layout"));
 }
 
 bool Prefs::OpenImmutable() {
@@ -246,30 +246,26 @@ Result<std::optional<Prefs::Value>> Prefs::Read(std::string_view key) const {
     if (const auto held = pending_.find(key); held != pending_.end()) return std::optional<Value>(held->second);
     if (!db_) return trouble_ ? *trouble_ : Error{"the preferences database is not open", file_.string()};
     Statement stmt(db_, "SELECT text_value, int_value, is_int FROM prefs WHERE key = ?1");
-    if (!stmt.ok()) return Fail("cannot read \"" + std::string(key) + "\"");
+    if (!stmt.Ok()) return Fail("cannot read \"" + std::string(key) + "\"");
     stmt.BindText(1, key);
-    const int rc = sqlite3_step(stmt.get());
+    const int rc = sqlite3_step(stmt.Get());
     if (rc == SQLITE_DONE) return std::optional<Value>();
     if (rc != SQLITE_ROW) return Fail("cannot read \"" + std::string(key) + "\"");
-    if (sqlite3_column_int(stmt.get(), 2) != 0) return std::optional<Value>(Value{sqlite3_column_int64(stmt.get(), 1)});
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-    const int size = sqlite3_column_bytes(stmt.get(), 0);
+    if (sqlite3_column_int(stmt.Get(), 2) != 0) return std::optional<Value>(Value{sqlite3_column_int64(stmt.Get(), 1)});
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Get(), 0));
+    const int size = sqlite3_column_bytes(stmt.Get(), 0);
     return std::optional<Value>(Value{text ? std::string(text, static_cast<std::size_t>(size)) : std::string()});
 }
 
 Result<std::optional<std::string>> Prefs::ReadString(std::string_view key) const {
-    auto read = Read(key);
-    if (!read.ok()) return read.error();
-    const auto& value = read.value();
+    const std::optional<Value> value = TRY(Read(key));
     if (!value) return std::optional<std::string>();
     if (const auto* text = std::get_if<std::string>(&*value)) return std::optional<std::string>(*text);
     return std::optional<std::string>();
 }
 
 Result<std::optional<std::int64_t>> Prefs::ReadInt(std::string_view key) const {
-    auto read = Read(key);
-    if (!read.ok()) return read.error();
-    const auto& value = read.value();
+    const std::optional<Value> value = TRY(Read(key));
     if (!value) return std::optional<std::int64_t>();
     if (const auto* number = std::get_if<std::int64_t>(&*value)) return std::optional<std::int64_t>(*number);
     return std::optional<std::int64_t>();
@@ -277,53 +273,53 @@ Result<std::optional<std::int64_t>> Prefs::ReadInt(std::string_view key) const {
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
     auto read = ReadString(key);
-    if (!read.ok()) {
-        ReportTrouble(read.error());
+    if (!read.Ok()) {
+        ReportTrouble(read.Error());
         return std::string(defaultValue);
     }
-    return read.value().value_or(std::string(defaultValue));
+    return read.Value().value_or(std::string(defaultValue));
 }
 
 std::int64_t Prefs::GetInt(std::string_view key, std::int64_t defaultValue) const {
     auto read = ReadInt(key);
-    if (!read.ok()) {
-        ReportTrouble(read.error());
+    if (!read.Ok()) {
+        ReportTrouble(read.Error());
         return defaultValue;
     }
-    return read.value().value_or(defaultValue);
+    return read.Value().value_or(defaultValue);
 }
 
 bool Prefs::HasKey(std::string_view key) const {
     auto read = Read(key);
-    if (!read.ok()) return false;
-    const auto& value = read.value();
+    if (!read.Ok()) return false;
+    const auto& value = read.Value();
     return value && !std::holds_alternative<std::monostate>(*value);
 }
 
 Result<void> Prefs::Commit(const std::string& key, const Value& value) {
     if (std::holds_alternative<std::monostate>(value)) {
         Statement stmt(db_, "DELETE FROM prefs WHERE key = ?1");
-        if (!stmt.ok()) return Fail("cannot delete \"" + key + "\"");
+        if (!stmt.Ok()) return Fail("cannot delete \"" + key + "\"");
         stmt.BindText(1, key);
-        if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot delete \"" + key + "\"");
+        if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot delete \"" + key + "\"");
         return {};
     }
     Statement stmt(db_,
                    "INSERT INTO prefs (key, text_value, int_value, is_int) VALUES (?1, ?2, ?3, ?4) "
                    "ON CONFLICT(key) DO UPDATE SET text_value = excluded.text_value, "
                    "int_value = excluded.int_value, is_int = excluded.is_int");
-    if (!stmt.ok()) return Fail("cannot store \"" + key + "\"");
+    if (!stmt.Ok()) return Fail("cannot store \"" + key + "\"");
     stmt.BindText(1, key);
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
-        sqlite3_bind_null(stmt.get(), 2);
-        sqlite3_bind_int64(stmt.get(), 3, *number);
-        sqlite3_bind_int(stmt.get(), 4, 1);
+        sqlite3_bind_null(stmt.Get(), 2);
+        sqlite3_bind_int64(stmt.Get(), 3, *number);
+        sqlite3_bind_int(stmt.Get(), 4, 1);
     } else {
         stmt.BindText(2, std::get<std::string>(value));
-        sqlite3_bind_null(stmt.get(), 3);
-        sqlite3_bind_int(stmt.get(), 4, 0);
+        sqlite3_bind_null(stmt.Get(), 3);
+        sqlite3_bind_int(stmt.Get(), 4, 0);
     }
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot store \"" + key + "\"");
+    if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot store \"" + key + "\"");
     return {};
 }
 
@@ -333,9 +329,9 @@ Result<void> Prefs::RetryPendingWrites() {
     // writable again.
     if ((trouble_ || !db_) && !Reopen()) return *trouble_;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (auto committed = Commit(it->first, it->second); !committed.ok()) {
-            ReportTrouble(committed.error());
-            return committed.error();
+        if (auto committed = Commit(it->first, it->second); !committed.Ok()) {
+            ReportTrouble(committed.Error());
+            return committed.Error();
         }
         const std::string key = it->first;
         const bool deleted = std::holds_alternative<std::monostate>(it->second);
@@ -359,9 +355,9 @@ Result<void> Prefs::Delete(std::string_view key) { return Write(key, std::monost
 std::vector<std::string> Prefs::Keys() const {
     std::vector<std::string> keys;
     Statement stmt(db_, "SELECT key FROM prefs ORDER BY key");
-    if (stmt.ok()) {
-        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    if (stmt.Ok()) {
+        while (sqlite3_step(stmt.Get()) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Get(), 0));
             std::string key = text ? text : "";
             if (!pending_.contains(key)) keys.push_back(std::move(key));
         }

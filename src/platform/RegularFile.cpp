@@ -53,8 +53,8 @@ int OpenChecked(const std::filesystem::path& file, std::uintmax_t maxBytes, File
 
 }  // namespace
 
-std::variant<std::string, FileReadFailure> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
-                                                           std::size_t padding) {
+Result<std::string, FileReadFailure> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                     std::size_t padding) {
     FileReadFailure failure;
     const int fd = OpenChecked(file, maxBytes, failure);
     if (fd < 0) return failure;
@@ -81,7 +81,7 @@ std::variant<std::string, FileReadFailure> ReadRegularFile(const std::filesystem
     }
     ::close(fd);
     if (text.capacity() - text.size() < padding) text.reserve(text.size() + padding);
-    return text;
+    return text;  // moved, so the padding stays
 }
 
 std::FILE* OpenRegularFile(const std::filesystem::path& file, FileReadFailure& failure, std::uintmax_t maxBytes) {

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <variant>
+
+#include "platform/Result.h"
 
 namespace platform {
 
@@ -28,9 +29,9 @@ struct FileReadFailure {
 
 // The whole of `file` (links followed) when it is a regular file of at most `maxBytes`.
 // `padding` reserves that many bytes of capacity past the end (for readers that look past it).
-std::variant<std::string, FileReadFailure> ReadRegularFile(const std::filesystem::path& file,
-                                                           std::uintmax_t maxBytes = kMaxOutsideFileBytes,
-                                                           std::size_t padding = 0);
+Result<std::string, FileReadFailure> ReadRegularFile(const std::filesystem::path& file,
+                                                     std::uintmax_t maxBytes = kMaxOutsideFileBytes,
+                                                     std::size_t padding = 0);
 
 // Opens `file` for reading in binary mode when it is a regular file of at most `maxBytes`;
 // null with `failure` set otherwise. The caller closes it.

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "menu/ControlsPanel.h"
-#include "menu/MenuV2.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Selectable.h"
 #include "scenes/AuthoredAssets.h"
@@ -32,7 +31,7 @@ Text& SlotButton(platform::Engine& engine, const std::string& name, Transform& p
 
 }  // namespace
 
-void BuildControlsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+void BuildControlsScreen(platform::Engine& engine, Transform& canvas, menu::OptionsParts& options) {
     AuthoredAssets& art = AuthoredAssets::Get();
     RectTransform& screen = MakeStretched(engine, "Controls Screen", canvas);
     RectTransform& body = MakeStretched(engine, "Controls Screen Content", screen.transform());
@@ -40,8 +39,8 @@ void BuildControlsScreen(platform::Engine& engine, Transform& canvas, menu::Menu
     scope.defaultSelection = "Controls Screen Content/Controls Left 1";
     scope.backButton = "Controls Screen Content/Controls Back";
     screen.gameObject().SetActive(false);
-    menu.Controls = &screen.gameObject();
-    menu.ControlsContainer = &body;
+    options.Controls = screen.gameObject();
+    options.ControlsContainer = body;
     auto& panel = screen.gameObject().AddComponent<menu::ControlsPanel>();
     Transform& content = body.transform();
 

@@ -47,6 +47,14 @@ using platform::Vector2;
 using platform::render::HorizontalAlign;
 using platform::render::VerticalAlign;
 
+// A button's action on the menu, through a weak reference: a press that outlives the menu does
+// nothing.
+std::function<void()> OnMenu(menu::MenuV2& menu, void (menu::MenuV2::*action)()) {
+    return [menu = platform::Ref<menu::MenuV2>(menu), action] {
+        if (menu::MenuV2* live = menu.Get()) (live->*action)();
+    };
+}
+
 // A button drawn with its own picture and a label child named "Label".
 platform::Button& PictureButton(platform::Engine& engine, const std::string& name, Transform& parent, Vector2 anchor,
                                 Vector2 position, Vector2 size, platform::SpritePtr sprite, std::string label,
@@ -99,9 +107,9 @@ platform::Toggle& MakeToggle(platform::Engine& engine, const std::string& name, 
 // that the items, which move up or down to keep the arrows' selection on a short screen. The
 // arrows walk it while it is on top; Back presses `back`, one of its items.
 struct Panel {
-    GameObject* object = nullptr;
-    RectTransform* content = nullptr;
-    Transform* items = nullptr;
+    GameObject& object;
+    RectTransform& content;
+    Transform& items;
 };
 
 Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& canvas, bool active,
@@ -114,7 +122,7 @@ Panel MakePanel(platform::Engine& engine, const std::string& name, Transform& ca
     scope.defaultSelection = firstSelected;
     scope.backButton = back;
     object.gameObject().SetActive(active);
-    return {&object.gameObject(), &content, &items.transform()};
+    return {object.gameObject(), content, items.transform()};
 }
 
 // A list of entries that scrolls under a mask: the viewport spans `top` below its parent's top
@@ -150,7 +158,13 @@ std::shared_ptr<platform::StateMachine> WeekCellMotion() {
     return machine;
 }
 
-void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+// The entries the free-play lists are copied from.
+struct ListTemplates {
+    const GameObject* bundle = nullptr;
+    const GameObject* song = nullptr;
+};
+
+ListTemplates BuildTemplates(platform::Engine& engine, Transform& canvas) {
     AuthoredAssets& art = AuthoredAssets::Get();
     // Templates stay active themselves, under a hidden holder, so their copies are live at once.
     RectTransform& holder = MakeStretched(engine, "Templates", canvas);
@@ -172,7 +186,6 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     MakeLabel(engine, "Count", bundle.transform(), {1, 0.5f}, {-52, 0}, {96, 30}, "", 17).wrap = false;
     selectedRing(bundle);
     bundle.gameObject().AddComponent<menu::BundleButtonV2>();
-    menu.bundleButtonTemplate = &bundle.gameObject();
 
     RectTransform& song = MakeRect(engine, "Song Template", holder.transform(), {0, 1}, {}, {270, 52});
     AddImage(song, art.Sprite("menu/songButton"), Color::White(), Image::Type::Sliced);
@@ -184,26 +197,29 @@ void BuildTemplates(platform::Engine& engine, Transform& canvas, menu::MenuV2& m
     MakeLabel(engine, "Character", song.transform(), {0, 0.5f}, {155, -13}, {210, 18}, "", 15, kLeft)
         .SetColor({0.85f, 0.85f, 0.95f, 1});
     song.gameObject().AddComponent<menu::SongButtonV2>();
-    menu.songButtonTemplate = &song.gameObject();
+    return {&bundle.gameObject(), &song.gameObject()};
 }
 
-void BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& covering, menu::MenuV2& menu) {
+menu::MainMenuParts BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& covering, menu::MenuV2& menu,
+                                  platform::AudioSource& music) {
+    menu::MainMenuParts part;
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Main Menu", canvas, true, "Free Play", "");
-    menu.Menu = panel.object;
-    menu.MenuSelection = panel.content;
-    menu.MenuCanvas = &panel.object->AddComponent<platform::CanvasGroup>();
-    Transform& content = *panel.items;
+    part.musicSource = music;
+    part.Menu = panel.object;
+    part.MenuSelection = panel.content;
+    part.MenuCanvas = &panel.object.AddComponent<platform::CanvasGroup>();
+    Transform& content = panel.items;
 
     RectTransform& logo = MakeRect(engine, "Logo", content, {0.5f, 1}, {0, -140}, {460, 236});
     AddImage(logo, art.Sprite("menu/logo")).preserveAspect = true;
     // The stack sits high enough that the ad banner along the bottom edge leaves Options whole.
     PictureButton(engine, "Free Play", content, {0.5f, 0.5f}, {0, 15}, {390, 98}, art.Sprite("menu/freePlayButton"),
-                  "", [&menu] { menu.Btn_Play(); });
+                  "", OnMenu(menu, &menu::MenuV2::Btn_Play));
     PictureButton(engine, "Story Mode", content, {0.5f, 0.5f}, {0, -95}, {390, 98}, art.Sprite("menu/storyButton"),
-                  "", [&menu] { menu.Btn_StoryMode(); });
+                  "", OnMenu(menu, &menu::MenuV2::Btn_StoryMode));
     PictureButton(engine, "Options", content, {0.5f, 0.5f}, {0, -205}, {390, 98}, art.Sprite("menu/optionsButton"),
-                  "", [&menu] { menu.Btn_Options(); });
+                  "", OnMenu(menu, &menu::MenuV2::Btn_Options));
 
     // The credits live in an asset pack of their own: the loader offers the download first.
     auto& extras = PictureButton(engine, "Extras", content, {1, 0}, {-120, 60}, {200, 70}, art.Sprite("ui/button"),
@@ -214,14 +230,19 @@ void BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& cover
     loader.btn = &extras;
     loader.downloadPanelTemplate = BuildDownloadPanelTemplate(engine, covering);
     extras.onClick.AddListener([&loader] { loader.OnClick(); });
+    return part;
 }
 
-void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu,
+                                  const ListTemplates& templates) {
+    menu::FreePlayParts part;
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Free Play Screen", canvas, false, "Play Song", "Free Play Back");
-    menu.playScreen = panel.object;
-    menu.playContent = panel.content;
-    Transform& content = *panel.items;
+    part.playScreen = panel.object;
+    part.playContent = panel.content;
+    part.bundleButtonTemplate = templates.bundle;
+    part.songButtonTemplate = templates.song;
+    Transform& content = panel.items;
     RectTransform& back = MakeRect(engine, "Free Play Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
@@ -231,51 +252,53 @@ void BuildFreePlay(platform::Engine& engine, Transform& canvas, menu::MenuV2& me
     auto& bundleLayout = bundles.gameObject().AddComponent<platform::FlowLayout>();
     bundleLayout.cell = {300, 55};
     bundleLayout.padding = {0, 6};  // room for the chosen entry's ring under the mask
-    menu.bundleListRect = &bundles.transform();
+    part.bundleListRect = bundles;
 
     RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
     auto& songLayout = songs.gameObject().AddComponent<platform::FlowLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
     songLayout.padding = {6, 6};
-    menu.songListRect = &songs.transform();
+    part.songListRect = songs;
 
     RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -190}, {320, 180});
     Image& coverImage = AddImage(cover, nullptr);
     coverImage.preserveAspect = true;
-    menu.songCoverImage = &coverImage;
+    part.songCoverImage = &coverImage;
     Text& description = MakeLabel(engine, "Bundle Description", content, {1, 1}, {-190, -355}, {330, 130}, "", 20);
     description.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
-    menu.songDescriptionText = &description;
+    part.songDescriptionText = &description;
 
-    menu.songNameText = &MakeLabel(engine, "Song Name", content, {0, 0}, {625, 205}, {560, 40}, "", 30);
+    part.songNameText = &MakeLabel(engine, "Song Name", content, {0, 0}, {625, 205}, {560, 40}, "", 30);
     for (int i = 0; i < 5; ++i) {
         auto& button = PictureButton(engine, "Difficulty " + std::to_string(i), content, {0, 0},
                                      {401.0f + 112.0f * static_cast<float>(i), 145}, {104, 50},
                                      art.Sprite("menu/difficulty"), "", {});
-        menu.btnDifficulties.push_back(&button.gameObject().AddComponent<menu::BtnDifficulty>());
+        part.btnDifficulties.push_back(&button.gameObject().AddComponent<menu::BtnDifficulty>());
     }
     RectTransform& marker = MakeRect(engine, "Difficulty Marker", content, {0, 0}, {401, 145}, {118, 64});
     AddImage(marker, art.Sprite("menu/difficultyMarker"), Color::White(), Image::Type::Sliced).raycastTarget = false;
-    menu.selectDiff = &marker;
+    part.selectDiff = &marker;
     // In the right column, clear of the ad banner along the bottom.
-    menu.highScoreText = &MakeLabel(engine, "High Score", content, {1, 1}, {-190, -440}, {330, 44}, "", 28, kCentre,
+    part.highScoreText = &MakeLabel(engine, "High Score", content, {1, 1}, {-190, -440}, {330, 44}, "", 28, kCentre,
                                     Color::White(), true);
-    menu.historyText = &MakeLabel(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre,
+    part.historyText = &MakeLabel(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre,
                                   Color::White(), true);
 
-    menu.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
-                                         art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_FreePlay(); });
+    part.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
+                                         art.Sprite("menu/save"), "Play", OnMenu(menu, &menu::MenuV2::Btn_FreePlay));
     PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
-                  [&menu] { menu.Btn_ClosePlay(); });
+                  OnMenu(menu, &menu::MenuV2::Btn_ClosePlay));
+    return part;
 }
 
-void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+menu::StoryParts BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+    menu::StoryParts part;
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Story Screen", canvas, false, "Story Play", "Story Back");
-    menu.StoryScreen = panel.object;
-    menu.StoryContent = panel.content;
-    Transform& content = *panel.items;
+    part.StoryScreen = panel.object;
+    part.StoryContent = panel.content;
+    Transform& content = panel.items;
     RectTransform& back = MakeRect(engine, "Story Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
 
@@ -290,7 +313,7 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     auto& weekList = list.gameObject().AddComponent<menu::NewScrollView>();
     weekList.cellInterval = 0.22f;
     weekList.scroller = &scroller;
-    menu.newListWeek = &weekList;
+    part.newListWeek = &weekList;
 
     RectTransform& cell = MakeRect(engine, "Week Cell", list.transform(), {0.5f, 0.5f}, {}, {480, 120});
     AddImage(cell, nullptr);
@@ -303,21 +326,21 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
     cell.gameObject().SetActive(false);
     weekList.cellTemplate = &cell.gameObject();
 
-    menu.StoryBundleName = &MakeLabel(engine, "Week Name", content, {1, 1}, {-450, -75}, {480, 56}, "", 40);
+    part.StoryBundleName = &MakeLabel(engine, "Week Name", content, {1, 1}, {-450, -75}, {480, 56}, "", 40);
     RectTransform& character = MakeRect(engine, "Week Character", content, {1, 1}, {-480, -250}, {240, 240});
     Image& characterImage = AddImage(character, nullptr);
     characterImage.preserveAspect = true;
     characterImage.raycastTarget = false;
-    menu.StoryChar = &characterImage;
+    part.StoryChar = &characterImage;
     Text& tracks = MakeLabel(engine, "Week Tracks", content, {1, 1}, {-210, -250}, {260, 260}, "", 24);
     tracks.alignment = {HorizontalAlign::Center, VerticalAlign::Top};
-    menu.StoryTracks = &tracks;
+    part.StoryTracks = &tracks;
 
     RectTransform& difficulties = MakeRect(engine, "Story Difficulties", content, {1, 0}, {-330, 250}, {380, 280});
     RectTransform& highlight = MakeRect(engine, "Story Difficulty Highlight", difficulties.transform(), {0.5f, 0.5f},
                                         {0, 0}, {350, 50});
     AddImage(highlight, art.Sprite("menu/storyHighlight"), Color::White(), Image::Type::Sliced).raycastTarget = false;
-    menu.DiffSelect = &highlight;
+    part.DiffSelect = &highlight;
     const std::array<const char*, 3> names{"Story Easy", "Story Normal", "Story Hard"};
     const std::array<const char*, 3> labels{"<color=#6BFF6B>EASY</color>", "<color=yellow>NORMAL</color>",
                                             "<color=#FF6B6B>HARD</color>"};
@@ -326,17 +349,21 @@ void BuildStory(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu)
                                        {0.5f, 0.5f}, {0, 90.0f - 90.0f * static_cast<float>(i)}, {260, 46});
         AddImage(rect, nullptr, {1, 1, 1, 0});
         auto& button = rect.gameObject().AddComponent<platform::Button>();
-        button.onClick.AddListener([&menu, i] { menu.Btn_DiffSelect(i); });
+        button.onClick.AddListener([menu = platform::Ref<menu::MenuV2>(menu), i] {
+            if (menu::MenuV2* live = menu.Get()) live->Btn_DiffSelect(i);
+        });
         RectTransform& text = MakeStretched(engine, "Label", rect.transform());
         AddLabel(text, labels[static_cast<std::size_t>(i)], 30, kCentre, Color::White(), true).raycastTarget = false;
     }
     // Under the character, clear of the ad banner along the bottom.
-    menu.StoryScore = &MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {400, 40}, "", 26);
-    menu.StoryScore->wrap = false;  // a seven-digit score stays on the line
-    menu.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-130, 95}, {170, 80},
-                                          art.Sprite("menu/save"), "Play", [&menu] { menu.Btn_StoryPlay(); });
+    Text& score = MakeLabel(engine, "Week Score", content, {1, 1}, {-540, -405}, {400, 40}, "", 26);
+    score.wrap = false;  // a seven-digit score stays on the line
+    part.StoryScore = score;
+    part.storyPlayButton = &PictureButton(engine, "Story Play", content, {1, 0}, {-130, 95}, {170, 80},
+                                          art.Sprite("menu/save"), "Play", OnMenu(menu, &menu::MenuV2::Btn_StoryPlay));
     PictureButton(engine, "Story Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
-                  [&menu] { menu.Btn_StoryModeClose(); });
+                  OnMenu(menu, &menu::MenuV2::Btn_StoryModeClose));
+    return part;
 }
 
 // A row of the options panel: a caption and the control whose changes go to `handler`.
@@ -364,18 +391,19 @@ void OptionColumn(platform::Engine& engine, Transform& content, menu::OptionsV2&
     }
 }
 
-void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options) {
+void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsV2& options,
+                  menu::OptionsParts& part) {
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     // Controls and the first layout toggle stand over the rows' captions: straight down (or up)
     // from them would jump over every slider and the offset row.
-    panel.object->GetComponent<platform::FocusScope>()->links = {
+    panel.object.GetComponent<platform::FocusScope>()->links = {
         {"Controls", platform::NavAction::Down, "Instrumental Volume"},
         {"Layout 0", platform::NavAction::Up, "Audio Offset Down"},
     };
-    menu.Options = panel.object;
-    menu.OptionsContainer = panel.content;
-    Transform& content = *panel.items;
+    part.Options = panel.object;
+    part.OptionsContainer = panel.content;
+    Transform& content = panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
     MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -85}, {400, 50}, "OPTIONS", 40);
@@ -426,7 +454,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
         });
     }
     PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
-                  "Button layout", [&menu] { menu.Btn_ArrowSetting(); });
+                  "Button layout", OnMenu(menu, &menu::MenuV2::Btn_ArrowSetting));
 
     // Where a song shows its judgement popups: off on the stage, on by the lanes. Between the
     // arrow layouts and the button layout, as it goes with both.
@@ -445,7 +473,7 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     PictureButton(engine, "Audio Offset Up", content, {0.5f, 0.5f}, {-75, -70}, {56, 48}, art.Sprite("ui/button"), "+",
                   [&options] { options.StepAudioOffset(5); });
     PictureButton(engine, "Calibrate Offset", content, {0.5f, 0.5f}, {37, -70}, {140, 48}, art.Sprite("ui/button"),
-                  "Calibrate", [&menu] { menu.Btn_Calibrate(); });
+                  "Calibrate", OnMenu(menu, &menu::MenuV2::Btn_Calibrate));
     // The visual offset, the frame rate and vsync, along the bottom.
     MakeLabel(engine, "Visual Offset Label", content, {0.5f, 0.5f}, {-430, -272}, {200, 36}, "Visual offset", 24, kLeft);
     PictureButton(engine, "Visual Offset Down", content, {0.5f, 0.5f}, {-265, -272}, {56, 48}, art.Sprite("ui/button"), "-",
@@ -465,23 +493,23 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                                       art.Sprite("ui/toggle/on"));
     options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
     PictureButton(engine, "Controls", content, {0.5f, 1}, {-430, -90}, {190, 60}, art.Sprite("ui/button"), "Controls",
-                  [&menu] { menu.Btn_Controls(); });
+                  OnMenu(menu, &menu::MenuV2::Btn_Controls));
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
-                  [&menu] { menu.Btn_CloseOptions(); });
+                  OnMenu(menu, &menu::MenuV2::Btn_CloseOptions));
 }
 
-void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::OptionsParts& part) {
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Calibration Screen", canvas, false, "Calibration Start", "Calibration Back");
-    menu.Calibration = panel.object;
-    menu.CalibrationContainer = panel.content;
-    Transform& content = *panel.items;
+    part.Calibration = panel.object;
+    part.CalibrationContainer = panel.content;
+    Transform& content = panel.items;
     RectTransform& back = MakeRect(engine, "Calibration Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
     MakeLabel(engine, "Calibration Title", content, {0.5f, 1}, {0, -85}, {600, 50}, "CALIBRATE OFFSET", 40);
 
-    auto& calibration = panel.object->AddComponent<menu::CalibrationPanel>();
-    calibration.beatSource = &panel.object->AddComponent<platform::AudioSource>();
+    auto& calibration = panel.object.AddComponent<menu::CalibrationPanel>();
+    calibration.beatSource = &panel.object.AddComponent<platform::AudioSource>();
     calibration.progressText =
         &MakeLabel(engine, "Calibration Progress", content, {0.5f, 0.5f}, {0, 170}, {1000, 80}, "", 26);
 
@@ -526,18 +554,18 @@ void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::MenuV2&
                   [&calibration] { calibration.Btn_Back(); });
 }
 
-void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsParts& part) {
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Arrow Setting Screen", canvas, false, "Save Layout", "Arrow Setting Back");
-    menu.ArrowSetting = panel.object;
-    menu.ArrowSettingContainer = panel.content;
-    Transform& content = *panel.items;
+    part.ArrowSetting = panel.object;
+    part.ArrowSettingContainer = panel.content;
+    Transform& content = panel.items;
     RectTransform& back = MakeStretched(engine, "Arrow Setting Backdrop", content);
     AddImage(back, art.Sprite("menu/editorPanel"), Color::White(), Image::Type::Sliced);
 
     // The same placing as the song scene's buttons: a canvas-wide container, anchored bottom-left.
     RectTransform& buttons = MakeStretched(engine, "Editor Buttons", content);
-    auto& editor = panel.object->AddComponent<menu::SetUpArrow>();
+    auto& editor = panel.object.AddComponent<menu::SetUpArrow>();
     const std::array<const char*, 4> lanes{"left", "down", "up", "right"};
     const std::array<const char*, 4> names{"Editor Left", "Editor Down", "Editor Up", "Editor Right"};
     std::array<RectTransform*, 4> rects{};
@@ -569,10 +597,20 @@ void BuildArrowSetting(platform::Engine& engine, Transform& canvas, menu::MenuV2
     auto& reset = PictureButton(engine, "Reset Layout", content, {1, 1}, {-300, -50}, {180, 70}, art.Sprite("menu/reset"),
                                 "Reset", [&editor] { editor.Btn_Reset(); });
     auto& leave = PictureButton(engine, "Arrow Setting Back", content, {0, 1}, {95, -50}, {150, 60},
-                                art.Sprite("ui/button"), "Back", [&menu] { menu.Btn_ArrowSettingClose(); });
+                                art.Sprite("ui/button"), "Back", OnMenu(menu, &menu::MenuV2::Btn_ArrowSettingClose));
     for (platform::Component* control : std::initializer_list<platform::Component*>{&save, &reset, &leave, &size}) {
         if (auto* rect = control->gameObject().GetComponent<RectTransform>()) editor.keepClear.push_back(rect);
     }
+}
+
+// The options panel and the arrow-setting and calibration screens that open from it.
+menu::OptionsParts BuildOptionsPart(platform::Engine& engine, Transform& covering, menu::MenuV2& menu,
+                                    menu::OptionsV2& options) {
+    menu::OptionsParts part;
+    BuildOptions(engine, covering, menu, options, part);
+    BuildArrowSetting(engine, covering, menu, part);
+    BuildCalibration(engine, covering, part);
+    return part;
 }
 
 }  // namespace
@@ -601,17 +639,16 @@ void BuildMenuScene(platform::Engine& engine) {
     GameObject& coveringObject = MakeCanvas(engine, "Menu Covering Canvas", platform::ads::AdLayer::kCoveringSortingOrder);
     Transform& covering = coveringObject.transform;
 
+    // The menu's parts, each from its own builder, in the order they stack (the options part
+    // takes the controls screen, built last).
     auto& menu = canvasObject.AddComponent<menu::MenuV2>();
-    menu.musicSource = &music;
-    BuildTemplates(engine, canvas, menu);
-    BuildMainMenu(engine, canvas, covering, menu);
-    BuildFreePlay(engine, canvas, menu);
-    BuildStory(engine, canvas, menu);
-    BuildOptions(engine, covering, menu, options);
-    BuildArrowSetting(engine, covering, menu);
-    BuildCalibration(engine, covering, menu);
-    BuildResultsScreen(engine, covering, menu);
-    BuildControlsScreen(engine, covering, menu);
+    const ListTemplates templates = BuildTemplates(engine, canvas);
+    menu.mainMenu = BuildMainMenu(engine, canvas, covering, menu, music);
+    menu.freePlay = BuildFreePlay(engine, canvas, menu, templates);
+    menu.story = BuildStory(engine, canvas, menu);
+    menu.options = BuildOptionsPart(engine, covering, menu, options);
+    menu.results = BuildResultsScreen(engine, covering);
+    BuildControlsScreen(engine, covering, menu.options);
     // What the game recovered from (a settings store that refused a write...) shows here,
     // along the top, over every panel; a notice of two or three lines grows down from the top
     // edge instead of past it.
@@ -624,9 +661,9 @@ void BuildMenuScene(platform::Engine& engine) {
 std::vector<const platform::GameObject*> MenuSceneTemplates(platform::Engine& engine) {
     std::vector<const platform::GameObject*> templates;
     if (const menu::MenuV2* menu = menu::MenuV2::Instance.Get()) {
-        templates.push_back(menu->bundleButtonTemplate);
-        templates.push_back(menu->songButtonTemplate);
-        if (menu->newListWeek) templates.push_back(menu->newListWeek->cellTemplate);
+        templates.push_back(menu->freePlay.bundleButtonTemplate.Get());
+        templates.push_back(menu->freePlay.songButtonTemplate.Get());
+        if (const menu::NewScrollView* weeks = menu->story.newListWeek.Get()) templates.push_back(weeks->cellTemplate);
     }
     if (platform::GameObject* extras = engine.FindObject("Extras")) {
         if (const auto* loader = extras->GetComponent<content::SceneLoader>(); loader && loader->downloadPanelTemplate)

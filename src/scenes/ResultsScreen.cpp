@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "menu/MenuV2.h"
 #include "menu/ResultsPanel.h"
 #include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
@@ -16,7 +15,7 @@ using platform::Color;
 using platform::RectTransform;
 using platform::Transform;
 
-void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu) {
+menu::ResultsParts BuildResultsScreen(platform::Engine& engine, Transform& canvas) {
     AuthoredAssets& art = AuthoredAssets::Get();
     RectTransform& screen = MakeStretched(engine, "Results Screen", canvas);
     RectTransform& body = MakeStretched(engine, "Results Screen Content", screen.transform());
@@ -25,10 +24,7 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
     scope.defaultSelection = "Results Continue";
     scope.backButton = scope.defaultSelection;
     screen.gameObject().SetActive(false);
-    menu.ResultsScreen = &screen.gameObject();
-    menu.ResultsContent = &body;
     auto& panel = screen.gameObject().AddComponent<menu::ResultsPanel>();
-    menu.resultsPanel = &panel;
     Transform& content = body.transform();
 
     RectTransform& back = MakeRect(engine, "Results Backdrop", content, {0.5f, 0.5f}, {0, -10}, {1250, 690});
@@ -105,6 +101,7 @@ void BuildResultsScreen(platform::Engine& engine, Transform& canvas, menu::MenuV
     auto& close = MakeButton(engine, "Results Continue", content, {1, 0}, {-170, 80}, {240, 90}, "Continue", {});
     close.onClick.AddListener([&panel] { panel.Close(); });
     panel.closeButton = &close;
+    return {screen.gameObject(), body, panel};
 }
 
 }  // namespace scenes

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "menu/MenuParts.h"
+
 namespace platform {
 class Engine;
 class Transform;
 }  // namespace platform
-namespace menu {
-class MenuV2;
-}
 
 namespace scenes {
 
 // The menu's results panel, under `canvas`, hidden until a finished run opens it.
-void BuildResultsScreen(platform::Engine& engine, platform::Transform& canvas, menu::MenuV2& menu);
+menu::ResultsParts BuildResultsScreen(platform::Engine& engine, platform::Transform& canvas);
 
 }  // namespace scenes

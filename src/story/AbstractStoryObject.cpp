@@ -1,7 +1,6 @@
 #include "story/AbstractStoryObject.h"
 
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/video/VideoPlayer.h"
@@ -31,7 +30,7 @@ platform::Routine AbstractStoryObject::PlayVideo(std::string video, platform::Ui
     // A story video is the song scene's music: it plays at the instrumental's volume, under
     // the mixer's master like every other source.
     platform::video::VideoOptions options;
-    options.volume = menu::OptionsV2::instVolume;
+    options.volume = settings.instVolume;
     const auto playing = platform::video::PlayFullScreen(video, options);
     currentVideo_ = playing;
     started.Invoke();

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "gameplay/AbstractStoryObject.h"
+#include "gameplay/StoryHook.h"
 #include "platform/Routine.h"
 #include "platform/ui/UiEvent.h"
 
@@ -15,8 +15,8 @@ class VideoPlayback;
 namespace story {
 
 // Base of the week scripts' cutscene controllers: the song controller's contract
-// (gameplay::AbstractStoryObject: Init, weekName) plus what every script uses.
-class AbstractStoryObject : public gameplay::AbstractStoryObject {
+// (gameplay::StoryHook: Init, weekName) plus what every script uses.
+class AbstractStoryObject : public gameplay::StoryHook {
 public:
     AbstractStoryObject() = default;
     AbstractStoryObject(const AbstractStoryObject&) = default;

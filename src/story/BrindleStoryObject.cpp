@@ -1,7 +1,6 @@
 #include "story/BrindleStoryObject.h"
 
 #include "gameplay/CameraMovement.h"
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/TweenHelpers.h"
 #include "platform/animator/StateAnimator.h"
@@ -24,7 +23,7 @@ SubScene SubSceneOf(const std::string& name) {
 }  // namespace
 
 void BrindleStoryObject::Init(int index) {
-    if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
+    if (audioSourceText) audioSourceText->volume = settings.effectsVolume;
     StartScript(Script(index), "BrindleStoryObject.Script");
 }
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "gameplay/CutsceneFactory.h"
+#include "gameplay/CutsceneBuilders.h"
 #include "platform/StaticReset.h"
 #include "story/AbstractStoryObject.h"
 #include "story/WeekLayouts.h"
@@ -26,24 +26,24 @@ void EnsureBuiltIns() {
 }  // namespace
 
 void InstallBuiltIns() {
-    std::map<content::CutsceneKind, gameplay::CutsceneFactory::Builder> builders;
+    std::map<content::CutsceneKind, gameplay::CutsceneBuilders::Builder> builders;
     for (auto& [kind, builder] : BuiltIn()) builders[kind] = std::move(builder);
-    gameplay::CutsceneFactory::SetBuiltIns(std::move(builders));
+    gameplay::CutsceneBuilders::SetBuiltIns(std::move(builders));
 }
 
 void Register(content::CutsceneKind kind, Builder builder) {
     EnsureBuiltIns();
-    gameplay::CutsceneFactory::Register(kind, builder ? gameplay::CutsceneFactory::Builder(std::move(builder)) : nullptr);
+    gameplay::CutsceneBuilders::Register(kind, builder ? gameplay::CutsceneBuilders::Builder(std::move(builder)) : nullptr);
 }
 
 AbstractStoryObject* Create(const content::WeekRecord& week, platform::Transform& parent) {
     EnsureBuiltIns();
-    return dynamic_cast<AbstractStoryObject*>(gameplay::CutsceneFactory::Create(week, parent));
+    return dynamic_cast<AbstractStoryObject*>(gameplay::CutsceneBuilders::Create(week, parent));
 }
 
 void Clear() {
     EnsureBuiltIns();
-    gameplay::CutsceneFactory::Clear();
+    gameplay::CutsceneBuilders::Clear();
 }
 
 namespace {

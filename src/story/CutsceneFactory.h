@@ -12,7 +12,7 @@ namespace story {
 
 class AbstractStoryObject;
 
-// The week scripts' side of the song controller's cutscene factory (gameplay::CutsceneFactory):
+// The week scripts' side of the song controller's cutscene factory (gameplay::CutsceneBuilders):
 // each kind has a builder that lays out the controller's tree under `parent` and fills its
 // authored fields from the record. The eight kinds of the game are built in; Register replaces
 // one (tests).

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/TweenHelpers.h"
 #include "platform/audio/AudioSource.h"
@@ -12,7 +11,7 @@
 namespace story {
 
 void KaldorStoryObject::Init(int index) {
-    if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
+    if (audioSourceText) audioSourceText->volume = settings.effectsVolume;
     StartScript(Script(index), "KaldorStoryObject.Script");
 }
 

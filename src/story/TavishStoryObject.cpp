@@ -2,7 +2,6 @@
 
 #include "animation/SpriteAnimator.h"
 #include "gameplay/Song.h"
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/TweenHelpers.h"
 #include "platform/audio/AudioSource.h"
@@ -13,7 +12,7 @@
 namespace story {
 
 void TavishStoryObject::Init(int index) {
-    if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
+    if (audioSourceText) audioSourceText->volume = settings.effectsVolume;
     StartScript(Script(index), "TavishStoryObject.Script");
 }
 

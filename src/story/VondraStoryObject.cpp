@@ -1,13 +1,12 @@
 #include "story/VondraStoryObject.h"
 
-#include "menu/OptionsV2.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
 
 namespace story {
 
 void VondraStoryObject::Init(int index) {
-    if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
+    if (audioSourceText) audioSourceText->volume = settings.effectsVolume;
     StartScript(Script(index), "VondraStoryObject.Script");
 }
 

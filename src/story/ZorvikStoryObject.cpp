@@ -1,6 +1,5 @@
 #include "story/ZorvikStoryObject.h"
 
-#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
@@ -21,7 +20,7 @@ platform::Routine ZorvikStoryObject::Script() {
     co_await PlayVideo(video, onVideoStarted, onVideoEnded);
     co_await platform::WaitNextFrame();
 
-    if (audioSourceText) audioSourceText->volume = menu::OptionsV2::miscVolume;
+    if (audioSourceText) audioSourceText->volume = settings.effectsVolume;
     if (audioClips.size() < kSlots || DialogSprite.size() < kSlots || GFSprite.size() < kSlots) {
         Warn("audioClips, DialogSprite and GFSprite need three entries each (they hold " +
              std::to_string(audioClips.size()) + ", " + std::to_string(DialogSprite.size()) + ", " +

@@ -114,8 +114,7 @@ TEST(NestedJson, EveryOutsideReaderRefusesAMegabyteOfNesting) {
          })},
         {"settings record", [](const std::string& t) -> std::string {
              auto read = menu::OptionsData::FromJson(t);
-             const auto* error = std::get_if<menu::OptionsData::ReadError>(&read);
-             return error ? error->message : "";
+             return read ? "" : read.Error().message;
          }},
         {"chart", Throws<Vyxora::ChartError>([](const std::string& t) {
              (void)Vyxora::VyxSong(t, Vyxora::VyxSong::DataReadType::AsRawJson);

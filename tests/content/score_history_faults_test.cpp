@@ -27,15 +27,13 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::ClearRecent();
-        Notices::Clear();
     }
-    void TearDown() override { Notices::Clear(); }
 
     // A store holding two committed values, closed again.
     static void Seed(const std::filesystem::path& file) {
         Prefs prefs(file);
-        ASSERT_TRUE(prefs.WriteInt("Brindle_tolvane0", 4200).ok());
-        ASSERT_TRUE(prefs.WriteString("optionsdata", "{\"instVol\":0.5}").ok());
+        ASSERT_TRUE(prefs.WriteInt("Brindle_tolvane0", 4200).Ok());
+        ASSERT_TRUE(prefs.WriteString("optionsdata", "{\"instVol\":0.5}").Ok());
     }
     static bool NothingSetAside(const std::filesystem::path& folder) {
         for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -60,7 +58,7 @@ TEST_F(ScoreHistoryFaults, TheScoreHistoryOfAReadOnlyDiskIsReadAndNewRunsHeld) {
     run.playedAt = "2026-12-24T08:00:00Z";
     {
         ScoreHistory history(file);
-        ASSERT_TRUE(history.Record(run).ok());
+        ASSERT_TRUE(history.Record(run).Ok());
     }
     if (disk.Mounted()) {
         ASSERT_TRUE(disk.SetReadOnly(true));
@@ -71,15 +69,15 @@ TEST_F(ScoreHistoryFaults, TheScoreHistoryOfAReadOnlyDiskIsReadAndNewRunsHeld) {
     {
         ScoreHistory history(file, kShortWaitMs);
         auto runs = history.Runs();
-        ASSERT_TRUE(runs.ok()) << runs.error().Text();
-        ASSERT_EQ(runs.value().size(), 1u);
-        EXPECT_EQ(runs.value()[0].score, 4200);
+        ASSERT_TRUE(runs.Ok()) << runs.Error().Text();
+        ASSERT_EQ(runs.Value().size(), 1u);
+        EXPECT_EQ(runs.Value()[0].score, 4200);
         run.score = 5000;
-        EXPECT_FALSE(history.Record(run).ok());
+        EXPECT_FALSE(history.Record(run).Ok());
         EXPECT_EQ(history.PendingCount(), 1u);
         auto standing = history.Standing(RunKind::Song, "Brindle_tolvane", 0);
-        ASSERT_TRUE(standing.ok());
-        EXPECT_EQ(standing.value().plays, 2) << "the held run counts";
+        ASSERT_TRUE(standing.Ok());
+        EXPECT_EQ(standing.Value().plays, 2) << "the held run counts";
         EXPECT_TRUE(NothingSetAside(folder));
     }
     if (disk.Mounted()) {
@@ -98,12 +96,12 @@ TEST_F(ScoreHistoryFaults, AFifoInPlaceOfTheDatabaseIsMovedAsideNotWaitedOn) {
     ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
     {
         ScoreHistory history(file, kShortWaitMs);
-        EXPECT_FALSE(history.Runs().ok());
-        EXPECT_FALSE(history.Record(ScoreRun{}).ok());
+        EXPECT_FALSE(history.Runs().Ok());
+        EXPECT_FALSE(history.Record(ScoreRun{}).Ok());
         EXPECT_TRUE(std::filesystem::is_fifo(file)) << "the history leaves it to the preferences store";
     }
     Prefs prefs(file, kShortWaitMs);
-    EXPECT_TRUE(prefs.WriteInt("score", 7).ok());
+    EXPECT_TRUE(prefs.WriteInt("score", 7).Ok());
     EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "prefs.sqlite.broken-1"));
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
     const auto told = Notices::Take();

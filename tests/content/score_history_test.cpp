@@ -46,19 +46,19 @@ TEST(ScoreHistory, RunsSurviveAReopenBesideThePreferencesAndFilterBySong) {
         Prefs prefs(file);
         prefs.SetInt("Brindle_tolvane2", 40);
         ScoreHistory history(file);
-        ASSERT_TRUE(history.Record(SampleRun(40)).ok());
+        ASSERT_TRUE(history.Record(SampleRun(40)).Ok());
         ScoreRun week = SampleRun(-5);
         week.kind = RunKind::Week;
         week.asset = "weekOne";
         week.meanErrorMs.reset();
         week.bot = true;
-        ASSERT_TRUE(history.Record(week).ok());
+        ASSERT_TRUE(history.Record(week).Ok());
     }
     ScoreHistory history(file);
     auto all = history.Runs();
-    ASSERT_TRUE(all.ok()) << all.error().Text();
-    ASSERT_EQ(all.value().size(), 2u);
-    const ScoreRun& first = all.value()[0];
+    ASSERT_TRUE(all.Ok()) << all.Error().Text();
+    ASSERT_EQ(all.Value().size(), 2u);
+    const ScoreRun& first = all.Value()[0];
     EXPECT_EQ(first.kind, RunKind::Song);
     EXPECT_EQ(first.asset, "Brindle_tolvane");
     EXPECT_EQ(first.difficulty, 2);
@@ -72,19 +72,19 @@ TEST(ScoreHistory, RunsSurviveAReopenBesideThePreferencesAndFilterBySong) {
     EXPECT_EQ(first.meanErrorMs, std::optional<double>(-12.5));
     EXPECT_FALSE(first.bot);
     EXPECT_TRUE(first.ghostTapping);
-    const ScoreRun& second = all.value()[1];
+    const ScoreRun& second = all.Value()[1];
     EXPECT_EQ(second.kind, RunKind::Week);
     EXPECT_EQ(second.score, -5);
     EXPECT_FALSE(second.meanErrorMs) << "no mean error is stored as null";
     EXPECT_TRUE(second.bot);
 
     auto one = history.Runs("weekOne");
-    ASSERT_TRUE(one.ok());
-    ASSERT_EQ(one.value().size(), 1u);
-    EXPECT_EQ(one.value()[0].asset, "weekOne");
+    ASSERT_TRUE(one.Ok());
+    ASSERT_EQ(one.Value().size(), 1u);
+    EXPECT_EQ(one.Value()[0].asset, "weekOne");
     auto quoted = history.Runs("x' OR '1'='1");
-    ASSERT_TRUE(quoted.ok());
-    EXPECT_TRUE(quoted.value().empty()) << "the name is bound, not pasted into the query";
+    ASSERT_TRUE(quoted.Ok());
+    EXPECT_TRUE(quoted.Value().empty()) << "the name is bound, not pasted into the query";
 
     Prefs prefs(file);
     EXPECT_EQ(prefs.GetInt("Brindle_tolvane2"), 40) << "the preferences are untouched";
@@ -96,13 +96,13 @@ TEST(ScoreHistory, RunsSurviveAReopenBesideThePreferencesAndFilterBySong) {
 TEST(ScoreHistory, TheSharedHistoryClosesWithTheSharedPreferences) {
     TempDir dir;
     DataFolder::Set(dir.Path());
-    ASSERT_TRUE(ScoreHistory::Shared().Record(SampleRun(40)).ok());
+    ASSERT_TRUE(ScoreHistory::Shared().Record(SampleRun(40)).Ok());
     Prefs::CloseShared();
     for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"})
         std::filesystem::remove(dir.Path() / name);
     auto runs = ScoreHistory::Shared().Runs();
-    ASSERT_TRUE(runs.ok()) << runs.error().Text();
-    EXPECT_TRUE(runs.value().empty()) << "a history still open on the removed file reads its run";
+    ASSERT_TRUE(runs.Ok()) << runs.Error().Text();
+    EXPECT_TRUE(runs.Value().empty()) << "a history still open on the removed file reads its run";
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "prefs.sqlite"));
     Prefs::CloseShared();
 }
@@ -112,17 +112,17 @@ TEST(ScoreHistory, ARunThatCannotBeWrittenIsHeldAndWrittenWithTheNext) {
     const auto file = dir.Path() / "prefs.sqlite";
     std::filesystem::create_directories(file);  // a folder where the database should be
     ScoreHistory broken(file);
-    EXPECT_FALSE(broken.Record(SampleRun(1)).ok());
+    EXPECT_FALSE(broken.Record(SampleRun(1)).Ok());
     EXPECT_EQ(broken.PendingCount(), 1u);
-    EXPECT_FALSE(broken.Runs().ok());
+    EXPECT_FALSE(broken.Runs().Ok());
     std::filesystem::remove(file);
-    ASSERT_TRUE(broken.Record(SampleRun(2)).ok()) << "the store opens once the file can be made";
+    ASSERT_TRUE(broken.Record(SampleRun(2)).Ok()) << "the store opens once the file can be made";
     EXPECT_EQ(broken.PendingCount(), 0u);
     auto runs = broken.Runs();
-    ASSERT_TRUE(runs.ok());
-    ASSERT_EQ(runs.value().size(), 2u);
-    EXPECT_EQ(runs.value()[0].score, 1) << "the held run is written first";
-    EXPECT_EQ(runs.value()[1].score, 2);
+    ASSERT_TRUE(runs.Ok());
+    ASSERT_EQ(runs.Value().size(), 2u);
+    EXPECT_EQ(runs.Value()[0].score, 1) << "the held run is written first";
+    EXPECT_EQ(runs.Value()[1].score, 2);
 }
 
 TEST(ScoreHistory, AChartsStandingCountsThePlayersOwnRunsAndKeepsTheFirstBest) {
@@ -153,32 +153,32 @@ TEST(ScoreHistory, AChartsStandingCountsThePlayersOwnRunsAndKeepsTheFirstBest) {
         run.difficulty = row.difficulty;
         run.bot = row.bot;
         run.playedAt = row.playedAt;
-        ASSERT_TRUE(history.Record(run).ok());
+        ASSERT_TRUE(history.Record(run).Ok());
     }
     auto standing = history.Standing(RunKind::Song, "Brindle_tolvane", 2);
-    ASSERT_TRUE(standing.ok()) << standing.error().Text();
-    EXPECT_EQ(standing.value().plays, 3);
-    ASSERT_TRUE(standing.value().best);
-    EXPECT_EQ(standing.value().best->score, 90);
-    EXPECT_EQ(standing.value().best->playedAt, "2026-12-21T08:00:00Z");
+    ASSERT_TRUE(standing.Ok()) << standing.Error().Text();
+    EXPECT_EQ(standing.Value().plays, 3);
+    ASSERT_TRUE(standing.Value().best);
+    EXPECT_EQ(standing.Value().best->score, 90);
+    EXPECT_EQ(standing.Value().best->playedAt, "2026-12-21T08:00:00Z");
     auto week = history.Standing(RunKind::Week, "Brindle_tolvane", 2);
-    ASSERT_TRUE(week.ok());
-    EXPECT_EQ(week.value().plays, 1);
+    ASSERT_TRUE(week.Ok());
+    EXPECT_EQ(week.Value().plays, 1);
     auto none = history.Standing(RunKind::Song, "Brindle_tolvane", 0);
-    ASSERT_TRUE(none.ok());
-    EXPECT_EQ(none.value().plays, 0);
-    EXPECT_FALSE(none.value().best);
+    ASSERT_TRUE(none.Ok());
+    EXPECT_EQ(none.Value().plays, 0);
+    EXPECT_FALSE(none.Value().best);
 
     // A run held because the store cannot be written still counts: the player did play it.
     const auto blocked = dir.Path() / "blocked.sqlite";
     std::filesystem::create_directories(blocked);
     ScoreHistory held(blocked);
-    EXPECT_FALSE(held.Record(SampleRun(70)).ok());
+    EXPECT_FALSE(held.Record(SampleRun(70)).Ok());
     auto heldStanding = held.Standing(RunKind::Song, "Brindle_tolvane", 2);
-    ASSERT_TRUE(heldStanding.ok());
-    EXPECT_EQ(heldStanding.value().plays, 1);
-    ASSERT_TRUE(heldStanding.value().best);
-    EXPECT_EQ(heldStanding.value().best->score, 70);
+    ASSERT_TRUE(heldStanding.Ok());
+    EXPECT_EQ(heldStanding.Value().plays, 1);
+    ASSERT_TRUE(heldStanding.Value().best);
+    EXPECT_EQ(heldStanding.Value().best->score, 70);
 }
 
 TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
@@ -195,9 +195,9 @@ TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
         const auto killed = testing_support::KillWriterAfter(3 + 29 * round % 80, lastAcknowledged, [&](const auto& acknowledge) {
             ScoreHistory history(file);
             auto runs = history.Runs();
-            if (!runs.ok()) _exit(3);
-            for (std::int64_t score = static_cast<std::int64_t>(runs.value().size()) + 1;; ++score) {
-                if (!history.Record(SampleRun(score)).ok()) _exit(2);
+            if (!runs.Ok()) _exit(3);
+            for (std::int64_t score = static_cast<std::int64_t>(runs.Value().size()) + 1;; ++score) {
+                if (!history.Record(SampleRun(score)).Ok()) _exit(2);
                 acknowledge(score);
             }
         });
@@ -211,11 +211,11 @@ TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
         EXPECT_EQ(prefs.GetString("optionsdata"), "{\"kept\":true}") << round;
         ScoreHistory history(file);
         auto runs = history.Runs();
-        ASSERT_TRUE(runs.ok()) << runs.error().Text();
-        ASSERT_GE(static_cast<std::int64_t>(runs.value().size()), lastAcknowledged) << "every acknowledged run is there, round " << round;
-        for (std::size_t i = 0; i < runs.value().size(); ++i) {
-            ASSERT_EQ(runs.value()[i].score, static_cast<std::int64_t>(i) + 1) << "whole runs in order, none twice, round " << round;
-            ASSERT_EQ(runs.value()[i].grades, (std::array<int, 4>{7, 3, 2, 1}));
+        ASSERT_TRUE(runs.Ok()) << runs.Error().Text();
+        ASSERT_GE(static_cast<std::int64_t>(runs.Value().size()), lastAcknowledged) << "every acknowledged run is there, round " << round;
+        for (std::size_t i = 0; i < runs.Value().size(); ++i) {
+            ASSERT_EQ(runs.Value()[i].score, static_cast<std::int64_t>(i) + 1) << "whole runs in order, none twice, round " << round;
+            ASSERT_EQ(runs.Value()[i].grades, (std::array<int, 4>{7, 3, 2, 1}));
         }
     }
     EXPECT_FALSE(Files::Exists(dir.Path() / "prefs.sqlite.broken-1"));
@@ -251,16 +251,16 @@ TEST(ScoreHistory, AnOldTableGainsTheOffsetColumnAndItsRowsReadZero) {
     {
         ScoreHistory busy(file, 0);
         auto runs = busy.Runs();
-        ASSERT_TRUE(runs.ok()) << runs.error().Text();
-        ASSERT_EQ(runs.value().size(), 1u);
-        EXPECT_EQ(runs.value()[0].offsetMs, 0);
-        EXPECT_EQ(runs.value()[0].score, 120);
+        ASSERT_TRUE(runs.Ok()) << runs.Error().Text();
+        ASSERT_EQ(runs.Value().size(), 1u);
+        EXPECT_EQ(runs.Value()[0].offsetMs, 0);
+        EXPECT_EQ(runs.Value()[0].score, 120);
         ScoreRun late = SampleRun(7);
         late.offsetMs = 25;
-        EXPECT_FALSE(busy.Record(late).ok());
+        EXPECT_FALSE(busy.Record(late).Ok());
         EXPECT_EQ(busy.PendingCount(), 1u);
         exec(old, "COMMIT");
-        ASSERT_TRUE(busy.Record(SampleRun(8)).ok()) << "upgraded and written once the database is free";
+        ASSERT_TRUE(busy.Record(SampleRun(8)).Ok()) << "upgraded and written once the database is free";
         EXPECT_EQ(busy.PendingCount(), 0u);
     }
     sqlite3_close(old);
@@ -268,23 +268,23 @@ TEST(ScoreHistory, AnOldTableGainsTheOffsetColumnAndItsRowsReadZero) {
     ScoreHistory history(file);
     ScoreRun played = SampleRun(50);
     played.offsetMs = -40;
-    ASSERT_TRUE(history.Record(played).ok());
+    ASSERT_TRUE(history.Record(played).Ok());
     auto runs = history.Runs();
-    ASSERT_TRUE(runs.ok()) << runs.error().Text();
-    ASSERT_EQ(runs.value().size(), 4u);
-    const ScoreRun& first = runs.value()[0];
+    ASSERT_TRUE(runs.Ok()) << runs.Error().Text();
+    ASSERT_EQ(runs.Value().size(), 4u);
+    const ScoreRun& first = runs.Value()[0];
     EXPECT_EQ(first.asset, "Old_song");
     EXPECT_EQ(first.offsetMs, 0) << "a row from before the column reads 0";
     EXPECT_EQ(first.misses, 2);
     EXPECT_EQ(first.meanErrorMs, std::optional<double>(3.5));
     EXPECT_TRUE(first.ghostTapping);
-    EXPECT_EQ(runs.value()[1].offsetMs, 25);
-    EXPECT_EQ(runs.value()[2].offsetMs, 0);
-    EXPECT_EQ(runs.value()[3].offsetMs, -40);
-    EXPECT_EQ(runs.value()[3].score, 50);
+    EXPECT_EQ(runs.Value()[1].offsetMs, 25);
+    EXPECT_EQ(runs.Value()[2].offsetMs, 0);
+    EXPECT_EQ(runs.Value()[3].offsetMs, -40);
+    EXPECT_EQ(runs.Value()[3].score, 50);
 
     ScoreHistory again(file);
     auto reread = again.Runs();
-    ASSERT_TRUE(reread.ok());
-    EXPECT_EQ(reread.value().size(), 4u) << "opening an upgraded table changes nothing";
+    ASSERT_TRUE(reread.Ok());
+    EXPECT_EQ(reread.Value().size(), 4u) << "opening an upgraded table changes nothing";
 }

@@ -42,7 +42,7 @@ TEST(AudioOffset, APressAsLateAsTheOffsetIsOnTime) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
-        EXPECT_EQ(song.audioOffsetMs, c.offsetMs);
+        EXPECT_EQ(song.settings.audioOffsetMs, c.offsetMs);
         float reported = 1e9f;
         song.onNoteResolved = [&](const NoteObject&, Song::Resolution, Song::Rating, float errorMs) { reported = errorMs; };
         session.PressAt(1, 2500 + c.pressLateMs);
@@ -91,7 +91,7 @@ TEST(VisualOffset, NotesAreDrawnAheadAndJudgedAsBefore) {
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
-        EXPECT_EQ(song.visualOffsetMs, visual);
+        EXPECT_EQ(song.settings.visualOffsetMs, visual);
         const float receptorY = song.lanes.player1NoteSprites[2]->transform().Position().y;
         for (const long long at : {2000LL, 2900LL, std::min(3000LL - visual, 3005LL)}) {
             ASSERT_TRUE(session.RunUntilClock(at));
@@ -134,9 +134,9 @@ TEST(AudioOffset, BotPlayStaysAllSickAndTheRunKeepsItsOffset) {
         EXPECT_LE(hitAt[0], static_cast<float>(offset) + 17.0f);
 
         auto runs = content::ScoreHistory::Shared().Runs();
-        ASSERT_TRUE(runs.ok());
-        ASSERT_EQ(runs.value().size(), 1u);
-        const content::ScoreRun& run = runs.value()[0];
+        ASSERT_TRUE(runs.Ok());
+        ASSERT_EQ(runs.Value().size(), 1u);
+        const content::ScoreRun& run = runs.Value()[0];
         EXPECT_EQ(run.grades, (std::array<int, 4>{4, 0, 0, 0}));
         EXPECT_EQ(run.misses, 0);
         EXPECT_TRUE(run.bot);

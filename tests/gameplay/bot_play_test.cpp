@@ -36,23 +36,23 @@ TEST(BotPlay, TheSongIsLabelledAndTheResultsSayWhatIsKept) {
             ASSERT_TRUE(session.RunUntilClock(3000));
             EXPECT_TRUE(song.hud.botPlayText->gameObject().ActiveInHierarchy()) << "for the whole song";
         }
-        ASSERT_TRUE(session.Game().RunUntil([] { return Menu() && Menu()->resultsPanel && Menu()->resultsPanel->IsOpen(); },
+        ASSERT_TRUE(session.Game().RunUntil([] { return Menu() && Menu()->results.resultsPanel && Menu()->results.resultsPanel->IsOpen(); },
                                             10000));
 
         const int kept = platform::Prefs::Shared().GetInt("Test_song0", -1);
-        EXPECT_EQ(kept, Menu()->resultsPanel->Shown().score) << "the High Score's key takes the run, bot or not";
+        EXPECT_EQ(kept, Menu()->results.resultsPanel->Shown().score) << "the High Score's key takes the run, bot or not";
         if (bot) {
             EXPECT_EQ(kept, 20);
         }
         auto standing = content::ScoreHistory::Shared().Standing(content::RunKind::Song, "Test_song", 0);
         ASSERT_TRUE(standing);
-        const std::string note = Menu()->resultsPanel->noteText->text;
+        const std::string note = Menu()->results.resultsPanel->noteText->text;
         if (bot) {
-            EXPECT_EQ(standing.value().plays, 0);
-            EXPECT_FALSE(standing.value().best);
+            EXPECT_EQ(standing.Value().plays, 0);
+            EXPECT_FALSE(standing.Value().best);
             EXPECT_EQ(note, "Bot play: this score is kept as the High Score, not as your best run or a play");
         } else {
-            EXPECT_EQ(standing.value().plays, 1);
+            EXPECT_EQ(standing.Value().plays, 1);
             EXPECT_EQ(note, "");
         }
     }

@@ -33,8 +33,8 @@ std::array<bool, 4> Pressed(SongSession& session) { return session.Player()->Key
 
 TEST(Controls, TheSongPlaysTheKeysThePlayerBound) {
     SongSession session({LongSong()});
-    ASSERT_FALSE(menu::OptionsV2::SetOption("keysLeft", "J,Left"));
-    ASSERT_FALSE(menu::OptionsV2::SetOption("keysPause", "P"));
+    ASSERT_TRUE(menu::OptionsV2::SetOption("keysLeft", "J,Left").Ok());
+    ASSERT_TRUE(menu::OptionsV2::SetOption("keysPause", "P").Ok());
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
 
@@ -154,7 +154,7 @@ TEST(Controls, OnScreenControlsFollowTheirSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("mode ") + c.mode + (c.hitbox ? " hitbox" : ""));
         SongSession session({LongSong()});
-        ASSERT_FALSE(menu::OptionsV2::SetOption("onScreenControls", c.mode));
+        ASSERT_TRUE(menu::OptionsV2::SetOption("onScreenControls", c.mode).Ok());
         menu::OptionsV2::SetHitbox(c.hitbox);
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
         ASSERT_TRUE(session.RunUntilMusic());

@@ -25,7 +25,7 @@ TEST(PauseReach, ALaneButtonStoredOverThePauseButtonLeavesItToTouch) {
     song.charts = {MakeChart(100, 1, {{true, {{9000, 0, 0}}}})};
     song.musicSeconds = 12.0;
     SongSession session({song});
-    ASSERT_FALSE(menu::OptionsV2::SetOption("onScreenControls", "1"));
+    ASSERT_TRUE(menu::OptionsV2::SetOption("onScreenControls", "1").Ok());
     menu::OptionsV2::LeftPos = {1220, 670, 0};  // the pause button's middle
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());

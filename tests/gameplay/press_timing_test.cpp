@@ -57,7 +57,7 @@ InputEvent Release(const InputEvent& press) {
 Judged PressAt(int fps, Source source, int pressLateMs) {
     SongSession session({OneSong({{true, {{kNoteMs, 1, 0}}}})}, fps);
     if (source == Source::OnScreen) {
-        EXPECT_FALSE(menu::OptionsV2::SetOption("onScreenControls", "1"));
+        EXPECT_TRUE(menu::OptionsV2::SetOption("onScreenControls", "1").Ok());
     }
     EXPECT_TRUE(session.StartFreePlay("Test_song"));
     EXPECT_TRUE(session.RunUntilMusic());

@@ -48,11 +48,11 @@ TEST(ResultsFlow, AFinishedSongOpensTheMenuOnItsResultsThenFreePlay) {
     ASSERT_TRUE(MenuResting(session, 10000));
     EXPECT_EQ(platform::Prefs::Shared().GetInt("Test_song0", -999), 10 + 5 + 5 - 5) << "the score key as before";
 
-    menu::ResultsPanel* panel = Menu()->resultsPanel;
+    menu::ResultsPanel* panel = Menu()->results.resultsPanel.Get();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->IsOpen());
-    EXPECT_TRUE(Menu()->ResultsScreen->ActiveSelf());
-    EXPECT_FALSE(Menu()->Menu->ActiveSelf()) << "the results take the main menu's place";
+    EXPECT_TRUE(Menu()->results.ResultsScreen->ActiveSelf());
+    EXPECT_FALSE(Menu()->mainMenu.Menu->ActiveSelf()) << "the results take the main menu's place";
     EXPECT_FALSE(session.Transition()->finishedRun) << "the menu takes the run: it is shown once";
     const content::RunSummary& run = panel->Shown();
     EXPECT_FALSE(run.week);
@@ -94,15 +94,15 @@ TEST(ResultsFlow, AFinishedSongOpensTheMenuOnItsResultsThenFreePlay) {
     catalogue->bundleAsyncDatas = {{"First", "", {other}}, {"Second", "", {other, played}}};
     session.Media().PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, platform::render::Key::Enter));
     session.Media().PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, platform::render::Key::Enter));
-    ASSERT_TRUE(session.Game().RunUntil([] { return Menu()->playScreen->ActiveSelf() && !Menu()->PanelsMoving(); }, 5000));
+    ASSERT_TRUE(session.Game().RunUntil([] { return Menu()->freePlay.playScreen->ActiveSelf() && !Menu()->PanelsMoving(); }, 5000));
     EXPECT_FALSE(panel->IsOpen());
-    EXPECT_FALSE(Menu()->ResultsScreen->ActiveSelf());
-    EXPECT_EQ(Menu()->currentAssetName, "Test_song");
-    EXPECT_EQ(Menu()->curBundleID, 1);
-    EXPECT_EQ(Menu()->historyText->text, "Best: <color=white>15</color>   Plays: <color=white>1</color>");
+    EXPECT_FALSE(Menu()->results.ResultsScreen->ActiveSelf());
+    EXPECT_EQ(Menu()->freePlay.currentAssetName, "Test_song");
+    EXPECT_EQ(Menu()->freePlay.curBundleID, 1);
+    EXPECT_EQ(Menu()->freePlay.historyText->text, "Best: <color=white>15</color>   Plays: <color=white>1</color>");
     // The way back from free play is to the main menu, as always.
     Menu()->Btn_ClosePlay();
-    ASSERT_TRUE(session.Game().RunUntil([] { return Menu()->Menu->ActiveSelf() && !Menu()->PanelsMoving(); }, 5000));
+    ASSERT_TRUE(session.Game().RunUntil([] { return Menu()->mainMenu.Menu->ActiveSelf() && !Menu()->PanelsMoving(); }, 5000));
 }
 
 TEST(ResultsFlow, AQuitOrADeathOpensTheMainMenuWithoutResults) {
@@ -119,9 +119,9 @@ TEST(ResultsFlow, AQuitOrADeathOpensTheMainMenuWithoutResults) {
             session.Song()->QuitSong(true);
         }
         ASSERT_TRUE(MenuResting(session, 3000)) << die;
-        EXPECT_FALSE(Menu()->resultsPanel->IsOpen()) << die;
-        EXPECT_FALSE(Menu()->ResultsScreen->ActiveSelf()) << die;
-        EXPECT_TRUE(Menu()->Menu->ActiveSelf()) << die;
+        EXPECT_FALSE(Menu()->results.resultsPanel->IsOpen()) << die;
+        EXPECT_FALSE(Menu()->results.ResultsScreen->ActiveSelf()) << die;
+        EXPECT_TRUE(Menu()->mainMenu.Menu->ActiveSelf()) << die;
     }
 }
 
@@ -139,7 +139,7 @@ TEST(ResultsFlow, AWeekShowsItsSongsSummedThenTheStoryScreen) {
     session.PressAt(2, 2400 + 85);  // Good, late
     ASSERT_TRUE(MenuResting(session, 20000));
 
-    menu::ResultsPanel* panel = Menu()->resultsPanel;
+    menu::ResultsPanel* panel = Menu()->results.resultsPanel.Get();
     ASSERT_TRUE(panel->IsOpen());
     const content::RunSummary& run = panel->Shown();
     EXPECT_TRUE(run.week);
@@ -160,6 +160,6 @@ TEST(ResultsFlow, AWeekShowsItsSongsSummedThenTheStoryScreen) {
 
     // Escape and the button close it alike, to the story screen.
     session.PressEscape();
-    ASSERT_TRUE(session.Game().RunUntil([] { return Menu()->StoryScreen->ActiveSelf() && !Menu()->PanelsMoving(); }, 5000));
-    EXPECT_FALSE(Menu()->ResultsScreen->ActiveSelf());
+    ASSERT_TRUE(session.Game().RunUntil([] { return Menu()->story.StoryScreen->ActiveSelf() && !Menu()->PanelsMoving(); }, 5000));
+    EXPECT_FALSE(Menu()->results.ResultsScreen->ActiveSelf());
 }

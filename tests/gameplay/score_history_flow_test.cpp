@@ -26,8 +26,8 @@ std::string ThreeNotes() { return MakeChart(150, 2, {{true, {{2000, 0, 0}, {2400
 
 std::vector<ScoreRun> StoredRuns() {
     auto runs = ScoreHistory::Shared().Runs();
-    EXPECT_TRUE(runs.ok()) << (runs.ok() ? "" : runs.error().Text());
-    return runs.ok() ? runs.value() : std::vector<ScoreRun>{};
+    EXPECT_TRUE(runs.Ok()) << (runs.Ok() ? "" : runs.Error().Text());
+    return runs.Ok() ? runs.Value() : std::vector<ScoreRun>{};
 }
 
 bool BackInMenu(SongSession& session, int frames) {

@@ -30,7 +30,7 @@ TEST(ScoreWriteFault, TheSongGoesOnToTheMenuAndTheScoreIsWrittenLater) {
     EXPECT_TRUE(platform::Notices::Posted("score-held")) << "the player is told";
 
     sqlite3_close(other);
-    EXPECT_TRUE(prefs.RetryPendingWrites().ok());
+    EXPECT_TRUE(prefs.RetryPendingWrites().Ok());
     platform::Prefs again(prefs.File());
     EXPECT_EQ(again.GetInt("Test_song0", -1), -5) << "written once the store could be written";
 }

@@ -26,10 +26,10 @@ protected:
         Rest();
         ASSERT_TRUE(Press("Calibrate Offset"));
         Rest();
-        ASSERT_TRUE(Menu()->Calibration->ActiveSelf());
-        ASSERT_FALSE(Menu()->Options->ActiveSelf());
+        ASSERT_TRUE(Menu()->options.Calibration->ActiveSelf());
+        ASSERT_FALSE(Menu()->options.Options->ActiveSelf());
     }
-    CalibrationPanel& Panel() { return *Menu()->Calibration->GetComponent<CalibrationPanel>(); }
+    CalibrationPanel& Panel() { return *Menu()->options.Calibration->GetComponent<CalibrationPanel>(); }
     // Steps until the calibration clock reads `ms` (the beats fall on frames at 60 fps).
     void RunUntilClock(double ms) {
         ASSERT_TRUE(game_.RunUntil([&] { return Panel().ClockMs() >= ms - 0.01; }, 5000)) << ms;
@@ -53,7 +53,7 @@ protected:
 TEST_F(CalibrationScreen, TapsFiftyMsLateSuggestFiftyAndConfirmStoresIt) {
     OpenMenu();
     OpenCalibration();
-    platform::AudioSource& music = *Menu()->musicSource;
+    platform::AudioSource& music = *Menu()->mainMenu.musicSource;
     EXPECT_TRUE(music.IsPaused()) << "only the clicks are heard";
     EXPECT_FALSE(Press("Calibration Confirm")) << "nothing to confirm before a run";
 
@@ -102,8 +102,8 @@ TEST_F(CalibrationScreen, TapsFiftyMsLateSuggestFiftyAndConfirmStoresIt) {
     EXPECT_NE(platform::Prefs::Shared().GetString("optionsdata").find("\"audioOffset\":50"), std::string::npos)
         << "stored at once";
     Rest();
-    EXPECT_TRUE(Menu()->Options->ActiveSelf()) << "back on the options";
-    EXPECT_FALSE(Menu()->Calibration->ActiveSelf());
+    EXPECT_TRUE(Menu()->options.Options->ActiveSelf()) << "back on the options";
+    EXPECT_FALSE(Menu()->options.Calibration->ActiveSelf());
     EXPECT_EQ(TextOf("Audio Offset Value"), "+50 ms");
     EXPECT_FALSE(music.IsPaused());
 }
@@ -131,8 +131,8 @@ TEST_F(CalibrationScreen, TooFewTapsOrBackLeaveTheOffsetAlone) {
     ASSERT_TRUE(Press("Calibration Back"));
     Rest();
     EXPECT_FALSE(clicks->IsPlaying());
-    EXPECT_FALSE(Menu()->Calibration->ActiveSelf());
-    EXPECT_TRUE(Menu()->Options->ActiveSelf());
+    EXPECT_FALSE(Menu()->options.Calibration->ActiveSelf());
+    EXPECT_TRUE(Menu()->options.Options->ActiveSelf());
     EXPECT_EQ(OptionsV2::audioOffsetMs, -20);
     EXPECT_EQ(TextOf("Audio Offset Value"), "-20 ms");
 

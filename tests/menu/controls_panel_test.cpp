@@ -24,10 +24,10 @@ protected:
         Rest();
         ASSERT_TRUE(Press("Controls"));
         Rest();
-        ASSERT_TRUE(Menu()->Controls->ActiveSelf());
+        ASSERT_TRUE(Menu()->options.Controls->ActiveSelf());
     }
     void Rest() { ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300)); }
-    menu::ControlsPanel& Panel() { return *Menu()->Controls->GetComponent<menu::ControlsPanel>(); }
+    menu::ControlsPanel& Panel() { return *Menu()->options.Controls->GetComponent<menu::ControlsPanel>(); }
     void Key(SDL_Keycode code) {
         media_->PushEvent(platform::render::KeyEvent(InputEventType::KeyDown, platform::render::KeyFromKeycode(code), code));
         media_->PushEvent(platform::render::KeyEvent(InputEventType::KeyUp, platform::render::KeyFromKeycode(code), code));
@@ -59,7 +59,7 @@ TEST_F(ControlsPanelTest, PickASlotPressAKeyAndTakenKeysAreRefused) {
     EXPECT_EQ(Panel().MessageText(), "Up is already bound to Up, second key. Press another key.");
     Key(SDLK_k);
     EXPECT_EQ(OptionsV2::laneKeys[1], (KeyBinding{{SDLK_k, SDLK_DOWN}}));
-    EXPECT_TRUE(Menu()->Controls->ActiveSelf()) << "the arrows pressed to bind did not walk away";
+    EXPECT_TRUE(Menu()->options.Controls->ActiveSelf()) << "the arrows pressed to bind did not walk away";
 
     // Escape stops waiting, and does not leave the panel.
     ASSERT_TRUE(Press("Controls Right 2"));
@@ -67,7 +67,7 @@ TEST_F(ControlsPanelTest, PickASlotPressAKeyAndTakenKeysAreRefused) {
     EXPECT_FALSE(Panel().Waiting());
     EXPECT_EQ(OptionsV2::laneKeys[3], (KeyBinding{{SDLK_d, SDLK_RIGHT}}));
     Rest();
-    EXPECT_TRUE(Menu()->Controls->ActiveSelf());
+    EXPECT_TRUE(Menu()->options.Controls->ActiveSelf());
     // On a pause slot Escape is a key: here the one pause already has.
     ASSERT_TRUE(Press("Controls Pause 2"));
     Key(SDLK_ESCAPE);
@@ -81,8 +81,8 @@ TEST_F(ControlsPanelTest, PickASlotPressAKeyAndTakenKeysAreRefused) {
     // Leaving stores the keys; Reset then puts them back.
     ASSERT_TRUE(Press("Controls Back"));
     Rest();
-    EXPECT_FALSE(Menu()->Controls->ActiveSelf());
-    EXPECT_TRUE(Menu()->Options->ActiveSelf());
+    EXPECT_FALSE(Menu()->options.Controls->ActiveSelf());
+    EXPECT_TRUE(Menu()->options.Options->ActiveSelf());
     const std::string stored = platform::Prefs::Shared().GetString("optionsdata");
     EXPECT_NE(stored.find("\"keysLeft\":[\"J\",\"Left\"]"), std::string::npos) << stored;
     EXPECT_NE(stored.find("\"keysPause\":[\"Escape\",\"P\"]"), std::string::npos) << stored;
@@ -107,7 +107,7 @@ TEST_F(ControlsPanelTest, TheEnterThatPicksASlotIsNotItsKey) {
     Key(SDLK_RETURN);  // now it is the key
     EXPECT_FALSE(Panel().Waiting());
     EXPECT_EQ(OptionsV2::laneKeys[0], (KeyBinding{{SDLK_RETURN, SDLK_LEFT}}));
-    EXPECT_TRUE(Menu()->Controls->ActiveSelf());
+    EXPECT_TRUE(Menu()->options.Controls->ActiveSelf());
 }
 
 }  // namespace

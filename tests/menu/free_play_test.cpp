@@ -35,7 +35,7 @@ protected:
     }
     int VisibleSongs() const {
         int visible = 0;
-        for (menu::SongButtonV2* entry : Menu()->songsPool) visible += entry->gameObject().ActiveSelf() ? 1 : 0;
+        for (const auto& entry : Menu()->freePlay.songsPool) visible += entry->gameObject().ActiveSelf() ? 1 : 0;
         return visible;
     }
     bool Shown(const std::string& name) { return Engine().FindObject(name) != nullptr; }
@@ -48,40 +48,40 @@ TEST_F(FreePlay, StartUpBuildsTheListsOnceAndSlidesTheMainMenuIn) {
     // First frame: the loading screen is down, the music plays at the stored volume, the main
     // menu starts above its place, and both lists exist.
     EXPECT_FALSE(Transition().CanvasLoading->ActiveSelf());
-    EXPECT_TRUE(menu.musicSource->IsPlaying());
-    EXPECT_FLOAT_EQ(menu.musicSource->volume, menu::OptionsV2::menuVolume);
-    EXPECT_GT(menu.MenuSelection->anchoredPosition.y, 700.0f);
-    ASSERT_EQ(menu.ListBundleButton.size(), Catalogue().bundleAsyncDatas.size());
-    for (std::size_t n = 0; n < menu.ListBundleButton.size(); ++n) {
-        const menu::BundleButtonV2& entry = *menu.ListBundleButton[n];
+    EXPECT_TRUE(menu.mainMenu.musicSource->IsPlaying());
+    EXPECT_FLOAT_EQ(menu.mainMenu.musicSource->volume, menu::OptionsV2::menuVolume);
+    EXPECT_GT(menu.mainMenu.MenuSelection->anchoredPosition.y, 700.0f);
+    ASSERT_EQ(menu.freePlay.ListBundleButton.size(), Catalogue().bundleAsyncDatas.size());
+    for (std::size_t n = 0; n < menu.freePlay.ListBundleButton.size(); ++n) {
+        const menu::BundleButtonV2& entry = *menu.freePlay.ListBundleButton[n];
         EXPECT_EQ(entry.bundleID, static_cast<int>(n));
         EXPECT_EQ(entry.bundleNameText->text, Catalogue().bundleAsyncDatas[n].BundleName);
         const std::size_t songs = Catalogue().bundleAsyncDatas[n].songs.size();
         EXPECT_EQ(entry.songsAmountText->text, songs == 1 ? std::string("1 Song") : std::to_string(songs) + " Songs");
     }
-    EXPECT_EQ(menu.songsPool.size(), 12u);
+    EXPECT_EQ(menu.freePlay.songsPool.size(), 12u);
     EXPECT_EQ(VisibleSongs(), 0);
-    EXPECT_EQ(menu.curBundleID, -1);
-    EXPECT_EQ(menu.newListWeek->ItemCount(), static_cast<int>(Catalogue().storyMenus.size()));
+    EXPECT_EQ(menu.freePlay.curBundleID, -1);
+    EXPECT_EQ(menu.story.newListWeek->ItemCount(), static_cast<int>(Catalogue().storyMenus.size()));
     Step(30);
-    EXPECT_FLOAT_EQ(menu.MenuSelection->anchoredPosition.y, 0.0f);
+    EXPECT_FLOAT_EQ(menu.mainMenu.MenuSelection->anchoredPosition.y, 0.0f);
 }
 
 TEST_F(FreePlay, OpeningSelectsTheFirstBundleAndSong) {
     OpenFreePlay();
     menu::MenuV2& menu = *Menu();
     const content::BundleAsyncData& bundle = Catalogue().bundleAsyncDatas[0];
-    EXPECT_EQ(menu.curBundleID, 0);
+    EXPECT_EQ(menu.freePlay.curBundleID, 0);
     EXPECT_EQ(VisibleSongs(), static_cast<int>(bundle.songs.size()));
-    EXPECT_EQ(menu.lastSongSelect, menu.songsPool[0]->background);
-    EXPECT_EQ(menu.songsPool[0]->background->GetColor(), platform::Color::White());
-    EXPECT_EQ(menu.ListBundleButton[0]->background->GetColor(), menu.bundleSelectColor.ToColor());
-    EXPECT_EQ(menu.songsPool[1]->songNameText->text, bundle.songs[1].songName);
-    EXPECT_EQ(menu.songsPool[1]->characterNameText->text, bundle.songs[1].charName);
-    EXPECT_EQ(menu.songsPool[1]->coverArtImage->sprite, bundle.songs[1].Cover);
-    EXPECT_EQ(menu.songNameText->text, bundle.songs[0].songName);
-    EXPECT_EQ(menu.songDescriptionText->text, bundle.description);
-    EXPECT_NE(menu.songCoverImage->sprite, nullptr) << "WeekBG picture of the bundle";
+    EXPECT_EQ(menu.freePlay.lastSongSelect, menu.freePlay.songsPool[0]->background);
+    EXPECT_EQ(menu.freePlay.songsPool[0]->background->GetColor(), platform::Color::White());
+    EXPECT_EQ(menu.freePlay.ListBundleButton[0]->background->GetColor(), menu.freePlay.bundleSelectColor.ToColor());
+    EXPECT_EQ(menu.freePlay.songsPool[1]->songNameText->text, bundle.songs[1].songName);
+    EXPECT_EQ(menu.freePlay.songsPool[1]->characterNameText->text, bundle.songs[1].charName);
+    EXPECT_EQ(menu.freePlay.songsPool[1]->coverArtImage->sprite, bundle.songs[1].Cover);
+    EXPECT_EQ(menu.freePlay.songNameText->text, bundle.songs[0].songName);
+    EXPECT_EQ(menu.freePlay.songDescriptionText->text, bundle.description);
+    EXPECT_NE(menu.freePlay.songCoverImage->sprite, nullptr) << "WeekBG picture of the bundle";
     EXPECT_EQ(TextOf("Difficulty 2"), bundle.songs[0].Charts[2]);
     EXPECT_FALSE(Shown("Difficulty 3"));
     EXPECT_EQ(Transition().assetName, bundle.songs[0].assetName);
@@ -103,24 +103,24 @@ TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
     ASSERT_GE(small, 0);
 
     ASSERT_TRUE(Press("Bundle " + std::to_string(largest)));
-    EXPECT_EQ(menu.songsPool.size(), largestCount);
+    EXPECT_EQ(menu.freePlay.songsPool.size(), largestCount);
     EXPECT_EQ(VisibleSongs(), static_cast<int>(largestCount));
-    EXPECT_EQ(menu.ListBundleButton[0]->background->GetColor(), menu.bundleColor.ToColor());
-    EXPECT_EQ(menu.songsPool[13]->songID, 13);
+    EXPECT_EQ(menu.freePlay.ListBundleButton[0]->background->GetColor(), menu.freePlay.bundleColor.ToColor());
+    EXPECT_EQ(menu.freePlay.songsPool[13]->songID, 13);
 
     ASSERT_TRUE(Press("Song 2"));
-    EXPECT_EQ(menu.songsPool[0]->background->GetColor(), menu.selectColor.ToColor());
-    EXPECT_EQ(menu.songsPool[2]->background->GetColor(), platform::Color::White());
+    EXPECT_EQ(menu.freePlay.songsPool[0]->background->GetColor(), menu.freePlay.selectColor.ToColor());
+    EXPECT_EQ(menu.freePlay.songsPool[2]->background->GetColor(), platform::Color::White());
     const std::string chosen = Transition().assetName;
     EXPECT_EQ(chosen, Catalogue().bundleAsyncDatas[static_cast<std::size_t>(largest)].songs[2].assetName);
     // The selected bundle again: nothing moves.
     ASSERT_TRUE(Press("Bundle " + std::to_string(largest)));
     EXPECT_EQ(Transition().assetName, chosen);
-    EXPECT_EQ(menu.lastSongSelect, menu.songsPool[2]->background);
+    EXPECT_EQ(menu.freePlay.lastSongSelect, menu.freePlay.songsPool[2]->background);
 
     ASSERT_TRUE(Press("Bundle " + std::to_string(small)));
     EXPECT_EQ(VisibleSongs(), 2);
-    EXPECT_EQ(menu.songsPool.size(), largestCount) << "the pool only grows";
+    EXPECT_EQ(menu.freePlay.songsPool.size(), largestCount) << "the pool only grows";
 }
 
 // Bundles that change after the list was built (the player's songs scanned late, or again after
@@ -143,24 +143,24 @@ TEST_F(FreePlay, TheListFollowsTheCatalogueAndKeepsTheChoice) {
     songs.insert(songs.begin(), catalogue.bundleAsyncDatas[0].songs[0]);
     ++catalogue.listVersion;
     Step(1);
-    ASSERT_EQ(menu.ListBundleButton.size(), before + 1);
-    for (std::size_t n = 0; n < menu.ListBundleButton.size(); ++n) {
-        EXPECT_EQ(menu.ListBundleButton[n]->bundleNameText->text, catalogue.bundleAsyncDatas[n].BundleName) << n;
-        EXPECT_TRUE(menu.ListBundleButton[n]->gameObject().ActiveSelf()) << n;
+    ASSERT_EQ(menu.freePlay.ListBundleButton.size(), before + 1);
+    for (std::size_t n = 0; n < menu.freePlay.ListBundleButton.size(); ++n) {
+        EXPECT_EQ(menu.freePlay.ListBundleButton[n]->bundleNameText->text, catalogue.bundleAsyncDatas[n].BundleName) << n;
+        EXPECT_TRUE(menu.freePlay.ListBundleButton[n]->gameObject().ActiveSelf()) << n;
     }
-    EXPECT_EQ(menu.curBundleID, 2);
+    EXPECT_EQ(menu.freePlay.curBundleID, 2);
     EXPECT_EQ(VisibleSongs(), static_cast<int>(songs.size()));
     EXPECT_EQ(Transition().assetName, chosen);
-    EXPECT_EQ(menu.lastSongSelect, menu.songsPool[2]->background);
-    EXPECT_EQ(menu.lastBundleSelect, menu.ListBundleButton[2]->background);
+    EXPECT_EQ(menu.freePlay.lastSongSelect, menu.freePlay.songsPool[2]->background);
+    EXPECT_EQ(menu.freePlay.lastBundleSelect, menu.freePlay.ListBundleButton[2]->background);
 
     // Bundles gone: their buttons hide.
     catalogue.bundleAsyncDatas.resize(before - 1);
     ++catalogue.listVersion;
     Step(1);
-    EXPECT_FALSE(menu.ListBundleButton[before]->gameObject().ActiveSelf());
-    EXPECT_FALSE(menu.ListBundleButton[before - 1]->gameObject().ActiveSelf());
-    EXPECT_TRUE(menu.ListBundleButton[before - 2]->gameObject().ActiveSelf());
+    EXPECT_FALSE(menu.freePlay.ListBundleButton[before]->gameObject().ActiveSelf());
+    EXPECT_FALSE(menu.freePlay.ListBundleButton[before - 1]->gameObject().ActiveSelf());
+    EXPECT_TRUE(menu.freePlay.ListBundleButton[before - 2]->gameObject().ActiveSelf());
     EXPECT_EQ(Transition().assetName, chosen);
 }
 
@@ -187,15 +187,32 @@ TEST_F(FreePlay, TheListsLayOutOnlyWhenTheirEntriesChange) {
     EXPECT_EQ(bundles.LayoutCount(), bundleLayouts);
 }
 
+TEST_F(FreePlay, LabelsDestroyedUnderTheMenuAreLeftAloneAndTheRestGoesOn) {
+    OpenFreePlay();
+    const content::BundleAsyncData& bundle = Catalogue().bundleAsyncDatas[0];
+    ASSERT_GE(bundle.songs.size(), 2u);
+    Engine().Destroy(Object("Song Name"));
+    Engine().Destroy(Object("High Score"));
+    Step();
+    EXPECT_FALSE(Menu()->freePlay.songNameText);
+    EXPECT_FALSE(Menu()->freePlay.highScoreText);
+    // Choosing a song writes both labels and counts the score up into one of them.
+    ASSERT_TRUE(Press("Song 1"));
+    Step(30);
+    EXPECT_EQ(Menu()->freePlay.currentAssetName, bundle.songs[1].assetName);
+    EXPECT_EQ(Transition().assetName, bundle.songs[1].assetName);
+    EXPECT_EQ(TextOf("Best And Plays"), "Best: <color=white>-</color>   Plays: <color=white>0</color>");
+}
+
 TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
     OpenFreePlay();
     menu::MenuV2& menu = *Menu();
     // The entries whose ring shows, as "Song 2" or "Bundle 0".
     const auto ringed = [&menu] {
         std::vector<std::string> names;
-        for (const menu::BundleButtonV2* entry : menu.ListBundleButton)
+        for (const auto& entry : menu.freePlay.ListBundleButton)
             if (entry->selectedMark && entry->selectedMark->ActiveSelf()) names.push_back(entry->gameObject().name);
-        for (const menu::SongButtonV2* entry : menu.songsPool)
+        for (const auto& entry : menu.freePlay.songsPool)
             if (entry->gameObject().ActiveSelf() && entry->selectedMark && entry->selectedMark->ActiveSelf())
                 names.push_back(entry->gameObject().name);
         return names;
@@ -206,13 +223,13 @@ TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
     ASSERT_TRUE(Press("Bundle 3"));
     EXPECT_EQ(ringed(), (std::vector<std::string>{"Bundle 3", "Song 0"})) << "the new bundle's first song";
     // The others all look alike, whether chosen before or never.
-    for (const menu::SongButtonV2* entry : menu.songsPool) {
+    for (const auto& entry : menu.freePlay.songsPool) {
         if (!entry->gameObject().ActiveSelf() || entry->songID == 0) continue;
-        EXPECT_EQ(entry->background->GetColor(), menu.selectColor.ToColor()) << entry->gameObject().name;
+        EXPECT_EQ(entry->background->GetColor(), menu.freePlay.selectColor.ToColor()) << entry->gameObject().name;
     }
-    for (const menu::BundleButtonV2* entry : menu.ListBundleButton) {
+    for (const auto& entry : menu.freePlay.ListBundleButton) {
         if (entry->bundleID == 3) continue;
-        EXPECT_EQ(entry->background->GetColor(), menu.bundleColor.ToColor()) << entry->gameObject().name;
+        EXPECT_EQ(entry->background->GetColor(), menu.freePlay.bundleColor.ToColor()) << entry->gameObject().name;
     }
     // The ring is drawn: the chosen entry's outline shows gold where the others' do not.
     const auto ringPixels = [this](const std::string& name) {
@@ -248,15 +265,15 @@ TEST_F(FreePlay, AfterARunTheListsOpenScrolledToItsBundleAndSong) {
     Menu()->Btn_CloseResults();
     ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 200));
     menu::MenuV2& menu = *Menu();
-    ASSERT_EQ(menu.curBundleID, static_cast<int>(last));
-    ASSERT_EQ(menu.currentAssetName, run.asset);
+    ASSERT_EQ(menu.freePlay.curBundleID, static_cast<int>(last));
+    ASSERT_EQ(menu.freePlay.currentAssetName, run.asset);
     const auto inView = [this](const platform::GameObject& entry, const std::string& view) {
         const platform::render::RectF r = entry.GetComponent<platform::RectTransform>()->ScreenRect();
         const platform::render::RectF v = Find<platform::RectTransform>(view).ScreenRect();
         return r.y >= v.y - 0.5f && r.Bottom() <= v.Bottom() + 0.5f;
     };
-    EXPECT_TRUE(inView(menu.ListBundleButton[last]->gameObject(), "Bundle List View"));
-    EXPECT_TRUE(inView(menu.lastSongSelect->gameObject(), "Song List View"));
+    EXPECT_TRUE(inView(menu.freePlay.ListBundleButton[last]->gameObject(), "Bundle List View"));
+    EXPECT_TRUE(inView(menu.freePlay.lastSongSelect->gameObject(), "Song List View"));
 }
 
 TEST_F(FreePlay, TheScoreCountsUpOverAThirdOfASecondToTheStoredOne) {
@@ -265,28 +282,28 @@ TEST_F(FreePlay, TheScoreCountsUpOverAThirdOfASecondToTheStoredOne) {
     platform::Prefs::Shared().SetInt(asset + "2", 400);
     OpenFreePlay();
     menu::MenuV2& menu = *Menu();
-    ASSERT_EQ(menu.currentAssetName, asset);
-    EXPECT_EQ(menu.highScoreText->text, "High Score: <color=white>0</color>");
+    ASSERT_EQ(menu.freePlay.currentAssetName, asset);
+    EXPECT_EQ(menu.freePlay.highScoreText->text, "High Score: <color=white>0</color>");
 
     // A press counts as made in the next frame's input phase; its count moves from the frame after.
     ASSERT_TRUE(Press("Difficulty 1"));
     EXPECT_EQ(Transition().curChartInt, 1);
     Step(11);  // 10 of the 21 frames of 0.35 s
-    EXPECT_EQ(menu.highScoreText->text,
+    EXPECT_EQ(menu.freePlay.highScoreText->text,
               "High Score: <color=white>" + std::to_string(static_cast<int>(1000.0f * (10.0f / 60.0f) / 0.35f)) + "</color>");
     Step(10);
-    EXPECT_EQ(menu._lastScore, 0) << "one frame short of the end";
+    EXPECT_EQ(menu.freePlay._lastScore, 0) << "one frame short of the end";
     Step(1);
-    EXPECT_EQ(menu.highScoreText->text, "High Score: <color=white>1000</color>");
-    EXPECT_EQ(menu._lastScore, 1000);
+    EXPECT_EQ(menu.freePlay.highScoreText->text, "High Score: <color=white>1000</color>");
+    EXPECT_EQ(menu.freePlay._lastScore, 1000);
 
     // Two selections within the count: both run, the later one's score ends on the readout.
     ASSERT_TRUE(Press("Difficulty 2"));
     Step(5);
     ASSERT_TRUE(Press("Difficulty 0"));
     Step(30);
-    EXPECT_EQ(menu.highScoreText->text, "High Score: <color=white>0</color>") << "no stored score counts down to 0";
-    EXPECT_EQ(menu._lastScore, 0);
+    EXPECT_EQ(menu.freePlay.highScoreText->text, "High Score: <color=white>0</color>") << "no stored score counts down to 0";
+    EXPECT_EQ(menu.freePlay._lastScore, 0);
 }
 
 TEST_F(FreePlay, PlayHandsTheChoiceOverAndLoadsTheSongScene) {
@@ -317,7 +334,7 @@ TEST_F(FreePlay, ABundleWithoutSongsClearsTheSelectionAndDisablesPlay) {
     ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 200));
     ASSERT_TRUE(Press("Bundle 1"));
     EXPECT_EQ(VisibleSongs(), 0);
-    EXPECT_EQ(Menu()->currentAssetName, "");
+    EXPECT_EQ(Menu()->freePlay.currentAssetName, "");
     EXPECT_EQ(Transition().assetName, "");
     EXPECT_FALSE(Shown("Difficulty 0"));
     EXPECT_FALSE(Press("Play Song")) << "Play is off";

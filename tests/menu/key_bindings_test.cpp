@@ -44,12 +44,12 @@ TEST(KeyBindings, ATakenKeyIsRefusedWithWhereItIsBound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.slot) + " " + std::to_string(c.key));
-        const auto error = menu::BindKey(Slot(c.row, c.slot), c.key);
+        const auto bound = menu::BindKey(Slot(c.row, c.slot), c.key);
         if (!c.refusal) {
-            EXPECT_FALSE(error) << error->message;
+            EXPECT_TRUE(bound.Ok()) << bound.Error().message;
         } else {
-            ASSERT_TRUE(error);
-            EXPECT_EQ(error->message, c.refusal);
+            ASSERT_FALSE(bound.Ok());
+            EXPECT_EQ(bound.Error().message, c.refusal);
         }
     }
     EXPECT_EQ(OptionsV2::laneKeys[0], (KeyBinding{{SDLK_j, SDLK_LEFT}}));
@@ -67,9 +67,9 @@ TEST(KeyBindings, ATakenKeyIsRefusedWithWhereItIsBound) {
 TEST(KeyBindings, StoredByNameAndReadBack) {
     testing_support::HeadlessGame game;
     OptionsV2::LoadOptionsData();
-    ASSERT_FALSE(menu::BindKey(Slot("keysLeft", 0), SDLK_j));
-    ASSERT_FALSE(menu::BindKey(Slot("keysPause", 1), SDLK_KP_5));
-    ASSERT_FALSE(menu::BindKey(Slot("keysRight", 1), SDLK_COMMA));
+    ASSERT_TRUE(menu::BindKey(Slot("keysLeft", 0), SDLK_j).Ok());
+    ASSERT_TRUE(menu::BindKey(Slot("keysPause", 1), SDLK_KP_5).Ok());
+    ASSERT_TRUE(menu::BindKey(Slot("keysRight", 1), SDLK_COMMA).Ok());
     ASSERT_TRUE(OptionsV2::SaveCurrentOptions());
     const std::string stored = platform::Prefs::Shared().GetString("optionsdata");
     EXPECT_NE(stored.find("\"keysLeft\":[\"J\",\"Left\"]"), std::string::npos) << stored;

@@ -71,11 +71,11 @@ TEST_F(LayoutEditor, DragAndResizeThenSaveWritesTheLayoutWithZeroDepth) {
     EXPECT_EQ(OptionsV2::LeftPos, (platform::Vector3{700, 420, 0}));
     EXPECT_EQ(OptionsV2::DownPos, (platform::Vector3{325, 243, 0}));
     EXPECT_FLOAT_EQ(OptionsV2::ButtonSize, 220);
-    const OptionsData saved = std::get<OptionsData::Read>(OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"))).data;
+    const OptionsData saved = OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata")).Value().data;
     EXPECT_EQ(saved.Left, (platform::Vector3{700, 420, 0}));
     EXPECT_FLOAT_EQ(saved.buttonSize, 220);
     Rest();
-    EXPECT_TRUE(Menu()->Menu->ActiveSelf()) << "save leaves for the main menu";
+    EXPECT_TRUE(Menu()->mainMenu.Menu->ActiveSelf()) << "save leaves for the main menu";
 }
 
 TEST_F(LayoutEditor, LeavingWithoutSavingDiscardsAndButtonsStayOnScreen) {

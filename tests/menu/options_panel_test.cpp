@@ -48,7 +48,7 @@ TEST_F(OptionsPanel, ShowsTheStoredSettingsAndItsHandlersChangeThem) {
     EXPECT_EQ(OptionsV2::arrowPosition, 3);
     Find<platform::Slider>("Menu Music Volume").SetValue(0.25f);
     EXPECT_FLOAT_EQ(OptionsV2::menuVolume, 0.25f);
-    EXPECT_FLOAT_EQ(Menu()->musicSource->volume, 0.25f) << "the playing music follows at once";
+    EXPECT_FLOAT_EQ(Menu()->mainMenu.musicSource->volume, 0.25f) << "the playing music follows at once";
     Find<platform::Slider>("Effects Volume").SetValue(0.4f);
     EXPECT_FLOAT_EQ(menu::AudioMisc::Instance->audioSource->volume, 0.4f);
     Find<platform::Slider>("Instrumental Volume").SetValue(0.6f);
@@ -59,7 +59,7 @@ TEST_F(OptionsPanel, ShowsTheStoredSettingsAndItsHandlersChangeThem) {
 
     // Closing the panel saves the whole record.
     ASSERT_TRUE(Press("Options Back"));
-    OptionsData saved = std::get<OptionsData::Read>(OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"))).data;
+    OptionsData saved = OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata")).Value().data;
     EXPECT_TRUE(saved.enableBotPlay);
     EXPECT_FALSE(saved.enableGhostTapping);
     EXPECT_EQ(saved.arrowPos, 3);
@@ -126,7 +126,7 @@ TEST_F(OptionsPanel, ThePopupPlaceRowShowsAndStoresWhereJudgementsGo) {
     ASSERT_TRUE(Press("Judgement Place"));
     EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Stage);
     ASSERT_TRUE(Press("Options Back"));
-    OptionsData saved = std::get<OptionsData::Read>(OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata"))).data;
+    OptionsData saved = OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata")).Value().data;
     EXPECT_EQ(saved.judgementPlace, static_cast<int>(menu::JudgementPlace::Stage));
 }
 

@@ -123,8 +123,8 @@ TEST(Options, SettingsByStoredName) {
     EXPECT_TRUE(OptionsV2::SetOptionByName("judgementPlace", "1"));
     EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes);
     const auto refused = OptionsV2::SetOption("judgementPlace", "middle");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, "judgementPlace takes stage or lanes, not \"middle\"");
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().message, "judgementPlace takes stage or lanes, not \"middle\"");
     EXPECT_EQ(OptionsV2::JudgementPlaceMode(), menu::JudgementPlace::Lanes) << "a refused value changes nothing";
 }
 
@@ -181,8 +181,8 @@ TEST(Options, NoNonFiniteNumberIsEverWritten) {
     EXPECT_EQ(text.find("inf"), std::string::npos) << text;
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
     auto read = OptionsData::FromJson(text);
-    ASSERT_TRUE(std::holds_alternative<OptionsData::Read>(read)) << text;
-    const OptionsData& back = std::get<OptionsData::Read>(read).data;
+    ASSERT_TRUE(read.Ok()) << text;
+    const OptionsData& back = read.Value().data;
     EXPECT_FLOAT_EQ(back.buttonSize, 400) << "infinity is written as the end of the range";
     EXPECT_FLOAT_EQ(back.instVol, 0.75f) << "NaN is written as the default";
     EXPECT_FLOAT_EQ(back.Up.z, -10000);
@@ -225,7 +225,7 @@ TEST(Options, TheAudioOffsetIsClampedAndRoundTrips) {
     }
     EXPECT_NE(game.LogText().find("audioOffset 1000 -> 300"), std::string::npos) << game.LogText();
 
-    EXPECT_FALSE(OptionsV2::SetOption("audioOffset", "-45"));
+    EXPECT_TRUE(OptionsV2::SetOption("audioOffset", "-45").Ok());
     OptionsV2::SaveCurrentOptions();
     EXPECT_NE(platform::Prefs::Shared().GetString("optionsdata").find("\"audioOffset\":-45"), std::string::npos);
     menu::ResetSettingsToDefaults();
@@ -234,9 +234,9 @@ TEST(Options, TheAudioOffsetIsClampedAndRoundTrips) {
     EXPECT_EQ(OptionsV2::audioOffsetMs, -45);
 
     for (const char* bad : {"301", "-301", "12.5", "soon"}) {
-        const auto error = OptionsV2::SetOption("audioOffset", bad);
-        ASSERT_TRUE(error) << bad;
-        EXPECT_NE(error->message.find("audioOffset"), std::string::npos) << error->message;
+        const auto set = OptionsV2::SetOption("audioOffset", bad);
+        ASSERT_FALSE(set.Ok()) << bad;
+        EXPECT_NE(set.Error().message.find("audioOffset"), std::string::npos) << set.Error().message;
     }
     EXPECT_EQ(OptionsV2::audioOffsetMs, -45) << "a refused value changes nothing";
 }
@@ -263,7 +263,7 @@ TEST(Options, ASettingsWriteKilledAnywhereLeavesARecordThatReads) {
                 data.buttonSize = static_cast<float>(50 + i % 350);
                 data.arrowPos = i % 4;
                 data.Left = {static_cast<float>(i), 1, 0};
-                if (!prefs.WriteString("optionsdata", data.ToJson()).ok()) _exit(2);
+                if (!prefs.WriteString("optionsdata", data.ToJson()).Ok()) _exit(2);
                 acknowledge(i);
             }
         });
@@ -272,8 +272,8 @@ TEST(Options, ASettingsWriteKilledAnywhereLeavesARecordThatReads) {
 
         platform::Prefs prefs(file);
         auto read = OptionsData::FromJson(prefs.GetString("optionsdata"));
-        ASSERT_TRUE(std::holds_alternative<OptionsData::Read>(read)) << "round " << round;
-        const OptionsData& stored = std::get<OptionsData::Read>(read).data;
+        ASSERT_TRUE(read.Ok()) << "round " << round;
+        const OptionsData& stored = read.Value().data;
         EXPECT_GE(stored.Left.x, static_cast<float>(lastAcknowledged)) << "the last acknowledged save is there";
         EXPECT_FLOAT_EQ(stored.buttonSize, static_cast<float>(50 + static_cast<int>(stored.Left.x) % 350)) << "one whole record";
         lastAcknowledged = static_cast<int>(stored.Left.x);

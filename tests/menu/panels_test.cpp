@@ -28,17 +28,17 @@ protected:
         ads::AdsOptions::OverrideFill(platform::ads::AdFill::All);
         OpenMenu();
     }
-    float MainY() { return Menu()->MenuSelection->anchoredPosition.y; }
-    float OptionsY() { return Menu()->OptionsContainer->anchoredPosition.y; }
-    bool MainShown() { return Menu()->Menu->ActiveSelf(); }
-    bool OptionsShown() { return Menu()->Options->ActiveSelf(); }
+    float MainY() { return Menu()->mainMenu.MenuSelection->anchoredPosition.y; }
+    float OptionsY() { return Menu()->options.OptionsContainer->anchoredPosition.y; }
+    bool MainShown() { return Menu()->mainMenu.Menu->ActiveSelf(); }
+    bool OptionsShown() { return Menu()->options.Options->ActiveSelf(); }
     void Rest() { ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300)); }
 };
 
 TEST_F(Panels, OpeningOptionsToTheFrame) {
-    const float height = Menu()->MenuSelection->Size().y;
+    const float height = Menu()->mainMenu.MenuSelection->Size().y;
     ASSERT_TRUE(Press("Options"));
-    EXPECT_FALSE(Menu()->MenuCanvas->interactable) << "the main menu takes no input from the press on";
+    EXPECT_FALSE(Menu()->mainMenu.MenuCanvas->interactable) << "the main menu takes no input from the press on";
     // The main menu waits 0.5 s: frames 1 to 30 show it at rest, frame 31 at the end of the wait
     // (frame times are floats: it may have moved by a hair).
     for (int frame = 1; frame <= 30; ++frame) {
@@ -57,9 +57,9 @@ TEST_F(Panels, OpeningOptionsToTheFrame) {
     EXPECT_FALSE(MainShown());
     EXPECT_EQ(MainY(), 0.0f) << "the hidden panel keeps its resting place";
     EXPECT_TRUE(OptionsShown());
-    EXPECT_EQ(OptionsY(), Menu()->OptionsContainer->Size().y + 100.0f) << "options start above their place";
+    EXPECT_EQ(OptionsY(), Menu()->options.OptionsContainer->Size().y + 100.0f) << "options start above their place";
     Step();  // frame 62: sliding in
-    EXPECT_LT(OptionsY(), Menu()->OptionsContainer->Size().y + 100.0f);
+    EXPECT_LT(OptionsY(), Menu()->options.OptionsContainer->Size().y + 100.0f);
     Step(28);  // frame 90: one frame short
     EXPECT_GT(OptionsY(), 0.0f);
     Step();  // frame 91: 1.5 s after the press, resting
@@ -73,20 +73,20 @@ TEST_F(Panels, ClosingOptionsSlidesOutAtOnceAndTheMainMenuTakesInputAgain) {
     ASSERT_TRUE(Press("Options Back"));
     Step(2);
     EXPECT_GT(OptionsY(), 0.0f) << "no delay";
-    EXPECT_FALSE(Menu()->MenuCanvas->interactable);
+    EXPECT_FALSE(Menu()->mainMenu.MenuCanvas->interactable);
     Step(29);  // 0.5 s of motion: options gone, the main menu starts and takes input
     EXPECT_FALSE(OptionsShown());
     EXPECT_EQ(OptionsY(), 0.0f);
     EXPECT_TRUE(MainShown());
-    EXPECT_TRUE(Menu()->MenuCanvas->interactable);
+    EXPECT_TRUE(Menu()->mainMenu.MenuCanvas->interactable);
     Rest();
     EXPECT_EQ(MainY(), 0.0f);
 }
 
 TEST_F(Panels, PanelsComeBackExactlyWhereTheyRestedAndIgnorePressesWhileMoving) {
     // A resting place other than 0, so a wrong restore shows.
-    Menu()->MenuSelection->anchoredPosition.y = 12.5f;
-    Menu()->OptionsContainer->anchoredPosition.y = -7.25f;
+    Menu()->mainMenu.MenuSelection->anchoredPosition.y = 12.5f;
+    Menu()->options.OptionsContainer->anchoredPosition.y = -7.25f;
     ASSERT_TRUE(Press("Options"));
     Step(75);  // options half way in
     const float midway = OptionsY();
@@ -111,14 +111,14 @@ TEST_F(Panels, TheArrowSettingHidesTheBannerAndReturnsToTheMainMenu) {
     ASSERT_TRUE(Press("Arrow Setting"));
     Rest();
     EXPECT_FALSE(platform::ads::AdNetwork::Shared().BannerShown()) << "the bottom of the screen is free";
-    EXPECT_TRUE(Menu()->ArrowSetting->ActiveSelf());
+    EXPECT_TRUE(Menu()->options.ArrowSetting->ActiveSelf());
     EXPECT_FALSE(OptionsShown());
     ASSERT_TRUE(Press("Arrow Setting Back"));
     Rest();
     EXPECT_TRUE(platform::ads::AdNetwork::Shared().BannerShown());
-    EXPECT_FALSE(Menu()->ArrowSetting->ActiveSelf());
+    EXPECT_FALSE(Menu()->options.ArrowSetting->ActiveSelf());
     EXPECT_TRUE(MainShown()) << "back to the main menu, not to options";
-    EXPECT_TRUE(Menu()->MenuCanvas->interactable);
+    EXPECT_TRUE(Menu()->mainMenu.MenuCanvas->interactable);
 }
 
 TEST_F(Panels, FreePlayAndStoryOpenAfterTheSameDelayedSlide) {
@@ -314,7 +314,7 @@ TEST_F(Panels, TheResultsFiguresEachTakeALineOfTheirOwn) {
     run.judgedNotes = 21;
     run.accuracy = 94.05;
     Transition().finishedRun = run;
-    Engine().LoadScene(0);
+    Engine().LoadScene(content::BuildIndex(content::SceneId::Menu));
     Step(2);
     Rest();
     // The rows a label's letters take: the frame with it and without it differ there.

@@ -38,7 +38,7 @@ protected:
         Rest();
     }
     void Rest() { ASSERT_TRUE(game_.RunUntil([this] { return !Menu()->PanelsMoving(); }, 300)); }
-    menu::NewScrollView& List() { return *Menu()->newListWeek; }
+    menu::NewScrollView& List() { return *Menu()->story.newListWeek; }
     int WeekIndexOf(const std::string& part) {
         const auto& weeks = content::MenuAsyncData::Instance.Get()->storyMenus;
         for (std::size_t i = 0; i < weeks.size(); ++i) {
@@ -55,11 +55,11 @@ TEST_F(Story, OpeningSelectsTheFirstWeekOnTheMiddleDifficulty) {
     Rest();
     menu::MenuV2& menu = *Menu();
     EXPECT_EQ(List().GetContext().SelectedIndex, 0);
-    EXPECT_EQ(menu.storyObject, &Week(0));
-    EXPECT_EQ(menu.StoryTracks->text, TracksOf(Week(0)));
-    EXPECT_EQ(menu.tracks, TracksOf(Week(0)));
-    EXPECT_EQ(menu.StoryBundleName->text, Week(0).BundleName);
-    EXPECT_EQ(menu.StoryChar->sprite, Week(0).CharacterStory);
+    EXPECT_EQ(menu.story.storyObject, &Week(0));
+    EXPECT_EQ(menu.story.StoryTracks->text, TracksOf(Week(0)));
+    EXPECT_EQ(menu.story.tracks, TracksOf(Week(0)));
+    EXPECT_EQ(menu.story.StoryBundleName->text, Week(0).BundleName);
+    EXPECT_EQ(menu.story.StoryChar->sprite, Week(0).CharacterStory);
     // The cells made while the story screen was hidden show their weeks' pictures too.
     for (int i = 0; i < List().CellCount(); ++i) {
         auto* cell = static_cast<menu::NewCell*>(List().CellAt(i));
@@ -68,19 +68,19 @@ TEST_F(Story, OpeningSelectsTheFirstWeekOnTheMiddleDifficulty) {
         }
     }
     EXPECT_EQ(Transition().curChartInt, 1);
-    EXPECT_EQ(menu.DiffSelect->anchoredPosition.y, 0.0f);
-    EXPECT_EQ(menu.DiffSelect->sizeDelta, (platform::Vector2{350, 50}));
-    EXPECT_EQ(menu.highScoreSave, Week(0).SaveName + "1");
-    EXPECT_EQ(menu.StoryScore->text, "Week Score: 5000");
+    EXPECT_EQ(menu.story.DiffSelect->anchoredPosition.y, 0.0f);
+    EXPECT_EQ(menu.story.DiffSelect->sizeDelta, (platform::Vector2{350, 50}));
+    EXPECT_EQ(menu.story.highScoreSave, Week(0).SaveName + "1");
+    EXPECT_EQ(menu.story.StoryScore->text, "Week Score: 5000");
 
     ASSERT_TRUE(Press("Story Hard"));
-    EXPECT_EQ(menu.DiffSelect->anchoredPosition.y, -90.0f);
-    EXPECT_EQ(menu.DiffSelect->sizeDelta, (platform::Vector2{275, 50}));
+    EXPECT_EQ(menu.story.DiffSelect->anchoredPosition.y, -90.0f);
+    EXPECT_EQ(menu.story.DiffSelect->sizeDelta, (platform::Vector2{275, 50}));
     EXPECT_EQ(Transition().curChartInt, 2);
     Step(23);
-    EXPECT_EQ(menu.StoryScore->text, "Week Score: 0");
+    EXPECT_EQ(menu.story.StoryScore->text, "Week Score: 0");
     ASSERT_TRUE(Press("Story Easy"));
-    EXPECT_EQ(menu.DiffSelect->anchoredPosition.y, 90.0f);
+    EXPECT_EQ(menu.story.DiffSelect->anchoredPosition.y, 90.0f);
 }
 
 TEST_F(Story, TappingAndScrollingChooseAWeek) {
@@ -93,8 +93,8 @@ TEST_F(Story, TappingAndScrollingChooseAWeek) {
     }
     ASSERT_NE(next, nullptr);
     next->button->OnPointerClick({});
-    EXPECT_EQ(Menu()->storyObject, &Week(1));
-    EXPECT_EQ(Menu()->StoryTracks->text, TracksOf(Week(1)));
+    EXPECT_EQ(Menu()->story.storyObject, &Week(1));
+    EXPECT_EQ(Menu()->story.StoryTracks->text, TracksOf(Week(1)));
     Step(25);
     EXPECT_FLOAT_EQ(List().scroller->Position(), 1.0f);
 
@@ -102,12 +102,12 @@ TEST_F(Story, TappingAndScrollingChooseAWeek) {
     List().scroller->JumpTo(3);
     Step();
     EXPECT_EQ(List().GetContext().SelectedIndex, 3);
-    EXPECT_EQ(Menu()->StoryBundleName->text, Week(3).BundleName);
+    EXPECT_EQ(Menu()->story.StoryBundleName->text, Week(3).BundleName);
     // Opening story again finds the week chosen.
     ASSERT_TRUE(Press("Story Back"));
     Rest();
     ASSERT_TRUE(Press("Story Mode"));
-    EXPECT_EQ(Menu()->storyObject, &Week(3));
+    EXPECT_EQ(Menu()->story.storyObject, &Week(3));
 }
 
 TEST_F(Story, AfterAWeekTheListOpensOnThatWeek) {
@@ -171,11 +171,11 @@ TEST_F(Story, PlayFillsTheStoryListAndStartsAfterTheAd) {
     // The forced layout is the week's, not the player's.
     EXPECT_EQ(Transition().forcedArrowPosition, 3);
     EXPECT_EQ(menu::OptionsV2::arrowPosition, 1);
-    EXPECT_EQ(menu::ArrowPositionInPlay(), 3);
+    EXPECT_EQ(menu::ArrowPositionInPlay(menu::OptionsV2::arrowPosition), 3);
     Step();
     EXPECT_EQ(Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
     Transition().isStoryMode = false;
-    EXPECT_EQ(menu::ArrowPositionInPlay(), 1) << "free play keeps the player's layout";
+    EXPECT_EQ(menu::ArrowPositionInPlay(menu::OptionsV2::arrowPosition), 1) << "free play keeps the player's layout";
 }
 
 TEST_F(Story, AWeekWithoutSongsOrNoWeeksAtAllCannotStart) {
@@ -190,11 +190,11 @@ TEST_F(Story, AWeekWithoutSongsOrNoWeeksAtAllCannotStart) {
     Rest();
 
     content::MenuAsyncData::Instance.Get()->storyMenus.clear();
-    Menu()->storyObject = nullptr;
+    Menu()->story.storyObject = nullptr;
     List().UpdateData({});
     ASSERT_TRUE(Press("Story Mode"));
     Rest();
-    EXPECT_EQ(Menu()->storyObject, nullptr);
+    EXPECT_EQ(Menu()->story.storyObject, nullptr);
     EXPECT_FALSE(Press("Story Play"));
     Menu()->Btn_StoryPlay();
     Menu()->Btn_DiffSelect(2);

@@ -108,14 +108,14 @@ TEST_F(TextContrast, FreePlayListsDifficultiesAndFigures) {
     ASSERT_TRUE(Press("Free Play"));
     Rest();
     menu::MenuV2& menu = *Menu();
-    const std::size_t bundles = menu.ListBundleButton.size();
+    const std::size_t bundles = menu.freePlay.ListBundleButton.size();
     for (std::size_t b = 0; b < bundles; ++b) {
         ASSERT_TRUE(Press("Bundle " + std::to_string(b)));
         Step(2);
         SCOPED_TRACE("bundle " + std::to_string(b) + " chosen");
-        Expect(*menu.ListBundleButton[b]->bundleNameText, "its name");
-        Expect(*menu.ListBundleButton[(b + 1) % bundles]->bundleNameText, "the next bundle's name");
-        Expect(*menu.ListBundleButton[b]->songsAmountText, "its count");
+        Expect(*menu.freePlay.ListBundleButton[b]->bundleNameText, "its name");
+        Expect(*menu.freePlay.ListBundleButton[(b + 1) % bundles]->bundleNameText, "the next bundle's name");
+        Expect(*menu.freePlay.ListBundleButton[b]->songsAmountText, "its count");
     }
     ASSERT_TRUE(Press("Bundle 0"));
     Step(2);
@@ -132,7 +132,7 @@ TEST_F(TextContrast, StoryWeekNamesAndDifficulties) {
     Rest();
     const int weeks = static_cast<int>(content::MenuAsyncData::Instance.Get()->storyMenus.size());
     for (int w = 0; w < weeks; ++w) {
-        Menu()->newListWeek->SelectCell(w);
+        Menu()->story.newListWeek->SelectCell(w);
         Step(30);
         SCOPED_TRACE("week " + std::to_string(w));
         Expect("Week Name");

@@ -34,8 +34,8 @@ protected:
     // A store holding two committed values, closed again.
     static void Seed(const std::filesystem::path& file) {
         Prefs prefs(file);
-        ASSERT_TRUE(prefs.WriteInt("Brindle_tolvane0", 4200).ok());
-        ASSERT_TRUE(prefs.WriteString("optionsdata", "{\"instVol\":0.5}").ok());
+        ASSERT_TRUE(prefs.WriteInt("Brindle_tolvane0", 4200).Ok());
+        ASSERT_TRUE(prefs.WriteString("optionsdata", "{\"instVol\":0.5}").Ok());
     }
     static void ExpectSeeded(const Prefs& prefs) {
         EXPECT_EQ(prefs.GetInt("Brindle_tolvane0"), 4200);
@@ -82,20 +82,20 @@ TEST_F(PrefsFaults, ADatabaseLockedByAnotherProgramIsKeptAndWrittenOnceFree) {
 
         Prefs prefs(file, kShortWaitMs);
         ASSERT_TRUE(prefs.Trouble());
-        EXPECT_FALSE(prefs.ReadInt("Brindle_tolvane0").ok()) << "a read under the lock is an error, not a default";
+        EXPECT_FALSE(prefs.ReadInt("Brindle_tolvane0").Ok()) << "a read under the lock is an error, not a default";
         EXPECT_EQ(prefs.GetInt("Brindle_tolvane0", -1), -1);
         const auto write = prefs.WriteInt("Brindle_tolvane1", 77);
-        EXPECT_FALSE(write.ok());
-        EXPECT_EQ(write.error().file, file.string());
+        EXPECT_FALSE(write.Ok());
+        EXPECT_EQ(write.Error().file, file.string());
         EXPECT_EQ(prefs.GetInt("Brindle_tolvane1"), 77) << "the held value is what the game sees";
         EXPECT_EQ(prefs.PendingKeys(), std::vector<std::string>{"Brindle_tolvane1"});
         EXPECT_TRUE(NothingSetAside(dir.Path()));
         ExpectToldOnce();
-        EXPECT_FALSE(prefs.WriteInt("Brindle_tolvane2", 5).ok());
+        EXPECT_FALSE(prefs.WriteInt("Brindle_tolvane2", 5).Ok());
         EXPECT_TRUE(Notices::Take().empty()) << "told once per run";
 
         other.reset();
-        EXPECT_TRUE(prefs.RetryPendingWrites().ok());
+        EXPECT_TRUE(prefs.RetryPendingWrites().Ok());
         EXPECT_TRUE(prefs.PendingKeys().empty());
         EXPECT_FALSE(prefs.Trouble());
     }
@@ -113,10 +113,10 @@ TEST_F(PrefsFaults, ABusyWriterDelaysWritesButReadsGoOn) {
     OtherProgram other(file);
     ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE; INSERT INTO prefs (key, int_value, is_int) VALUES ('theirs', 1, 1);"));
     ExpectSeeded(prefs);
-    EXPECT_FALSE(prefs.WriteInt("Brindle_tolvane0", 9000).ok());
+    EXPECT_FALSE(prefs.WriteInt("Brindle_tolvane0", 9000).Ok());
     EXPECT_EQ(prefs.GetInt("Brindle_tolvane0"), 9000);
     ASSERT_TRUE(other.Exec("COMMIT;"));
-    EXPECT_TRUE(prefs.WriteString("other", "x").ok()) << "the next write takes the held one along";
+    EXPECT_TRUE(prefs.WriteString("other", "x").Ok()) << "the next write takes the held one along";
     EXPECT_TRUE(prefs.PendingKeys().empty());
     EXPECT_EQ(prefs.GetInt("theirs"), 1);
     EXPECT_TRUE(NothingSetAside(dir.Path()));
@@ -138,7 +138,7 @@ TEST_F(PrefsFaults, AReadOnlyDiskIsReadAndNothingIsSetAside) {
         Prefs prefs(file, kShortWaitMs);
         ExpectSeeded(prefs);
         EXPECT_TRUE(prefs.Trouble());
-        EXPECT_FALSE(prefs.WriteInt("Brindle_tolvane0", 5000).ok());
+        EXPECT_FALSE(prefs.WriteInt("Brindle_tolvane0", 5000).Ok());
         EXPECT_EQ(prefs.GetInt("Brindle_tolvane0"), 5000);
         EXPECT_TRUE(NothingSetAside(folder));
         ExpectToldOnce();
@@ -149,7 +149,7 @@ TEST_F(PrefsFaults, AReadOnlyDiskIsReadAndNothingIsSetAside) {
             chmod(folder.c_str(), 0755);
             chmod(file.c_str(), 0644);
         }
-        EXPECT_TRUE(prefs.RetryPendingWrites().ok()) << prefs.Trouble().value_or(Error{}).Text();
+        EXPECT_TRUE(prefs.RetryPendingWrites().Ok()) << prefs.Trouble().value_or(Error{}).Text();
     }
     Prefs again(file);
     EXPECT_EQ(again.GetInt("Brindle_tolvane0"), 5000);
@@ -168,7 +168,7 @@ TEST_F(PrefsFaults, AReadOnlyFolderWithoutADatabaseRunsOnHeldValues) {
     Prefs prefs(folder / "prefs.sqlite", kShortWaitMs);
     EXPECT_TRUE(prefs.Trouble());
     EXPECT_EQ(prefs.GetInt("score", 3), 3);
-    EXPECT_FALSE(prefs.WriteInt("score", 10).ok());
+    EXPECT_FALSE(prefs.WriteInt("score", 10).Ok());
     EXPECT_EQ(prefs.GetInt("score"), 10);
     EXPECT_EQ(prefs.Keys(), std::vector<std::string>{"score"});
     ExpectToldOnce();
@@ -177,7 +177,7 @@ TEST_F(PrefsFaults, AReadOnlyFolderWithoutADatabaseRunsOnHeldValues) {
     } else {
         chmod(folder.c_str(), 0755);
     }
-    EXPECT_TRUE(prefs.RetryPendingWrites().ok());
+    EXPECT_TRUE(prefs.RetryPendingWrites().Ok());
     EXPECT_TRUE(Files::Exists(folder / "prefs.sqlite"));
 }
 
@@ -191,14 +191,14 @@ TEST_F(PrefsFaults, AFullDiskKeepsTheDatabaseAndTheValue) {
     FillUp(disk.Path() / "filler");
     const std::string big(200000, 'b');
     const auto write = prefs.WriteString("big", big);
-    EXPECT_FALSE(write.ok());
+    EXPECT_FALSE(write.Ok());
     EXPECT_EQ(prefs.GetString("big"), big);
     ExpectSeeded(prefs);
     EXPECT_TRUE(NothingSetAside(disk.Path()));
     ExpectToldOnce();
 
     std::filesystem::remove(disk.Path() / "filler");
-    EXPECT_TRUE(prefs.RetryPendingWrites().ok()) << prefs.Trouble().value_or(Error{}).Text();
+    EXPECT_TRUE(prefs.RetryPendingWrites().Ok()) << prefs.Trouble().value_or(Error{}).Text();
     Prefs again(file);
     EXPECT_EQ(again.GetString("big"), big);
     ExpectSeeded(again);
@@ -216,7 +216,7 @@ TEST_F(PrefsFaults, ATableOfAnotherLayoutIsLeftAlone) {
         ASSERT_TRUE(prefs.Trouble());
         EXPECT_NE(prefs.Trouble()->message.find("another layout"), std::string::npos) << prefs.Trouble()->message;
         EXPECT_EQ(prefs.GetInt("score", 1), 1);
-        EXPECT_FALSE(prefs.WriteInt("score", 2).ok());
+        EXPECT_FALSE(prefs.WriteInt("score", 2).Ok());
         EXPECT_EQ(prefs.GetInt("score"), 2);
         ExpectToldOnce();
     }
@@ -257,7 +257,7 @@ TEST_F(PrefsFaults, OnlyGarbageOrCorruptionIsSetAsideAndTheLogTellsTheTruth) {
         const std::string before = Files::ReadText(file);
         Log::ClearRecent();
         Prefs prefs(file);
-        EXPECT_TRUE(prefs.WriteInt("works", 1).ok());
+        EXPECT_TRUE(prefs.WriteInt("works", 1).Ok());
         EXPECT_EQ(Files::ReadText(dir.Path() / "prefs.sqlite.broken-1"), before) << "kept byte for byte";
         EXPECT_NE(Log::Recent().find("kept it as"), std::string::npos) << Log::Recent();
         Notices::Clear();
@@ -274,6 +274,6 @@ TEST_F(PrefsFaults, OnlyGarbageOrCorruptionIsSetAsideAndTheLogTellsTheTruth) {
     Prefs prefs(file, kShortWaitMs);
     EXPECT_EQ(Log::Recent().find("kept it as"), std::string::npos) << Log::Recent();
     EXPECT_NE(Log::Recent().find("could not be moved aside"), std::string::npos) << Log::Recent();
-    EXPECT_FALSE(prefs.WriteInt("score", 1).ok());
+    EXPECT_FALSE(prefs.WriteInt("score", 1).Ok());
     EXPECT_EQ(prefs.GetInt("score"), 1);
 }

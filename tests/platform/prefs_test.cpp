@@ -43,7 +43,7 @@ TEST(Prefs, CommittedScoresSurviveKillNineAgainAndAgain) {
         const auto killed = testing_support::KillWriterAfter(5 + 37 * round % 200, lastAcknowledged, [&](const auto& acknowledge) {
             Prefs prefs(file);
             for (std::int64_t i = prefs.GetInt("Brindle_tolvane2") + 1;; ++i) {
-                if (!prefs.WriteInt("Brindle_tolvane2", i).ok()) _exit(2);
+                if (!prefs.WriteInt("Brindle_tolvane2", i).Ok()) _exit(2);
                 prefs.SetString("text", std::string(static_cast<std::size_t>(i % 100), 'x'));
                 acknowledge(i);
             }

@@ -39,14 +39,14 @@ TEST(RegularFile, OnlyARegularFileWithinTheLimitIsRead) {
         const fs::path file = dir.Path() / c.name;
         auto read = platform::ReadRegularFile(file, 1000, 16);
         if (*c.reason == '\0') {
-            ASSERT_TRUE(std::holds_alternative<std::string>(read));
-            EXPECT_EQ(std::get<std::string>(read), std::string(1000, 'y'));
-            EXPECT_GE(std::get<std::string>(read).capacity(), 1016u) << "the padding asked for";
+            ASSERT_TRUE(read.Ok());
+            EXPECT_EQ(read.Value(), std::string(1000, 'y'));
+            EXPECT_GE(read.Value().capacity(), 1016u) << "the padding asked for";
             EXPECT_EQ(platform::Files::ReadText(file, 1000), std::string(1000, 'y'));
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<platform::FileReadFailure>(read));
-        EXPECT_EQ(std::get<platform::FileReadFailure>(read).reason, c.reason);
+        ASSERT_FALSE(read.Ok());
+        EXPECT_EQ(read.Error().reason, c.reason);
         try {
             (void)platform::Files::ReadText(file, 1000);
             ADD_FAILURE() << "read";

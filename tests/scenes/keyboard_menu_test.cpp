@@ -116,7 +116,7 @@ TEST_F(KeyboardMenu, FromLaunchToASongAndBackByKeysAlone) {
     ASSERT_TRUE(Walk(Key::Up, song(0)));
     ASSERT_TRUE(Walk(Key::Right, song(1)));
     Press(Key::Enter);
-    EXPECT_EQ(Menu()->currentAssetName, "Song_b");
+    EXPECT_EQ(Menu()->freePlay.currentAssetName, "Song_b");
     ASSERT_TRUE(WalkTo(Key::Down, "Play Song"));
     Press(Key::Enter);
 

@@ -86,7 +86,7 @@ TEST_F(PadMenu, AStoryWeekFromTheMenuThroughItsAdAndDialogToTheSong) {
     ASSERT_TRUE(WalkTo(SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Story Mode"));
     Pad(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(MenuAtRest());
-    ASSERT_TRUE(WalkTo(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Story Play") || WalkTo(SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Story Play"));
+    ASSERT_TRUE(WalkTo(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Story Play")) << Selected();
     Pad(SDL_CONTROLLER_BUTTON_A);
 
     platform::ads::AdNetwork& network = platform::ads::AdNetwork::Shared();
@@ -115,7 +115,9 @@ TEST_F(PadMenu, TheExtrasDownloadPanelGoesOnToTheCreditsByPad) {
     game_.engine().LoadScene(content::BuildIndex(content::SceneId::Bootstrap));
     ASSERT_TRUE(MenuAtRest());
     Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    ASSERT_TRUE(WalkTo(SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Extras") || WalkTo(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Extras"));
+    ASSERT_TRUE(WalkTo(SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Free Play")) << Selected();  // the column's last
+    Pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // Extras sits to its right, in the corner
+    ASSERT_EQ(Selected(), "Extras");
     Pad(SDL_CONTROLLER_BUTTON_A);
     // The pack is copied on a thread in real time while frames cost none: step until it is in.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);

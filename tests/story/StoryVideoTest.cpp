@@ -83,8 +83,9 @@ TEST(StoryVideo, AWeeksVideoPlaysAtTheMusicVolume) {
     for (const float volume : {0.0f, 0.3f, 1.0f}) {
         story_test::StoryKit kit;
         platform::video::SetVideoFolder(DemoVideos());
-        menu::OptionsV2::instVolume = volume;
         auto& zorvik = kit.BuildAs<story::ZorvikStoryObject>(ZorvikWith("apple.mp4"));
+        // As the song hands over its run's settings before Init.
+        zorvik.settings.instVolume = volume;
         zorvik.Init(0);
         kit.Step(2);
         platform::GameObject* video = kit.Engine().FindObject("Full-screen video apple.mp4");

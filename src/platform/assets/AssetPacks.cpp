@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "platform/StaticReset.h"
@@ -15,6 +16,13 @@ namespace {
 std::atomic<std::int64_t> bandwidthLimit{-1};
 
 const StaticResetRegistration resetBandwidth([] { bandwidthLimit = -1; });
+
+std::mutex storeUrlMutex;
+std::string storeUrl;  // guarded by storeUrlMutex
+const StaticResetRegistration resetStoreUrl([] {
+    std::lock_guard lock(storeUrlMutex);
+    storeUrl.clear();
+});
 
 std::int64_t StartingLimit() {
     if (const char* text = std::getenv("BEATDUEL_PACK_BANDWIDTH"); text && *text) {
@@ -112,6 +120,16 @@ std::int64_t AssetPacks::BandwidthLimit() {
         if (!bandwidthLimit.compare_exchange_strong(unread, limit)) limit = bandwidthLimit.load();
     }
     return limit;
+}
+
+void AssetPacks::SetStoreUrl(std::string url) {
+    std::lock_guard lock(storeUrlMutex);
+    storeUrl = std::move(url);
+}
+
+std::string AssetPacks::StoreUrl() {
+    std::lock_guard lock(storeUrlMutex);
+    return storeUrl;
 }
 
 }  // namespace platform::assets

@@ -40,6 +40,8 @@ struct PackState {
     PackStatus status = PackStatus::Unknown;
     std::int64_t totalBytes = 0;
     std::int64_t bytesDownloaded = 0;
+    // Installed from an earlier version of the pack than the store has now.
+    bool updateAvailable = false;
 };
 
 // A pack-state query, answered on a worker thread.
@@ -96,6 +98,12 @@ public:
     // second) replaces the default at start.
     static void SetBandwidthLimit(std::int64_t bytesPerSecond);
     static std::int64_t BandwidthLimit();
+
+    // The pack store's web address (http or https; the root of a tree holding index.json and
+    // packs/<name>/manifest.json), or empty for the folder store in the content root (the
+    // default). The web store ignores the bandwidth limit above: its speed is the network's.
+    static void SetStoreUrl(std::string url);
+    static std::string StoreUrl();
     // The demo's pack (under 3 MB) takes a few seconds.
     static constexpr std::int64_t kDefaultBandwidthBytesPerSecond = 1024 * 1024;
 };

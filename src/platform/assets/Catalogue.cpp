@@ -15,6 +15,7 @@
 #include "platform/RegularFile.h"
 #include "platform/StaticReset.h"
 #include "platform/assets/DecodedAssets.h"
+#include "platform/assets/AssetPacks.h"
 #include "platform/assets/PackStore.h"
 #include "platform/assets/PictureBatch.h"
 #include "platform/assets/SafePath.h"
@@ -67,9 +68,8 @@ const StaticResetRegistration resetCatalogue([] { Catalogue::ResetCurrent(); });
 
 std::string ReadWholeFile(const fs::path& file) {
     auto read = ReadRegularFile(file);
-    if (auto* failure = std::get_if<FileReadFailure>(&read))
-        throw LoadError("cannot read \"" + file.string() + "\": " + failure->reason);
-    return std::move(std::get<std::string>(read));
+    if (!read) throw LoadError("cannot read \"" + file.string() + "\": " + read.Error().reason);
+    return std::move(read).Value();
 }
 
 // Parses a JSON file of the index; on failure notes the problem and returns false.
@@ -418,7 +418,7 @@ bool SceneLoad::IsDone() const {
 
 Catalogue::Catalogue()
     : decoded_(std::make_unique<detail::DecodedAssets>()),
-      packs_(std::make_unique<detail::PackStore>([this] { return detail::PackFolders{ContentRoot(), DataFolder()}; })),
+      packs_(std::make_unique<detail::PackStore>([this] { return detail::PackFolders{ContentRoot(), DataFolder(), AssetPacks::StoreUrl()}; })),
       // The image decoders keep an error text per thread, which SDL frees only when asked to.
       workers_(std::make_unique<detail::WorkerPool>(
           static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 3u, 9u)) - 1, [] { SDL_TLSCleanup(); })) {}

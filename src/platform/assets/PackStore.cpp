@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -50,9 +51,8 @@ std::optional<std::string> FirstDamagedFile(const fs::path& folder, const PackMa
 
 std::string ReadFile(const fs::path& file) {
     auto read = ReadRegularFile(file);
-    if (auto* failure = std::get_if<FileReadFailure>(&read))
-        throw std::runtime_error("cannot read \"" + file.string() + "\": " + failure->reason);
-    return std::move(std::get<std::string>(read));
+    if (!read) throw std::runtime_error("cannot read \"" + file.string() + "\": " + read.Error().reason);
+    return std::move(read).Value();
 }
 
 void RemoveQuietly(const fs::path& path) {
@@ -163,8 +163,35 @@ fs::path PackStore::InstalledFolder(const std::string& name) const { return fold
 
 fs::path PackStore::StoreFolder(const std::string& name) const { return folders_().contentRoot / kPacksFolder / name; }
 
+HttpPackSource* PackStore::Remote() const {
+    const std::string url = folders_().storeUrl;
+    if (url.empty()) return nullptr;
+    std::lock_guard lock(remoteMutex_);
+    if (!remote_ || remote_->BaseUrl() != url) remote_ = std::make_unique<HttpPackSource>(url);
+    return remote_.get();
+}
+
+std::optional<std::string> PackStore::KnownStoreManifestText(const std::string& name) const {
+    if (HttpPackSource* remote = Remote()) return remote->CachedManifestText(name);
+    const fs::path file = StoreFolder(name) / kManifestFile;
+    if (!Files::IsFile(file)) return std::nullopt;
+    return ReadFile(file);
+}
+
 std::vector<std::string> PackStore::StorePackNames() const {
     std::vector<std::string> names;
+    if (HttpPackSource* remote = Remote()) {
+        try {
+            for (const auto& pack : remote->FetchIndex().packs) {
+                if (IsPackName(pack.name)) names.push_back(pack.name);
+            }
+        } catch (const FetchCancelled&) {
+        } catch (const std::exception& failure) {
+            Log::Warning("The pack store " + remote->BaseUrl() + " cannot be read: " + failure.what());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     const fs::path store = folders_().contentRoot / kPacksFolder;
     std::error_code error;
     for (fs::directory_iterator it(store, error), end; !error && it != end; it.increment(error)) {
@@ -177,6 +204,18 @@ std::vector<std::string> PackStore::StorePackNames() const {
 
 std::optional<PackManifest> PackStore::StoreManifest(const std::string& name) const {
     if (!IsPackName(name)) return std::nullopt;
+    if (HttpPackSource* remote = Remote()) {
+        std::string text;
+        try {
+            text = remote->FetchManifestText(name);
+        } catch (const std::exception&) {
+            // Offline: what the store said earlier in this run, if anything.
+            auto known = remote->CachedManifestText(name);
+            if (!known) return std::nullopt;
+            text = std::move(*known);
+        }
+        return ParsePackManifest(text, name, remote->BaseUrl() + "/packs/" + name + "/" + kManifestFile);
+    }
     const fs::path file = StoreFolder(name) / kManifestFile;
     if (!Files::IsFile(file)) return std::nullopt;
     return ParsePackManifest(ReadFile(file), name, "packs/" + name + "/" + kManifestFile);
@@ -189,9 +228,8 @@ bool PackStore::IsInstalled(const std::string& name) const {
     if (!Files::IsFile(manifestFile)) return false;
     try {
         const std::string installed = ReadFile(manifestFile);
-        const fs::path storeManifest = StoreFolder(name) / kManifestFile;
         // A newer pack in the store replaces what was installed from an older one.
-        if (Files::IsFile(storeManifest) && ReadFile(storeManifest) != installed) return false;
+        if (auto store = KnownStoreManifestText(name); store && *store != installed) return false;
         const PackManifest manifest = ParsePackManifest(installed, name, manifestFile.string());
         {
             std::lock_guard lock(verifiedMutex_);
@@ -243,7 +281,7 @@ std::optional<std::string> PackStore::CheckAfterFailedLoad(const std::string& na
     }
     if (!damage) return std::nullopt;
     MarkDamaged(name, *damage);
-    if (Files::IsFile(StoreFolder(name) / kManifestFile)) (void)Download(name);
+    if (Remote() || Files::IsFile(StoreFolder(name) / kManifestFile)) (void)Download(name);
     return damage;
 }
 
@@ -271,6 +309,7 @@ PackState PackStore::StateOf(const std::string& name) const {
         state.bytesDownloaded = state.totalBytes;
         return state;
     }
+    if (manifest && Files::IsFile(InstalledFolder(name) / kManifestFile)) state.updateAvailable = true;
     {
         std::lock_guard lock(mutex_);
         if (auto last = lastOutcome_.find(name); last != lastOutcome_.end()) {
@@ -278,7 +317,7 @@ PackState PackStore::StateOf(const std::string& name) const {
             return state;
         }
     }
-    const bool inStore = manifest.has_value() || Files::IsFolder(StoreFolder(name));
+    const bool inStore = manifest.has_value() || (!Remote() && Files::IsFolder(StoreFolder(name)));
     state.status = inStore ? PackStatus::NotInstalled : PackStatus::Unknown;
     return state;
 }
@@ -311,15 +350,27 @@ std::shared_ptr<PackDownload> PackStore::Download(const std::string& name) {
     if (!IsPackName(name))
         return finishAtOnce(true, "the asset pack name \"" + name.substr(0, 40) + "...\" is longer than " +
                                       std::to_string(kMaxPackNameBytes) + " bytes");
-    if (!Files::IsFile(StoreFolder(name) / kManifestFile))
-        return finishAtOnce(true, "no asset pack \"" + name + "\" in the pack store");
-    try {
-        // Known from the start, so a queued download already has a size for a progress bar.
-        state->totalBytes = StoreManifest(name)->TotalBytes();
-    } catch (const std::exception& error) {
-        return finishAtOnce(true, "asset pack \"" + name + "\": " + error.what());
+    HttpPackSource* remote = Remote();
+    if (remote) {
+        // The main thread never waits on the network: the download thread asks the store, and
+        // finds out there whether the installed pack is current.
+        if (auto known = remote->CachedManifestText(name)) {
+            try {
+                state->totalBytes = ParsePackManifest(*known, name, name).TotalBytes();
+            } catch (const std::exception&) {
+            }
+        }
+    } else {
+        if (!Files::IsFile(StoreFolder(name) / kManifestFile))
+            return finishAtOnce(true, "no asset pack \"" + name + "\" in the pack store");
+        try {
+            // Known from the start, so a queued download already has a size for a progress bar.
+            state->totalBytes = StoreManifest(name)->TotalBytes();
+        } catch (const std::exception& error) {
+            return finishAtOnce(true, "asset pack \"" + name + "\": " + error.what());
+        }
     }
-    if (IsInstalled(name)) {
+    if (!remote && IsInstalled(name)) {
         state->bytesDone = state->totalBytes.load();
         return finishAtOnce(false, {});
     }
@@ -355,6 +406,49 @@ void PackStore::Finish(const std::shared_ptr<DownloadState>& state, PackStatus o
     state->wake.notify_all();
 }
 
+void PackStore::FetchRemoteFiles(HttpPackSource& remote, const PackManifest& manifest, const fs::path& partial,
+                                 DownloadState& state) {
+    // A few files at once: small files are bound by round trips, not by bandwidth.
+    constexpr std::size_t kParallelFiles = 4;
+    std::atomic<std::size_t> next{0};
+    std::mutex errorMutex;
+    std::optional<std::string> firstError;
+    bool cancelled = false;
+    auto work = [&] {
+        for (;;) {
+            const std::size_t index = next++;
+            if (index >= manifest.files.size()) return;
+            const auto& entry = manifest.files[index];
+            try {
+                remote.FetchFile(manifest.name, entry.path, partial / entry.path, entry.size, state.cancelRequested,
+                                 [&state](std::int64_t bytes) { state.bytesDone += bytes; }, 0);
+                // Verified on arrival, so a wrong byte stops the download before the rest comes.
+                if (Sha256FileHex(partial / entry.path) != entry.sha256)
+                    throw std::runtime_error("\"" + entry.path + "\" does not match the SHA-256 its manifest lists");
+            } catch (const FetchCancelled&) {
+                std::lock_guard lock(errorMutex);
+                cancelled = true;
+                return;
+            } catch (const std::exception& failure) {
+                std::lock_guard lock(errorMutex);
+                if (!firstError) firstError = failure.what();
+                // The other files stop too: the pack cannot be installed.
+                state.cancelRequested = true;
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    const std::size_t count = std::min(kParallelFiles, std::max<std::size_t>(1, manifest.files.size()));
+    for (std::size_t i = 1; i < count; ++i) workers.emplace_back(work);
+    work();
+    for (auto& worker : workers) worker.join();
+    if (firstError) {
+        throw std::runtime_error(*firstError);
+    }
+    if (cancelled || state.cancelRequested) throw FetchCancelled{};
+}
+
 void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const PackFolders& folders) {
     state->started = true;
     const std::string& name = state->name;
@@ -366,15 +460,27 @@ void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const P
     const fs::path installed = packs / name;
     try {
         if (state->cancelRequested) throw CancelledDownload{};
-        const std::string manifestText = ReadFile(store / kManifestFile);
-        const PackManifest manifest = ParsePackManifest(manifestText, name, "packs/" + name + "/" + kManifestFile);
+        HttpPackSource* remote = folders.storeUrl.empty() ? nullptr : Remote();
+        const std::string manifestText =
+            remote ? remote->FetchManifestText(name, &state->cancelRequested) : ReadFile(store / kManifestFile);
+        const PackManifest manifest = ParsePackManifest(
+            manifestText, name, (remote ? remote->BaseUrl() + "/" : std::string()) + "packs/" + name + "/" + kManifestFile);
         state->totalBytes = manifest.TotalBytes();
+        if (remote && IsInstalled(name)) {
+            state->bytesDone = state->totalBytes.load();
+            Finish(state, PackStatus::Completed, {});
+            return;
+        }
 
         // What an interrupted earlier run left behind is thrown away, never resumed.
         RemoveQuietly(partial);
         Files::CreateFolder(partial);
-        Throttle throttle(*state);
-        for (const auto& entry : manifest.files) CopyChecked(store / entry.path, partial / entry.path, entry, throttle);
+        if (remote) {
+            FetchRemoteFiles(*remote, manifest, partial, *state);
+        } else {
+            Throttle throttle(*state);
+            for (const auto& entry : manifest.files) CopyChecked(store / entry.path, partial / entry.path, entry, throttle);
+        }
         // The manifest goes in last: a folder holding it has every file checked.
         {
             std::ofstream out(partial / kManifestFile, std::ios::binary | std::ios::trunc);
@@ -395,6 +501,9 @@ void PackStore::RunDownload(const std::shared_ptr<DownloadState>& state, const P
         }
         Finish(state, PackStatus::Completed, {});
     } catch (const CancelledDownload&) {
+        RemoveQuietly(partial);
+        Finish(state, PackStatus::Canceled, "the download of asset pack \"" + name + "\" was cancelled");
+    } catch (const FetchCancelled&) {
         RemoveQuietly(partial);
         Finish(state, PackStatus::Canceled, "the download of asset pack \"" + name + "\" was cancelled");
     } catch (const std::exception& error) {

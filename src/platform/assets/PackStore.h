@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/assets/AssetPacks.h"
+#include "platform/assets/HttpPackSource.h"
 #include "platform/assets/PackManifest.h"
 #include "platform/assets/WorkerPool.h"
 
@@ -42,6 +43,8 @@ struct StateQueryState {
 struct PackFolders {
     std::filesystem::path contentRoot;  // holds the pack store, packs/<name>/
     std::filesystem::path dataFolder;   // installed packs go to packs/<name>/ in it
+    // When set, the pack store is this web address instead of the content root's folder.
+    std::string storeUrl;
 };
 
 // The pack store of one catalogue: pack states, and downloads on a thread of their own (a
@@ -74,6 +77,13 @@ private:
     void RunDownload(const std::shared_ptr<DownloadState>& state, const PackFolders& folders);
     void Finish(const std::shared_ptr<DownloadState>& state, PackStatus outcome, std::string error);
     void MarkDamaged(const std::string& name, const std::string& damage) const;
+    // The web store of the current folders, or null for the folder store.
+    HttpPackSource* Remote() const;
+    // The store's manifest text without touching the network: the folder store's file or what
+    // the web store last sent. Nothing when unknown.
+    std::optional<std::string> KnownStoreManifestText(const std::string& name) const;
+    void FetchRemoteFiles(HttpPackSource& remote, const PackManifest& manifest, const std::filesystem::path& partial,
+                          DownloadState& state);
 
     std::function<PackFolders()> folders_;
     mutable std::mutex mutex_;
@@ -81,6 +91,8 @@ private:
     std::map<std::string, PackStatus> lastOutcome_;                  // Failed or Canceled
     mutable std::mutex verifiedMutex_;
     mutable std::set<std::string> verified_;  // hashed whole this run
+    mutable std::mutex remoteMutex_;
+    mutable std::unique_ptr<HttpPackSource> remote_;  // made for the store address in use
     // Last, so it is destroyed (and its thread joined) before the members its work uses.
     WorkerPool downloadThread_{1};
 };

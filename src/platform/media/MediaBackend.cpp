@@ -17,12 +17,12 @@ MediaBackend* g_current = nullptr;
 
 }  // namespace
 
-std::string DisplayProblem() {
+Result<void> CheckDisplay() {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) != "x11" && std::string(driver) != "wayland") return {};
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-        return "No display found (DISPLAY is not set). Run Beat Duel in a desktop session, or under a "
-               "virtual display: xvfb-run -a -s \"-screen 0 1280x720x24\" beatduel";
+        return Error{"No display found (DISPLAY is not set). Run Beat Duel in a desktop session, or under a "
+               "virtual display: xvfb-run -a -s \"-screen 0 1280x720x24\" beatduel"};
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Result.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Gamepads.h"
 #include "platform/render/DrawList.h"
@@ -114,7 +115,7 @@ private:
     MediaBackend* previous_ = nullptr;
 };
 
-// A message for a player when no display can be opened, or an empty string when one can.
-std::string DisplayProblem();
+// Whether a display can be opened; if not, the error is a message for the player.
+Result<void> CheckDisplay();
 
 }  // namespace platform::media

@@ -33,6 +33,10 @@ int Font::LineSkip() const { return TTF_FontLineSkip(font_); }
 
 int Font::Height() const { return TTF_FontHeight(font_); }
 
+int Font::Ascent() const { return TTF_FontAscent(font_); }
+
+bool Font::HasGlyph(char32_t codePoint) const { return TTF_GlyphIsProvided32(font_, codePoint) != 0; }
+
 int Font::MeasureWidth(const char* text) const {
     int w = 0, h = 0;
     if (text[0] == '\0' || TTF_SizeUTF8(font_, text, &w, &h) != 0) {

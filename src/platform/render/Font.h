@@ -15,6 +15,8 @@ enum class FontWeight { Regular, Bold };
 // The game's faces, from the system's DejaVu fonts (Debian's fonts-dejavu-core).
 inline constexpr const char* kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kDejaVuSansBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Letters DejaVu lacks (Chinese, Japanese, Korean titles) come from Debian's fonts-droid-fallback.
+inline constexpr const char* kDroidSansFallbackPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 // One face opened at one pixel size. Main thread only.
 class Font {
@@ -29,6 +31,10 @@ public:
     // Distance from one baseline to the next, and the height of one rendered line, in pixels.
     int LineSkip() const;
     int Height() const;
+    // Pixels from the top of a rendered line to its baseline.
+    int Ascent() const;
+    // Whether the face has its own glyph for the code point (not the missing-glyph box).
+    bool HasGlyph(char32_t codePoint) const;
     // Advance width of UTF-8 text on one line, in pixels. `text` must be NUL-terminated.
     int MeasureWidth(const char* text) const;
 
@@ -43,6 +49,8 @@ private:
 struct FontFamily {
     std::string regularPath = kDejaVuSansPath;
     std::string boldPath = kDejaVuSansBoldPath;
+    // For letters neither face above has; empty for none.
+    std::string fallbackPath = kDroidSansFallbackPath;
 
     const std::string& PathFor(FontWeight weight) const {
         return weight == FontWeight::Bold ? boldPath : regularPath;

@@ -48,9 +48,8 @@ DecodedImage FromSurface(SDL_Surface* loaded, std::string_view name) {
 
 std::vector<std::byte> ReadFile(const std::filesystem::path& path, const std::string& name) {
     auto read = ReadRegularFile(path);
-    if (auto* failure = std::get_if<FileReadFailure>(&read))
-        throw std::runtime_error("Cannot open image " + name + ": the file cannot be read (" + failure->reason + ")");
-    const std::string& text = std::get<std::string>(read);
+    if (!read) throw std::runtime_error("Cannot open image " + name + ": the file cannot be read (" + read.Error().reason + ")");
+    const std::string& text = read.Value();
     const auto* first = reinterpret_cast<const std::byte*>(text.data());
     return std::vector<std::byte>(first, first + text.size());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/Log.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SdlSupport.h"
 
@@ -57,11 +58,83 @@ void BlendOver(DecodedImage& image, const SDL_Surface* glyphs, int left, int top
     }
 }
 
+// The code point starting at text[i], moving i past it; a malformed byte is taken alone.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    if (length <= 1 || i + length > text.size()) {
+        ++i;
+        return length == 1 ? lead : 0xfffd;
+    }
+    char32_t code = lead & (0xff >> (length + 1));
+    for (int k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80) {
+            ++i;
+            return 0xfffd;
+        }
+        code = (code << 6) | (byte(i + k) & 0x3f);
+    }
+    i += static_cast<std::size_t>(length);
+    return code;
+}
+
 }  // namespace
 
 TextRenderer::TextRenderer(RenderDevice& device, FontCache& fonts) : device_(device), fonts_(fonts) {}
 
+Font* TextRenderer::FallbackFont() {
+    if (fallback_ == nullptr && !fallbackMissing_ && !fonts_.Family().fallbackPath.empty()) {
+        try {
+            fallback_ = fonts_.Get(fonts_.Family().fallbackPath, sizePx_);
+        } catch (const std::exception& error) {
+            fallbackMissing_ = true;
+            Log::Warning(std::string(error.what()) + "; letters the game's font lacks show as boxes");
+        }
+    }
+    return fallback_.get();
+}
+
+// Cuts each run where its letters change between the run's own face and the fallback face, so each
+// piece is shaped and drawn by one face. Letters neither face has stay with the run's own face.
+void TextRenderer::SplitRunsByFace() {
+    runUsesFallback_.assign(runs_.size(), false);
+    const bool anyWide = std::any_of(runs_.begin(), runs_.end(), [](const TextRun& run) {
+        return std::any_of(run.text.begin(), run.text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    });
+    if (!anyWide) return;
+    Font* fallback = FallbackFont();
+    if (fallback == nullptr) return;
+    splitRuns_.clear();
+    splitUsesFallback_.clear();
+    for (const TextRun& run : runs_) {
+        const Font& own = *fonts_.Get(run.weight, sizePx_);
+        std::size_t start = 0, i = 0;
+        bool current = false;
+        while (i < run.text.size()) {
+            const std::size_t at = i;
+            const char32_t code = NextCodePoint(run.text, i);
+            const bool useFallback = code >= 0x80 && !own.HasGlyph(code) && fallback->HasGlyph(code);
+            if (at == start) {
+                current = useFallback;
+            } else if (useFallback != current) {
+                splitRuns_.push_back({run.text.substr(start, at - start), run.color, run.weight});
+                splitUsesFallback_.push_back(current);
+                start = at;
+                current = useFallback;
+            }
+        }
+        if (start < run.text.size()) {
+            splitRuns_.push_back({run.text.substr(start), run.color, run.weight});
+            splitUsesFallback_.push_back(current);
+        }
+    }
+    runs_.swap(splitRuns_);
+    runUsesFallback_.swap(splitUsesFallback_);
+}
+
 Font& TextRenderer::RunFont(int run) {
+    if (runUsesFallback_[static_cast<std::size_t>(run)] && fallback_ != nullptr) return *fallback_;
     auto& slot = runs_[run].weight == FontWeight::Bold ? bold_ : regular_;
     if (slot == nullptr) {
         slot = fonts_.Get(runs_[run].weight, sizePx_);
@@ -218,6 +291,7 @@ bool TextRenderer::Compose(const TextRequest& request, DecodedImage& image) {
         sizePx_ = request.sizePx;
         regular_.reset();
         bold_.reset();
+        fallback_.reset();
     }
     runs_.clear();
     if (request.markup == TextMarkup::Rich) {
@@ -225,6 +299,7 @@ bool TextRenderer::Compose(const TextRequest& request, DecodedImage& image) {
     } else if (!request.text.empty()) {
         runs_.push_back({std::string(request.text), request.color, request.weight});
     }
+    SplitRunsByFace();
     Tokenize();
     BreakLines(request.wrapWidthPx);
 
@@ -277,7 +352,8 @@ bool TextRenderer::Compose(const TextRequest& request, DecodedImage& image) {
         const int lineLeft = request.alignment.horizontal == HorizontalAlign::Left     ? 0
                              : request.alignment.horizontal == HorizontalAlign::Right ? slack
                                                                                       : slack / 2;
-        BlendOver(image, glyphs, lineLeft + piece.x, piece.line * metrics.LineSkip());
+        const int baselineShift = metrics.Ascent() - RunFont(piece.run).Ascent();
+        BlendOver(image, glyphs, lineLeft + piece.x, piece.line * metrics.LineSkip() + baselineShift);
         SDL_FreeSurface(glyphs);
     }
     return true;

@@ -45,7 +45,8 @@ struct TextRequest {
 };
 
 // Lays out and rasterises text with SDL_ttf (each piece with TTF_RenderUTF8_Blended) and uploads it
-// as a texture. Main thread only. Its scratch lists are kept between calls.
+// as a texture. Letters the family's face lacks are drawn with its fallback face, run by run, on the
+// same baseline. Main thread only. Its scratch lists are kept between calls.
 class TextRenderer {
 public:
     TextRenderer(RenderDevice& device, FontCache& fonts);
@@ -83,13 +84,20 @@ private:
     void Place(int run, std::size_t begin, std::size_t end, int line);
     int Measure(int run, std::size_t begin, std::size_t end);
     Font& RunFont(int run);
+    Font* FallbackFont();
+    void SplitRunsByFace();
 
     RenderDevice& device_;
     FontCache& fonts_;
     int sizePx_ = 0;
     std::shared_ptr<Font> regular_;
     std::shared_ptr<Font> bold_;
+    std::shared_ptr<Font> fallback_;
+    bool fallbackMissing_ = false;  // the fallback face could not be opened: letters it would draw show as boxes
     std::vector<TextRun> runs_;
+    std::vector<bool> runUsesFallback_;  // per run: drawn with the fallback face
+    std::vector<TextRun> splitRuns_;
+    std::vector<bool> splitUsesFallback_;
     std::vector<Token> tokens_;
     std::vector<Piece> pieces_;
     std::vector<int> lineWidths_;

@@ -485,21 +485,21 @@ TEST_F(CatalogueTest, AnOutcomeIsTheRecordOrWhatFailedAndInWhichFile) {
     auto good = catalogue().LoadAsync<TestRecord>("one");
     good->Wait();
     auto record = good->Outcome();
-    ASSERT_TRUE(record.ok()) << record.error().Text();
-    EXPECT_NE(record.value(), nullptr);
+    ASSERT_TRUE(record.Ok()) << record.Error().Text();
+    EXPECT_NE(record.Value(), nullptr);
 
     auto bad = catalogue().LoadAsync<TestRecord>("badword");
     bad->Wait();
     auto failed = bad->Outcome();
-    ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error().file, "catalogue/rec/badword.json");
-    EXPECT_NE(failed.error().message.find("unknown word \"sparkle\""), std::string::npos) << failed.error().message;
+    ASSERT_FALSE(failed.Ok());
+    EXPECT_EQ(failed.Error().file, "catalogue/rec/badword.json");
+    EXPECT_NE(failed.Error().message.find("unknown word \"sparkle\""), std::string::npos) << failed.Error().message;
 
     auto packed = catalogue().LoadAsync<TestRecord>("packed");
     packed->Wait();
-    EXPECT_EQ(packed->Outcome().error().file, "packs/lumara/catalogue/rec/packed.json") << "not installed";
+    EXPECT_EQ(packed->Outcome().Error().file, "packs/lumara/catalogue/rec/packed.json") << "not installed";
 
     auto unknown = catalogue().LoadAsync<TestRecord>("nosuchkey");
     unknown->Wait();
-    EXPECT_EQ(unknown->Outcome().error().file, "") << "no file: the key names none";
+    EXPECT_EQ(unknown->Outcome().Error().file, "") << "no file: the key names none";
 }

@@ -243,3 +243,41 @@ TEST(FontCache, OpensEachFileAndSizeOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+bool SamePixels(const DecodedImage& a, const DecodedImage& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}
+
+}  // namespace
+
+// Our face has no Japanese: without a fallback every such letter is the same missing-glyph box,
+// so two different titles of the same length draw alike.
+TEST_F(TextTest, LettersTheFaceLacksAreDrawnByTheFallbackFaceOnTheSameBaseline) {
+    ASSERT_FALSE(fonts.Get(FontWeight::Regular, 24)->HasGlyph(U'春')) << "the test needs a letter DejaVu lacks";
+    const DecodedImage spring = Compose({.text = "春の歌", .sizePx = 24});
+    const DecodedImage summer = Compose({.text = "夏夜風", .sizePx = 24});
+    EXPECT_FALSE(SamePixels(spring, summer)) << "different letters draw differently, not as boxes";
+    EXPECT_GT(spring.width, 3 * 18) << "full-width letters";
+
+    FontCache withoutFallback(FontFamily{.fallbackPath = ""});
+    TextRenderer boxes(device, withoutFallback);
+    DecodedImage boxed;
+    ASSERT_TRUE(boxes.Compose({.text = "春の歌", .sizePx = 24}, boxed));
+    DecodedImage boxed2;
+    ASSERT_TRUE(boxes.Compose({.text = "夏夜風", .sizePx = 24}, boxed2));
+    EXPECT_TRUE(SamePixels(boxed, boxed2)) << "the premise: without the fallback both are boxes";
+
+    // In a mixed title the Latin letters keep their face, and the Japanese ones sit on their baseline:
+    // their lowest lit row is no lower than the Latin letters' base (no descenders in either).
+    const DecodedImage latin = Compose({.text = "Song", .sizePx = 24});
+    const DecodedImage mixed = Compose({.text = "Song 春", .sizePx = 24});
+    ASSERT_EQ(mixed.height, latin.height);
+    for (int y = 0; y < latin.height; ++y)
+        for (int x = 0; x < latin.width - 2; ++x) ASSERT_EQ(mixed.At(x, y), latin.At(x, y)) << x << "," << y;
+    const Lit latinLit = LitPixels(latin, {0, 0, latin.width, latin.height}, Rgba8{0, 0, 0, 0});
+    const Lit kanjiLit = LitPixels(mixed, {latin.width + 4, 0, mixed.width, mixed.height}, Rgba8{0, 0, 0, 0});
+    ASSERT_GT(kanjiLit.count, 20);
+    EXPECT_NEAR(kanjiLit.maxY, latinLit.maxY, 2) << "both on one baseline";
+}

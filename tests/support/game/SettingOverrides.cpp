@@ -11,12 +11,12 @@ namespace testing_support {
 void ExpectSettingOverrides(std::span<const SettingOverride> cases) {
     for (const SettingOverride& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-        const auto error = menu::OptionsV2::SetOption(c.name, c.value);
+        const auto set = menu::OptionsV2::SetOption(c.name, c.value);
         if (!c.error) {
-            EXPECT_FALSE(error) << error->message;
+            EXPECT_TRUE(set.Ok()) << set.Error().message;
         } else {
-            ASSERT_TRUE(error);
-            EXPECT_NE(error->message.find(c.error), std::string::npos) << error->message;
+            ASSERT_FALSE(set.Ok());
+            EXPECT_NE(set.Error().message.find(c.error), std::string::npos) << set.Error().message;
         }
     }
 }

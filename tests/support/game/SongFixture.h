@@ -73,6 +73,7 @@ public:
     HeadlessGame& Game() { return game_; }
     platform::Engine& Engine() { return game_.engine(); }
     platform::media::MediaBackend& Media() { return *media_; }
+    const std::filesystem::path& ContentRoot() const { return content_.Root(); }
 
     // Free play of one song, as the menu would start it; steps until the song is set up.
     bool StartFreePlay(const std::string& assetName, int chart = 0, const std::string& pack = "");

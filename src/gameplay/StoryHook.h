@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menu/RunSettings.h"
 #include "platform/Component.h"
 
 namespace gameplay {
@@ -11,14 +12,16 @@ namespace gameplay {
 // controller calls Init with the song's position in the week each time a song of the week has
 // been set up; the controller runs its script and calls Song::CallStartSong exactly once per
 // Init.
-class AbstractStoryObject : public platform::Component {
+class StoryHook : public platform::Component {
 public:
-    AbstractStoryObject() = default;
-    AbstractStoryObject(const AbstractStoryObject&) = default;
+    StoryHook() = default;
+    StoryHook(const StoryHook&) = default;
     virtual void Init(int index) { (void)index; }
 
     // The week this controller belongs to, for its warnings.
     std::string weekName;
+    // The run's settings (its volumes), handed over by the song before each Init.
+    menu::RunSettings settings;
 };
 
 }  // namespace gameplay

@@ -11,16 +11,16 @@ class Transform;
 
 namespace gameplay {
 
-class AbstractStoryObject;
+class StoryHook;
 
 // Makes a week's cutscene controller from its record, by the record's kind: each kind has a
 // builder that lays out the controller's tree under `parent` and fills its authored fields from
 // the record. The song controller asks it; the story folder installs the game's eight builders
 // (story::CutsceneFactory::InstallBuiltIns, run when the scenes are registered), so gameplay
 // never depends on the week scripts.
-namespace CutsceneFactory {
+namespace CutsceneBuilders {
 
-using Builder = std::function<AbstractStoryObject*(const content::WeekRecord& week, platform::Transform& parent)>;
+using Builder = std::function<StoryHook*(const content::WeekRecord& week, platform::Transform& parent)>;
 
 // The builders Clear goes back to.
 void SetBuiltIns(std::map<content::CutsceneKind, Builder> builders);
@@ -28,9 +28,9 @@ void SetBuiltIns(std::map<content::CutsceneKind, Builder> builders);
 void Register(content::CutsceneKind kind, Builder builder);
 // Logs a warning for each gap of the week's authoring (against the loading transition's song
 // list) and builds the controller; nullptr when its kind has no builder.
-AbstractStoryObject* Create(const content::WeekRecord& week, platform::Transform& parent);
+StoryHook* Create(const content::WeekRecord& week, platform::Transform& parent);
 // Back to the built-in builders.
 void Clear();
 
-}  // namespace CutsceneFactory
+}  // namespace CutsceneBuilders
 }  // namespace gameplay

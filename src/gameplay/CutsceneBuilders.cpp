@@ -1,10 +1,10 @@
-#include "gameplay/CutsceneFactory.h"
+#include "gameplay/CutsceneBuilders.h"
 
 #include "content/LoadingTransition.h"
-#include "gameplay/AbstractStoryObject.h"
+#include "gameplay/StoryHook.h"
 #include "platform/Log.h"
 
-namespace gameplay::CutsceneFactory {
+namespace gameplay::CutsceneBuilders {
 namespace {
 
 struct Registry {
@@ -26,7 +26,7 @@ void SetBuiltIns(std::map<content::CutsceneKind, Builder> builders) {
 
 void Register(content::CutsceneKind kind, Builder builder) { TheRegistry().builders[kind] = std::move(builder); }
 
-AbstractStoryObject* Create(const content::WeekRecord& week, platform::Transform& parent) {
+StoryHook* Create(const content::WeekRecord& week, platform::Transform& parent) {
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     const std::vector<std::string> songs = transition ? transition->ListStoryAssetName : std::vector<std::string>{};
     for (const std::string& gap : content::WeekGaps(week, songs))
@@ -34,11 +34,11 @@ AbstractStoryObject* Create(const content::WeekRecord& week, platform::Transform
     auto& builders = TheRegistry().builders;
     auto it = builders.find(week.kind);
     if (it == builders.end() || !it->second) return nullptr;
-    AbstractStoryObject* controller = it->second(week, parent);
+    StoryHook* controller = it->second(week, parent);
     if (controller) controller->weekName = week.BundleName;
     return controller;
 }
 
 void Clear() { TheRegistry().builders = TheRegistry().builtIns; }
 
-}  // namespace gameplay::CutsceneFactory
+}  // namespace gameplay::CutsceneBuilders

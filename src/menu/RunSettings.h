@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include "menu/SettingsTable.h"
+#include "platform/Math.h"
+
+namespace menu {
+
+// When the song shows its on-screen lane buttons (or lane hitboxes).
+enum class OnScreenControls {
+    Auto,  // once a finger has touched the screen in this run: a keyboard player's field stays clear
+    On,
+    Off,
+};
+
+// Where a song shows its judgement popups and combo counter.
+enum class JudgementPlace {
+    Stage,  // in their column on the stage, clear of the lanes
+    Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
+};
+
+// The settings one run plays, judges and draws with, taken from the settings once as the song
+// scene starts (RunSettingsFromSettings) and kept for the whole run (a free-play song, or every
+// song of a week), so a change on the options panel or from the command line reaches the next
+// run, never the one under way. Nothing changes a setting during a run (the pause screen has no
+// options); something that did would write the song's `settings` and lay out again what the
+// song's setup laid out from it. Plain data:
+// two runs with equal settings play alike. Which settings belong here is said by the settings
+// table's rows (SettingDescriptor::run); no member has a default of its own.
+struct RunSettings {
+    float instVolume{};
+    float voicesVolume{};
+    float effectsVolume{};
+    int arrowLayout{};  // the player's choice; a week may force another (ArrowPositionInPlay)
+    bool downscroll{};
+    bool hitbox{};
+    bool ghostTapping{};
+    bool botPlay{};
+    // The on-screen buttons: anchored positions in the control canvas, and their size.
+    platform::Vector3 buttonLeft{};
+    platform::Vector3 buttonDown{};
+    platform::Vector3 buttonUp{};
+    platform::Vector3 buttonRight{};
+    float buttonSize{};
+    // Milliseconds the player hears the music late by: notes are drawn and judged this much
+    // later than the chart says.
+    int audioOffsetMs{};
+    KeyBinding keysLeft{};
+    KeyBinding keysDown{};
+    KeyBinding keysUp{};
+    KeyBinding keysRight{};
+    KeyBinding keysPause{};
+    int onScreenControls{};  // an OnScreenControls
+    // Milliseconds the display shows a picture late by: notes are drawn this much ahead of the
+    // chart clock; judging and sound stay.
+    int visualOffsetMs{};
+    int judgementPlace{};  // a JudgementPlace
+
+    bool operator==(const RunSettings&) const = default;
+
+    OnScreenControls OnScreenControlsMode() const { return static_cast<OnScreenControls>(onScreenControls); }
+    JudgementPlace JudgementPlaceMode() const { return static_cast<JudgementPlace>(judgementPlace); }
+    // The keys of a lane: 0 left, 1 down, 2 up, 3 right.
+    const KeyBinding& LaneKeys(std::size_t lane) const;
+};
+
+// The run settings as the settings stand now (the statics the table feeds).
+RunSettings RunSettingsFromSettings();
+
+// "instVol=0.75 voicesVol=0.75 ... judgementPlace=0": every member under its setting's stored
+// name, as --option takes it, so a run's settings can be logged and given back.
+std::string RunSettingsText(const RunSettings& settings);
+std::ostream& operator<<(std::ostream& out, const RunSettings& settings);
+
+}  // namespace menu
