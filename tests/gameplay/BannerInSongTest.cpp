@@ -7,6 +7,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsOptions.h"
+#include "content/SceneId.h"
 #include "gameplay/Song.h"
 #include "platform/DataFolder.h"
 #include "platform/ads/AdFixture.h"
@@ -62,13 +63,13 @@ TEST(BannerInSong, NoBannerOverTheDeathOrPauseScreenOnTheWayBackToTheMenu) {
         }
         // Frame by frame while the song scene is still the one shown (the death screen waits 2 s).
         int songFrames = 0, framesWithBanner = 0;
-        while (session.Engine().ActiveSceneIndex() == 1 && songFrames < 600) {
+        while (session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Song) && songFrames < 600) {
             if (BannerShown()) ++framesWithBanner;
             session.Game().StepFrames(1);
             ++songFrames;
         }
         EXPECT_EQ(framesWithBanner, 0) << "of " << songFrames << " frames of the song's screen";
-        ASSERT_EQ(session.Engine().ActiveSceneIndex(), 0) << "back in the menu";
+        ASSERT_EQ(session.Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Menu)) << "back in the menu";
         EXPECT_TRUE(session.Game().RunUntil([] { return BannerShown(); }, 300)) << "the menu shows its banner";
         ads::AdsOptions::OverrideFill(std::nullopt);
     }
