@@ -7,6 +7,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
+#include "platform/SqliteUri.h"
 
 namespace content {
 
@@ -180,18 +181,7 @@ Result<void> ScoreHistory::OpenForReading() {
     // refuses to read it; read it as it lies instead, as the preferences store does.
     if (ReadSchema(db_) != SQLITE_OK) {
         CloseDb();
-        std::string uri = "file:";
-        for (char c : file_.string()) {
-            if (c == '%' || c == '?' || c == '#') {
-                static const char* hex = "0123456789ABCDEF";
-                uri += '%';
-                uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
-                uri += hex[static_cast<unsigned char>(c) & 0xf];
-            } else {
-                uri += c;
-            }
-        }
-        uri += "?mode=ro&immutable=1";
+        const std::string uri = platform::ImmutableReadUri(file_);
         if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK ||
             ReadSchema(db_) != SQLITE_OK) {
             Error error = Fail("cannot read the score history");

@@ -31,7 +31,7 @@ public:
     GroundMove() = default;
     GroundMove(const GroundMove&) = default;
 
-    platform::Transform* Clone = nullptr;
+    platform::Ref<platform::Transform> Clone;
     float speed = 3;
     platform::Vector2 StartPos{};
     float EndPos = 0;
@@ -48,7 +48,7 @@ public:
     Notes(const Notes&) = default;
 
     float speed = 0;
-    platform::Transform* target = nullptr;
+    platform::Ref<platform::Transform> target;
     bool isActive = false;
 
 protected:

@@ -62,7 +62,7 @@ void NoteObject::OnFrame() {
     platform::Transform& own = object.transform;
     const Song::NoteFrame& frame = song.NoteFrameValues(own.Parent(), object.engine().FrameCount());
     const auto lane = static_cast<std::size_t>(type);
-    const platform::SpriteRenderer* receptor = (mustHit ? song.lanes.player1NoteSprites : song.lanes.player2NoteSprites).at(lane).Get();
+    const platform::SpriteRenderer* receptor = (mustHit ? frame.player1Receptors : frame.player2Receptors).at(lane);
     yPos = (mustHit ? frame.player1ReceptorY : frame.player2ReceptorY)[lane];
     color = receptor->GetColor();
     if (susNote) color.a = 0.75f;

@@ -25,7 +25,7 @@ public:
           sinkPlayHeight(other.sinkPlayHeight),
           downscroll(other.downscroll) {}
 
-    platform::SpriteRenderer* sprite = nullptr;
+    platform::SpriteRenderer* sprite = nullptr;  // on this popup's own object: made and gone with it
     // The play heights (PlayHeight) it rises to and sinks back to; the song's judgement column
     // sets them.
     float risePlayHeight = 1.5f;
@@ -49,7 +49,7 @@ public:
     SetReady() = default;
     SetReady(const SetReady&) = default;
 
-    platform::Image* image = nullptr;
+    platform::Image* image = nullptr;  // on this display's own object: made and gone with it
     std::vector<platform::SpritePtr> sprites;
 
     void Set(float time);

@@ -116,6 +116,8 @@ public:
     std::string jsonData;
     std::unique_ptr<Vyxora::VyxSong> _song;
     std::vector<NoteBehaviour> _noteBehaviours;
+    // The live notes of each lane: pooled notes of this scene, taken out of these lists before
+    // they go back to their pool, and destroyed with the scene in the same pass as the song.
     std::vector<std::vector<NoteObject*>> player1NotesObjects;
     std::vector<std::vector<NoteObject*>> player2NotesObjects;
     // --- singers ---
@@ -215,7 +217,11 @@ public:
         bool musicPlaying = false;
         std::array<float, 4> player1ReceptorY{};
         std::array<float, 4> player2ReceptorY{};
-        const platform::Transform* notesParent = nullptr;
+        // The receptors themselves, read once a frame from the lanes' references: nothing is
+        // destroyed before the frame ends, so every note of the frame may use them plainly.
+        std::array<const platform::SpriteRenderer*, 4> player1Receptors{};
+        std::array<const platform::SpriteRenderer*, 4> player2Receptors{};
+        const platform::Transform* notesParent = nullptr;  // only compared: which parent the values are of
         bool parentPlain = false;
         platform::Vector3 parentPosition{};
         platform::Vector3 parentScale{1, 1, 1};

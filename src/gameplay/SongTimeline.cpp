@@ -63,8 +63,12 @@ const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParen
     noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(settings.visualOffsetMs);
     noteFrame_.musicPlaying = audio.musicSources && audio.musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
-        noteFrame_.player1ReceptorY[i] = lanes.player1NoteSprites[i] ? lanes.player1NoteSprites[i]->transform().Position().y : 0.0f;
-        noteFrame_.player2ReceptorY[i] = lanes.player2NoteSprites[i] ? lanes.player2NoteSprites[i]->transform().Position().y : 0.0f;
+        const platform::SpriteRenderer* one = lanes.player1NoteSprites[i].Get();
+        const platform::SpriteRenderer* two = lanes.player2NoteSprites[i].Get();
+        noteFrame_.player1Receptors[i] = one;
+        noteFrame_.player2Receptors[i] = two;
+        noteFrame_.player1ReceptorY[i] = one ? one->transform().Position().y : 0.0f;
+        noteFrame_.player2ReceptorY[i] = two ? two->transform().Position().y : 0.0f;
     }
     noteFrame_.notesParent = notesParent;
     noteFrame_.parentPlain = true;

@@ -93,6 +93,8 @@ void MenuV2::ChangeBundle(int bundleID) {
     if (platform::Image* cover = freePlay.songCoverImage.Get()) {
         const std::string picture = BundlePictureName(bundle->BundleName);
         cover->sprite = picture.empty() ? nullptr : platform::Resources::LoadSprite("WeekBG/" + picture);
+        // A bundle without a picture (the player's own songs) shows none, not a white slab.
+        cover->SetEnabled(cover->sprite != nullptr);
     }
     if (platform::Text* description = freePlay.songDescriptionText.Get()) description->text = bundle->description;
     if (bundleID < static_cast<int>(freePlay.ListBundleButton.size()))
@@ -106,7 +108,10 @@ void MenuV2::ChangeBundle(int bundleID) {
         SongButtonV2& entry = GetSongPool();
         if (entry.songNameText) entry.songNameText->text = song.songName;
         if (entry.characterNameText) entry.characterNameText->text = song.charName;
-        if (entry.coverArtImage) entry.coverArtImage->sprite = song.Cover;
+        if (entry.coverArtImage) {
+            entry.coverArtImage->sprite = song.Cover;
+            entry.coverArtImage->SetEnabled(song.Cover != nullptr);
+        }
         entry.songID = static_cast<int>(k);
         // Every entry not chosen looks the same, whether or not it was chosen before.
         if (entry.background) {

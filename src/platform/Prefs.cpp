@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/Notice.h"
+#include "platform/SqliteUri.h"
 
 namespace platform {
 namespace {
@@ -181,18 +182,7 @@ void Prefs::Open() {
 
 bool Prefs::OpenImmutable() {
     CloseDb();
-    std::string uri = "file:";
-    for (char c : file_.string()) {
-        if (c == '%' || c == '?' || c == '#') {
-            static const char* hex = "0123456789ABCDEF";
-            uri += '%';
-            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
-            uri += hex[static_cast<unsigned char>(c) & 0xf];
-        } else {
-            uri += c;
-        }
-    }
-    uri += "?mode=ro&immutable=1";
+    const std::string uri = ImmutableReadUri(file_);
     if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         CloseDb();
         return false;

@@ -36,7 +36,7 @@ protected:
     void SkipCutscene(const std::string& why);
 
     std::string assetName;
-    const KaldorSongData* songData = nullptr;
+    const KaldorSongData* songData = nullptr;  // one of this controller's own records
 };
 
 }  // namespace story

@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "support/game/SongFixture.h"
+#include "support/PadEvents.h"
 
 using namespace testing_support;
 using platform::render::InputEventType;
@@ -66,14 +67,7 @@ TEST(Controls, TheSongPlaysTheKeysThePlayerBound) {
 
 namespace {
 
-void PushPad(Uint32 type, SDL_GameControllerButton button) {
-    SDL_Event event{};
-    event.type = type;
-    event.cbutton.which = 0;
-    event.cbutton.button = static_cast<Uint8>(button);
-    event.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
+using testing_support::PushPad;
 
 }  // namespace
 

@@ -16,19 +16,13 @@
 #include "menu/ResultsPanel.h"
 #include "platform/GameObject.h"
 #include "support/game/SongFixture.h"
+#include "support/PadEvents.h"
 
 using namespace testing_support;
 
 namespace {
 
-void PushPad(Uint32 type, SDL_GameControllerButton button) {
-    SDL_Event event{};
-    event.type = type;
-    event.cbutton.which = 0;
-    event.cbutton.button = static_cast<Uint8>(button);
-    event.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
+using testing_support::PushPad;
 
 // One press and release of a pad button, a frame each.
 void Pad(SongSession& session, SDL_GameControllerButton button) {

@@ -89,6 +89,24 @@ TEST_F(FreePlay, OpeningSelectsTheFirstBundleAndSong) {
     EXPECT_EQ(Transition().curChartInt, 0);
 }
 
+// The player's own songs come without pictures: their entries and the bundle show none, not the
+// white slab an image without a picture draws, and an entry reused for a song with one shows it.
+TEST_F(FreePlay, SongsAndBundlesWithoutPicturesShowNoneAndReusedEntriesShowTheirs) {
+    OpenFreePlay();
+    menu::MenuV2& menu = *Menu();
+    content::BundleAsyncData& bare = content::MenuAsyncData::Instance.Get()->bundleAsyncDatas[1];
+    bare.BundleName = "<color=#8FB8FF>No such picture</color>";
+    for (content::SongMenuAsyncData& song : bare.songs) song.Cover = nullptr;
+    ASSERT_TRUE(Press("Bundle 1"));
+    EXPECT_FALSE(menu.freePlay.songCoverImage->Enabled()) << "no bundle picture";
+    for (std::size_t k = 0; k < bare.songs.size(); ++k) EXPECT_FALSE(menu.freePlay.songsPool[k]->coverArtImage->Enabled()) << k;
+    ASSERT_TRUE(Press("Bundle 0"));
+    EXPECT_TRUE(menu.freePlay.songCoverImage->Enabled());
+    EXPECT_NE(menu.freePlay.songCoverImage->sprite, nullptr);
+    EXPECT_TRUE(menu.freePlay.songsPool[0]->coverArtImage->Enabled());
+    EXPECT_EQ(menu.freePlay.songsPool[0]->coverArtImage->sprite, Catalogue().bundleAsyncDatas[0].songs[0].Cover);
+}
+
 TEST_F(FreePlay, ChangingBundlesReusesTheEntriesAndGrowsThePoolOnlyWhenNeeded) {
     OpenFreePlay();
     menu::MenuV2& menu = *Menu();

@@ -21,6 +21,7 @@
 #include "story/StoryKit.h"
 #include "story/WeekLayouts.h"
 #include "support/game/SongFixture.h"
+#include "support/PadEvents.h"
 
 namespace {
 
@@ -87,14 +88,7 @@ content::WeekRecord ZorvikWeek() {
     return week;
 }
 
-void PushPad(Uint32 type, SDL_GameControllerButton button) {
-    SDL_Event event{};
-    event.type = type;
-    event.cbutton.which = 0;
-    event.cbutton.button = static_cast<Uint8>(button);
-    event.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
+using testing_support::PushPad;
 
 struct Week {
     const char* name;

@@ -8,7 +8,7 @@ namespace platform::render {
 
 // SDL_ttf counts its initialisations, so each font holding one keeps FreeType up exactly as long
 // as some font is open.
-Font::Font(const std::filesystem::path& path, int pixelSize) : pixelSize_(pixelSize) {
+Font::Font(const std::filesystem::path& path, int pixelSize, bool embolden) : pixelSize_(pixelSize) {
     if (pixelSize <= 0) {
         throw std::invalid_argument("Font " + path.string() + " asked at size " + std::to_string(pixelSize));
     }
@@ -22,6 +22,7 @@ Font::Font(const std::filesystem::path& path, int pixelSize) : pixelSize_(pixelS
         TTF_Quit();
         throw std::runtime_error("Cannot open font " + path.string() + ": " + error);
     }
+    if (embolden) TTF_SetFontStyle(font_, TTF_STYLE_BOLD);
 }
 
 Font::~Font() {
@@ -47,13 +48,13 @@ int Font::MeasureWidth(const char* text) const {
 
 FontCache::FontCache(FontFamily family) : family_(std::move(family)) {}
 
-std::shared_ptr<Font> FontCache::Get(const std::string& path, int pixelSize) {
-    auto key = std::make_pair(path, pixelSize);
+std::shared_ptr<Font> FontCache::Get(const std::string& path, int pixelSize, bool embolden) {
+    auto key = std::make_tuple(path, pixelSize, embolden);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) {
         return found->second;
     }
-    auto font = std::make_shared<Font>(path, pixelSize);
+    auto font = std::make_shared<Font>(path, pixelSize, embolden);
     fonts_.emplace(std::move(key), font);
     return font;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 typedef struct _TTF_Font TTF_Font;
@@ -21,8 +22,9 @@ inline constexpr const char* kDroidSansFallbackPath = "/usr/share/fonts/truetype
 // One face opened at one pixel size. Main thread only.
 class Font {
 public:
-    // Throws std::runtime_error naming the file when it cannot be opened.
-    Font(const std::filesystem::path& path, int pixelSize);
+    // Throws std::runtime_error naming the file when it cannot be opened. `embolden` draws a face
+    // that has no bold file of its own bolder.
+    Font(const std::filesystem::path& path, int pixelSize, bool embolden = false);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -63,15 +65,19 @@ public:
     explicit FontCache(FontFamily family = {});
 
     // Throws std::runtime_error naming the file when it cannot be opened.
-    std::shared_ptr<Font> Get(const std::string& path, int pixelSize);
+    std::shared_ptr<Font> Get(const std::string& path, int pixelSize, bool embolden = false);
     std::shared_ptr<Font> Get(FontWeight weight, int pixelSize) { return Get(family_.PathFor(weight), pixelSize); }
+    // The fallback face at the weight asked (emboldened for bold); throws as Get does.
+    std::shared_ptr<Font> GetFallback(FontWeight weight, int pixelSize) {
+        return Get(family_.fallbackPath, pixelSize, weight == FontWeight::Bold);
+    }
 
     const FontFamily& Family() const { return family_; }
     std::size_t OpenCount() const { return fonts_.size(); }
 
 private:
     FontFamily family_;
-    std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts_;
+    std::map<std::tuple<std::string, int, bool>, std::shared_ptr<Font>> fonts_;
 };
 
 }  // namespace platform::render

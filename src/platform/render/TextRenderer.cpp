@@ -86,7 +86,7 @@ TextRenderer::TextRenderer(RenderDevice& device, FontCache& fonts) : device_(dev
 Font* TextRenderer::FallbackFont() {
     if (fallback_ == nullptr && !fallbackMissing_ && !fonts_.Family().fallbackPath.empty()) {
         try {
-            fallback_ = fonts_.Get(fonts_.Family().fallbackPath, sizePx_);
+            fallback_ = fonts_.GetFallback(FontWeight::Regular, sizePx_);
         } catch (const std::exception& error) {
             fallbackMissing_ = true;
             Log::Warning(std::string(error.what()) + "; letters the game's font lacks show as boxes");
@@ -134,7 +134,11 @@ void TextRenderer::SplitRunsByFace() {
 }
 
 Font& TextRenderer::RunFont(int run) {
-    if (runUsesFallback_[static_cast<std::size_t>(run)] && fallback_ != nullptr) return *fallback_;
+    if (runUsesFallback_[static_cast<std::size_t>(run)] && fallback_ != nullptr) {
+        if (runs_[run].weight == FontWeight::Regular) return *fallback_;
+        if (fallbackBold_ == nullptr) fallbackBold_ = fonts_.GetFallback(FontWeight::Bold, sizePx_);
+        return *fallbackBold_;
+    }
     auto& slot = runs_[run].weight == FontWeight::Bold ? bold_ : regular_;
     if (slot == nullptr) {
         slot = fonts_.Get(runs_[run].weight, sizePx_);
@@ -292,6 +296,7 @@ bool TextRenderer::Compose(const TextRequest& request, DecodedImage& image) {
         regular_.reset();
         bold_.reset();
         fallback_.reset();
+        fallbackBold_.reset();
     }
     runs_.clear();
     if (request.markup == TextMarkup::Rich) {

@@ -93,6 +93,7 @@ private:
     std::shared_ptr<Font> regular_;
     std::shared_ptr<Font> bold_;
     std::shared_ptr<Font> fallback_;
+    std::shared_ptr<Font> fallbackBold_;
     bool fallbackMissing_ = false;  // the fallback face could not be opened: letters it would draw show as boxes
     std::vector<TextRun> runs_;
     std::vector<bool> runUsesFallback_;  // per run: drawn with the fallback face

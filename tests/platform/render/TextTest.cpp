@@ -281,3 +281,17 @@ TEST_F(TextTest, LettersTheFaceLacksAreDrawnByTheFallbackFaceOnTheSameBaseline) 
     ASSERT_GT(kanjiLit.count, 20);
     EXPECT_NEAR(kanjiLit.maxY, latinLit.maxY, 2) << "both on one baseline";
 }
+
+// The fallback face has no bold file: bold letters it draws are emboldened, so a bold title does
+// not turn thin where its Japanese starts.
+TEST_F(TextTest, BoldLettersOfTheFallbackFaceAreDrawnBolder) {
+    auto litCount = [](const DecodedImage& image) {
+        int lit = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) lit += image.At(x, y).a > 128;
+        return lit;
+    };
+    const int regular = litCount(Compose({.text = "春の歌", .sizePx = 24}));
+    const int bold = litCount(Compose({.text = "春の歌", .sizePx = 24, .weight = FontWeight::Bold}));
+    EXPECT_GT(bold, regular * 5 / 4) << regular << " pixels lit in regular, " << bold << " in bold";
+}
