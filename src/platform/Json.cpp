@@ -26,8 +26,12 @@ public:
     bool Uint64(std::uint64_t u) { return document_.Uint64(u); }
     bool Double(double d) { return document_.Double(d); }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return document_.RawNumber(text, length, copy); }
-    bool String(const char* text, rapidjson::SizeType length, bool copy) { return document_.String(text, length, copy); }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document_.Key(text, length, copy); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return IsCharacters(text, length) && document_.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        return IsCharacters(text, length) && document_.Key(text, length, copy);
+    }
     bool StartObject() { return Enter() && document_.StartObject(); }
     bool EndObject(rapidjson::SizeType members) {
         --depth_;
@@ -40,8 +44,22 @@ public:
     }
 
     bool TooDeep() const { return tooDeep_; }
+    bool LoneSurrogate() const { return loneSurrogate_; }
 
 private:
+    // The reader checks the text's own bytes, but a \u escape of half a surrogate pair
+    // (\udfa0 alone) decodes to bytes that are no UTF-8 character: such a string could be read
+    // once and never written back readably, so it is refused here.
+    bool IsCharacters(const char* text, rapidjson::SizeType length) {
+        for (rapidjson::SizeType i = 0; i + 1 < length; ++i) {
+            if (static_cast<unsigned char>(text[i]) == 0xED && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
+                loneSurrogate_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool Enter() {
         if (++depth_ <= maxDepth_) return true;
         tooDeep_ = true;
@@ -52,6 +70,7 @@ private:
     std::size_t maxDepth_;
     std::size_t depth_ = 0;
     bool tooDeep_ = false;
+    bool loneSurrogate_ = false;
 };
 
 }  // namespace
@@ -90,6 +109,7 @@ std::optional<JsonParseError> ParseJsonText(std::string_view text, rapidjson::Do
     if (!result.IsError()) return std::nullopt;
     document.SetNull();
     if (handler.TooDeep()) return JsonParseError{"nests deeper than " + std::to_string(maxDepth) + " levels", result.Offset(), true};
+    if (handler.LoneSurrogate()) return JsonParseError{"a \\u escape of half a surrogate pair", result.Offset(), false};
     return JsonParseError{rapidjson::GetParseError_En(result.Code()), result.Offset(), false};
 }
 

@@ -154,4 +154,18 @@ TEST(NestedJson, TheParserTakesItsDepthLimitAndStopsOneLevelPast) {
     EXPECT_STREQ(document["c"].GetString(), "\xC3\xA9");
 }
 
+// Half a surrogate pair escaped alone decodes to bytes that are no character: a meta.json with
+// one was read, then written back in a form no reader takes. Whole pairs still read.
+TEST(NestedJson, AnEscapedLoneSurrogateIsRefusedAndAPairIsRead) {
+    rapidjson::Document document;
+    for (const char* text : {"{\"Song Name\":\"N\\udfa0ew\"}", "[\"\\udc00\"]", "{\"\\ude00\":1}"}) {
+        const auto refused = platform::ParseJson(text, document);
+        ASSERT_TRUE(refused) << text;
+        EXPECT_NE(refused->find("surrogate"), std::string::npos) << *refused;
+        EXPECT_THROW(Vyxora::ReadSongMetaV2(text), Vyxora::ChartError) << text;
+    }
+    ASSERT_FALSE(platform::ParseJson("[\"\\ud83d\\ude00\"]", document));
+    EXPECT_STREQ(document[0].GetString(), "\xF0\x9F\x98\x80");
+}
+
 }  // namespace
