@@ -245,7 +245,10 @@ ConvertedBeatmap ConvertBeatmap(const Beatmap& beatmap, const std::string& title
         if (measure >= static_cast<double>(StepMania::kMaxMeasures))
             throw std::runtime_error(at + " is in measure " + Shown(measure) + "; a song takes " +
                                      std::to_string(StepMania::kMaxMeasures) + " measures at most");
-        const int lane = std::clamp(static_cast<int>(std::floor(object.x * kLanes / kPlayfieldWidth)), 0, kLanes - 1);
+        // Held to the lanes before it becomes a whole number: an x far off the playfield (or not
+        // a number) has no int.
+        const double column = std::floor(object.x * kLanes / kPlayfieldWidth);
+        const int lane = !(column > 0) ? 0 : column >= kLanes - 1 ? kLanes - 1 : static_cast<int>(column);
         double length = 0;
         // A hold that ends where it starts (or before) is played as a tap.
         if (hold && object.endMs > object.ms) length = std::min(object.endMs - object.ms, ChartLimits::kMaxHoldMs);

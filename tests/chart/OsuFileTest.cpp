@@ -100,11 +100,13 @@ TEST(OsuFile, NotesKeepTheirTimesAndFallInTheirMeasures) {
 }
 
 TEST(OsuFile, ColumnsAreTheShareOfThePlayfield) {
-    const std::pair<int, int> cases[] = {{0, 0}, {127, 0}, {128, 1}, {255, 1}, {256, 2}, {384, 3}, {511, 3}, {512, 3}, {-5, 0}};
+    const std::string far(70, '9');  // far off the playfield: beyond what an int holds
+    const std::pair<std::string, int> cases[] = {{"0", 0},   {"127", 0}, {"128", 1}, {"255", 1}, {"256", 2},     {"384", 3},
+                                                 {"511", 3}, {"512", 3}, {"-5", 0},  {far, 3},   {"-" + far, 0}};
     for (const auto& [x, lane] : cases) {
         const std::string text = "osu file format v14\n[General]\nAudioFilename: a.wav\nMode: 3\n[Difficulty]\nCircleSize:4\n"
                                  "[TimingPoints]\n0,500,4,1,0,100,1,0\n[HitObjects]\n" +
-                                 std::to_string(x) + ",192,100,1,0,0:0:0:0:\n";
+                                 x + ",192,100,1,0,0:0:0:0:\n";
         const auto notes = NotesOf(ConvertBeatmap(ParseBeatmap(text), "t").json);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0].lane, lane) << "x = " << x;
