@@ -20,24 +20,10 @@
 #include "platform/Object.h"
 #include "platform/TweenId.h"
 
+// The engine and animator types the parts name are declared in SongParts.h.
 namespace platform {
-class AudioSource;
 class Routine;
-class Camera;
-class Canvas;
-class GameObject;
-class Image;
-class ObjectPool;
-class RectTransform;
-class SpriteRenderer;
-class StateAnimator;
-class Text;
-class Transform;
-class WorldText;
 }  // namespace platform
-namespace Kinetto {
-class SpriteAnimator;
-}
 namespace Vyxora {
 class VyxSong;
 }
