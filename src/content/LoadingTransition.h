@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,10 @@ public:
     // The run that has just finished (a free-play song or a whole week), for the menu's
     // results panel, which takes it. Deaths, restarts and quits leave none.
     std::optional<RunSummary> finishedRun;
+    // A replay (its encoded bytes) the next free-play song plays back instead of the player's
+    // presses: "Watch replay", and the headless re-play. The song takes it as it starts; such
+    // a run stores nothing.
+    std::shared_ptr<const std::vector<std::uint8_t>> replayToPlay;
 
     static inline HeldAsset songAsyncOperation;
     static inline HeldAsset bundleAsyncOperation;

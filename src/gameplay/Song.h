@@ -11,6 +11,7 @@
 #include "content/RunSummary.h"
 #include "gameplay/JudgementColumn.h"
 #include "gameplay/PlayerStat.h"
+#include "gameplay/Replay.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/SongParts.h"
 #include "menu/RunSettings.h"
@@ -127,6 +128,13 @@ public:
     int playedChart = -1;
     std::string loadingStep;
 
+    // --- replays ---
+    // The replay this run plays back (taken from the loading transition as the scene starts),
+    // or null for the player's own run, whose presses are recorded into its replay.
+    std::shared_ptr<const Replay> playback;
+    // The run so far as a replay: build, chart, settings, presses and result.
+    Replay RecordedReplay() const;
+
     // --- operations ---
     void GenerateSong();
     void CallStory();
@@ -240,6 +248,10 @@ private:
     void ComputeCameraFocus();
     void LayOutForScreen();
     void StoreScore(bool isStory);
+    // Takes the transition's replay to play back, with its settings; a replay this build cannot
+    // play leaves playbackError_ for the loading screen.
+    void TakeReplayToPlay();
+    std::string playbackError_;
     // Adds the finished run (a free-play song or a whole week) to the score history.
     void RecordRun(bool isStory);
     void PlayButtonSound();
