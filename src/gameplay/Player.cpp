@@ -138,29 +138,46 @@ void Player::Record(std::int64_t chartTimeUs, std::int64_t settleLeadUs, int lan
 
 void Player::SettleTo(float chartMs) {
     settledMs_ = std::max(settledMs_, chartMs);
-    for (std::size_t lane = 0; lane < 4; ++lane) {
-        auto& notes = playerNotes->at(lane);
-        while (KeyPress[lane] && !notes.empty()) {
-            NoteObject* piece = notes.front();
-            if (!piece->susNote || piece->dummyNote || piece->strumTime > chartMs) break;
-            song->NoteHitAt(piece, chartMs);
-        }
-    }
-    // The notes miss themselves once a frame while the music plays; a press between frames
-    // must not find one whose window has already closed.
-    const bool musicPlaying = song->audio.musicSources && song->audio.musicSources->IsPlaying();
-    if (!musicPlaying || song->settings.botPlay) return;
-    for (std::size_t lane = 0; lane < 4; ++lane) {
-        auto& notes = playerNotes->at(lane);
-        for (std::size_t i = 0; i < notes.size();) {
-            NoteObject* gone = notes[i];
-            if (gone->dummyNote || !gone->mustHit || !(gone->strumTime - chartMs < -250.0f)) {
-                ++i;
-                continue;
+    // The notes miss themselves once a frame while the music plays; before a press, and before
+    // they look, the chart is played through to `chartMs` in the order things fell due: a held
+    // lane takes a hold piece at the piece's time (once nothing is in front of it), a note is
+    // missed once its window has closed.
+    const bool misses = song->audio.musicSources && song->audio.musicSources->IsPlaying() && !song->settings.botPlay;
+    float now = -std::numeric_limits<float>::infinity();
+    for (;;) {
+        NoteObject* piece = nullptr;
+        float pieceAt = std::numeric_limits<float>::infinity();
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            const auto& notes = playerNotes->at(lane);
+            if (!KeyPress[lane] || notes.empty()) continue;
+            NoteObject* front = notes.front();
+            if (!front->susNote || front->dummyNote || front->strumTime > chartMs) continue;
+            if (const float at = std::max(front->strumTime, now); at < pieceAt) {
+                piece = front;
+                pieceAt = at;
             }
+        }
+        NoteObject* gone = nullptr;
+        float goneAt = std::numeric_limits<float>::infinity();
+        for (std::size_t lane = 0; misses && lane < 4; ++lane) {
+            for (NoteObject* note : playerNotes->at(lane)) {
+                if (note->dummyNote || !note->mustHit || !(note->strumTime - chartMs < -250.0f)) continue;
+                if (const float at = std::max(note->strumTime + 250.0f, now); at < goneAt) {
+                    gone = note;
+                    goneAt = at;
+                }
+            }
+        }
+        if (piece && pieceAt <= goneAt) {
+            now = pieceAt;
+            song->NoteHitAt(piece, chartMs);
+        } else if (gone) {
+            now = goneAt;
             song->NoteMissAt(gone, chartMs);
             if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = gone->layer == 1;
-            song->RemoveAndRelease(*gone);  // takes it out of `notes`
+            song->RemoveAndRelease(*gone);
+        } else {
+            return;
         }
     }
 }
@@ -207,17 +224,8 @@ void Player::OnFrame() {
     }
     playerNotes = &song->player1NotesObjects;
     for (std::size_t i = 0; i < presses; ++i) Judge(frame_[i]);
-    // Holds: a held lane takes the hold pieces the chart has reached.
-    const float clockMs = song->ChartClockMs();
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto& lane = playerNotes->at(i);
-        while (KeyPress[i] && !lane.empty()) {
-            note = lane.front();
-            if (!note->susNote || note->dummyNote || note->strumTime > clockMs) break;
-            song->NoteHit(note);
-        }
-    }
-    settledMs_ = std::max(settledMs_, clockMs);
+    // Held lanes take the hold pieces the chart has reached, and what has gone by is missed.
+    SettleTo(song->ChartClockMs());
 }
 
 }  // namespace gameplay

@@ -88,9 +88,9 @@ private:
     std::int64_t JudgedChartUs(double timeSeconds) const;
     // How far past `chartUs` the chart has already been settled (ReplayPress::settleLeadUs).
     std::int64_t SettleLeadUs(std::int64_t chartUs) const;
-    // Settles the chart up to `chartMs` before a press there: held lanes take the hold pieces
-    // reached, and the notes whose window has closed are missed, as the notes themselves do
-    // once a frame.
+    // Plays the chart through to `chartMs`, before a press there and at the end of each frame:
+    // held lanes take the hold pieces reached and the notes whose window has closed are missed,
+    // in the order they fell due, so the outcome does not hang on where the frames fell.
     void SettleTo(float chartMs);
     void Record(std::int64_t chartTimeUs, std::int64_t settleLeadUs, int lane, bool down);
 

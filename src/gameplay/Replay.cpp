@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -100,6 +101,7 @@ bool WithinLimits(const Replay& replay) {
     for (const std::string* text : {&replay.gameVersion, &replay.chartHash, &replay.asset, &replay.settingsText})
         if (text->size() > kMaxReplayText) return false;
     if (replay.presses.size() > kMaxReplayPresses) return false;
+    if (!std::isfinite(replay.result.timingSumMs) || !std::isfinite(replay.result.timingSumSquaresMs)) return false;
     std::int64_t settled = std::numeric_limits<std::int64_t>::min();
     for (const ReplayPress& press : replay.presses) {
         if (press.lane > 3 || press.chartTimeUs > kMaxChartTimeUs || press.chartTimeUs < -kMaxChartTimeUs ||
@@ -170,7 +172,8 @@ platform::Result<Replay> DecodeReplay(std::span<const std::uint8_t> bytes) {
     uLongf rawLength = rawSize;
     uLong packedLength = static_cast<uLong>(bytes.size() - kHeaderBytes);
     const int inflated = uncompress2(raw.data(), &rawLength, bytes.data() + kHeaderBytes, &packedLength);
-    if (inflated == Z_BUF_ERROR && rawLength == rawSize) return Refused("it holds more than it says");
+    // Out of room with input left: more than the header said; out of input: cut short.
+    if (inflated == Z_BUF_ERROR && packedLength < bytes.size() - kHeaderBytes) return Refused("it holds more than it says");
     if (inflated == Z_BUF_ERROR) return Refused("it is truncated");
     if (inflated != Z_OK) return Refused("its compressed data is damaged");
     if (rawLength != rawSize) return Refused("it holds less than it says");
@@ -202,7 +205,8 @@ platform::Result<Replay> DecodeReplay(std::span<const std::uint8_t> bytes) {
         return damaged();
     const auto sum = in.Double();
     const auto squares = in.Double();
-    if (!sum || !squares) return damaged();
+    // A run's sums are finite: anything else could not be compared with a re-play.
+    if (!sum || !squares || !std::isfinite(*sum) || !std::isfinite(*squares)) return damaged();
     result.timingSumMs = *sum;
     result.timingSumSquaresMs = *squares;
     const auto count = in.Unsigned();
