@@ -59,6 +59,9 @@ struct RunSettings {
     int visualOffsetMs{};
     int judgementPlace{};  // a JudgementPlace
     std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
+    // How fast the music plays, pitch kept; the chart clock runs at it, so grades stay in chart
+    // time.
+    float musicRate{};
 
     bool operator==(const RunSettings&) const = default;
 
