@@ -121,6 +121,7 @@ void Song::OnFirstActive() {
     if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
+    if (transition && !isStoryMode) practice = transition->practice;
 
     if (hud.enemyHealthBar) {
         if (auto* rect = hud.enemyHealthBar->Rect()) hud.healthbarwidth = rect->Size().x;

@@ -53,6 +53,7 @@ struct OptionsData {
     bool vsync;
     int visualOffset;
     int judgementPlace;
+    int failMode;
 
     // Every field at its default.
     OptionsData();
@@ -124,6 +125,8 @@ public:
     // A JudgementPlace.
     static inline int judgementPlace;
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
+    // A FailMode.
+    static inline int failMode;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

@@ -23,6 +23,7 @@ std::span<const SettingDescriptor> Settings() {
     // screen is fine, only absurd numbers are refused. The size matches the editor's slider.
     constexpr double kFar = 10000;
     static constexpr std::string_view kJudgementPlaces[] = {"stage", "lanes"};
+    static constexpr std::string_view kFailModes[] = {"normal", "nofail", "suddendeath"};
     static const SettingDescriptor table[] = {
         {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume, &R::instVolume},
         {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume, &R::voicesVolume},
@@ -62,6 +63,9 @@ std::span<const SettingDescriptor> Settings() {
         // Stage: the popups' column on the stage; lanes: by the player's receptors.
         {"judgementPlace", "Popups by lanes", S::Choice, static_cast<int>(JudgementPlace::Stage), 0, 1,
          &O::judgementPlace, &OptionsV2::judgementPlace, &R::judgementPlace, kJudgementPlaces},
+        // What ends a run: a drained bar, nothing (the run is then no best) or the first miss.
+        {"failMode", "Fail mode", S::Choice, static_cast<int>(FailMode::Normal), 0, 2, &O::failMode, &OptionsV2::failMode,
+         &R::failMode, kFailModes},
     };
     return table;
 }
