@@ -53,6 +53,7 @@ struct OptionsData {
     bool vsync;
     int visualOffset;
     int judgementPlace;
+    std::string scrollSpeed;
 
     // Every field at its default.
     OptionsData();
@@ -124,6 +125,8 @@ public:
     // A JudgementPlace.
     static inline int judgementPlace;
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
+    // A ScrollSpeed's text ("chart", "x1.5", "c500").
+    static inline std::string scrollSpeed;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

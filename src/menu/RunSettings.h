@@ -58,6 +58,7 @@ struct RunSettings {
     // chart clock; judging and sound stay.
     int visualOffsetMs{};
     int judgementPlace{};  // a JudgementPlace
+    std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
 
     bool operator==(const RunSettings&) const = default;
 
