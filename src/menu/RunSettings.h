@@ -65,6 +65,7 @@ struct RunSettings {
     // chart clock; judging and sound stay.
     int visualOffsetMs{};
     int judgementPlace{};  // a JudgementPlace
+    std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
     int failMode{};  // a FailMode
 
     bool operator==(const RunSettings&) const = default;
