@@ -10,6 +10,7 @@
 #include "content/CatalogueRefs.h"
 #include "content/RunSummary.h"
 #include "gameplay/JudgementColumn.h"
+#include "gameplay/NoteTravel.h"
 #include "gameplay/PlayerStat.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/SongParts.h"
@@ -106,6 +107,9 @@ public:
     // they go back to their pool, and destroyed with the scene in the same pass as the song.
     std::vector<std::vector<NoteObject*>> player1NotesObjects;
     std::vector<std::vector<NoteObject*>> player2NotesObjects;
+    // The run's scroll speed on this chart and screen (settings.scrollSpeed), set at layout and
+    // for each chart: notes move at its scale and are spawned its lead before their time.
+    NoteTravel noteTravel;
     // --- singers ---
     float _currentBoyfriendIdleTimer = 0;
     float _currentEnemyIdleTimer = 0;
@@ -239,6 +243,7 @@ private:
     void ApplySkin(Kinetto::SpriteAnimator& animator, const std::vector<content::Anims>& skins, std::size_t places);
     void ComputeCameraFocus();
     void LayOutForScreen();
+    void UpdateNoteTravel();
     void StoreScore(bool isStory);
     // Adds the finished run (a free-play song or a whole week) to the score history.
     void RecordRun(bool isStory);
