@@ -12,6 +12,7 @@
 #include "content/PracticeRequest.h"
 #include "content/RunSummary.h"
 #include "gameplay/JudgementColumn.h"
+#include "gameplay/NoteTravel.h"
 #include "gameplay/PlayerStat.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/SongParts.h"
@@ -108,6 +109,9 @@ public:
     // they go back to their pool, and destroyed with the scene in the same pass as the song.
     std::vector<std::vector<NoteObject*>> player1NotesObjects;
     std::vector<std::vector<NoteObject*>> player2NotesObjects;
+    // The run's scroll speed on this chart and screen (settings.scrollSpeed), set at layout and
+    // for each chart: notes move at its scale and are spawned its lead before their time.
+    NoteTravel noteTravel;
     // --- singers ---
     float _currentBoyfriendIdleTimer = 0;
     float _currentEnemyIdleTimer = 0;
@@ -268,6 +272,7 @@ private:
     void ApplySkin(Kinetto::SpriteAnimator& animator, const std::vector<content::Anims>& skins, std::size_t places);
     void ComputeCameraFocus();
     void LayOutForScreen();
+    void UpdateNoteTravel();
     void StoreScore(bool isStory);
     // Practice: the loop going round once the clock reaches its end.
     void FollowPracticeLoop();
