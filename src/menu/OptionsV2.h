@@ -53,6 +53,8 @@ struct OptionsData {
     bool vsync;
     int visualOffset;
     int judgementPlace;
+    std::string scrollSpeed;
+    int failMode;
 
     // Every field at its default.
     OptionsData();
@@ -124,6 +126,10 @@ public:
     // A JudgementPlace.
     static inline int judgementPlace;
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
+    // A ScrollSpeed's text ("chart", "x1.5", "c500").
+    static inline std::string scrollSpeed;
+    // A FailMode.
+    static inline int failMode;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

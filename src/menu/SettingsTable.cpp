@@ -10,6 +10,7 @@
 #include "ads/AdsOptions.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
+#include "menu/ScrollSpeed.h"
 #include "platform/render/InputEvent.h"
 
 namespace menu {
@@ -23,6 +24,7 @@ std::span<const SettingDescriptor> Settings() {
     // screen is fine, only absurd numbers are refused. The size matches the editor's slider.
     constexpr double kFar = 10000;
     static constexpr std::string_view kJudgementPlaces[] = {"stage", "lanes"};
+    static constexpr std::string_view kFailModes[] = {"normal", "nofail", "suddendeath"};
     static const SettingDescriptor table[] = {
         {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume, &R::instVolume},
         {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume, &R::voicesVolume},
@@ -62,6 +64,12 @@ std::span<const SettingDescriptor> Settings() {
         // Stage: the popups' column on the stage; lanes: by the player's receptors.
         {"judgementPlace", "Popups by lanes", S::Choice, static_cast<int>(JudgementPlace::Stage), 0, 1,
          &O::judgementPlace, &OptionsV2::judgementPlace, &R::judgementPlace, kJudgementPlaces},
+        // chart, a multiple of the chart's speed, or a constant travel time to the receptor.
+        {"scrollSpeed", "Scroll speed", S::Text, std::string("chart"), 0, 0, &O::scrollSpeed, &OptionsV2::scrollSpeed,
+         &R::scrollSpeed, ScrollSpeedSteps(), NormaliseScrollSpeed},
+        // What ends a run: a drained bar, nothing (the run is then no best) or the first miss.
+        {"failMode", "Fail mode", S::Choice, static_cast<int>(FailMode::Normal), 0, 2, &O::failMode, &OptionsV2::failMode,
+         &R::failMode, kFailModes},
     };
     return table;
 }
@@ -133,6 +141,10 @@ SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& 
         out = platform::Vector3{ClampFloat(v->x, fallback.x, setting.minimum, setting.maximum, altered),
                                 ClampFloat(v->y, fallback.y, setting.minimum, setting.maximum, altered),
                                 ClampFloat(v->z, fallback.z, setting.minimum, setting.maximum, altered)};
+    } else if (const std::string* text = std::get_if<std::string>(&value)) {
+        auto normal = setting.normalise ? setting.normalise(*text) : platform::Result<std::string>(*text);
+        out = normal.Ok() ? std::move(normal).Value() : std::get<std::string>(setting.defaultValue);
+        altered = std::get<std::string>(out) != *text;
     }
     if (changed) *changed = altered;
     return out;
@@ -179,6 +191,7 @@ std::string SettingText(const SettingValue& value) {
         }
         return text;
     }
+    if (const std::string* text = std::get_if<std::string>(&value)) return *text;
     const auto& v = std::get<platform::Vector3>(value);
     return FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z);
 }
@@ -220,6 +233,11 @@ platform::Result<SettingValue> ParseSetting(const SettingDescriptor& setting, st
             } else if constexpr (std::is_same_v<T, KeyBinding>) {
                 if (auto keys = ParseKeyNames(text)) return SettingValue{*keys};
                 return platform::Error{name + " takes one or two key names, as \"A,Left\", not " + quoted};
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                if (!setting.normalise) return SettingValue{std::string(text)};
+                auto normal = setting.normalise(text);
+                if (!normal) return platform::Error{name + " " + normal.Error().message + ", not " + quoted};
+                return SettingValue{std::move(normal).Value()};
             } else {
                 // "x,y" or "x,y,z"; z stays 0 when left out.
                 float parts[3] = {0, 0, 0};
