@@ -54,6 +54,7 @@ struct OptionsData {
     int visualOffset;
     int judgementPlace;
     std::string scrollSpeed;
+    int failMode;
     float musicRate;
 
     // Every field at its default.
@@ -128,6 +129,8 @@ public:
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     // A ScrollSpeed's text ("chart", "x1.5", "c500").
     static inline std::string scrollSpeed;
+    // A FailMode.
+    static inline int failMode;
     // How fast the song plays (0.5 to 2, pitch kept); the chart runs at the same rate.
     static inline float musicRate;
     static bool Downscroll() { return downscroll_; }
