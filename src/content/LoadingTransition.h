@@ -10,6 +10,7 @@
 #include "platform/Component.h"
 #include "platform/NotCopied.h"
 #include "platform/Object.h"
+#include "content/PracticeRequest.h"
 #include "content/RunSummary.h"
 #include "content/SceneId.h"
 
@@ -67,6 +68,8 @@ public:
     // The run that has just finished (a free-play song or a whole week), for the menu's
     // results panel, which takes it. Deaths, restarts and quits leave none.
     std::optional<RunSummary> finishedRun;
+    // Set for a free-play song opened in practice, empty for a run that counts.
+    std::optional<PracticeRequest> practice;
     // A replay (its encoded bytes) the next free-play song plays back instead of the player's
     // presses: "Watch replay", and the headless re-play. The song takes it as it starts; such
     // a run stores nothing.

@@ -28,7 +28,7 @@ constexpr const char* kCreate =
     "score INTEGER NOT NULL, sicks INTEGER NOT NULL, goods INTEGER NOT NULL, bads INTEGER NOT NULL, "
     "shits INTEGER NOT NULL, misses INTEGER NOT NULL, max_combo INTEGER NOT NULL, "
     "accuracy REAL NOT NULL, mean_error_ms REAL, bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL, "
-    "offset_ms INTEGER NOT NULL DEFAULT 0, replay BLOB)";
+    "offset_ms INTEGER NOT NULL DEFAULT 0, no_fail INTEGER NOT NULL DEFAULT 0, replay BLOB)";
 
 // The columns of the first layout, then those added since (an older table gains them through
 // ALTER TABLE, its rows reading the default).
@@ -36,6 +36,7 @@ constexpr const char* kColumns =
     "kind, asset, difficulty, chart_hash, played_at, score, sicks, goods, bads, shits, misses, max_combo, "
     "accuracy, mean_error_ms, bot, ghost_tapping";
 constexpr const char* kAddOffset = "ALTER TABLE score_history ADD COLUMN offset_ms INTEGER NOT NULL DEFAULT 0";
+constexpr const char* kAddNoFail = "ALTER TABLE score_history ADD COLUMN no_fail INTEGER NOT NULL DEFAULT 0";
 // The run's encoded replay (gameplay/Replay.h); NULL for runs kept without one.
 constexpr const char* kAddReplay = "ALTER TABLE score_history ADD COLUMN replay BLOB";
 
@@ -93,6 +94,7 @@ ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::s
     for (const ScoreRun& run : runs) {
         if (run.bot || run.kind != kind || run.asset != asset || run.difficulty != difficulty) continue;
         ++standing.plays;
+        if (run.noFail) continue;  // played, but it could not have been lost
         if (!standing.best || run.score > standing.best->score) standing.best = run;
     }
     return standing;
@@ -194,31 +196,31 @@ Result<void> ScoreHistory::OpenForReading() {
     }
     hasTable_ = HasTable(db_);
     hasOffset_ = hasTable_ && HasColumn(db_, "offset_ms");
+    hasNoFail_ = hasTable_ && HasColumn(db_, "no_fail");
     hasReplay_ = hasTable_ && HasColumn(db_, "replay");
     return {};
 }
 
 Result<void> ScoreHistory::Upgrade() {
     // Another process may add a column between the look and the change: look again.
-    if (!hasOffset_) {
-        hasOffset_ = HasColumn(db_, "offset_ms");
-        if (!hasOffset_ && !Exec(db_, kAddOffset) && !HasColumn(db_, "offset_ms"))
-            return Fail("cannot add the offset to the score history");
-        hasOffset_ = true;
-    }
-    if (!hasReplay_) {
-        hasReplay_ = HasColumn(db_, "replay");
-        if (!hasReplay_ && !Exec(db_, kAddReplay) && !HasColumn(db_, "replay"))
-            return Fail("cannot add replays to the score history");
-        hasReplay_ = true;
-    }
+    auto add = [this](bool& has, const char* column, const char* alter, const char* what) -> Result<void> {
+        if (has) return {};
+        has = HasColumn(db_, column);
+        if (has) return {};
+        if (!Exec(db_, alter) && !HasColumn(db_, column)) return Fail(std::string("cannot add ") + what + " to the score history");
+        has = true;
+        return {};
+    };
+    TRY(add(hasOffset_, "offset_ms", kAddOffset, "the offset"));
+    TRY(add(hasNoFail_, "no_fail", kAddNoFail, "the no-fail mark"));
+    TRY(add(hasReplay_, "replay", kAddReplay, "replays"));
     return {};
 }
 
 Result<void> ScoreHistory::Insert(const HeldRun& held) {
     const ScoreRun& run = held.run;
     Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
-                            ", offset_ms, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
+                            ", offset_ms, no_fail, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
     if (!stmt.Ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
     stmt.Text(1, RunKindName(run.kind));
     stmt.Text(2, run.asset);
@@ -238,10 +240,11 @@ Result<void> ScoreHistory::Insert(const HeldRun& held) {
     sqlite3_bind_int(stmt.Get(), 15, run.bot ? 1 : 0);
     sqlite3_bind_int(stmt.Get(), 16, run.ghostTapping ? 1 : 0);
     sqlite3_bind_int(stmt.Get(), 17, run.offsetMs);
+    sqlite3_bind_int(stmt.Get(), 18, run.noFail ? 1 : 0);
     if (held.replay.empty()) {
-        sqlite3_bind_null(stmt.Get(), 18);
+        sqlite3_bind_null(stmt.Get(), 19);
     } else {
-        sqlite3_bind_blob(stmt.Get(), 18, held.replay.data(), static_cast<int>(held.replay.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(stmt.Get(), 19, held.replay.data(), static_cast<int>(held.replay.size()), SQLITE_TRANSIENT);
     }
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
     lastRecordedId_ = sqlite3_last_insert_rowid(db_);
@@ -307,8 +310,8 @@ Result<std::optional<std::vector<std::uint8_t>>> ScoreHistory::ReplayOf(std::int
 Result<std::vector<ScoreRun>> ScoreHistory::Select(const std::string& where, std::string_view asset, std::int64_t id) const {
     if (!db_) return Error{"the score history is not open", file_.string()};
     if (!hasTable_) return std::vector<ScoreRun>{};  // a read-only store that never held a run
-    Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + ", id" +
-                            (hasReplay_ ? ", replay IS NOT NULL" : ", 0") + " FROM score_history" + where + " ORDER BY id");
+    Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + (hasNoFail_ ? ", no_fail" : ", 0") +
+                            ", id" + (hasReplay_ ? ", replay IS NOT NULL" : ", 0") + " FROM score_history" + where + " ORDER BY id");
     if (!stmt.Ok()) return Fail("cannot read the score history");
     if (!asset.empty()) stmt.Text(1, asset);
     if (id != 0) sqlite3_bind_int64(stmt.Get(), 2, id);
@@ -330,8 +333,9 @@ Result<std::vector<ScoreRun>> ScoreHistory::Select(const std::string& where, std
         run.bot = sqlite3_column_int(stmt.Get(), 14) != 0;
         run.ghostTapping = sqlite3_column_int(stmt.Get(), 15) != 0;
         run.offsetMs = sqlite3_column_int(stmt.Get(), 16);
-        run.id = sqlite3_column_int64(stmt.Get(), 17);
-        run.hasReplay = sqlite3_column_int(stmt.Get(), 18) != 0;
+        run.noFail = sqlite3_column_int(stmt.Get(), 17) != 0;
+        run.id = sqlite3_column_int64(stmt.Get(), 18);
+        run.hasReplay = sqlite3_column_int(stmt.Get(), 19) != 0;
         runs.push_back(std::move(run));
     }
     if (rc != SQLITE_DONE) return Fail("cannot read the score history");

@@ -33,6 +33,7 @@ struct ScoreRun {
     bool bot = false;
     bool ghostTapping = false;
     int offsetMs = 0;        // the audio offset played with; runs kept before it was recorded read 0
+    bool noFail = false;     // played where a drained bar did not end it: kept, but never a best
     std::int64_t id = 0;     // the row's id once stored (0 before)
     bool hasReplay = false;  // a replay is kept with the run (ScoreHistory::ReplayOf)
 };
@@ -40,7 +41,7 @@ struct ScoreRun {
 // The player's own runs of one chart (bot runs are not the player's): how many, and the best.
 struct ChartStanding {
     int plays = 0;
-    std::optional<ScoreRun> best;  // the highest score; of equal scores the first
+    std::optional<ScoreRun> best;  // the highest score; of equal scores the first; never a no-fail run
 };
 
 // The standing of `asset` at `difficulty` among `runs`, oldest first.
@@ -102,6 +103,7 @@ private:
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
     bool hasOffset_ = false;  // the table has the offset column (an upgrade may have been refused)
+    bool hasNoFail_ = false;  // the same for the no-fail mark
     bool hasReplay_ = false;  // the table has the replay column
     bool hasTable_ = true;    // false only in a read-only store without the table
     std::vector<HeldRun> pending_;

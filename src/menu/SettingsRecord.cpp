@@ -53,6 +53,10 @@ void WriteValue(Writer& writer, const SettingValue& value) {
         writer.EndArray();
         return;
     }
+    if (const std::string* text = std::get_if<std::string>(&value)) {
+        writer.String(text->data(), static_cast<rapidjson::SizeType>(text->size()));
+        return;
+    }
     const auto& v = std::get<platform::Vector3>(value);
     writer.StartObject();
     writer.Key("x");
@@ -102,6 +106,9 @@ std::optional<SettingValue> ReadMember(const rapidjson::Value& member, const Set
                     keys.keycodes[i] = code;
                 }
                 return SettingValue{keys};
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                // Its normaliser judges it next (ClampSetting); what it refuses is the default.
+                if (member.IsString()) return SettingValue{std::string(member.GetString(), member.GetStringLength())};
             } else {
                 if (!member.IsObject()) return std::nullopt;
                 platform::Vector3 v = d;

@@ -38,6 +38,13 @@ menu::SettingValue OtherThanDefault(const menu::SettingDescriptor& row) {
                 return (d + static_cast<float>(row.minimum)) / 2;
             } else if constexpr (std::is_same_v<T, platform::Vector3>) {
                 return platform::Vector3{d.x + 50, d.y + 50, d.z};
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                // A text row names the values it offers; the last is never the default.
+                if (row.valueNames.empty() || row.valueNames.back() == d) {
+                    ADD_FAILURE() << row.name << " names no value to change it to";
+                    return d;
+                }
+                return std::string(row.valueNames.back());
             } else {
                 return menu::KeyBinding{{SDLK_F5, SDLK_F6}};
             }

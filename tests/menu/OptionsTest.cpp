@@ -39,7 +39,8 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"buttonSize\":175.0,\"showAds\":true,\"adsFill\":4,\"audioOffset\":0,"
               "\"keysLeft\":[\"A\",\"Left\"],\"keysDown\":[\"S\",\"Down\"],\"keysUp\":[\"W\",\"Up\"],"
               "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0,"
-              "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0,\"judgementPlace\":0}");
+              "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0,\"judgementPlace\":0,"
+              "\"scrollSpeed\":\"chart\",\"failMode\":0,\"musicRate\":1.0}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);

@@ -1,5 +1,7 @@
 #include "platform/render/InputEvent.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <array>
@@ -53,6 +55,17 @@ InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId) {
     event.type = type;
     event.padButton = button;
     event.padId = padId;
+    return event;
+}
+
+InputEvent TextEvent(std::string_view text) {
+    InputEvent event;
+    event.type = InputEventType::TextInput;
+    std::size_t length = std::min(text.size(), event.text.size() - 1);
+    // Never half a letter: back off continuation bytes.
+    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    text.copy(event.text.data(), length);
+    event.text[length] = '\0';
     return event;
 }
 

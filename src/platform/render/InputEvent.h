@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ enum class InputEventType : std::uint8_t {
     PointerMove,
     PointerUp,
     PointerScroll,  // the mouse wheel, over the pointer's position
+    TextInput,      // text typed (or composed by an input method): `text`, UTF-8
     WindowResized,
     QuitRequested,
     AppPaused,   // the app went to the background (minimised, or the phone's home screen)
@@ -54,12 +56,19 @@ enum class InputEventType : std::uint8_t {
 // for as long as the finger stays down.
 inline constexpr int kMousePointerId = 0;
 
+// Modifier keys held with a key, as bits of InputEvent::modifiers.
+inline constexpr std::uint8_t kModifierCtrl = 1;
+inline constexpr std::uint8_t kModifierShift = 2;
+
 // One input happening, in engine terms. Only the fields of its type mean something.
 struct InputEvent {
     InputEventType type = InputEventType::KeyDown;
     Key key = Key::Other;
     std::int32_t keycode = 0;  // SDL_Keycode
     bool repeat = false;       // a key held down, repeated by the system
+    std::uint8_t modifiers = 0;  // of a key: kModifierCtrl, kModifierShift
+    // Of TextInput: NUL-terminated UTF-8, as SDL hands it over (a longer paste comes in pieces).
+    std::array<char, 32> text{};
     int pointerId = kMousePointerId;
     Vector2 position;  // window pixels from the top-left, y down
     Vector2 scroll;    // wheel notches: y > 0 away from the player (up), x > 0 to the right
@@ -77,6 +86,8 @@ struct InputEvent {
 InputEvent KeyEvent(InputEventType type, Key key, std::int32_t keycode = 0);
 InputEvent PointerEvent(InputEventType type, int pointerId, Vector2 position);
 InputEvent ScrollEvent(Vector2 position, Vector2 notches);
+// Text typed; longer than the event holds is cut at a letter's edge.
+InputEvent TextEvent(std::string_view text);
 InputEvent PadEvent(InputEventType type, PadButton button, std::int32_t padId = 0);
 
 // Maps an SDL keycode to a named key (Other when it is not one of them).

@@ -113,9 +113,15 @@ void Window::Translate(const SDL_Event& event) {
             InputEvent key = KeyEvent(event.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp,
                                       KeyFromKeycode(code), code);
             key.repeat = event.key.repeat != 0;
+            const Uint16 mod = event.key.keysym.mod;
+            key.modifiers = static_cast<std::uint8_t>(((mod & KMOD_CTRL) ? kModifierCtrl : 0) |
+                                                      ((mod & KMOD_SHIFT) ? kModifierShift : 0));
             queue_.Add(key);
             break;
         }
+        case SDL_TEXTINPUT:
+            queue_.Add(TextEvent(event.text.text));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive on their own as finger events; SDL's mouse copies of them are dropped.

@@ -1,6 +1,7 @@
 #include "platform/ui/Input.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/Engine.h"
@@ -33,7 +34,19 @@ struct State {
     bool touchSeen = false;
     std::array<Input::ButtonEvent, Input::kMaxButtonEventsPerFrame> buttonEvents{};
     std::size_t buttonEventCount = 0;
+    std::array<char, Input::kMaxTypedBytes> typed{};
+    std::size_t typedCount = 0;
+    std::array<Input::EditKey, Input::kMaxEditKeysPerFrame> editKeys{};
+    std::size_t editKeyCount = 0;
 };
+
+void Type(State& s, const render::InputEvent& event) {
+    const std::string_view text(event.text.data(), ::strnlen(event.text.data(), event.text.size()));
+    // A whole piece or none of it, so a letter is never cut in two.
+    if (s.typedCount + text.size() > s.typed.size()) return;
+    text.copy(s.typed.data() + s.typedCount, text.size());
+    s.typedCount += text.size();
+}
 
 void Record(State& s, Input::ButtonEvent::Kind kind, const render::InputEvent& event) {
     if (s.buttonEventCount >= s.buttonEvents.size()) return;
@@ -165,6 +178,8 @@ bool Input::GetPadButtonUp(PadButton button) { return S().padUp[PadIndex(button)
 bool Input::GetPadButton(PadButton button) { return S().padHeld[PadIndex(button)]; }
 int Input::PadsConnected() { return S().padsConnected; }
 bool Input::TouchSeen() { return S().touchSeen; }
+std::string_view Input::TypedText() { return {S().typed.data(), S().typedCount}; }
+std::span<const Input::EditKey> Input::EditKeys() { return {S().editKeys.data(), S().editKeyCount}; }
 std::span<const Input::ButtonEvent> Input::ButtonEvents() { return {S().buttonEvents.data(), S().buttonEventCount}; }
 
 void Input::Reset() {
@@ -182,11 +197,15 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
     s.padDown.fill(false);
     s.padUp.fill(false);
     s.buttonEventCount = 0;
+    s.typedCount = 0;
+    s.editKeyCount = 0;
     using ButtonKind = ButtonEvent::Kind;
     for (const render::InputEvent& event : events) {
         switch (event.type) {
             case render::InputEventType::KeyDown:
                 Navigate(event);
+                if (s.editKeyCount < s.editKeys.size() && event.keycode != 0)
+                    s.editKeys[s.editKeyCount++] = {event.keycode, event.modifiers, s.typedCount};
                 if (event.repeat) break;
                 Record(s, ButtonKind::KeyDown, event);
                 if (event.keycode != 0) {
@@ -219,6 +238,7 @@ void Input::BeginFrame(std::span<const render::InputEvent> events) {
                 s.padUp[PadIndex(event.padButton)] = true;
                 s.padHeld[PadIndex(event.padButton)] = false;
                 break;
+            case render::InputEventType::TextInput: Type(s, event); break;
             case render::InputEventType::PadConnected: ++s.padsConnected; break;
             case render::InputEventType::PadDisconnected: s.padsConnected = std::max(0, s.padsConnected - 1); break;
             case render::InputEventType::PointerDown:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/Math.h"
 #include "platform/render/InputEvent.h"
@@ -49,6 +50,21 @@ public:
     };
     static constexpr std::size_t kMaxButtonEventsPerFrame = 32;
     static std::span<const ButtonEvent> ButtonEvents();
+
+    // Text typed this frame (SDL's text input, so layouts and input methods are honoured), UTF-8
+    // in arrival order; up to kMaxTypedBytes a frame, more is dropped.
+    static std::string_view TypedText();
+    static constexpr std::size_t kMaxTypedBytes = 512;
+    // Keys going down this frame, auto-repeats included, for editing text: a held Backspace
+    // keeps deleting. `typedBefore` is how much of TypedText arrived before the key, so an
+    // editor can apply keys and text in the order they were pressed.
+    struct EditKey {
+        std::int32_t keycode = 0;
+        std::uint8_t modifiers = 0;  // render::kModifierCtrl, kModifierShift
+        std::size_t typedBefore = 0;
+    };
+    static constexpr std::size_t kMaxEditKeysPerFrame = 32;
+    static std::span<const EditKey> EditKeys();
 
     // Whether a finger has touched the screen since the game started (the mouse does not count):
     // what tells a touch-screen player from a keyboard one.

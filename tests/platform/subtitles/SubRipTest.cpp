@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -135,7 +135,8 @@ TEST(SubRipLookup, AfterAStallDropsEveryBlockThatIsOver) {
 }
 
 // Markup that opens and never closes (or opens many times before one close) is read in time
-// linear in its length: four times the text takes about four times as long, not sixteen.
+// linear in its length: sixteen times the text takes about sixteen times as long, not 256. The
+// thread's own CPU time is compared, so a busy machine preempting the test does not count.
 TEST(SubRipMarkup, UnclosedOrPiledUpMarkupIsReadInLinearTime) {
     testing_support::HeadlessGame game;
     const struct {
@@ -147,24 +148,30 @@ TEST(SubRipMarkup, UnclosedOrPiledUpMarkupIsReadInLinearTime) {
         {"many tags opened before one close", "<", ">"},
         {"many font tags before one close", "<font ", ">"},
     };
-    auto secondsToRead = [](const std::string& body) {
+    auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    auto secondsToRead = [&](const std::string& body) {
         const std::string text = "1\n00:00:01,000 --> 00:00:02,000\n" + body + "\n";
         double best = 1e9;
         for (int run = 0; run < 5; ++run) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = cpuSeconds();
             SubRipParser parser(text, "piled.srt");
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best = std::min(best, cpuSeconds() - start);
             EXPECT_EQ(parser.Blocks().size(), 1u);
-            best = std::min(best, seconds);
         }
         return best;
     };
+    constexpr std::size_t kSmall = 16 * 1024, kScale = 16;
     for (const auto& c : cases) {
         std::string small, large;
-        while (small.size() < 64 * 1024) small += c.unit;
-        while (large.size() < 4 * 64 * 1024) large += c.unit;
+        while (small.size() < kSmall) small += c.unit;
+        while (large.size() < kScale * kSmall) large += c.unit;
         const double ratio = secondsToRead(large + c.tail) / std::max(secondsToRead(small + c.tail), 1e-6);
-        EXPECT_LT(ratio, 8.0) << c.name << ": 4x the text took " << ratio << "x the time";
+        // Linear reads near 16, quadratic near 256: the bound sits far from both.
+        EXPECT_LT(ratio, 64.0) << c.name << ": 16x the text took " << ratio << "x the time";
     }
 }
 
