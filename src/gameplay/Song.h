@@ -211,6 +211,7 @@ public:
     const JudgementColumn& GetJudgementColumn() const { return judgementColumn_; }
 
     void PauseSong();
+    // The pause screen's Resume: on at once, or after a count-in when the run has one.
     void ContinueSong();
     void RestartSong();
     void QuitSong(bool isClick);
@@ -284,6 +285,8 @@ private:
     void LayOutForScreen();
     void UpdateNoteTravel();
     void StoreScore(bool isStory);
+    // Ends the pause: the stage and the player's lanes run on.
+    void RunOn();
     // Takes the transition's replay to play back, with its settings; a replay this build cannot
     // play leaves playbackError_ for the loading screen.
     void TakeReplayToPlay();

@@ -1,7 +1,10 @@
 // The song controller: pause, resume, restart, quit, the end of a song or week, and death.
+#include <algorithm>
+
 #include "ads/AdsManager.h"
 #include "content/LoadingTransition.h"
 #include "gameplay/Player.h"
+#include "gameplay/ResumeCountIn.h"
 #include "gameplay/Song.h"
 #include "menu/AudioMisc.h"
 #include "platform/Engine.h"
@@ -59,6 +62,7 @@ void Song::StoreScore(bool isStory) {
 void Song::PauseSong() {
     if (!songStarted) return;
     PlayButtonSound();
+    if (ResumeCountIn* countIn = hud.resumeCountIn.Get()) countIn->Cancel();
     if (Player* player = Player::instance.Get()) player->GameReady = false;
     // The stage stands: the clocks (OnPause), music and vocals, notes, singers and tweens.
     gameObject().engine().SetPaused(true);
@@ -67,6 +71,19 @@ void Song::PauseSong() {
 
 void Song::ContinueSong() {
     PlayButtonSound();
+    ResumeCountIn* countIn = hud.resumeCountIn.Get();
+    if (settings.resumeCountIn && countIn && songStarted && !isDead && gameObject().engine().IsPaused()) {
+        if (countIn->Counting()) return;
+        // The stage stands until the count is over; Escape meanwhile brings the pause screen back.
+        if (hud.PauseScreen) hud.PauseScreen->SetActive(false);
+        countIn->onDone = [this] { RunOn(); };
+        countIn->Begin(std::clamp(static_cast<float>(beatMs_ / 1000.0), 0.35f, 0.8f));
+        return;
+    }
+    RunOn();
+}
+
+void Song::RunOn() {
     if (Player* player = Player::instance.Get()) player->GameReady = true;
     gameObject().engine().SetPaused(false);
     if (hud.PauseScreen) hud.PauseScreen->SetActive(false);

@@ -29,6 +29,7 @@ namespace gameplay {
 
 class RatingObject;
 class SetReady;
+class ResumeCountIn;
 
 // The objects of the song scene the song drives, by concern. The scene's builders fill them
 // (one builder per part); everything authored is held weakly, so a part never points at an
@@ -122,6 +123,8 @@ struct SongHud {
     // "Bot Play" over the song's name, shown only while the bot plays the song.
     platform::Ref<platform::Text> botPlayText;
     platform::Ref<SetReady> setReady;
+    // The count after the pause screen's Resume, when the run asks for one.
+    platform::Ref<ResumeCountIn> resumeCountIn;
 };
 
 // The on-screen controls: four buttons, or four full-height lane hitboxes.

@@ -68,6 +68,8 @@ void MenuV2::ShowResults(const content::RunSummary& run) {
     if (platform::GameObject* menuPanel = mainMenu.Menu.Get()) menuPanel->SetActive(false);
     const content::RunKind kind = run.week ? content::RunKind::Week : content::RunKind::Song;
     panel->onClose = [this] { return CloseResults(); };
+    panel->onRetry = [this](const content::RunSummary& shown) { RetryRun(shown); };
+    panel->onWatchReplay = [this](const content::RunSummary& shown) { WatchReplay(shown); };
     panel->Show(run, RunTitle(run), StandingOf(kind, run.asset, run.difficulty));
     ShowPanel(results.ResultsScreen, results.ResultsContent);
 }
@@ -95,6 +97,34 @@ bool MenuV2::CloseResults() {
               },
               false);
     return true;
+}
+
+void MenuV2::RetryRun(const content::RunSummary& run) {
+    if (PanelsMoving()) return;
+    if (run.week) {
+        SelectStoryWeek(run.asset, run.difficulty);
+        Btn_StoryPlay();
+        return;
+    }
+    SelectFreePlaySong(run.asset, run.difficulty);
+    if (freePlay.currentAssetName != run.asset) return;  // the song is gone from the catalogue
+    StartFreePlaySong(run.practice ? std::optional<content::PracticeRequest>(content::PracticeRequest{}) : std::nullopt);
+}
+
+void MenuV2::WatchReplay(const content::RunSummary& run) {
+    content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
+    if (PanelsMoving() || !transition || run.runId == 0) return;
+    platform::Result<std::optional<std::vector<std::uint8_t>>> replay = content::ScoreHistory::Shared().ReplayOf(run.runId);
+    if (!replay || !replay.Value()) {
+        platform::Log::Warning("The replay of run " + std::to_string(run.runId) + " cannot be read" +
+                               (replay ? std::string() : ": " + replay.Error().Text()));
+        return;
+    }
+    SelectFreePlaySong(run.asset, run.difficulty);
+    if (freePlay.currentAssetName != run.asset) return;
+    StartFreePlaySong(std::nullopt);
+    // After the start, which clears what a run carries over.
+    transition->replayToPlay = std::make_shared<const std::vector<std::uint8_t>>(std::move(*replay.Value()));
 }
 
 void MenuV2::SelectFreePlaySong(const std::string& assetName, int difficulty) {

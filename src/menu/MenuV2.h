@@ -97,6 +97,9 @@ private:
     // The results panel (MenuResults.cpp).
     void ShowResults(const content::RunSummary& run);
     bool CloseResults();
+    // The results panel's Retry (the song or week again) and Watch replay (the run played back).
+    void RetryRun(const content::RunSummary& run);
+    void WatchReplay(const content::RunSummary& run);
     std::string RunTitle(const content::RunSummary& run) const;
     void SelectFreePlaySong(const std::string& assetName, int difficulty);
     void SelectStoryWeek(const std::string& saveName, int difficulty);

@@ -56,6 +56,7 @@ struct OptionsData {
     std::string scrollSpeed;
     int failMode;
     float musicRate;
+    bool resumeCountIn;
 
     // Every field at its default.
     OptionsData();
@@ -133,6 +134,8 @@ public:
     static inline int failMode;
     // How fast the song plays (0.5 to 2, pitch kept); the chart runs at the same rate.
     static inline float musicRate;
+    // Resuming from the pause screen counts the player in before the song runs on.
+    static inline bool resumeCountIn;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -85,7 +87,24 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
     else if (run.noFail)
         texts.note = "No fail: this run is kept as a play, not as your best run";
     if (run.practice) texts.note = "Practice: nothing of this run is kept";
+    if (run.replay) {
+        texts.title = "Replay: " + texts.title;
+        texts.note = "A replay watched: nothing of it is kept";
+    }
+    texts.letter = LetterGrade(run);
+    // Only a run that counts can be a best: the player's own, kept, and not no-fail.
+    const bool counts = !run.bot && !run.practice && !run.replay && !run.noFail && run.runId != 0;
+    if (counts && standing.best && standing.best->id == run.runId) texts.newBest = "New best!";
     return texts;
+}
+
+std::string LetterGrade(const content::RunSummary& run) {
+    if (run.judgedNotes <= 0) return "-";
+    if (run.misses == 0 && run.grades[0] == run.judgedNotes) return "SS";
+    static const std::pair<double, const char*> kFloors[] = {{95, "S"}, {90, "A"}, {80, "B"}, {70, "C"}};
+    for (const auto& [floor, letter] : kFloors)
+        if (run.accuracy >= floor) return letter;
+    return "D";
 }
 
 std::array<float, content::TimingHistogram::kBins> HistogramBarHeights(const content::TimingHistogram& timing,
@@ -142,6 +161,9 @@ void ResultsPanel::Show(const content::RunSummary& run, const std::string& title
     SetText(bestText, texts.best);
     SetText(playsText, texts.plays);
     SetText(noteText, texts.note);
+    SetText(letterText, texts.letter);
+    SetText(newBestText, texts.newBest);
+    if (watchReplayButton) watchReplayButton->gameObject().SetActive(CanWatchReplay());
     if (!plot) return;
     using Histogram = content::TimingHistogram;
     const platform::Vector2 size = plot->Size();
@@ -175,6 +197,16 @@ void ResultsPanel::Show(const content::RunSummary& run, const std::string& title
         mark->pivot = {0.5f, 0};
         mark->anchoredPosition = {xOf(m < 3 ? -window : window), 0};
     }
+}
+
+bool ResultsPanel::CanWatchReplay() const { return run_.hasReplay && run_.runId != 0 && !run_.replay; }
+
+void ResultsPanel::Retry() {
+    if (open_ && onRetry) onRetry(run_);
+}
+
+void ResultsPanel::WatchReplay() {
+    if (open_ && CanWatchReplay() && onWatchReplay) onWatchReplay(run_);
 }
 
 void ResultsPanel::Close() {

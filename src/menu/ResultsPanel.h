@@ -35,7 +35,12 @@ struct ResultsTexts {
     std::string best;      // the best run of the chart
     std::string plays;     // best score and number of plays
     std::string note;      // what of a bot run is kept; empty otherwise
+    std::string letter;    // the letter grade of the run's accuracy ("S", "A", ...), "-" without notes
+    std::string newBest;   // "New best!" when the run is the chart's new best run of the player's
 };
+// The letter grade of a run: SS for every note Sick with no miss, then S from 95 %, A from
+// 90 %, B from 80 %, C from 70 %, D below; "-" for a run without judged notes.
+std::string LetterGrade(const content::RunSummary& run);
 ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string& title,
                               const content::ChartStanding& standing);
 
@@ -69,18 +74,30 @@ public:
     platform::Text* bestText = nullptr;
     platform::Text* playsText = nullptr;
     platform::Text* noteText = nullptr;
+    platform::Text* letterText = nullptr;
+    platform::Text* newBestText = nullptr;
     // The plot: bars from its bottom edge, four per bin (one per grade, bin * 4 + grade), and six
     // marks at the grade windows (-Bad, -Good, -Sick, +Sick, +Good, +Bad).
     platform::RectTransform* plot = nullptr;
     std::vector<platform::RectTransform*> bars;
     std::array<platform::RectTransform*, 6> windowMarks{};
     platform::Button* closeButton = nullptr;
+    // The run again, and its replay watched (only a stored run of the player's has one).
+    platform::Button* retryButton = nullptr;
+    platform::Button* watchReplayButton = nullptr;
     // Asked when the panel is to close; it stays open while this answers false.
     std::function<bool()> onClose;
+    // What Retry and Watch replay do with the run shown.
+    std::function<void(const content::RunSummary&)> onRetry;
+    std::function<void(const content::RunSummary&)> onWatchReplay;
 
     void Show(const content::RunSummary& run, const std::string& title, const content::ChartStanding& standing);
     // The button's: closes the panel once.
     void Close();
+    void Retry();
+    void WatchReplay();
+    // Whether the run shown has a replay to watch.
+    bool CanWatchReplay() const;
     bool IsOpen() const { return open_; }
     const content::RunSummary& Shown() const { return run_; }
 

@@ -72,6 +72,7 @@ struct RunSettings {
     // How fast the music plays, pitch kept; the chart clock runs at it, so grades stay in chart
     // time.
     float musicRate{};
+    bool resumeCountIn{};  // count the player in when the pause screen's Resume is pressed
 
     bool operator==(const RunSettings&) const = default;
 

@@ -74,6 +74,9 @@ std::span<const SettingDescriptor> Settings() {
         // Pitch kept; 1 plays the music untouched.
         {"musicRate", "Music rate", S::Stepper, 1.0f, kMinMusicRate, kMaxMusicRate, &O::musicRate, &OptionsV2::musicRate,
          &R::musicRate, {}, nullptr, kMusicRateStep},
+        // Off: Resume goes on at once; on: a count of three beats first, the stage still standing.
+        {"resumeCountIn", "Count-in on resume", S::Toggle, false, 0, 1, &O::resumeCountIn, &OptionsV2::resumeCountIn,
+         &R::resumeCountIn},
     };
     return table;
 }

@@ -98,9 +98,21 @@ menu::ResultsParts BuildResultsScreen(platform::Engine& engine, Transform& canva
     panel.playsText = &MakeLabel(engine, "Results Plays", content, {0, 1}, {560, -600}, {1000, 36}, "", 24, kCentre,
                                  Color::White(), true);
 
+    // The letter grade and a new best, in the top right corner.
+    panel.letterText = &MakeLabel(engine, "Results Letter", content, {1, 1}, {-150, -95}, {200, 120}, "", 96, kCentre,
+                                  {1, 0.85f, 0.3f, 1}, true);
+    panel.newBestText = &MakeLabel(engine, "Results New Best", content, {1, 1}, {-150, -172}, {240, 34}, "", 26, kCentre,
+                                   {1, 0.85f, 0.3f, 1}, true);
+
     auto& close = MakeButton(engine, "Results Continue", content, {1, 0}, {-170, 80}, {240, 90}, "Continue", {});
     close.onClick.AddListener([&panel] { panel.Close(); });
     panel.closeButton = &close;
+    auto& retry = MakeButton(engine, "Results Retry", content, {1, 0}, {-430, 70}, {240, 70}, "Retry", {});
+    retry.onClick.AddListener([&panel] { panel.Retry(); });
+    panel.retryButton = &retry;
+    auto& watch = MakeButton(engine, "Results Watch Replay", content, {1, 0}, {-710, 70}, {280, 70}, "Watch replay", {});
+    watch.onClick.AddListener([&panel] { panel.WatchReplay(); });
+    panel.watchReplayButton = &watch;
     return {screen.gameObject(), body, panel};
 }
 

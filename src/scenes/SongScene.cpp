@@ -10,6 +10,7 @@
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
 #include "gameplay/RatingObject.h"
+#include "gameplay/ResumeCountIn.h"
 #include "gameplay/ScreenLayout.h"
 #include "gameplay/Song.h"
 #include "platform/ObjectPool.h"
@@ -387,6 +388,16 @@ platform::Ref<gameplay::SetReady> BuildCountIn(platform::Engine& engine, Authore
     return &setReady;
 }
 
+// The count after Resume: a big number over the standing stage, running while the engine is paused.
+platform::Ref<gameplay::ResumeCountIn> BuildResumeCountIn(platform::Engine& engine, platform::Transform& canvas) {
+    platform::RectTransform& count = MakeRect(engine, "Resume Count-in", canvas, {0.5f, 0.5f}, {0, 40}, {400, 240});
+    auto& countIn = count.gameObject().AddComponent<gameplay::ResumeCountIn>();
+    countIn.label = &AddLabel(count, "", 180, kCentre, platform::Color::White());
+    count.gameObject().SetProcessMode(platform::ProcessMode::Always);
+    count.gameObject().SetActive(false);
+    return &countIn;
+}
+
 platform::Ref<platform::GameObject> BuildPauseScreen(platform::Engine& engine, platform::Transform& canvas,
                                                      gameplay::Song& controller) {
     platform::RectTransform& pause = MakeStretched(engine, "Pause Screen", canvas);
@@ -491,6 +502,7 @@ void BuildSongScene(platform::Engine& engine) {
     controller.controls = BuildControls(engine, art, panel, player);
     controller.hud.setReady = BuildCountIn(engine, art, panel);
     controller.hud.PauseScreen = BuildPauseScreen(engine, canvas, controller);
+    controller.hud.resumeCountIn = BuildResumeCountIn(engine, canvas);
     controller.death = BuildDeathScreen(engine, art, canvas, controller);
     BuildPracticePanel(engine, canvas, controller.hud.PauseScreen->transform, controller);
 

@@ -139,3 +139,56 @@ TEST(ResultsPanel, BarsScaleToTheFullestBinAndTakeTheirGradesColour) {
     EXPECT_FLOAT_EQ(segments[across][2] + segments[across][3], 0);
     EXPECT_FLOAT_EQ(segments[static_cast<std::size_t>(content::TimingHistogram::BinOf(-5))][0], 300);
 }
+
+TEST(ResultsPanel, TheLetterGradeFollowsAccuracyAndANewBestOnlyARunThatCounts) {
+    struct Grade {
+        double accuracy;
+        int misses;
+        int sicks;
+        const char* letter;
+    };
+    const Grade grades[] = {{100.0, 0, 70, "SS"}, {100.0, 1, 70, "S"} /* a stray press */, {95.0, 0, 60, "S"},
+                            {94.99, 0, 60, "A"},  {90.0, 2, 50, "A"},  {80.0, 3, 40, "B"},
+                            {70.0, 4, 30, "C"},   {69.99, 5, 20, "D"}, {0.0, 70, 0, "D"}};
+    for (const Grade& g : grades) {
+        content::RunSummary run = SampleRun();
+        run.accuracy = g.accuracy;
+        run.misses = g.misses;
+        run.grades = {g.sicks, run.judgedNotes - g.sicks, 0, 0};
+        EXPECT_EQ(menu::LetterGrade(run), g.letter) << g.accuracy << "% with " << g.misses << " misses";
+    }
+    content::RunSummary none = SampleRun();
+    none.judgedNotes = 0;
+    EXPECT_EQ(menu::LetterGrade(none), "-");
+
+    // The chart's best is the run just stored (id 12), unless the run does not count.
+    content::ChartStanding standing;
+    standing.plays = 3;
+    content::ScoreRun best;
+    best.id = 12;
+    best.score = 1234;
+    standing.best = best;
+    struct Best {
+        const char* name;
+        void (*change)(content::RunSummary&);
+        bool newBest;
+    };
+    const Best cases[] = {
+        {"the stored best", [](content::RunSummary&) {}, true},
+        {"another run is the best", [](content::RunSummary& r) { r.runId = 11; }, false},
+        {"not stored", [](content::RunSummary& r) { r.runId = 0; }, false},
+        {"bot play", [](content::RunSummary& r) { r.bot = true; }, false},
+        {"a replay watched", [](content::RunSummary& r) { r.replay = true; }, false},
+        {"practice", [](content::RunSummary& r) { r.practice = true; }, false},
+        {"no fail", [](content::RunSummary& r) { r.noFail = true; }, false},
+    };
+    for (const Best& c : cases) {
+        content::RunSummary run = SampleRun();
+        run.runId = 12;
+        c.change(run);
+        const menu::ResultsTexts texts = menu::MakeResultsTexts(run, "Bramble - Hard", standing);
+        EXPECT_EQ(texts.newBest, c.newBest ? "New best!" : "") << c.name;
+        EXPECT_EQ(texts.letter, "B") << c.name;
+    }
+    EXPECT_EQ(menu::MakeResultsTexts(SampleRun(), "Bramble - Hard", {}).newBest, "") << "no standing to compare with";
+}
