@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "ads/AdsManager.h"
 #include "app/DropImport.h"
@@ -11,6 +13,7 @@
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
 #include "content/SceneId.h"
+#include "content/ScoreHistory.h"
 #include "content/UserSongs.h"
 #include "platform/Engine.h"
 #include "platform/DataFolder.h"
@@ -28,9 +31,17 @@ int RunPlayCommand(std::vector<std::string> args) {
     std::string weekError;
     // --drop FILE: FILE comes to the window as a dropped file does (a file manager's "open with").
     std::vector<std::string> drops;
+    // --watch RUN_ID: the replay of a run of the score history, played back once the menu is up.
+    std::optional<std::int64_t> watchRun;
     for (std::size_t i = 0; i < args.size();) {
-        if ((args[i] == "--week" || args[i] == "--difficulty" || args[i] == "--drop") && i + 1 < args.size()) {
-            if (args[i] == "--drop") {
+        if ((args[i] == "--week" || args[i] == "--difficulty" || args[i] == "--drop" || args[i] == "--watch") && i + 1 < args.size()) {
+            if (args[i] == "--watch") {
+                try {
+                    watchRun = std::stoll(args[i + 1]);
+                } catch (const std::exception&) {
+                    weekError = "--watch needs the id of a run (beatduel scores lists them)";
+                }
+            } else if (args[i] == "--drop") {
                 drops.push_back(args[i + 1]);
             } else if (args[i] == "--week") {
                 weekName = args[i + 1];
@@ -112,6 +123,32 @@ int RunPlayCommand(std::vector<std::string> args) {
                 if (const ads::AdsManager* ads = ads::AdsManager::Instance.Get(); ads && !ads->IsSettled()) return;
                 started = true;
                 StartWeek(*transition, week, difficulty);
+            };
+        }
+        if (watchRun) {
+            content::ScoreHistory& history = content::ScoreHistory::Shared();
+            auto run = history.Run(*watchRun);
+            auto replay = history.ReplayOf(*watchRun);
+            if (!run || !run.Value() || !replay || !replay.Value()) {
+                std::fprintf(stderr, "beatduel: run %lld has no replay to watch\n", static_cast<long long>(*watchRun));
+                return 1;
+            }
+            auto input = engine.Hooks().input;
+            auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*replay.Value()));
+            engine.Hooks().input = [&engine, stored = *run.Value(), bytes, input, started = false]() mutable {
+                if (input) input();
+                content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
+                if (started || !transition || engine.ActiveSceneIndex() != content::BuildIndex(content::SceneId::Menu)) return;
+                if (const ads::AdsManager* ads = ads::AdsManager::Instance.Get(); ads && !ads->IsSettled()) return;
+                started = true;
+                transition->assetName = stored.asset;
+                transition->packageName = scenes::PackOfSong(stored.asset);
+                transition->curChartInt = stored.difficulty;
+                transition->isStoryMode = false;
+                transition->forcedArrowPosition = -1;
+                transition->practice.reset();
+                transition->replayToPlay = bytes;
+                content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
             };
         }
         engine.Run();

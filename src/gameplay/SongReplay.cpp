@@ -1,8 +1,10 @@
 // The song controller: the run's replay, recorded from the player's presses or played back.
 #include "content/LoadingTransition.h"
 #include "gameplay/Player.h"
+#include "gameplay/ReplayPressMarks.h"
 #include "gameplay/Song.h"
 #include "platform/BuildVersion.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 
 namespace gameplay {
@@ -40,6 +42,7 @@ void Song::TakeReplayToPlay() {
     playback = std::make_shared<const Replay>(std::move(decoded.Value()));
     // Replayed presses are shown on the receptors, never the on-screen buttons.
     if (Player* player = Player::instance.Get()) player->PlayBack(&playback->presses);
+    gameObject().AddComponent<ReplayPressMarks>().Build(lanes);
     platform::Log::Line("Playing back a replay of " + playback->asset + " (" + std::to_string(playback->presses.size()) +
                         " presses)");
 }

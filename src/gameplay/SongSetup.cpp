@@ -139,6 +139,11 @@ void Song::OnFirstActive() {
 
     safeZoneOffset = 166.66667f;
     if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);
+    // A replay says so where bot play does; its presses show on the receptors as they come.
+    if (playback && hud.botPlayText) {
+        hud.botPlayText->text = settings.botPlay ? "Replay (Bot Play)" : "Replay";
+        hud.botPlayText->gameObject().SetActive(true);
+    }
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
     if (transition && !isStoryMode) practice = transition->practice;

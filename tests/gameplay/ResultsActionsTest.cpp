@@ -8,7 +8,7 @@
 #include "menu/MenuV2.h"
 #include "menu/ResultsPanel.h"
 #include "platform/GameObject.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "support/game/SongFixture.h"
 
