@@ -9,22 +9,20 @@
 namespace gameplay {
 
 void ReplayPressMarks::Build(const SongLanes& lanes) {
-    const std::array<const platform::Ref<platform::Transform>*, 4> receptors{&lanes.player1Left, &lanes.player1Down,
-                                                                             &lanes.player1Up, &lanes.player1Right};
     for (std::size_t lane = 0; lane < 4; ++lane) {
-        platform::Transform* receptor = receptors[lane]->Get();
-        const platform::SpriteRenderer* look = lanes.player1NoteSprites[lane].Get();
-        if (!receptor || !look) continue;
-        platform::GameObject& glow = gameObject().engine().CreateObject("Replay Press " + std::to_string(lane), receptor);
-        glow.layer = receptor->gameObject().layer;
+        platform::SpriteRenderer* look = lanes.player1NoteSprites[lane].Get();
+        if (!look) continue;
+        platform::GameObject& receptor = look->gameObject();
+        platform::GameObject& glow = gameObject().engine().CreateObject("Replay Press " + std::to_string(lane), &receptor.transform);
+        glow.layer = receptor.layer;
         glow.transform.localPosition = {0, 0, 0.01f};
-        glow.transform.localScale = {1.35f, 1.35f, 1};
+        glow.transform.localScale = {1.2f, 1.2f, 1};
         auto& sprite = glow.AddComponent<platform::SpriteRenderer>();
-        sprite.sprite = look->sprite;
-        sprite.sortingOrder = look->sortingOrder - 1;
-        sprite.SetColor({1.0f, 0.85f, 0.25f, 0.8f});
+        sprite.sortingOrder = look->sortingOrder + 1;
+        sprite.SetColor({1.0f, 0.85f, 0.2f, 0.6f});
         glow.SetActive(false);
         glows_[lane] = &sprite;
+        receptors_[lane] = look;
     }
 }
 
@@ -38,7 +36,11 @@ void ReplayPressMarks::OnFrame() {
     if (!player) return;
     for (std::size_t lane = 0; lane < 4; ++lane) {
         platform::SpriteRenderer* glow = glows_[lane].Get();
-        if (glow && glow->gameObject().ActiveSelf() != player->KeyPress[lane]) glow->gameObject().SetActive(player->KeyPress[lane]);
+        if (!glow) continue;
+        // The receptor's look of the moment (its animation changes it), tinted over it.
+        if (const platform::SpriteRenderer* receptor = receptors_[lane].Get(); receptor && player->KeyPress[lane])
+            glow->sprite = receptor->sprite;
+        if (glow->gameObject().ActiveSelf() != player->KeyPress[lane]) glow->gameObject().SetActive(player->KeyPress[lane]);
     }
 }
 

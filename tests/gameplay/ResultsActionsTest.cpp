@@ -4,6 +4,7 @@
 
 #include "content/SceneId.h"
 #include "content/ScoreHistory.h"
+#include "gameplay/ReplayPressMarks.h"
 #include "gameplay/Song.h"
 #include "menu/MenuV2.h"
 #include "menu/ResultsPanel.h"
@@ -76,4 +77,29 @@ TEST(ResultsActions, AFinishedRunShowsItsGradeAndBestAndCanBeWatchedAndRetried) 
     ASSERT_TRUE(ResultsShown(session, 10000));
     EXPECT_EQ(StoredRuns(), 2u);
     EXPECT_EQ(Menu()->results.resultsPanel->newBestText->text, "") << "no presses this time: not the best";
+}
+
+TEST(ResultsActions, AWatchedReplayLightsEachReceptorWhileItHoldsTheLane) {
+    const std::string chart = MakeChart(150, 2, {{true, {{2000, 1, 400}}}});
+    SongSession session({Song4s("Test_song", chart)}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    ASSERT_TRUE(session.RunUntilClock(1990));
+    session.KeyDown(1);
+    ASSERT_TRUE(session.RunUntilClock(2300));
+    session.KeyUp(1);
+    ASSERT_TRUE(ResultsShown(session, 10000));
+    menu::ResultsPanel* panel = Menu()->results.resultsPanel.Get();
+    panel->watchReplayButton->onClick.Invoke();
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.Song() && session.Song()->songSetupDone; }, 5000));
+    ASSERT_TRUE(session.RunUntilMusic());
+    const gameplay::ReplayPressMarks* marks = session.Song()->gameObject().GetComponent<gameplay::ReplayPressMarks>();
+    ASSERT_NE(marks, nullptr);
+    ASSERT_TRUE(session.RunUntilClock(1950));
+    EXPECT_FALSE(marks->Lit(1));
+    ASSERT_TRUE(session.RunUntilClock(2100));
+    EXPECT_TRUE(marks->Lit(1)) << "held from 1991";
+    EXPECT_FALSE(marks->Lit(0));
+    ASSERT_TRUE(session.RunUntilClock(2400));
+    EXPECT_FALSE(marks->Lit(1)) << "let go at 2301";
 }
