@@ -20,13 +20,17 @@ TimeStretcher::~TimeStretcher() = default;
 void TimeStretcher::Prepare() {
     std::vector<float> block(static_cast<std::size_t>(std::max(kMaxPutFrames, kMaxReceiveFrames) * kMixerChannels), 0.0f);
     const double tempo = tempo_;
-    // Two seconds of each end of the range, in the largest pieces, fill every buffer to its
-    // greatest size.
+    // Two seconds of each end of the range, fed in the largest pieces and in small ones while
+    // the largest receives wait, fill every buffer to its greatest size.
     for (const double t : {kMinTempo, kMaxTempo}) {
         SetTempo(t);
         for (int i = 0; i < 2 * kMixerSampleRate / kMaxPutFrames; ++i) {
             Put(block.data(), kMaxPutFrames);
             while (Available() > 0) Receive(block.data(), kMaxReceiveFrames);
+        }
+        for (int i = 0; i < 2 * kMixerSampleRate / kMaxReceiveFrames; ++i) {
+            while (Available() < kMaxReceiveFrames) Put(block.data(), kMaxPutFrames / 4);
+            Receive(block.data(), kMaxReceiveFrames);
         }
         Clear();
     }
