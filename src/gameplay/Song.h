@@ -187,6 +187,10 @@ public:
     const content::TimingHistogram& Timing() const { return runTotals_.timing; }
     // The run so far as the results panel shows it.
     content::RunSummary Summary(bool isStory) const;
+    // Notes judged so far (graded hits and missed heads), and the accuracy over them in percent
+    // (0 before any): the results' figures, cheap enough for every frame.
+    int JudgedNotes() const { return runTotals_.timing.count + runTotals_.missedHeads; }
+    double AccuracyPercent() const;
     // Called for every resolved note (hit, graded hit or miss) with the timing error in ms.
     enum class Resolution { Hit, Graded, Miss };
     std::function<void(const NoteObject&, Resolution, Rating, float errorMs)> onNoteResolved;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/CatalogueRecords.h"
+#include "gameplay/LanePalette.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayHeight.h"
 #include "gameplay/RatingObject.h"
@@ -116,6 +117,7 @@ void Song::OnFirstActive() {
     // The one read of the settings in a run: everything below and after plays with this copy.
     settings = menu::RunSettingsFromSettings();
     LayOutForScreen();
+    ApplyLanePalette(*this);
 
     safeZoneOffset = 166.66667f;
     if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);

@@ -54,6 +54,12 @@ struct OptionsData {
     int visualOffset;
     int judgementPlace;
     std::string scrollSpeed;
+    int notePalette;
+    std::string noteColors;
+    bool hitErrorBar;
+    bool judgementCounter;
+    bool earlyLate;
+    bool accuracyMeter;
 
     // Every field at its default.
     OptionsData();
@@ -127,6 +133,13 @@ public:
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     // A ScrollSpeed's text ("chart", "x1.5", "c500").
     static inline std::string scrollSpeed;
+    // The lanes' colours and the live meters (NotePalette.h, LiveMeters.h).
+    static inline int notePalette;
+    static inline std::string noteColors;
+    static inline bool hitErrorBar;
+    static inline bool judgementCounter;
+    static inline bool earlyLate;
+    static inline bool accuracyMeter;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

@@ -59,6 +59,13 @@ struct RunSettings {
     int visualOffsetMs{};
     int judgementPlace{};  // a JudgementPlace
     std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
+    int notePalette{};          // a NotePalette (menu/NotePalette.h)
+    std::string noteColors{};   // the custom palette's four colours, "#RRGGBB,..."
+    // The live meters over the play, each shown or not.
+    bool hitErrorBar{};
+    bool judgementCounter{};
+    bool earlyLate{};
+    bool accuracyMeter{};
 
     bool operator==(const RunSettings&) const = default;
 

@@ -10,6 +10,7 @@
 #include "ads/AdsOptions.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
+#include "menu/NotePalette.h"
 #include "menu/ScrollSpeed.h"
 #include "platform/render/InputEvent.h"
 
@@ -66,6 +67,17 @@ std::span<const SettingDescriptor> Settings() {
         // chart, a multiple of the chart's speed, or a constant travel time to the receptor.
         {"scrollSpeed", "Scroll speed", S::Text, std::string("chart"), 0, 0, &O::scrollSpeed, &OptionsV2::scrollSpeed,
          &R::scrollSpeed, ScrollSpeedSteps(), NormaliseScrollSpeed},
+        // The arrows' colours: their painted look, two colourblind-safe presets, or the player's.
+        {"notePalette", "Note colours", S::Choice, static_cast<int>(NotePalette::Default), 0, kNotePaletteCount - 1,
+         &O::notePalette, &OptionsV2::notePalette, &R::notePalette, NotePaletteNames()},
+        {"noteColors", "Custom lane colours", S::Text, LaneColorsText(PresetColors(NotePalette::Custom)), 0, 0,
+         &O::noteColors, &OptionsV2::noteColors, &R::noteColors, LaneColorsSteps(), NormaliseLaneColors},
+        {"hitErrorBar", "Hit error bar", S::Toggle, true, 0, 1, &O::hitErrorBar, &OptionsV2::hitErrorBar, &R::hitErrorBar},
+        {"judgementCounter", "Judgement counter", S::Toggle, true, 0, 1, &O::judgementCounter, &OptionsV2::judgementCounter,
+         &R::judgementCounter},
+        {"earlyLate", "Early / late", S::Toggle, true, 0, 1, &O::earlyLate, &OptionsV2::earlyLate, &R::earlyLate},
+        {"accuracyMeter", "Live accuracy", S::Toggle, true, 0, 1, &O::accuracyMeter, &OptionsV2::accuracyMeter,
+         &R::accuracyMeter},
     };
     return table;
 }
