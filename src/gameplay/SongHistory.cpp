@@ -37,6 +37,8 @@ content::RunSummary Song::Summary(bool isStory) const {
     summary.judgedNotes = JudgedNotes();
     summary.accuracy = AccuracyPercent();
     summary.bot = settings.botPlay;
+    summary.noFail = settings.FailModeOf() == menu::FailMode::NoFail;
+    summary.practice = IsPractice();
     summary.timing = runTotals_.timing;
     summary.gradeWindowsMs = {0.2f * safeZoneOffset, 0.75f * safeZoneOffset, 0.9f * safeZoneOffset};
     return summary;
@@ -68,6 +70,7 @@ void Song::RecordRun(bool isStory) {
     run.bot = summary.bot;
     run.ghostTapping = settings.ghostTapping;
     run.offsetMs = settings.audioOffsetMs;
+    run.noFail = summary.noFail;
     // A run that cannot be written is held and written with the next one; play goes on.
     if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.Ok()) {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +

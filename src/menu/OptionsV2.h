@@ -54,6 +54,7 @@ struct OptionsData {
     int visualOffset;
     int judgementPlace;
     std::string scrollSpeed;
+    int failMode;
     int notePalette;
     std::string noteColors;
     bool hitErrorBar;
@@ -133,6 +134,8 @@ public:
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     // A ScrollSpeed's text ("chart", "x1.5", "c500").
     static inline std::string scrollSpeed;
+    // A FailMode.
+    static inline int failMode;
     // The lanes' colours and the live meters (NotePalette.h, LiveMeters.h).
     static inline int notePalette;
     static inline std::string noteColors;
