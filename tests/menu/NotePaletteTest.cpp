@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menu/NoteCustomization.h"
 #include "menu/NotePalette.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
 #include "menu/SettingsTable.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Prefs.h"
 #include "support/HeadlessGame.h"
 
@@ -122,6 +125,37 @@ TEST(NotePalette, TheColourblindPresetsKeepEveryLaneApartForEveryVision) {
     // The measure does tell: the painted green and red are near each other for a deuteranope
     // and cyan against green for a tritanope.
     EXPECT_LT(ClosestLanes(menu::PresetColors(menu::NotePalette::Default)), kApart);
+}
+
+TEST(NotePalette, ThePanelsLaneColourStartsACustomPaletteFromTheColoursShown) {
+    testing_support::HeadlessGame game;
+    auto& panel = game.engine().CreateObject("Panel").AddComponent<menu::NoteCustomization>();
+    panel.StepPalette(1);
+    EXPECT_EQ(OptionsV2::notePalette, static_cast<int>(menu::NotePalette::OkabeIto));
+    const menu::LaneColors okabe = menu::PresetColors(menu::NotePalette::OkabeIto);
+    EXPECT_EQ(menu::LaneColorsText({panel.savedColors[0], panel.savedColors[1], panel.savedColors[2], panel.savedColors[3]}),
+              menu::LaneColorsText(okabe));
+    panel.StepPalette(-2);
+    EXPECT_EQ(OptionsV2::notePalette, static_cast<int>(menu::NotePalette::Custom)) << "stepping wraps round";
+    panel.StepPalette(-2);
+
+    // Off the wheel, a lane goes to the nearest of its colours first, then on round the wheel.
+    panel.NextLaneColor(2);
+    EXPECT_EQ(OptionsV2::notePalette, static_cast<int>(menu::NotePalette::Custom));
+    auto custom = menu::ParseLaneColors(OptionsV2::noteColors);
+    ASSERT_TRUE(custom.Ok());
+    const auto& wheel = menu::NoteCustomization::ColorWheel();
+    const std::string first = menu::ColorHex(custom.Value()[2]);
+    EXPECT_EQ(first, menu::ColorHex(wheel[2])) << "yellow is nearest the wheel's third colour";
+    panel.NextLaneColor(2);
+    custom = menu::ParseLaneColors(OptionsV2::noteColors);
+    EXPECT_EQ(menu::ColorHex(custom.Value()[2]), menu::ColorHex(wheel[3]));
+    for (std::size_t lane : {0u, 1u, 3u}) EXPECT_EQ(menu::ColorHex(custom.Value()[lane]), menu::ColorHex(okabe[lane]));
+
+    EXPECT_TRUE(OptionsV2::judgementCounter);
+    panel.ToggleMeter(1);
+    EXPECT_FALSE(OptionsV2::judgementCounter);
+    EXPECT_TRUE(OptionsV2::hitErrorBar && OptionsV2::earlyLate && OptionsV2::accuracyMeter);
 }
 
 }  // namespace
