@@ -67,6 +67,9 @@ struct RunSettings {
     int judgementPlace{};  // a JudgementPlace
     std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
     int failMode{};  // a FailMode
+    // How fast the music plays, pitch kept; the chart clock runs at it, so grades stay in chart
+    // time.
+    float musicRate{};
     int notePalette{};          // a NotePalette (menu/NotePalette.h)
     std::string noteColors{};   // the custom palette's four colours, "#RRGGBB,..."
     // The live meters over the play, each shown or not.

@@ -20,6 +20,7 @@
 #include "platform/ui/FocusScope.h"
 #include "platform/world/Camera.h"
 #include "scenes/AuthoredAssets.h"
+#include "scenes/PracticeScreen.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongMeters.h"
 
@@ -511,6 +512,7 @@ void BuildSongScene(platform::Engine& engine) {
     BuildSongMeters(engine, panel, controller);
     controller.hud.PauseScreen = BuildPauseScreen(engine, canvas, controller);
     controller.death = BuildDeathScreen(engine, art, canvas, controller);
+    BuildPracticePanel(engine, canvas, controller.hud.PauseScreen->transform, controller);
 
     controller.audio = BuildAudio(engine, art, song);
     controller.notesOffset = 100;
