@@ -135,6 +135,7 @@ void Song::OnFirstActive() {
     platform::Engine& engine = gameObject().engine();
     // The one read of the settings in a run: everything below and after plays with this copy.
     settings = menu::RunSettingsFromSettings();
+    TakeReplayToPlay();
     LayOutForScreen();
     ApplyLanePalette(*this);
 
