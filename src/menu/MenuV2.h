@@ -39,6 +39,8 @@ public:
     void Btn_FreePlay();
     // The chosen song in practice: any start, a loop, no death, nothing kept.
     void Btn_Practice();
+    // Steps the fail mode (normal, no fail, sudden death) for the next runs.
+    void Btn_FailMode();
     void Btn_StoryMode();
     void Btn_StoryModeClose();
     void Btn_StoryPlay();
@@ -53,6 +55,9 @@ public:
     // The keys and on-screen controls, from the options and back to them.
     void Btn_Controls();
     void Btn_ControlsClose();
+    // The note colours and meters panel (NoteCustomization).
+    void Btn_NoteColors();
+    void Btn_NoteColorsClose();
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
 
@@ -79,6 +84,7 @@ private:
     void BtnSelectDiff(int id);
     void SetFreePlayEnabled(bool enabled);
     void StartFreePlaySong(std::optional<content::PracticeRequest> practice);
+    void ShowFailMode();
     // The chosen entries: a background (white for the song, bundleSelectColor for the bundle,
     // selectColor and bundleColor for the rest) and a ring, on the entry alone.
     void HighlightBundle(BundleButtonV2* entry);
