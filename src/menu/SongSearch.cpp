@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <tuple>
 
+#include "content/CatalogueRecords.h"
+#include "content/ScoreHistory.h"
 #include "platform/render/RichText.h"
+
+#include <map>
 
 namespace menu {
 namespace {
@@ -77,6 +81,48 @@ std::string WithoutTags(std::string_view label) {
     std::string plain;
     for (const auto& run : runs) plain += run.text;
     return plain;
+}
+
+std::vector<SongListing> ListingsOf(const std::vector<content::BundleAsyncData>& bundles,
+                                    const std::vector<content::ScoreRun>& runs) {
+    struct Standing {
+        std::int64_t best = -1;
+        std::string last;
+    };
+    std::map<std::string, Standing, std::less<>> standings;
+    for (const content::ScoreRun& run : runs) {
+        if (run.kind != content::RunKind::Song || run.bot) continue;
+        Standing& standing = standings[run.asset];
+        standing.best = std::max(standing.best, run.score);
+        standing.last = std::max(standing.last, run.playedAt);
+    }
+    std::vector<SongListing> songs;
+    for (std::size_t b = 0; b < bundles.size(); ++b) {
+        const content::BundleAsyncData& bundle = bundles[b];
+        const std::string bundleName = WithoutTags(bundle.BundleName);
+        for (std::size_t s = 0; s < bundle.songs.size(); ++s) {
+            const content::SongMenuAsyncData& song = bundle.songs[s];
+            SongListing listing;
+            listing.bundle = static_cast<int>(b);
+            listing.song = static_cast<int>(s);
+            listing.assetName = song.assetName;
+            listing.title = WithoutTags(song.songName);
+            listing.artist = WithoutTags(song.artist.empty() ? song.charName : song.artist);
+            listing.bundleName = bundleName;
+            listing.charter = song.charter;
+            listing.lengthSeconds = song.facts.lengthSeconds;
+            if (song.facts.Known()) {
+                listing.bpm = song.facts.BpmMax();
+                listing.notes = song.facts.MostNotes();
+            }
+            if (auto standing = standings.find(song.assetName); standing != standings.end()) {
+                listing.bestScore = standing->second.best;
+                listing.lastPlayed = standing->second.last;
+            }
+            songs.push_back(std::move(listing));
+        }
+    }
+    return songs;
 }
 
 void SongSearch::SetSongs(std::vector<SongListing> songs) {

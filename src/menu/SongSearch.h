@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+namespace content {
+struct BundleAsyncData;
+struct ScoreRun;
+}  // namespace content
+
 namespace menu {
 
 enum class SongSort : std::uint8_t { Bundle, Title, Artist, Length, Bpm, Notes, BestScore, LastPlayed };
@@ -64,6 +69,11 @@ private:
     std::vector<std::string> foldedTitles_;
     std::vector<std::string> foldedArtists_;
 };
+
+// Every song of the catalogue's bundles as the search lists it, with each song's best score and
+// latest run among `runs` (the player's own: bot runs and weeks are left out).
+std::vector<SongListing> ListingsOf(const std::vector<content::BundleAsyncData>& bundles,
+                                    const std::vector<content::ScoreRun>& runs);
 
 // Lower case for matching: ASCII letters and the Latin-1 capitals (À to Þ) in UTF-8.
 std::string FoldCase(std::string_view text);

@@ -147,50 +147,16 @@ void SongSelect::BuildListings() {
         search_.SetSongs({});
         return;
     }
-    // Each song's best and latest run, from one read of the history.
-    struct Standing {
-        std::int64_t best = -1;
-        std::string last;
-    };
-    std::map<std::string, Standing, std::less<>> standings;
-    if (auto runs = content::ScoreHistory::Shared().Runs(); runs.Ok()) {
-        for (const content::ScoreRun& run : runs.Value()) {
-            if (run.kind != content::RunKind::Song || run.bot) continue;
-            Standing& standing = standings[run.asset];
-            standing.best = std::max(standing.best, run.score);
-            standing.last = std::max(standing.last, run.playedAt);
-        }
-    }
     const auto& facts = DemoFactsCache();
-    std::vector<SongListing> songs;
-    for (std::size_t b = 0; b < catalogue->bundleAsyncDatas.size(); ++b) {
-        auto& bundle = catalogue->bundleAsyncDatas[b];
-        const std::string bundleName = WithoutTags(bundle.BundleName);
-        for (std::size_t s = 0; s < bundle.songs.size(); ++s) {
-            auto& song = bundle.songs[s];
-            if (!song.facts.Known()) {
-                if (auto found = facts.find(song.assetName); found != facts.end()) song.facts = found->second;
-            }
-            SongListing listing;
-            listing.bundle = static_cast<int>(b);
-            listing.song = static_cast<int>(s);
-            listing.assetName = song.assetName;
-            listing.title = WithoutTags(song.songName);
-            listing.artist = WithoutTags(song.artist.empty() ? song.charName : song.artist);
-            listing.bundleName = bundleName;
-            listing.charter = song.charter;
-            listing.lengthSeconds = song.facts.lengthSeconds;
-            if (song.facts.Known()) {
-                listing.bpm = song.facts.BpmMax();
-                listing.notes = song.facts.MostNotes();
-            }
-            if (auto standing = standings.find(song.assetName); standing != standings.end()) {
-                listing.bestScore = standing->second.best;
-                listing.lastPlayed = standing->second.last;
-            }
-            songs.push_back(std::move(listing));
+    for (auto& bundle : catalogue->bundleAsyncDatas) {
+        for (auto& song : bundle.songs) {
+            if (song.facts.Known()) continue;
+            if (auto found = facts.find(song.assetName); found != facts.end()) song.facts = found->second;
         }
     }
+    auto runs = content::ScoreHistory::Shared().Runs();
+    std::vector<SongListing> songs =
+        ListingsOf(catalogue->bundleAsyncDatas, runs.Ok() ? runs.Value() : std::vector<content::ScoreRun>{});
     search_.SetSongs(std::move(songs));
 }
 
