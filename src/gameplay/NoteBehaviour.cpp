@@ -14,7 +14,7 @@ void NoteBehaviour::GenerateNote() {
     Song* song = Song::instance.Get();
     if (!song) return;
     const float clock = song->ChartClockMs();
-    if (timeMs_ - 2000.0f <= clock && count <= 0) {
+    if (timeMs_ - song->noteTravel.spawnLeadMs <= clock && count <= 0) {
         song->GenNote(*this);
         ++count;
     }

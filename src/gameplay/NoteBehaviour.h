@@ -7,7 +7,7 @@
 
 namespace gameplay {
 
-// The spawner of one chart note: fires once, 2000 ms before the note's time.
+// The spawner of one chart note: fires once, the song's spawn lead before the note's time.
 struct NoteBehaviour {
     NoteBehaviour(std::shared_ptr<Vyxora::VyxSong::VyxSection> section,
                   std::shared_ptr<Vyxora::VyxSong::VyxNote> noteData);

@@ -38,7 +38,8 @@ void NoteObject::OnFirstActive() {
 void NoteObject::GenerateHold() {
     if (!_sprite) return;
     _sprite->flipY = _song && _song->settings.downscroll;
-    const double scroll = static_cast<double>(_scrollSpeed) * 100.0;
+    const float scale = _song ? _song->noteTravel.scale : 1.0f;
+    const double scroll = static_cast<double>(_scrollSpeed * scale) * 100.0;
     const double difference = static_cast<double>(_song ? _song->speedDifference : 0.0f) * 100.0;
     const float length =
         static_cast<float>((static_cast<double>(_song ? _song->stepCrochet : 0.0f) / 100.0) * 1.84 * (scroll + difference));
@@ -69,7 +70,7 @@ void NoteObject::OnFrame() {
     if (sprite) sprite->SetColor(color);
 
     const float clock = frame.clockMs;
-    float y = yPos + (frame.drawClockMs - strumTime) * ((_scrollSpeed + song.speedDifference) * -0.45f);
+    float y = yPos + (frame.drawClockMs - strumTime) * ((_scrollSpeed * song.noteTravel.scale + song.speedDifference) * -0.45f);
     y = PlayHeight(y, song.settings.downscroll);
     if (frame.parentPlain) {
         // Only the height moves: x and z stay where the spawn put them.

@@ -51,6 +51,7 @@ void Song::GenerateSong() {
     beatsPerSecond = 60.0f / bpm;
     beatMs_ = 60000.0 / static_cast<double>(bpm);
     stepCrochet = 60.0f / bpm * 1000.0f * 0.25f;
+    UpdateNoteTravel();
 
     for (auto& lane : player1NotesObjects) lane.clear();
     for (auto& lane : player2NotesObjects) lane.clear();
@@ -254,6 +255,7 @@ platform::Routine Song::SongStart() {
     if (Player* player = Player::instance.Get()) player->GameReady = true;
     stopwatch.Start(audio.musicSources.Get());
     ForgetNoteFrame();
+    if (IsPractice()) PracticeSeek(PracticeStartMs());
     LogClockSource();
     StartHealthIconPulse();
 }

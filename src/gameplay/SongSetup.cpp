@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/ChartLimits.h"
+#include "chart/VyxSong.h"
 #include "content/CatalogueRecords.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayHeight.h"
@@ -10,6 +12,7 @@
 #include "gameplay/OnScreenControls.h"
 #include "content/LoadingTransition.h"
 #include "menu/ButtonLayout.h"
+#include "menu/ScrollSpeed.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
 #include "platform/media/WorldText.h"
@@ -56,6 +59,22 @@ void Song::LayOutForScreen() {
         cameras.uiCamera->transform().SetPosition(p);
     }
     LayOutJudgements();
+    UpdateNoteTravel();
+}
+
+void Song::UpdateNoteTravel() {
+    if (!_song || !cameras.uiCamera) return;
+    // The lane runs from the receptors to the edge of the view the notes come in from.
+    const float receptorY = lanes.player1Notes ? lanes.player1Notes->Position().y : 4.45f;
+    const float viewY = cameras.uiCamera->transform().Position().y;
+    const float laneLength = settings.downscroll ? viewY + cameras._defaultZoom - receptorY
+                                                 : receptorY - (viewY - cameras._defaultZoom);
+    const auto speed = menu::ParseScrollSpeed(settings.scrollSpeed);
+    // A constant travel time is real time: at a music rate r a note travels r times as long in
+    // chart time. The music plays at its own rate (1) for now.
+    constexpr double kMusicRate = 1.0;
+    noteTravel = ComputeNoteTravel(speed.ValueOr(menu::ScrollSpeed{}), Vyxora::PlayableSpeed(_song->Speed()), laneLength,
+                                   static_cast<float>(settings.visualOffsetMs), kMusicRate);
 }
 
 void Song::LayOutJudgements() {
@@ -121,6 +140,7 @@ void Song::OnFirstActive() {
     if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
+    if (transition && !isStoryMode) practice = transition->practice;
 
     if (hud.enemyHealthBar) {
         if (auto* rect = hud.enemyHealthBar->Rect()) hud.healthbarwidth = rect->Size().x;

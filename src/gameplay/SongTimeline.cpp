@@ -46,7 +46,7 @@ void Song::SpawnDueNotes() {
     // only grow along the index, so the due ones are the run from the cursor on.
     const float clock = song->ChartClockMs();
     std::size_t end = spawnCursor_;
-    while (end < spawnOrder_.size() && _noteBehaviours[spawnOrder_[end]].TimeMs() - 2000.0f <= clock) ++end;
+    while (end < spawnOrder_.size() && _noteBehaviours[spawnOrder_[end]].TimeMs() - noteTravel.spawnLeadMs <= clock) ++end;
     if (end == spawnCursor_) return;
     dueSpawners_.assign(spawnOrder_.begin() + static_cast<std::ptrdiff_t>(spawnCursor_),
                         spawnOrder_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -109,6 +109,7 @@ int Song::BeatOfClock() const {
 void Song::OnFrame() {
     const float frameSeconds = gameObject().engine().DeltaTime();
     if (songSetupDone) {
+        FollowPracticeLoop();
         SpawnDueNotes();
 
         // One reaction for however many beats a long frame passed, on the beat reached.

@@ -54,6 +54,7 @@ struct OptionsData {
     int visualOffset;
     int judgementPlace;
     std::string scrollSpeed;
+    int failMode;
 
     // Every field at its default.
     OptionsData();
@@ -127,6 +128,8 @@ public:
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     // A ScrollSpeed's text ("chart", "x1.5", "c500").
     static inline std::string scrollSpeed;
+    // A FailMode.
+    static inline int failMode;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

@@ -22,6 +22,13 @@ enum class JudgementPlace {
     Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
 };
 
+// What ends a run besides the song's end.
+enum class FailMode {
+    Normal,       // a drained health bar
+    NoFail,       // nothing: the bar stops at its floor, and the run is no best
+    SuddenDeath,  // the first miss
+};
+
 // The settings one run plays, judges and draws with, taken from the settings once as the song
 // scene starts (RunSettingsFromSettings) and kept for the whole run (a free-play song, or every
 // song of a week), so a change on the options panel or from the command line reaches the next
@@ -59,11 +66,13 @@ struct RunSettings {
     int visualOffsetMs{};
     int judgementPlace{};  // a JudgementPlace
     std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
+    int failMode{};  // a FailMode
 
     bool operator==(const RunSettings&) const = default;
 
     OnScreenControls OnScreenControlsMode() const { return static_cast<OnScreenControls>(onScreenControls); }
     JudgementPlace JudgementPlaceMode() const { return static_cast<JudgementPlace>(judgementPlace); }
+    FailMode FailModeOf() const { return static_cast<FailMode>(failMode); }
     // The keys of a lane: 0 left, 1 down, 2 up, 3 right.
     const KeyBinding& LaneKeys(std::size_t lane) const;
 };

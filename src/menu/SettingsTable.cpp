@@ -24,6 +24,7 @@ std::span<const SettingDescriptor> Settings() {
     // screen is fine, only absurd numbers are refused. The size matches the editor's slider.
     constexpr double kFar = 10000;
     static constexpr std::string_view kJudgementPlaces[] = {"stage", "lanes"};
+    static constexpr std::string_view kFailModes[] = {"normal", "nofail", "suddendeath"};
     static const SettingDescriptor table[] = {
         {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume, &R::instVolume},
         {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume, &R::voicesVolume},
@@ -66,6 +67,9 @@ std::span<const SettingDescriptor> Settings() {
         // chart, a multiple of the chart's speed, or a constant travel time to the receptor.
         {"scrollSpeed", "Scroll speed", S::Text, std::string("chart"), 0, 0, &O::scrollSpeed, &OptionsV2::scrollSpeed,
          &R::scrollSpeed, ScrollSpeedSteps(), NormaliseScrollSpeed},
+        // What ends a run: a drained bar, nothing (the run is then no best) or the first miss.
+        {"failMode", "Fail mode", S::Choice, static_cast<int>(FailMode::Normal), 0, 2, &O::failMode, &OptionsV2::failMode,
+         &R::failMode, kFailModes},
     };
     return table;
 }

@@ -356,6 +356,9 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
 
     part.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", OnMenu(menu, &menu::MenuV2::Btn_FreePlay));
+    // Over Play, clear of the way down from the lists to it.
+    part.practiceButton = &PictureButton(engine, "Practice Song", content, {1, 0}, {-170, 152}, {200, 48},
+                                         art.Sprite("ui/button"), "Practice", OnMenu(menu, &menu::MenuV2::Btn_Practice));
     PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_ClosePlay));
     return part;
