@@ -55,6 +55,7 @@ struct OptionsData {
     int judgementPlace;
     std::string scrollSpeed;
     int failMode;
+    std::string packStore;
 
     // Every field at its default.
     OptionsData();
@@ -130,6 +131,8 @@ public:
     static inline std::string scrollSpeed;
     // A FailMode.
     static inline int failMode;
+    // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
+    static inline std::string packStore;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

@@ -1,5 +1,7 @@
 #include "menu/SettingsTable.h"
 
+#include "menu/PackStoreSetting.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -70,6 +72,9 @@ std::span<const SettingDescriptor> Settings() {
         // What ends a run: a drained bar, nothing (the run is then no best) or the first miss.
         {"failMode", "Fail mode", S::Choice, static_cast<int>(FailMode::Normal), 0, 2, &O::failMode, &OptionsV2::failMode,
          &R::failMode, kFailModes},
+        // Where asset packs come from: a web store's address, or empty for the content's folder.
+        {"packStore", "Pack store", S::Text, std::string(""), 0, 0, &O::packStore, &OptionsV2::packStore, {}, {},
+         NormalisePackStore},
     };
     return table;
 }

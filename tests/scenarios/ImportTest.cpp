@@ -414,7 +414,8 @@ TEST(Import, AnOszImportsItsFourKeyBeatmapsAndNamesTheOthers) {
     const fs::path song = data / "Bundles" / "Imported" / "Osu Tune";
     EXPECT_TRUE(fs::exists(song / "Chart-easy.json"));
     EXPECT_TRUE(fs::exists(song / "Chart-hard.json"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(song), fs::directory_iterator()), 4);  // two charts, meta, audio
+    // Two charts, meta, details, audio.
+    EXPECT_EQ(std::distance(fs::directory_iterator(song), fs::directory_iterator()), 5);
     ExpectAllSick(Simulate("user:Imported_Osu Tune", 1, data), 7);
 
     // Nothing of the unpacked set is left behind.
