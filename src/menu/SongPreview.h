@@ -54,6 +54,8 @@ public:
     void StopNow();
 
     const std::string& Chosen() const { return chosen_; }
+    // The chosen song's music is still being read.
+    bool Loading() const { return load_ && !load_->IsDone(); }
     // The span playing (or about to), once its music is loaded.
     std::optional<PreviewSpan> Span() const { return span_; }
     bool Playing() const;

@@ -345,17 +345,26 @@ void SongSelect::RequestCover(const std::string& assetName, platform::Image& ima
 
 void SongSelect::StartFactsLoads() {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
-    if (!catalogue || !factsLoads_.empty()) return;
+    if (!catalogue || !factsLoads_.empty() || !factsWanted_.empty()) return;
     auto& cache = DemoFactsCache();
     for (const auto& bundle : catalogue->bundleAsyncDatas) {
         for (const auto& song : bundle.songs) {
             if (content::IsUserSongKey(song.assetName) || song.facts.Known() || cache.count(song.assetName)) continue;
-            factsLoads_.push_back({song.assetName, platform::assets::Catalogue::Current().LoadAsync<content::SongFactsRecord>(song.assetName)});
+            factsWanted_.push_back(song.assetName);
         }
     }
+    // Asked for in the catalogue's order, the first songs first.
+    std::reverse(factsWanted_.begin(), factsWanted_.end());
 }
 
 void SongSelect::PollLoads() {
+    constexpr std::size_t kFactsLoadsAtOnce = 2;
+    while (factsLoads_.size() < kFactsLoadsAtOnce && !factsWanted_.empty()) {
+        std::string asset = std::move(factsWanted_.back());
+        factsWanted_.pop_back();
+        auto handle = platform::assets::Catalogue::Current().LoadAsync<content::SongFactsRecord>(asset);
+        factsLoads_.push_back({std::move(asset), std::move(handle)});
+    }
     bool factsArrived = false;
     for (auto it = factsLoads_.begin(); it != factsLoads_.end();) {
         if (!it->handle->IsDone()) {
@@ -375,7 +384,7 @@ void SongSelect::PollLoads() {
         BuildListings();
         UpdateFacts();
         // Sorted by what just came in: the order may change.
-        if (factsLoads_.empty() && InResults()) Apply(true);
+        if (factsLoads_.empty() && factsWanted_.empty() && InResults()) Apply(true);
         else if (platform::VirtualList* list = resultsList.Get()) list->Refill();
     }
 

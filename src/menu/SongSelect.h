@@ -118,6 +118,9 @@ private:
         std::shared_ptr<platform::assets::LoadHandle<content::SongFactsRecord>> handle;
     };
     std::vector<FactsLoad> factsLoads_;
+    // Songs whose facts are still to be asked for: a few at a time, so the catalogue's workers
+    // stay free for the preview's music.
+    std::vector<std::string> factsWanted_;
     struct CoverLoad {
         std::shared_ptr<platform::assets::LoadHandle<content::UserSongCoverRecord>> handle;
     };
