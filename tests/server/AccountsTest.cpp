@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using server_test::TestServer;
 
 TEST(ServerAccounts, RegisterLogInUseAndLogOut) {
     TestServer server;
+    platform::Log::ClearRecent();
     const Reply created = server.Post("/api/v1/accounts", Credentials("Mira_01", "a long secret"));
     ASSERT_EQ(created.status, 201) << created.body;
     EXPECT_STREQ(created.json["name"].GetString(), "Mira_01");
@@ -47,6 +49,12 @@ TEST(ServerAccounts, RegisterLogInUseAndLogOut) {
 
     EXPECT_EQ(server.Delete("/api/v1/sessions", token).status, 204);
     EXPECT_EQ(server.Get("/api/v1/runs/1", token).status, 401) << "a token is dead once logged out";
+
+    // The log saw every request, and neither secret.
+    const std::string log = platform::Log::Recent();
+    EXPECT_NE(log.find("POST /api/v1/sessions 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("a long secret"), std::string::npos) << log;
+    EXPECT_EQ(log.find(secret), std::string::npos) << log;
 }
 
 TEST(ServerAccounts, ALoginExpires) {
