@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/assets/AssetPacks.h"
+#include "platform/assets/Catalogue.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/SongScene.h"
 #include "scenes/Scenes.h"
@@ -404,6 +405,9 @@ int RunSimulateCommand(std::vector<std::string> args) {
     // The manual clock runs far faster than the wall clock a download is paced on: a headless
     // run installs packs at full speed so the song plays within its frames.
     platform::assets::AssetPacks::SetBandwidthLimit(0);
+    // Nobody hears the run, and sees only a screenshot if one is asked for: pictures decode when
+    // first drawn and sounds are known by their lengths, which is all the run's timing reads.
+    platform::assets::Catalogue::Current().SetMediaDecoding(platform::assets::MediaDecoding::SizesOnly);
 
     // As the menu would: the stored settings, then the overrides, then the choice of song.
     menu::OptionsV2::LoadOptionsData();

@@ -459,6 +459,46 @@ TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {
     }
 }
 
+namespace {
+
+// The libraries the dynamic loader opened for a simulate run, by file name, as glibc's loader
+// reports them (at start-up and when the game opens one later).
+std::vector<std::string> LibrariesOpened(const std::string& arguments, const std::filesystem::path& dir) {
+    SimulateRun run = Simulate(arguments, dir);
+    EXPECT_EQ(run.status, 0) << arguments;
+    std::vector<std::string> opened;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("file=");
+        if (at == std::string::npos) continue;
+        const auto end = line.find_first_of(" \t[", at + 5);
+        opened.push_back(line.substr(at + 5, end - at - 5));
+    }
+    return opened;
+}
+
+bool Opened(const std::vector<std::string>& libraries, const std::string& prefix) {
+    return std::any_of(libraries.begin(), libraries.end(),
+                       [&](const std::string& file) { return file.rfind(prefix, 0) == 0; });
+}
+
+}  // namespace
+
+TEST(Simulate, FfmpegAndLibcurlAreOpenedOnlyByARunThatPlaysAVideo) {
+    REQUIRE_DEMO_CONTENT();
+    setenv("LD_DEBUG", "files", 1);
+    testing_support::TempDir songDir, weekDir;
+    const auto song = LibrariesOpened("--song Kaldor_bramble --difficulty 2 --bot --fps 1000" + Content(), songDir.Path());
+    // Zorvik's week opens with a video cutscene.
+    const auto week = LibrariesOpened("--week Zorvik --difficulty 1 --bot --fps 1000" + Content(), weekDir.Path());
+    unsetenv("LD_DEBUG");
+    ASSERT_TRUE(Opened(song, "libSDL2")) << "the loader's report is read";
+    for (const char* library : {"libavcodec", "libavformat", "libswscale", "libcurl"})
+        EXPECT_FALSE(Opened(song, library)) << library << " was opened by a song without video or download";
+    EXPECT_TRUE(Opened(week, "libavcodec")) << "a week with a video opens FFmpeg";
+    EXPECT_FALSE(Opened(week, "libcurl"));
+}
+
 // Practice on the command line: its start and loop on the manual clock, and nothing kept.
 TEST(Simulate, APracticeRunStartsWhereAskedLoopsAndStoresNothing) {
     REQUIRE_DEMO_CONTENT();
