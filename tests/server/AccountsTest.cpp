@@ -43,7 +43,9 @@ TEST(ServerAccounts, RegisterLogInUseAndLogOut) {
               "0");
 
     EXPECT_EQ(server.Get("/api/v1/runs/1", token).status, 404) << "a valid token reaches the run lookup";
-    EXPECT_EQ(server.Get("/api/v1/runs/1", token.substr(0, token.size() - 1) + "A").status, 401);
+    std::string forged = token;
+    forged.back() = forged.back() == 'A' ? 'B' : 'A';
+    EXPECT_EQ(server.Get("/api/v1/runs/1", forged).status, 401) << "one character of the secret changed";
     EXPECT_EQ(server.Get("/api/v1/runs/1", "garbage").status, 401);
     EXPECT_EQ(server.Get("/api/v1/runs/1").status, 401);
 
