@@ -67,8 +67,25 @@ void Song::RecordRun(bool isStory) {
     run.ghostTapping = settings.ghostTapping;
     run.offsetMs = settings.audioOffsetMs;
     run.noFail = summary.noFail;
+    // A free-play song keeps its replay; a week's songs are not kept one by one.
+    std::vector<std::uint8_t> replay;
+    const Player* player = Player::instance.Get();
+    if (!isStory && player) {
+        if (player->RecordingOverflowed()) {
+            platform::Log::Warning("The run of " + run.asset + " had more presses than a replay keeps; it is kept without one");
+        } else {
+            replay = EncodeReplay(RecordedReplay());
+            if (replay.empty()) platform::Log::Warning("The replay of " + run.asset + " is too large to keep; the run is kept without it");
+        }
+    }
+    content::ScoreHistory& history = content::ScoreHistory::Shared();
+    const bool hasReplay = !replay.empty();
     // A run that cannot be written is held and written with the next one; play goes on.
-    if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.Ok()) {
+    auto recorded = history.Record(run, std::move(replay));
+    if (recorded.Ok()) {
+        transition->finishedRun->runId = history.LastRecordedId();
+        transition->finishedRun->hasReplay = hasReplay;
+    } else {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +
                                recorded.Error().Text());
         platform::Notices::Post("history-held", "Your score history could not be saved yet. The game keeps the run and tries again.");

@@ -134,6 +134,7 @@ void Song::OnFirstActive() {
     platform::Engine& engine = gameObject().engine();
     // The one read of the settings in a run: everything below and after plays with this copy.
     settings = menu::RunSettingsFromSettings();
+    TakeReplayToPlay();
     LayOutForScreen();
 
     safeZoneOffset = 166.66667f;
