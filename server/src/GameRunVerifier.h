@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "server/RunVerifier.h"
+
+namespace server {
+
+// Decides runs with the game's own code: the replay is re-played headless against the content
+// folder the server's charts were loaded from, and the run is verified only when that re-play
+// scores exactly what was claimed, with the settings, chart and song that were submitted.
+class GameRunVerifier : public RunVerifier {
+public:
+    // `data`: the data folder holding the content's installed asset packs (read only).
+    GameRunVerifier(std::filesystem::path content, std::optional<std::filesystem::path> data);
+    Verdict Verify(const ClaimedRun& run) override;
+
+private:
+    std::filesystem::path content_;
+    std::optional<std::filesystem::path> data_;
+};
+
+}  // namespace server
