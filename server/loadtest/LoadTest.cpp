@@ -46,12 +46,13 @@ struct Options {
     int submitters = 8;
     int readers = 2;
     int accounts = 32;
+    int workerFps = 60;
     int port = 18400 + getpid() % 1000;
 };
 
 const char* kUsage =
     "Usage: beatduel-server-loadtest [--seconds N] [--drain-seconds N] [--workers N] [--submitters N] [--readers N]\n"
-    "                                [--accounts N] [--song ASSET] [--difficulty N] [--content DIR]\n"
+    "                                [--accounts N] [--worker-fps N] [--song ASSET] [--difficulty N] [--content DIR]\n"
     "                                [--game BEATDUEL_BINARY] [--port N]\n";
 
 std::vector<pid_t> children;
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
         else if (arg == "--readers") options.readers = std::clamp(std::stoi(value()), 0, 64);
         else if (arg == "--accounts") options.accounts = std::clamp(std::stoi(value()), 1, 1000);
         else if (arg == "--song") options.asset = value();
+        else if (arg == "--worker-fps") options.workerFps = std::clamp(std::stoi(value()), 1, 1000);
         else if (arg == "--difficulty") options.difficulty = std::stoi(value());
         else if (arg == "--content") options.content = value();
         else if (arg == "--game") options.game = value();
@@ -191,7 +193,7 @@ int main(int argc, char** argv) {
     for (int w = 0; w < options.workers; ++w) {
         workers.push_back(Spawn({serverBinary, "worker", "--content", options.content.string(), "--data",
                                  (work / ("worker-data-" + std::to_string(w))).string(), "--database", database, "--name",
-                                 "load-" + std::to_string(w)},
+                                 "load-" + std::to_string(w), "--fps", std::to_string(options.workerFps)},
                                 work / ("worker-" + std::to_string(w) + ".log")));
     }
 
@@ -213,35 +215,38 @@ int main(int argc, char** argv) {
         tokens.push_back(document["token"].GetString());
     }
 
-    // Distinct replays of the same run: each press a few microseconds later than recorded, so no
-    // two submissions are the same bytes and every one is re-played in full.
-    std::atomic<std::uint64_t> next{0};
-    auto submission = [&](std::uint64_t n) {
-        gameplay::Replay variant = decoded.Value();
-        for (auto& press : variant.presses) press.chartTimeUs += static_cast<std::int64_t>(n % 997 + 1);
-        variant.presses.front().chartTimeUs -= static_cast<std::int64_t>(n / 997);
-        const std::vector<std::uint8_t> bytes = gameplay::EncodeReplay(variant);
-        return Json([&](auto& w) {
+    // Distinct replays of the same run (heard at other volumes), so no two submissions are the
+    // same bytes and every one is re-played in full; made before the clock starts.
+    // Enough that the submitters never run out at the rates seen here (about 4,000 a second).
+    const int kVariants = std::min(options.seconds * 6000, 999999);
+    std::vector<std::string> bodies;
+    bodies.reserve(kVariants);
+    for (int n = 0; n < kVariants; ++n) {
+        const std::vector<std::uint8_t> bytes = server_load::VolumeVariant(recorded.Value().replay, n);
+        const std::string settings = server_load::VolumeVariantSettings(recorded.Value().replay, n);
+        const gameplay::Replay& base = decoded.Value();
+        bodies.push_back(Json([&](auto& w) {
             w.StartObject();
             w.Key("clientRunId");
-            w.String(Uuid(n).c_str());
+            w.String(Uuid(static_cast<std::uint64_t>(n)).c_str());
             w.Key("chartHash");
-            w.String(variant.chartHash.c_str());
+            w.String(base.chartHash.c_str());
             w.Key("asset");
-            w.String(variant.asset.c_str());
+            w.String(base.asset.c_str());
             w.Key("difficulty");
-            w.Int(variant.difficulty);
+            w.Int(base.difficulty);
             w.Key("rate");
             w.Double(1.0);
             w.Key("settings");
-            w.String(variant.settingsText.c_str());
+            w.String(settings.c_str());
             w.Key("replay");
             w.String(server::ToBase64(bytes).c_str());
             w.Key("claimedScore");
             w.Int64(recorded.Value().score);
             w.EndObject();
-        });
-    };
+        }));
+    }
+    std::atomic<std::uint64_t> next{0};
 
     std::cout << "loading for " << options.seconds << " s: " << options.submitters << " submitters, " << options.readers
               << " board readers, " << options.workers << " workers" << std::endl;
@@ -257,10 +262,12 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, s] {
             httplib::Client client("127.0.0.1", options.port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             std::vector<double> mine;
             while (!stop.load()) {
                 const std::uint64_t n = next++;
-                const std::string body = submission(n);
+                if (n >= bodies.size()) break;
+                const std::string& body = bodies[n];
                 httplib::Headers headers{{"Authorization", "Bearer " + tokens[n % tokens.size()]}};
                 const auto t0 = Clock::now();
                 auto reply = client.Post("/api/v1/runs", headers, body, "application/json");
@@ -279,6 +286,7 @@ int main(int argc, char** argv) {
         threads.emplace_back([&] {
             httplib::Client client("127.0.0.1", options.port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             std::vector<double> mine;
             while (!stop.load()) {
                 const auto t0 = Clock::now();

@@ -15,8 +15,9 @@ Verdict Rejected(std::string reason) {
 
 }  // namespace
 
-GameRunVerifier::GameRunVerifier(std::filesystem::path content, std::optional<std::filesystem::path> data)
-    : content_(std::move(content)), data_(std::move(data)) {}
+GameRunVerifier::GameRunVerifier(std::filesystem::path content, std::optional<std::filesystem::path> data,
+                                 int framesPerSecond)
+    : content_(std::move(content)), data_(std::move(data)), framesPerSecond_(framesPerSecond) {}
 
 Verdict GameRunVerifier::Verify(const ClaimedRun& run) {
     if (!run.chartHeld) return Rejected("the server holds no chart with this SHA-256");
@@ -26,6 +27,7 @@ Verdict GameRunVerifier::Verify(const ClaimedRun& run) {
     input.replay = run.replay;
     input.content = content_;
     input.data = data_;
+    input.framesPerSecond = framesPerSecond_;
     const replay::ReplayOutcome outcome = replay::ReplayHeadless(input);
     if (!outcome.replay) return Rejected("the replay cannot be read: " + outcome.reason);
     const gameplay::Replay& recorded = *outcome.replay;

@@ -13,12 +13,15 @@ namespace server {
 class GameRunVerifier : public RunVerifier {
 public:
     // `data`: the data folder holding the content's installed asset packs (read only).
-    GameRunVerifier(std::filesystem::path content, std::optional<std::filesystem::path> data);
+    // `framesPerSecond`: the re-play's frame rate; a run comes out the same at any rate, a lower
+    // one is cheaper.
+    GameRunVerifier(std::filesystem::path content, std::optional<std::filesystem::path> data, int framesPerSecond = 60);
     Verdict Verify(const ClaimedRun& run) override;
 
 private:
     std::filesystem::path content_;
     std::optional<std::filesystem::path> data_;
+    int framesPerSecond_;
 };
 
 }  // namespace server

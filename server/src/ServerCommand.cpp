@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "                             [--database-connections N] [--session-hours N] [--trust-proxy]\n"
     "                             [--tls-cert FILE --tls-key FILE] [--limit NAME=HITS/SECONDS]...\n"
     "       beatduel-server worker --content DIR [--data DIR] [--database CONNINFO] [--name NAME]\n"
-    "                              [--lease-seconds N] [--max-attempts N] [--once]\n"
+    "                              [--lease-seconds N] [--max-attempts N] [--fps N] [--once]\n"
     "       beatduel-server migrate [--database CONNINFO]\n"
     "       beatduel-server charts --content DIR [--database CONNINFO]\n"
     "The database is a libpq connection string; without --database, BEATDUEL_SERVER_DATABASE,\n"
@@ -173,6 +173,7 @@ int Work(const std::vector<std::string>& args) {
     std::optional<std::filesystem::path> content;
     std::optional<std::filesystem::path> data;
     bool once = false;
+    int fps = 60;
     Flags flags(args);
     while (flags.Next()) {
         const std::string& flag = flags.Name();
@@ -183,6 +184,7 @@ int Work(const std::vector<std::string>& args) {
         else if (flag == "--lease-seconds") settings.lease = std::chrono::seconds(flags.Int(1, 3600));
         else if (flag == "--max-attempts") settings.maxAttempts = flags.Int(1, 100);
         else if (flag == "--once") once = true;
+        else if (flag == "--fps") fps = flags.Int(1, 1000);
         else throw UsageError("unknown option \"" + flag + "\"");
     }
     if (!content) throw UsageError("worker needs --content DIR, the content its charts were loaded from");
@@ -193,7 +195,7 @@ int Work(const std::vector<std::string>& args) {
     action.sa_handler = StopWorker;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    GameRunVerifier verifier(*content, data);
+    GameRunVerifier verifier(*content, data, fps);
     Worker worker(settings, verifier);
     platform::Log::Line("worker: verifying runs" + std::string(once ? " until none is pending" : ""));
     const long decided = worker.Run(stopWorker, once);
