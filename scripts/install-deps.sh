@@ -10,6 +10,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
   libarchive-dev
+  # Pitch-kept time-stretch for the music rate.
+  libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sound-device tests play into a PulseAudio server of their own with a null sink.
   pulseaudio pulseaudio-utils

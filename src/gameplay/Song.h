@@ -99,8 +99,11 @@ public:
     // The chart's time at an instant of the engine clock (its NowSeconds scale) in the recent
     // past of this frame, such as when a press arrived.
     float ChartClockMsAt(double clockSeconds) const {
-        return static_cast<float>(stopwatch.MsAt(clockSeconds) - settings.audioOffsetMs);
+        return static_cast<float>(stopwatch.MsAt(clockSeconds) - settings.audioOffsetMs * MusicRate());
     }
+    // How fast the run plays the music and the chart (settings.musicRate). The offsets are real
+    // time: at a rate r they are r times as much chart time.
+    double MusicRate() const { return settings.musicRate > 0.0f ? static_cast<double>(settings.musicRate) : 1.0; }
 
     // --- chart and notes ---
     std::string jsonData;
@@ -230,6 +233,10 @@ public:
     const content::TimingHistogram& Timing() const { return runTotals_.timing; }
     // The run so far as the results panel shows it.
     content::RunSummary Summary(bool isStory) const;
+    // Notes judged so far (graded hits and missed heads), and the accuracy over them in percent
+    // (0 before any): the results' figures, cheap enough for every frame.
+    int JudgedNotes() const { return runTotals_.timing.count + runTotals_.missedHeads; }
+    double AccuracyPercent() const;
     // Called for every resolved note (hit, graded hit or miss) with the timing error in ms.
     enum class Resolution { Hit, Graded, Miss };
     std::function<void(const NoteObject&, Resolution, Rating, float errorMs)> onNoteResolved;

@@ -184,6 +184,8 @@ void Song::GenNote(const NoteBehaviour& spawner) {
     platform::GameObject& headObject = pool->Take();
     place(headObject);
     NoteObject* head = headObject.GetComponent<NoteObject>();
+    if (const platform::SpritePtr& picture = lanes.noteHeadSprite.at(static_cast<std::size_t>(lane)); picture && head->_sprite)
+        head->_sprite->sprite = picture;
     head->_scrollSpeed = -static_cast<float>(speed) / 100.0f;
     head->strumTime = note.at(0).ToFloat();
     head->type = lane;
@@ -243,17 +245,20 @@ platform::Routine Song::SongStart() {
         hud.setReady->Set(t);
     }
     co_await platform::WaitSeconds(t);
+    // Both at the run's rate: they are stretched as one, so they stay together.
     if (audio.musicSources) {
         audio.musicSources->clip = audio.musicClip;
+        audio.musicSources->tempo = static_cast<float>(MusicRate());
         audio.musicSources->Play();
     }
     if (audio.vocalSource) {
         audio.vocalSource->clip = audio.vocalClip;
+        audio.vocalSource->tempo = static_cast<float>(MusicRate());
         audio.vocalSource->Play();
     }
     songStarted = true;
     if (Player* player = Player::instance.Get()) player->GameReady = true;
-    stopwatch.Start(audio.musicSources.Get());
+    stopwatch.Start(audio.musicSources.Get(), MusicRate());
     ForgetNoteFrame();
     if (IsPractice()) PracticeSeek(PracticeStartMs());
     LogClockSource();

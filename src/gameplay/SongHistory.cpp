@@ -10,6 +10,15 @@
 
 namespace gameplay {
 
+double Song::AccuracyPercent() const {
+    const int judged = JudgedNotes();
+    if (judged <= 0) return 0;
+    // Sick, Good, Bad and Shit count 100, 75, 50 and 25 percent; a missed note nothing.
+    const auto& g = tally_.grades;
+    const double points = 1.0 * g[0] + 0.75 * g[1] + 0.5 * g[2] + 0.25 * g[3];
+    return 100.0 * points / judged;
+}
+
 content::RunSummary Song::Summary(bool isStory) const {
     content::RunSummary summary;
     summary.week = isStory;
@@ -25,13 +34,8 @@ content::RunSummary Song::Summary(bool isStory) const {
     summary.missedPieces = runTotals_.missedPieces;
     summary.strayPresses = runTotals_.strayPresses;
     summary.maxCombo = playerOneStats.highestCombo;
-    summary.judgedNotes = runTotals_.timing.count + runTotals_.missedHeads;
-    // Sick, Good, Bad and Shit count 100, 75, 50 and 25 percent; a missed note nothing.
-    if (summary.judgedNotes > 0) {
-        const auto& g = summary.grades;
-        const double points = 1.0 * g[0] + 0.75 * g[1] + 0.5 * g[2] + 0.25 * g[3];
-        summary.accuracy = 100.0 * points / summary.judgedNotes;
-    }
+    summary.judgedNotes = JudgedNotes();
+    summary.accuracy = AccuracyPercent();
     summary.bot = settings.botPlay;
     summary.noFail = settings.FailModeOf() == menu::FailMode::NoFail;
     summary.practice = IsPractice();

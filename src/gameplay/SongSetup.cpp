@@ -5,6 +5,7 @@
 #include "chart/ChartLimits.h"
 #include "chart/VyxSong.h"
 #include "content/CatalogueRecords.h"
+#include "gameplay/LanePalette.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayHeight.h"
 #include "gameplay/RatingObject.h"
@@ -71,10 +72,9 @@ void Song::UpdateNoteTravel() {
                                                  : receptorY - (viewY - cameras._defaultZoom);
     const auto speed = menu::ParseScrollSpeed(settings.scrollSpeed);
     // A constant travel time is real time: at a music rate r a note travels r times as long in
-    // chart time. The music plays at its own rate (1) for now.
-    constexpr double kMusicRate = 1.0;
+    // chart time.
     noteTravel = ComputeNoteTravel(speed.ValueOr(menu::ScrollSpeed{}), Vyxora::PlayableSpeed(_song->Speed()), laneLength,
-                                   static_cast<float>(settings.visualOffsetMs), kMusicRate);
+                                   static_cast<float>(settings.visualOffsetMs * MusicRate()), MusicRate());
 }
 
 void Song::LayOutJudgements() {
@@ -136,6 +136,7 @@ void Song::OnFirstActive() {
     settings = menu::RunSettingsFromSettings();
     TakeReplayToPlay();
     LayOutForScreen();
+    ApplyLanePalette(*this);
 
     safeZoneOffset = 166.66667f;
     if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);

@@ -101,6 +101,8 @@ struct OptionsParts {
     platform::Ref<platform::RectTransform> CalibrationContainer;
     platform::Ref<platform::GameObject> Controls;
     platform::Ref<platform::RectTransform> ControlsContainer;
+    platform::Ref<platform::GameObject> NoteColors;
+    platform::Ref<platform::RectTransform> NoteColorsContainer;
 };
 
 // The results panel, opened instead of the main menu after a finished song or week; it closes

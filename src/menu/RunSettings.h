@@ -72,6 +72,13 @@ struct RunSettings {
     // How fast the music plays, pitch kept; the chart clock runs at it, so grades stay in chart
     // time.
     float musicRate{};
+    int notePalette{};          // a NotePalette (menu/NotePalette.h)
+    std::string noteColors{};   // the custom palette's four colours, "#RRGGBB,..."
+    // The live meters over the play, each shown or not.
+    bool hitErrorBar{};
+    bool judgementCounter{};
+    bool earlyLate{};
+    bool accuracyMeter{};
 
     bool operator==(const RunSettings&) const = default;
 
