@@ -62,6 +62,7 @@ struct OptionsData {
     bool judgementCounter;
     bool earlyLate;
     bool accuracyMeter;
+    std::string packStore;
     bool resumeCountIn;
 
     // Every field at its default.
@@ -147,6 +148,8 @@ public:
     static inline bool judgementCounter;
     static inline bool earlyLate;
     static inline bool accuracyMeter;
+    // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
+    static inline std::string packStore;
     // Resuming from the pause screen counts the player in before the song runs on.
     static inline bool resumeCountIn;
     static bool Downscroll() { return downscroll_; }
