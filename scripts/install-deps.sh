@@ -10,6 +10,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
   libarchive-dev
+  # Replays are kept compressed.
+  zlib1g-dev
   # Pitch-kept time-stretch for the music rate.
   libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -65,9 +65,28 @@ void Player::Btn_Control_Down(int index, double timeSeconds) { Queue({index, tru
 
 void Player::Btn_Control_Up(int index, double timeSeconds) { Queue({index, false, timeSeconds}); }
 
-void Player::PlayBack(const std::vector<ReplayPress>* presses) {
+void Player::PlayBack(const std::vector<ReplayPress>* presses, std::optional<std::int64_t> endChartUs) {
     playback_ = presses;
     playbackNext_ = 0;
+    playbackEndMs_ = endChartUs ? ChartMsOf(*endChartUs) : std::numeric_limits<float>::infinity();
+}
+
+void Player::FinishPlayBack() {
+    if (!playback_ || !song) return;
+    playerNotes = &song->player1NotesObjects;
+    while (playbackNext_ < playback_->size()) {
+        const ReplayPress& press = (*playback_)[playbackNext_++];
+        Judge({press.lane, press.down, kFrameTime, press.chartTimeUs, press.settleLeadUs});
+    }
+    if (std::isfinite(playbackEndMs_)) SettleTo(playbackEndMs_);
+}
+
+std::int64_t Player::SettledChartUs() const {
+    if (!std::isfinite(settledMs_)) return 0;
+    std::int64_t us = std::llround(static_cast<double>(settledMs_) * 1000.0);
+    while (ChartMsOf(us) < settledMs_) ++us;
+    while (ChartMsOf(us - 1) >= settledMs_) --us;
+    return us;
 }
 
 bool Player::CanHitNote(float chartMs) {
@@ -137,6 +156,7 @@ void Player::Record(std::int64_t chartTimeUs, std::int64_t settleLeadUs, int lan
 }
 
 void Player::SettleTo(float chartMs) {
+    chartMs = std::min(chartMs, playbackEndMs_);
     settledMs_ = std::max(settledMs_, chartMs);
     // The notes miss themselves once a frame while the music plays; before a press, and before
     // they look, the chart is played through to `chartMs` in the order things fell due: a held

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "gameplay/Replay.h"
@@ -58,8 +59,14 @@ public:
     const std::vector<ReplayPress>& RecordedPresses() const { return recorded_; }
     bool RecordingOverflowed() const { return recordingOverflowed_; }
     // Plays `presses` back instead of reading the lanes' input: each is judged at its own chart
-    // time, in the first frame the chart clock reaches it. Null: the input again.
-    void PlayBack(const std::vector<ReplayPress>* presses);
+    // time, in the first frame the chart clock reaches it, and the chart is never played through
+    // past `endChartUs`, where the recorded run ended. Null: the input again.
+    void PlayBack(const std::vector<ReplayPress>* presses, std::optional<std::int64_t> endChartUs = std::nullopt);
+    // At the song's end in a play-back: the presses not yet reached and the chart up to where
+    // the recorded run ended, so the end falling on another frame changes nothing.
+    void FinishPlayBack();
+    // Where the chart has been played through to, as a replay's endChartUs.
+    std::int64_t SettledChartUs() const;
     // Room for a run's presses, made once before it starts rather than while it plays.
     void ReserveRecording(std::size_t presses) { recorded_.reserve(std::min(presses, kMaxReplayPresses)); }
     bool PlayingBack() const { return playback_ != nullptr; }
@@ -104,6 +111,7 @@ private:
     bool recordingOverflowed_ = false;
     const std::vector<ReplayPress>* playback_ = nullptr;
     std::size_t playbackNext_ = 0;
+    float playbackEndMs_ = std::numeric_limits<float>::infinity();
 };
 
 }  // namespace gameplay

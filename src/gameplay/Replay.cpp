@@ -14,7 +14,8 @@ namespace {
 // "BDRP", the format's number, the payload's length (32 bits, little end first), then the
 // payload through zlib. The payload: the texts and numbers below as varints (signed ones
 // zig-zagged), the timing sums as IEEE doubles, then each press as the microseconds since the
-// one before, a byte of lane, direction and whether a settle lead follows, and that lead.
+// one before, a byte of lane, direction and whether a settle lead follows, and that lead; then,
+// when the run's end is known, its chart time.
 constexpr std::array<std::uint8_t, 4> kMagic{'B', 'D', 'R', 'P'};
 constexpr std::uint8_t kFormat = 1;
 constexpr std::size_t kHeaderBytes = kMagic.size() + 1 + 4;
@@ -102,6 +103,7 @@ bool WithinLimits(const Replay& replay) {
         if (text->size() > kMaxReplayText) return false;
     if (replay.presses.size() > kMaxReplayPresses) return false;
     if (!std::isfinite(replay.result.timingSumMs) || !std::isfinite(replay.result.timingSumSquaresMs)) return false;
+    if (replay.endChartUs && (*replay.endChartUs > kMaxChartTimeUs || *replay.endChartUs < -kMaxChartTimeUs)) return false;
     std::int64_t settled = std::numeric_limits<std::int64_t>::min();
     for (const ReplayPress& press : replay.presses) {
         if (press.lane > 3 || press.chartTimeUs > kMaxChartTimeUs || press.chartTimeUs < -kMaxChartTimeUs ||
@@ -144,6 +146,7 @@ std::vector<std::uint8_t> EncodeReplay(const Replay& replay) {
         if (press.settleLeadUs) payload.Unsigned(static_cast<std::uint64_t>(press.settleLeadUs));
         last = press.chartTimeUs;
     }
+    if (replay.endChartUs) payload.Signed(*replay.endChartUs);
 
     const std::vector<std::uint8_t>& raw = payload.bytes;
     std::vector<std::uint8_t> out(kHeaderBytes + compressBound(static_cast<uLong>(raw.size())));
@@ -235,7 +238,11 @@ platform::Result<Replay> DecodeReplay(std::span<const std::uint8_t> bytes) {
         settled = time + lead;
         replay.presses.push_back({time, static_cast<std::uint8_t>(*bits & 3), (*bits & kDownBit) != 0, lead});
     }
-    if (!in.AtEnd()) return damaged();
+    if (!in.AtEnd()) {
+        const auto end = in.Signed();
+        if (!end || *end > kMaxChartTimeUs || *end < -kMaxChartTimeUs || !in.AtEnd()) return damaged();
+        replay.endChartUs = *end;
+    }
     return replay;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ struct Replay {
     int difficulty = 0;
     std::string settingsText;  // menu::RunSettingsText of the run's settings
     std::vector<ReplayPress> presses;  // in the order they were judged
+    // How far the chart had been played through when the run ended (the song's end comes on a
+    // frame, so a re-play stops its chart there, whatever its own frames); none: at its own end.
+    std::optional<std::int64_t> endChartUs;
     ReplayResult result;
     bool operator==(const Replay&) const = default;
 };

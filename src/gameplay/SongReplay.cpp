@@ -41,7 +41,7 @@ void Song::TakeReplayToPlay() {
     settings.effectsVolume = own.effectsVolume;
     playback = std::make_shared<const Replay>(std::move(decoded.Value()));
     // Replayed presses are shown on the receptors, never the on-screen buttons.
-    if (Player* player = Player::instance.Get()) player->PlayBack(&playback->presses);
+    if (Player* player = Player::instance.Get()) player->PlayBack(&playback->presses, playback->endChartUs);
     gameObject().AddComponent<ReplayPressMarks>().Build(lanes);
     platform::Log::Line("Playing back a replay of " + playback->asset + " (" + std::to_string(playback->presses.size()) +
                         " presses)");
@@ -56,7 +56,10 @@ Replay Song::RecordedReplay() const {
         replay.difficulty = transition->curChartInt;
     }
     replay.settingsText = menu::RunSettingsText(settings);
-    if (const Player* player = Player::instance.Get()) replay.presses = player->RecordedPresses();
+    if (const Player* player = Player::instance.Get()) {
+        replay.presses = player->RecordedPresses();
+        replay.endChartUs = player->SettledChartUs();
+    }
     replay.result.score = playerOneStats.currentScore;
     replay.result.grades = tally_.grades;
     replay.result.misses = tally_.misses;

@@ -7,6 +7,7 @@
 
 #include "animation/SpriteAnimator.h"
 #include "gameplay/NoteBehaviour.h"
+#include "gameplay/Player.h"
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -61,6 +62,9 @@ void Song::SpawnDueNotes() {
 const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame) {
     noteFrame_.clockMs = ChartClockMs();
     noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(settings.visualOffsetMs * MusicRate());
+    // A replay's notes resolve no further than its run had when it ended (they are still drawn on).
+    if (playback && playback->endChartUs)
+        noteFrame_.clockMs = std::min(noteFrame_.clockMs, static_cast<float>(static_cast<double>(*playback->endChartUs) / 1000.0));
     noteFrame_.musicPlaying = audio.musicSources && audio.musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
         const platform::SpriteRenderer* one = lanes.player1NoteSprites[i].Get();
@@ -148,6 +152,10 @@ void Song::OnFrame() {
             if (isStoryMode) {
                 RestartNotLoading();
             } else {
+                // A replay ends where its run did, however its frames fell.
+                if (playback) {
+                    if (Player* player = Player::instance.Get()) player->FinishPlayBack();
+                }
                 StoreScore(false);
                 QuitSong(false);
             }

@@ -28,6 +28,7 @@ Replay Sample() {
     replay.presses = {{-1500, 0, false, 0}, {2000123, 3, true, 0}, {2000123, 2, true, 0},
                       {1999000, 1, true, 1200},  // read a frame late: judged earlier than it was settled
                       {2090000, 3, false, 0},    {86'400'000'000, 1, false, 7}};
+    replay.endChartUs = 86'400'000'123;
     replay.result = {355, {32, 21, 5, 6}, 19, 7, 3, 64, 1529.5, 250123.25};
     return replay;
 }

@@ -95,6 +95,41 @@ TEST(ReplayHeadless, ARecordedRunPlaysAgainAsItWasAtAnyFrameRateAndAnyNumberOfTi
     EXPECT_TRUE(first->summary.replay) << "a re-play is shown as a replay";
 }
 
+TEST(ReplayHeadless, ARunEndsWhereItDidHoweverTheReplaysFramesFall) {
+    // The song ends on the first frame its music has half a second left, about 3500 ms, so a
+    // re-play at another rate ends a little earlier or later than its run did. A last note whose
+    // window closes just before the end is where that would show: missed in one, not the other.
+    for (int lastNote = 3200; lastNote <= 3260; lastNote += 4) {
+        const std::string chart = MakeChart(150, 2, {{true, {{1000, 0, 0}, {static_cast<double>(lastNote), 1, 0}}}});
+        const FixtureContent content({Song4s("Test_song", chart)});
+        for (const int recordedFps : {1000, 37}) {
+            SCOPED_TRACE("last note at " + std::to_string(lastNote) + ", recorded at " + std::to_string(recordedFps) + " fps");
+            Recorded recorded;
+            {
+                SongSession session({Song4s("Test_song", chart)}, recordedFps);
+                ASSERT_TRUE(session.StartFreePlay("Test_song"));
+                ASSERT_TRUE(session.RunUntilMusic());
+                ASSERT_TRUE(session.RunUntilClock(1000));
+                session.Tap(0);
+                ASSERT_TRUE(session.Game().RunUntil(
+                    [&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 10000));
+                auto runs = content::ScoreHistory::Shared().Runs();
+                ASSERT_TRUE(runs.Ok() && runs.Value().size() == 1u);
+                recorded.run = runs.Value().front();
+                auto blob = content::ScoreHistory::Shared().ReplayOf(recorded.run.id);
+                ASSERT_TRUE(blob.Ok() && blob.Value());
+                recorded.replay = *blob.Value();
+            }
+            for (const int fps : {1000, 60, 47, 23}) {
+                const replay::ReplayOutcome outcome = Replay(recorded.replay, content, fps);
+                ASSERT_TRUE(outcome.Played()) << outcome.reason;
+                EXPECT_TRUE(outcome.matchesRecorded) << fps << " fps: " << outcome.differences;
+                EXPECT_EQ(outcome.misses, recorded.run.misses) << fps << " fps";
+            }
+        }
+    }
+}
+
 TEST(ReplayHeadless, AReplayThatDoesNotFitIsRefusedWithTheReason) {
     const Recorded recorded = RecordRun(Chart());
     ASSERT_FALSE(recorded.replay.empty());
