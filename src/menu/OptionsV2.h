@@ -55,6 +55,7 @@ struct OptionsData {
     int judgementPlace;
     std::string scrollSpeed;
     int failMode;
+    std::string onlineServer;
 
     // Every field at its default.
     OptionsData();
@@ -130,6 +131,8 @@ public:
     static inline std::string scrollSpeed;
     // A FailMode.
     static inline int failMode;
+    // The score server's address, as NormaliseServerAddress writes it; empty: offline.
+    static inline std::string onlineServer;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

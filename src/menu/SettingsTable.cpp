@@ -8,6 +8,7 @@
 #include <SDL_keycode.h>
 
 #include "ads/AdsOptions.h"
+#include "content/OnlineApi.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
 #include "menu/ScrollSpeed.h"
@@ -70,6 +71,9 @@ std::span<const SettingDescriptor> Settings() {
         // What ends a run: a drained bar, nothing (the run is then no best) or the first miss.
         {"failMode", "Fail mode", S::Choice, static_cast<int>(FailMode::Normal), 0, 2, &O::failMode, &OptionsV2::failMode,
          &R::failMode, kFailModes},
+        // The score server runs are sent to; empty (the default) keeps the game offline.
+        {"onlineServer", "Score server", S::Text, std::string(), 0, 0, &O::onlineServer, &OptionsV2::onlineServer, {}, {},
+         content::NormaliseServerAddress},
     };
     return table;
 }
