@@ -1,3 +1,4 @@
+#include "content/ChartHashes.h"
 #include "content/ContentLoader.h"
 
 #include "content/RecordJson.h"
@@ -263,6 +264,7 @@ void RegisterContentLoaders(platform::assets::Catalogue& catalogue) {
     });
     RegisterUserSongs(catalogue);
     catalogue.RegisterLoader<WeekRecord>(kWeekKind, LoadWeekRecord);
+    catalogue.RegisterLoader<ChartHashes>(kSongKind, LoadChartHashes);
     catalogue.RegisterLoader<SceneRecord>(kSceneKind, LoadSceneRecord);
     catalogue.RegisterLoader<MenuCatalogue>(kSceneKind, LoadMenuCatalogue);
     catalogue.RegisterLoader<AuthoredArt>("authored", [](LoadContext& context) { return LoadAuthoredArt(context); });

@@ -57,6 +57,8 @@ struct RunSummary {
     TimingHistogram timing;
     // The largest error of each grade, Sick, Good and Bad (beyond Bad is Shit).
     std::array<float, 3> gradeWindowsMs{};
+    // The run's clientRunId when it was queued for the score server; empty when it was not.
+    std::string onlineRunId;
 };
 
 }  // namespace content
