@@ -157,6 +157,9 @@ public:
     float PracticeStartMs() const;
     // How often the practice loop has gone round.
     int PracticeLoopsPlayed() const { return practiceLoops_; }
+    // Where the practice run is, as its bar shows it: the point of its last seek while the
+    // lead-in plays, the chart clock after.
+    float PracticePositionMs() const;
 
     // --- operations ---
     void GenerateSong();
@@ -306,6 +309,7 @@ private:
         std::vector<std::string> chartHashes;  // of each chart played, in order
     } runTotals_;
     int practiceLoops_ = 0;
+    float practiceFromMs_ = 0;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
     JudgementColumn judgementColumn_;

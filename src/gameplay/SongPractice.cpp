@@ -44,12 +44,18 @@ void Song::SeekTo(float chartMs, float notesFromMs) {
 
 void Song::PracticeSeek(float fromMs) {
     fromMs = std::max(0.0f, fromMs);
+    practiceFromMs_ = fromMs;
     SeekTo(std::max(0.0f, fromMs - kPracticeLeadInMs), fromMs);
 }
 
 float Song::PracticeStartMs() const {
     if (!practice) return 0;
     return static_cast<float>(practice->loop ? practice->loop->startMs : practice->startMs);
+}
+
+float Song::PracticePositionMs() const {
+    if (!songStarted) return PracticeStartMs();
+    return std::max(practiceFromMs_, ChartClockMs());
 }
 
 void Song::PracticeRestart() {

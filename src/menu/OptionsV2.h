@@ -55,6 +55,7 @@ struct OptionsData {
     int judgementPlace;
     std::string scrollSpeed;
     int failMode;
+    float musicRate;
     std::string onlineServer;
 
     // Every field at its default.
@@ -131,6 +132,8 @@ public:
     static inline std::string scrollSpeed;
     // A FailMode.
     static inline int failMode;
+    // How fast the song plays (0.5 to 2, pitch kept); the chart runs at the same rate.
+    static inline float musicRate;
     // The score server's address, as NormaliseServerAddress writes it; empty: offline.
     static inline std::string onlineServer;
     static bool Downscroll() { return downscroll_; }
@@ -159,6 +162,7 @@ public:
     platform::Text* visualOffsetText = nullptr;
     platform::Text* maxFpsText = nullptr;
     platform::Toggle* VsyncToggle = nullptr;
+    platform::Text* musicRateText = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
@@ -204,6 +208,9 @@ public:
     // The frame rate's - and +: to the next choice of display, 60, 120, 144, 240, unlimited.
     void StepMaxFps(int step);
     void ToggleVsync(bool isActive);
+    // The music rate's - and +: one step of the settings table down or up.
+    void StepMusicRate(int steps);
+    void ShowMusicRate();
     void ShowFramePacing();
 
     static OptionsData Current();

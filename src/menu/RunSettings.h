@@ -67,6 +67,9 @@ struct RunSettings {
     int judgementPlace{};  // a JudgementPlace
     std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
     int failMode{};  // a FailMode
+    // How fast the music plays, pitch kept; the chart clock runs at it, so grades stay in chart
+    // time.
+    float musicRate{};
 
     bool operator==(const RunSettings&) const = default;
 
