@@ -4,6 +4,7 @@
 #include "content/ChartHashes.h"
 #include "content/Online.h"
 #include "content/UserSongs.h"
+#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/assets/Catalogue.h"
@@ -82,7 +83,9 @@ void OnlineBoardView::OnFrame() {
             if (!error.empty()) platform::Log::Warning("Online board: " + error);
             return;
         }
-        board_ = content::Online::Shared().FetchBoard(hashes->hashes[static_cast<std::size_t>(difficulty_)], difficulty_, 1.0);
+        // The board of the rate the player plays at: each rate is a board of its own.
+        board_ = content::Online::Shared().FetchBoard(hashes->hashes[static_cast<std::size_t>(difficulty_)], difficulty_,
+                                                      OptionsV2::musicRate);
     }
     if (board_ && board_->IsDone()) {
         const auto board = content::ReadBoard(content::AnswerOf(*board_));

@@ -8,8 +8,8 @@
 #include <SDL_keycode.h>
 
 #include "ads/AdsOptions.h"
-#include "menu/MusicRate.h"
 #include "content/OnlineApi.h"
+#include "menu/MusicRate.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
 #include "menu/ScrollSpeed.h"

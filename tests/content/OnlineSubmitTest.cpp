@@ -3,19 +3,14 @@
 // sent again; real HTTP against a server the test starts on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "content/OnlineApi.h"
 #include "content/RunSubmitter.h"
 #include "platform/web/WebRequest.h"
+#include "support/StandInScoreServer.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,50 +21,9 @@ using content::QueuedRunState;
 using content::RunSubmitter;
 using namespace std::chrono_literals;
 
-// The stand-in server, as a child process.
-class StandInServer {
-public:
-    StandInServer(const fs::path& dir, int port, std::vector<std::string> flags = {}) {
-        const fs::path portFile = dir / ("port-" + std::to_string(++count_));
-        std::vector<std::string> args{"python3", STAND_IN_SCRIPT, portFile.string()};
-        if (port) args.insert(args.end(), {"--port", std::to_string(port)});
-        args.insert(args.end(), flags.begin(), flags.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execvp("python3", argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 500 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(10ms);
-        std::ifstream(portFile) >> port_;
-    }
-    ~StandInServer() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    int Port() const { return port_; }
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+using StandInServer = testing_support::StandInScoreServer;
 
-private:
-    static inline int count_ = 0;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
-
-// A port nothing listens on now.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+int FreePort() { return testing_support::FreeLoopbackPort(); }
 
 content::Answer Call(platform::web::HttpRequest request) {
     auto sent = platform::web::WebRequest::Send(std::move(request));

@@ -2,11 +2,15 @@
 """A stand-in for beatduel-server's run API on 127.0.0.1, for the submission queue's tests: it
 keeps accounts, logins and runs in memory and verifies a run when its claimed score is even.
 
-    score_server_stand_in.py PORT_FILE [--port N] [--lose-first-answer] [--refuse-runs]
+    score_server_stand_in.py PORT_FILE [--port N] [--lose-first-answer] [--refuse-runs] [--hold-boards FILE]
 
-Listens on port N (any free one by default) and writes the port to PORT_FILE. --lose-first-answer stores the first submission of
-each run and then drops the connection without answering, as a server whose answer is lost.
+Listens on port N (any free one by default) and writes the port to PORT_FILE. --lose-first-answer
+stores the first submission of each run and then drops the connection without answering, as a
+server whose answer is lost. A board (twelve players, "Mira_01" thirteenth) is answered once
+FILE exists when --hold-boards is given, so a test can see the game go on while it waits.
 """
+import os
+import time
 import http.server
 import json
 import secrets
@@ -21,6 +25,7 @@ verdicts = {}   # run id -> dict
 submissions = []  # every POST of a run, for the test to count
 lose_first = "--lose-first-answer" in sys.argv
 refuse = "--refuse-runs" in sys.argv
+hold_boards = sys.argv[sys.argv.index("--hold-boards") + 1] if "--hold-boards" in sys.argv else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -93,6 +98,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(401, {"error": "log in first"})
 
     def do_GET(self):
+        if self.path.startswith("/api/v1/boards/"):
+            if hold_boards:
+                while not os.path.exists(hold_boards):
+                    time.sleep(0.01)
+            entries = [{"rank": i + 1, "name": "Player%02d" % (i + 1), "score": 1000 - 10 * i, "accuracy": 90.0,
+                        "playedAt": "2027-01-01T00:00:00Z"} for i in range(10)]
+            body = {"entries": entries}
+            if "around=Mira_01" in self.path:
+                body["player"] = {"rank": 13, "name": "Mira_01", "score": 870, "accuracy": 80.0}
+            return self.answer(200, body)
         if self.path == "/counts":
             with lock:
                 return self.answer(200, {"submissions": len(submissions), "runs": len(runs)})
@@ -110,6 +125,5 @@ http.server.ThreadingHTTPServer.allow_reuse_address = True
 server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
 with open(sys.argv[1] + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
-import os
 os.rename(sys.argv[1] + ".tmp", sys.argv[1])
 server.serve_forever()
