@@ -427,10 +427,14 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     // Controls and the first layout toggle stand over the rows' captions: straight down (or up)
-    // from them would jump over every slider and the offset row.
+    // from them would jump over every slider and the offset row. So would up from the music
+    // rate to Online, over the toggles.
     panel.object.GetComponent<platform::FocusScope>()->links = {
         {"Controls", platform::NavAction::Down, "Instrumental Volume"},
         {"Layout 0", platform::NavAction::Up, "Audio Offset Down"},
+        {"Music Rate Down", platform::NavAction::Up, "Show Ads"},
+        {"Music Rate Up", platform::NavAction::Up, "Show Ads"},
+        {"Online", platform::NavAction::Down, "Downscroll"},
     };
     part.Options = panel.object;
     part.OptionsContainer = panel.content;
