@@ -58,6 +58,9 @@ public:
     // The keys and on-screen controls, from the options and back to them.
     void Btn_Controls();
     void Btn_ControlsClose();
+    // The note colours and meters panel (NoteCustomization).
+    void Btn_NoteColors();
+    void Btn_NoteColorsClose();
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
 

@@ -56,6 +56,12 @@ struct OptionsData {
     std::string scrollSpeed;
     int failMode;
     float musicRate;
+    int notePalette;
+    std::string noteColors;
+    bool hitErrorBar;
+    bool judgementCounter;
+    bool earlyLate;
+    bool accuracyMeter;
     std::string onlineServer;
 
     // Every field at its default.
@@ -134,6 +140,13 @@ public:
     static inline int failMode;
     // How fast the song plays (0.5 to 2, pitch kept); the chart runs at the same rate.
     static inline float musicRate;
+    // The lanes' colours and the live meters (NotePalette.h, LiveMeters.h).
+    static inline int notePalette;
+    static inline std::string noteColors;
+    static inline bool hitErrorBar;
+    static inline bool judgementCounter;
+    static inline bool earlyLate;
+    static inline bool accuracyMeter;
     // The score server's address, as NormaliseServerAddress writes it; empty: offline.
     static inline std::string onlineServer;
     static bool Downscroll() { return downscroll_; }
