@@ -72,10 +72,9 @@ void Song::UpdateNoteTravel() {
                                                  : receptorY - (viewY - cameras._defaultZoom);
     const auto speed = menu::ParseScrollSpeed(settings.scrollSpeed);
     // A constant travel time is real time: at a music rate r a note travels r times as long in
-    // chart time. The music plays at its own rate (1) for now.
-    constexpr double kMusicRate = 1.0;
+    // chart time.
     noteTravel = ComputeNoteTravel(speed.ValueOr(menu::ScrollSpeed{}), Vyxora::PlayableSpeed(_song->Speed()), laneLength,
-                                   static_cast<float>(settings.visualOffsetMs), kMusicRate);
+                                   static_cast<float>(settings.visualOffsetMs * MusicRate()), MusicRate());
 }
 
 void Song::LayOutJudgements() {

@@ -133,7 +133,7 @@ std::string OnlineStatusText(const std::optional<content::SubmissionStatus>& sta
     switch (status->state) {
     case QueuedRunState::Queued:
         if (status->waitingFor == "a log in") return "Online: kept until you log in (Options, Online).";
-        return "Online: the server cannot be reached yet; the run is kept and sent when it can.";
+        return "Online: no answer from the server yet; the run is kept and sent again.";
     case QueuedRunState::Submitted: return "Online: the server is re-playing the run...";
     case QueuedRunState::Verified:
         return "Online: <color=#6BFF6B>verified</color>" +

@@ -157,7 +157,7 @@ TEST(OnlineTexts, TheResultsLineSaysWhereTheRunStands) {
     const Case cases[] = {
         {std::nullopt, "Online: sending the run to the server..."},
         {SubmissionStatus{QueuedRunState::Queued, "", std::nullopt, "the server"},
-         "Online: the server cannot be reached yet; the run is kept and sent when it can."},
+         "Online: no answer from the server yet; the run is kept and sent again."},
         {SubmissionStatus{QueuedRunState::Queued, "", std::nullopt, "a log in"}, "Online: kept until you log in (Options, Online)."},
         {SubmissionStatus{QueuedRunState::Submitted, "", std::nullopt, ""}, "Online: the server is re-playing the run..."},
         {SubmissionStatus{QueuedRunState::Verified, "", 720, ""}, "Online: <color=#6BFF6B>verified</color>, score 720."},
