@@ -144,10 +144,15 @@ void BM_SongFrameWithLiveMeters(benchmark::State& state) {
     menu::OptionsV2::SetBotPlay(true);
     for (const char* name : {"hitErrorBar", "judgementCounter", "earlyLate", "accuracyMeter"})
         (void)menu::OptionsV2::SetOption(name, meters ? "true" : "false");
-    if (!session.StartFreePlay("Test_song") || !session.RunUntilMusic() || !session.RunUntilClock(3000)) {
+    if (!session.StartFreePlay("Test_song")) {
         state.SkipWithError("the song did not start");
         menu::OptionsV2::SetBotPlay(false);
         return;
+    }
+    // Drawn from the count-in on, as a window draws every frame.
+    for (int frame = 0; frame < 60 * 10 && session.ClockMs() < 3000; ++frame) {
+        session.Game().StepFrames(1);
+        if (drawn) session.Media().DrawFrame();
     }
     gameplay::Song& song = *session.Song();
     long long hitAllocations = 0, quietAllocations = 0, hitFrames = 0, quietFrames = 0;

@@ -6,6 +6,7 @@
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -67,7 +68,10 @@ void LiveMeters::Arrange() {
 }
 
 void LiveMeters::OnGraded(int grade, float errorMs) {
-    if (!arranged_ && song) Arrange();
+    if (!arranged_ && song) {
+        if (warmed_) Warm(false);
+        Arrange();
+    }
     if (platform::Image* tick = ticks[nextTick_].Get(); tick && bar) {
         if (auto* rect = tick->gameObject().GetComponent<platform::RectTransform>())
             rect->anchoredPosition.x = TickX(errorMs, bar->sizeDelta.x);
@@ -113,9 +117,47 @@ void LiveMeters::WriteAccuracy() {
     if (judged > 0) accuracyDigits.Show(static_cast<int>(std::lround(song->AccuracyPercent() * 100.0)), 3);
 }
 
+void LiveMeters::Warm(bool on) {
+    const Song& run = *song;
+    // Clear is not drawn at all; this faint the label renders as it will show, unseen.
+    const float alpha = on ? 1.0f / 512.0f : 1.0f;
+    auto warm = [&](platform::Text* label) {
+        if (!label) return;
+        platform::Color color = label->GetColor();
+        color.a = alpha;
+        label->SetColor(color);
+        Show(label, on);
+    };
+    if (run.settings.judgementCounter) {
+        Show(counter.Get(), true);
+        for (DigitRow& row : counts)
+            for (auto& place : row.places)
+                for (auto& digit : place) warm(digit.Get());
+    }
+    if (run.settings.accuracyMeter) {
+        Show(accuracy.Get(), true);
+        Show(accuracyFigure.Get(), on);
+        for (auto& place : accuracyDigits.places)
+            for (auto& digit : place) warm(digit.Get());
+    }
+    if (run.settings.earlyLate) {
+        Show(earlyLate.Get(), true);
+        warm(early.Get());
+        warm(late.Get());
+    }
+}
+
 void LiveMeters::OnFrame() {
     if (!song || !song->songSetupDone) return;
-    if (!arranged_) Arrange();
+    if (!arranged_ && !(song->audio.musicSources && song->audio.musicSources->IsPlaying())) {
+        if (!warmed_) Warm(true);
+        warmed_ = true;
+        return;
+    }
+    if (!arranged_) {
+        if (warmed_) Warm(false);
+        Arrange();
+    }
     const float seconds = gameObject().engine().DeltaTime();
     for (std::size_t i = 0; i < kTicks; ++i) {
         platform::Image* tick = ticks[i].Get();

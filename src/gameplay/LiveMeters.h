@@ -72,6 +72,10 @@ private:
     void WriteCounter();
     void WriteAccuracy();
 
+    // Every label the meters may show, drawn nearly clear until the music starts (the count-in),
+    // so no hit has a label rendered for the first time.
+    void Warm(bool on);
+    bool warmed_ = false;
     bool arranged_ = false;
     std::array<float, kTicks> tickAge_{};
     std::size_t nextTick_ = 0;

@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/Engine.h"
+#include "platform/audio/AudioSource.h"
 #include "support/HeadlessGame.h"
 #include "support/game/SongFixture.h"
 
@@ -50,6 +51,7 @@ TEST(LiveMeters, EachPressIsATickAtItsErrorOverTheGradeWindows) {
     SongSession session({OneSong({section})}, 1000);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
+    session.Game().StepFrames(1);  // the meters lay themselves out once the music plays
     Song& song = *session.Song();
     LiveMeters* meters = song.hud.meters.Get();
     ASSERT_NE(meters, nullptr);
@@ -86,6 +88,32 @@ TEST(LiveMeters, EachPressIsATickAtItsErrorOverTheGradeWindows) {
     // A word is there only for a moment.
     session.Game().StepFrames(static_cast<int>(LiveMeters::kEarlyLateSeconds * 1000) + 5);
     EXPECT_STREQ(meters->EarlyLateShown(), "");
+}
+
+// Until the music starts every digit and word stands nearly clear, so each renders its picture
+// before play; then the meters show only what the run has, at full strength.
+TEST(LiveMeters, TheCountInWarmsEveryLabelThenPlayShowsOnlyTheRun) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    session.Game().StepFrames(2);
+    Song& song = *session.Song();
+    ASSERT_FALSE(song.audio.musicSources->IsPlaying()) << "still in the count-in";
+    const LiveMeters& meters = *song.hud.meters.Get();
+    const platform::Text* seven = meters.counts[2].places[1][7].Get();
+    EXPECT_TRUE(seven->gameObject().ActiveInHierarchy());
+    EXPECT_LT(seven->GetColor().a, 0.01f);
+    EXPECT_GT(seven->GetColor().a, 0.0f) << "clear would not be drawn at all";
+    EXPECT_TRUE(meters.late->gameObject().ActiveInHierarchy());
+
+    ASSERT_TRUE(session.RunUntilMusic());
+    session.Game().StepFrames(1);
+    EXPECT_FALSE(seven->gameObject().ActiveInHierarchy());
+    EXPECT_FALSE(meters.late->gameObject().ActiveInHierarchy());
+    EXPECT_EQ(meters.counts[2].Shown(), 0);
+    const platform::Text* zero = meters.counts[2].places[3][0].Get();
+    EXPECT_TRUE(zero->gameObject().ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(zero->GetColor().a, 1.0f);
+    EXPECT_STREQ(meters.EarlyLateShown(), "");
 }
 
 TEST(LiveMeters, CounterAndAccuracyAreTheRunsOwnTotals) {
