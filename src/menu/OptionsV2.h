@@ -63,6 +63,7 @@ struct OptionsData {
     bool earlyLate;
     bool accuracyMeter;
     std::string packStore;
+    std::string onlineServer;
     bool resumeCountIn;
 
     // Every field at its default.
@@ -150,6 +151,8 @@ public:
     static inline bool accuracyMeter;
     // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
     static inline std::string packStore;
+    // The score server's address, as NormaliseServerAddress writes it; empty: offline.
+    static inline std::string onlineServer;
     // Resuming from the pause screen counts the player in before the song runs on.
     static inline bool resumeCountIn;
     static bool Downscroll() { return downscroll_; }

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/RunSubmitter.h"
 #include "content/RunSummary.h"
 #include "content/ScoreHistory.h"
 #include "platform/Component.h"
@@ -38,6 +40,9 @@ struct ResultsTexts {
     std::string letter;    // the letter grade of the run's accuracy ("S", "A", ...), "-" without notes
     std::string newBest;   // "New best!" when the run is the chart's new best run of the player's
 };
+// The results panel's line for a submitted run: what the server made of it, or why it waits.
+std::string OnlineStatusText(const std::optional<content::SubmissionStatus>& status);
+
 // The letter grade of a run: SS for every note Sick with no miss, then S from 95 %, A from
 // 90 %, B from 80 %, C from 70 %, D below; "-" for a run without judged notes.
 std::string LetterGrade(const content::RunSummary& run);
@@ -74,6 +79,9 @@ public:
     platform::Text* bestText = nullptr;
     platform::Text* playsText = nullptr;
     platform::Text* noteText = nullptr;
+    // Where the score server stands on the run (sent, verified, or why not); empty for a run
+    // that was not submitted.
+    platform::Text* onlineText = nullptr;
     platform::Text* letterText = nullptr;
     platform::Text* newBestText = nullptr;
     // The plot: bars from its bottom edge, four per bin (one per grade, bin * 4 + grade), and six
@@ -101,8 +109,13 @@ public:
     bool IsOpen() const { return open_; }
     const content::RunSummary& Shown() const { return run_; }
 
+protected:
+    // Follows the submitted run's status (a copy the submitter keeps; no waiting).
+    void OnFrame() override;
+
 private:
     content::RunSummary run_;
+    std::string onlineShown_;
     bool open_ = false;
 };
 

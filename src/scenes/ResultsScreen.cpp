@@ -93,11 +93,14 @@ menu::ResultsParts BuildResultsScreen(platform::Engine& engine, Transform& canva
                                    Color::White(), true);
 
     // The chart's best run and plays.
-    panel.bestText = &MakeLabel(engine, "Results Best", content, {0, 1}, {560, -560}, {1000, 36}, "", 24, kCentre,
+    panel.bestText = &MakeLabel(engine, "Results Best", content, {0, 1}, {560, -552}, {1000, 36}, "", 24, kCentre,
                                 Color::White(), true);
-    panel.playsText = &MakeLabel(engine, "Results Plays", content, {0, 1}, {560, -600}, {1000, 36}, "", 24, kCentre,
+    panel.playsText = &MakeLabel(engine, "Results Plays", content, {0, 1}, {560, -586}, {1000, 36}, "", 24, kCentre,
                                  Color::White(), true);
 
+    panel.onlineText = &MakeLabel(engine, "Results Online", content, {0, 1}, {560, -620}, {780, 28}, "", 20, kCentre,
+                                  Color::White(), true);
+    panel.onlineText->richText = true;
     // The letter grade and a new best, in the top right corner.
     panel.letterText = &MakeLabel(engine, "Results Letter", content, {1, 1}, {-150, -95}, {200, 120}, "", 96, kCentre,
                                   {1, 0.85f, 0.3f, 1}, true);
@@ -107,10 +110,11 @@ menu::ResultsParts BuildResultsScreen(platform::Engine& engine, Transform& canva
     auto& close = MakeButton(engine, "Results Continue", content, {1, 0}, {-170, 80}, {240, 90}, "Continue", {});
     close.onClick.AddListener([&panel] { panel.Close(); });
     panel.closeButton = &close;
-    auto& retry = MakeButton(engine, "Results Retry", content, {1, 0}, {-430, 70}, {240, 70}, "Retry", {});
+    // Below the best run and the online line, left of Continue.
+    auto& retry = MakeButton(engine, "Results Retry", content, {1, 0}, {-430, 48}, {240, 62}, "Retry", {});
     retry.onClick.AddListener([&panel] { panel.Retry(); });
     panel.retryButton = &retry;
-    auto& watch = MakeButton(engine, "Results Watch Replay", content, {1, 0}, {-710, 70}, {280, 70}, "Watch replay", {});
+    auto& watch = MakeButton(engine, "Results Watch Replay", content, {1, 0}, {-710, 48}, {280, 62}, "Watch replay", {});
     watch.onClick.AddListener([&panel] { panel.WatchReplay(); });
     panel.watchReplayButton = &watch;
     return {screen.gameObject(), body, panel};
