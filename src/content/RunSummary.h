@@ -62,6 +62,7 @@ struct RunSummary {
     bool hasReplay = false;
     // A replay played back, not a run of the player's: nothing of it is stored.
     bool replay = false;
+    double rate = 1.0;  // the music rate it was played at
 };
 
 }  // namespace content
