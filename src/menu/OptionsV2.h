@@ -62,6 +62,7 @@ struct OptionsData {
     bool judgementCounter;
     bool earlyLate;
     bool accuracyMeter;
+    std::string packStore;
 
     // Every field at its default.
     OptionsData();
@@ -146,6 +147,8 @@ public:
     static inline bool judgementCounter;
     static inline bool earlyLate;
     static inline bool accuracyMeter;
+    // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
+    static inline std::string packStore;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

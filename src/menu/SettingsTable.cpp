@@ -1,5 +1,7 @@
 #include "menu/SettingsTable.h"
 
+#include "menu/PackStoreSetting.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -86,6 +88,9 @@ std::span<const SettingDescriptor> Settings() {
         {"earlyLate", "Early / late", S::Toggle, true, 0, 1, &O::earlyLate, &OptionsV2::earlyLate, &R::earlyLate},
         {"accuracyMeter", "Live accuracy", S::Toggle, true, 0, 1, &O::accuracyMeter, &OptionsV2::accuracyMeter,
          &R::accuracyMeter},
+        // Where asset packs come from: a web store's address, or empty for the content's folder.
+        {"packStore", "Pack store", S::Text, std::string(""), 0, 0, &O::packStore, &OptionsV2::packStore, {}, {},
+         NormalisePackStore},
     };
     return table;
 }
