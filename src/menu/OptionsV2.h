@@ -63,6 +63,7 @@ struct OptionsData {
     bool earlyLate;
     bool accuracyMeter;
     std::string packStore;
+    std::string onlineServer;
 
     // Every field at its default.
     OptionsData();
@@ -149,6 +150,8 @@ public:
     static inline bool accuracyMeter;
     // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
     static inline std::string packStore;
+    // The score server's address, as NormaliseServerAddress writes it; empty: offline.
+    static inline std::string onlineServer;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }
