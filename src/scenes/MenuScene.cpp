@@ -386,6 +386,18 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     platform::Button& failMode = PictureButton(engine, "Fail Mode", content, {1, 0}, {-400, 152}, {210, 48},
                                                art.Sprite("ui/button"), "Normal fail", OnMenu(menu, &menu::MenuV2::Btn_FailMode));
     part.failModeText = failMode.gameObject().GetComponentInChildren<Text>(true);
+    // The music rate, under the best it picks.
+    MakeLabel(engine, "Free Play Rate Label", content, {1, 1}, {-305, -524}, {100, 34}, "Rate", 22, kLeft);
+    PictureButton(engine, "Free Play Rate Down", content, {1, 1}, {-250, -524}, {44, 34}, art.Sprite("ui/button"), "-",
+                  [menu = platform::Ref<menu::MenuV2>(menu)] {
+                      if (menu::MenuV2* live = menu.Get()) live->Btn_FreePlayRate(-1);
+                  });
+    part.rateText = &MakeLabel(engine, "Free Play Rate", content, {1, 1}, {-180, -524}, {90, 34},
+                               menu::MusicRateText(menu::OptionsV2::musicRate), 22);
+    PictureButton(engine, "Free Play Rate Up", content, {1, 1}, {-110, -524}, {44, 34}, art.Sprite("ui/button"), "+",
+                  [menu = platform::Ref<menu::MenuV2>(menu)] {
+                      if (menu::MenuV2* live = menu.Get()) live->Btn_FreePlayRate(1);
+                  });
     PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_ClosePlay));
     return part;
