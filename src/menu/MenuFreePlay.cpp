@@ -4,11 +4,13 @@
 #include "ads/AdsManager.h"
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
+#include "menu/OnlineBoardView.h"
 #include "menu/AudioMisc.h"
 #include "platform/ui/FlowLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
 #include "menu/OptionsV2.h"
+#include "menu/SongSelect.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
@@ -112,6 +114,8 @@ void MenuV2::ChangeBundle(int bundleID) {
         if (entry.coverArtImage) {
             entry.coverArtImage->sprite = song.Cover;
             entry.coverArtImage->SetEnabled(song.Cover != nullptr);
+            if (SongSelect* select = freePlay.songSelect.Get(); select && !song.Cover && song.userCover)
+                select->RequestCover(song.assetName, *entry.coverArtImage);
         }
         entry.songID = static_cast<int>(k);
         // Every entry not chosen looks the same, whether or not it was chosen before.
@@ -163,6 +167,7 @@ void MenuV2::ChangeSong(int songID) {
     }
     if (platform::RectTransform* marker = freePlay.selectDiff.Get()) marker->gameObject().SetActive(!song.Charts.empty());
     SetFreePlayEnabled(!song.Charts.empty());
+    if (SongSelect* select = freePlay.songSelect.Get()) select->SongChosen(freePlay.curBundleID, songID);
     BtnSelectDiff(0);
     if (auto* transition = content::LoadingTransition::instance.Get()) {
         transition->assetName = song.assetName;
@@ -179,10 +184,12 @@ void MenuV2::BtnSelectDiff(int id) {
             marker->SetScreenPosition(target->ScreenPivot());
     }
     freePlayChart_ = id;
+    if (SongSelect* select = freePlay.songSelect.Get()) select->ChartChosen(id);
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->curChartInt = id;
 
     const int highScore = StoredScore(freePlay.currentAssetName + std::to_string(id));
     ShowHistoryLine(freePlay.currentAssetName, id);
+    if (OnlineBoardView* board = freePlay.onlineBoard.Get()) board->Show(freePlay.currentAssetName, id);
     platform::Ref<platform::Text> readout = freePlay.highScoreText;
     std::string* line = &scoreLine_;
     auto& tween = gameObject().engine().Tweens().Value(
@@ -231,6 +238,8 @@ void MenuV2::StartFreePlaySong(std::optional<content::PracticeRequest> practice)
     if (freePlay.currentAssetName.empty() || !transition) return;
     Play(AudioList::ConfirmMenu);
     StopEveryTween();
+    // The song brings its own music: the preview must not play over its loading.
+    if (SongSelect* select = freePlay.songSelect.Get()) select->BeforePlay();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowInterstitialAd();
     // The story screen writes the same chart field: take this screen's own choice again.
     transition->curChartInt = freePlayChart_;

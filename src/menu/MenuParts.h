@@ -25,7 +25,9 @@ class BtnDifficulty;
 class BundleButtonV2;
 class NewScrollView;
 class ResultsPanel;
+class OnlineBoardView;
 class SongButtonV2;
+class SongSelect;
 
 // The main menu panel and the menu's music.
 struct MainMenuParts {
@@ -46,6 +48,8 @@ struct FreePlayParts {
     platform::Ref<platform::Image> songCoverImage;
     platform::Ref<platform::Text> songNameText;
     platform::Ref<platform::Text> highScoreText;
+    // The chosen chart's online board (empty offline).
+    platform::Ref<OnlineBoardView> onlineBoard;
     // The selected chart's best score and number of plays, from the score history.
     platform::Ref<platform::Text> historyText;
     platform::Ref<platform::Text> songDescriptionText;
@@ -57,6 +61,8 @@ struct FreePlayParts {
     platform::Ref<platform::Button> practiceButton;
     // The fail mode's button says which one the next run plays with.
     platform::Ref<platform::Text> failModeText;
+    // The music rate the next run plays at, between its - and + (the best shown is at it).
+    platform::Ref<platform::Text> rateText;
     // The entries the lists were built with, and the chosen ones' backgrounds.
     std::vector<platform::Ref<SongButtonV2>> songsPool;
     std::vector<platform::Ref<BundleButtonV2>> ListBundleButton;
@@ -69,6 +75,8 @@ struct FreePlayParts {
     int _lastScore = 0;
     int curBundleID = -1;
     std::string currentAssetName;
+    // Search, sort and filter, the song facts, covers and the music preview (SongSelect.h).
+    platform::Ref<SongSelect> songSelect;
 };
 
 // The story screen: the week list, the chosen week's tracks, character and score.
@@ -103,6 +111,8 @@ struct OptionsParts {
     platform::Ref<platform::RectTransform> ControlsContainer;
     platform::Ref<platform::GameObject> NoteColors;
     platform::Ref<platform::RectTransform> NoteColorsContainer;
+    platform::Ref<platform::GameObject> Online;
+    platform::Ref<platform::RectTransform> OnlineContainer;
 };
 
 // The results panel, opened instead of the main menu after a finished song or week; it closes

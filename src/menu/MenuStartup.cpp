@@ -10,6 +10,7 @@
 #include "menu/AudioMisc.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+#include "menu/SongSelect.h"
 
 #include <algorithm>
 #include "menu/OptionsV2.h"
@@ -52,6 +53,7 @@ void MenuV2::OnFirstActive() {
 void MenuV2::InitializeMenu() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
     ShowFailMode();
+    ShowFreePlayRate();
     if (platform::AudioSource* music = mainMenu.musicSource.Get()) {
         music->volume = OptionsV2::menuVolume;
         music->Play();
@@ -106,6 +108,8 @@ void MenuV2::AddBundleButton(std::size_t n) {
     if (entry->button) {
         entry->button->onClick.AddListener([this, entry] {
             Play(AudioList::Click);
+            // Picking a bundle leaves the search results for its songs.
+            if (SongSelect* select = freePlay.songSelect.Get()) select->ShowBundles();
             ChangeBundle(entry->bundleID);
         });
     }
@@ -114,7 +118,10 @@ void MenuV2::AddBundleButton(std::size_t n) {
 
 void MenuV2::OnFrame() {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
-    if (catalogue && shownListVersion_ >= 0 && catalogue->listVersion != shownListVersion_) RefreshBundleButtons();
+    if (catalogue && shownListVersion_ >= 0 && catalogue->listVersion != shownListVersion_) {
+        RefreshBundleButtons();
+        if (SongSelect* select = freePlay.songSelect.Get()) select->CatalogueChanged();
+    }
 }
 
 void MenuV2::RefreshBundleButtons() {

@@ -41,6 +41,8 @@ public:
     void Btn_Practice();
     // Steps the fail mode (normal, no fail, sudden death) for the next runs.
     void Btn_FailMode();
+    // Steps the music rate of the next runs down or up, and shows the chosen chart's best at it.
+    void Btn_FreePlayRate(int steps);
     void Btn_StoryMode();
     void Btn_StoryModeClose();
     void Btn_StoryPlay();
@@ -51,6 +53,9 @@ public:
     void Btn_ArrowSettingClose();
     // The offset calibration, from the options and back to them.
     void Btn_Calibrate();
+    // The Online section (server address and account), and back from it to the options.
+    void Btn_Online();
+    void Btn_OnlineClose();
     void Btn_CalibrationClose();
     // The keys and on-screen controls, from the options and back to them.
     void Btn_Controls();
@@ -60,6 +65,10 @@ public:
     void Btn_NoteColorsClose();
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
+
+    // A song picked from free play's search results: the bundle it is in is marked, its song
+    // list (hidden behind the results) is built again once the results close.
+    void ChooseResult(int bundleID, int songID);
 
     // A panel slide (or the wait before one) is under way; panel buttons do nothing meanwhile.
     bool PanelsMoving() const { return slidesRunning_ > 0; }
@@ -72,6 +81,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class SongSelect;
     void LoadBundleAndSong();
     void AddBundleButton(std::size_t n);
     // The player's songs were scanned (again, after an import): buttons for the bundles now
@@ -85,6 +95,7 @@ private:
     void SetFreePlayEnabled(bool enabled);
     void StartFreePlaySong(std::optional<content::PracticeRequest> practice);
     void ShowFailMode();
+    void ShowFreePlayRate();
     // The chosen entries: a background (white for the song, bundleSelectColor for the bundle,
     // selectColor and bundleColor for the rest) and a ring, on the entry alone.
     void HighlightBundle(BundleButtonV2* entry);

@@ -1,6 +1,7 @@
 #include "menu/OptionsV2.h"
 
 #include "menu/MusicRate.h"
+#include "menu/PackStoreSetting.h"
 
 #include <filesystem>
 #include <optional>
@@ -77,6 +78,7 @@ void OptionsV2::LoadOptionsData() {
     // through the bootstrap scene): give it the loaded one.
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
     if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+    ApplyPackStoreSetting();
 }
 
 bool OptionsV2::ReadOptionsData() {
@@ -152,6 +154,7 @@ platform::Result<void> OptionsV2::SetOption(std::string_view name, std::string_v
             return platform::Error{std::string(name) + ": " + checked.Error().message};
     }
     WriteStatic(*setting, parsed);
+    if (setting->name == std::string_view("packStore")) ApplyPackStoreSetting();
     return {};
 }
 

@@ -62,6 +62,8 @@ struct OptionsData {
     bool judgementCounter;
     bool earlyLate;
     bool accuracyMeter;
+    std::string packStore;
+    std::string onlineServer;
 
     // Every field at its default.
     OptionsData();
@@ -146,6 +148,10 @@ public:
     static inline bool judgementCounter;
     static inline bool earlyLate;
     static inline bool accuracyMeter;
+    // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
+    static inline std::string packStore;
+    // The score server's address, as NormaliseServerAddress writes it; empty: offline.
+    static inline std::string onlineServer;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

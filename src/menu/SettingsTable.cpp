@@ -1,5 +1,7 @@
 #include "menu/SettingsTable.h"
 
+#include "menu/PackStoreSetting.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <SDL_keycode.h>
 
 #include "ads/AdsOptions.h"
+#include "content/OnlineApi.h"
 #include "menu/MusicRate.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
@@ -80,12 +83,18 @@ std::span<const SettingDescriptor> Settings() {
          &O::notePalette, &OptionsV2::notePalette, &R::notePalette, NotePaletteNames()},
         {"noteColors", "Custom lane colours", S::Text, LaneColorsText(PresetColors(NotePalette::Custom)), 0, 0,
          &O::noteColors, &OptionsV2::noteColors, &R::noteColors, LaneColorsSteps(), NormaliseLaneColors},
-        {"hitErrorBar", "Hit error bar", S::Toggle, true, 0, 1, &O::hitErrorBar, &OptionsV2::hitErrorBar, &R::hitErrorBar},
-        {"judgementCounter", "Judgement counter", S::Toggle, true, 0, 1, &O::judgementCounter, &OptionsV2::judgementCounter,
+        {"hitErrorBar", "Hit error bar", S::Toggle, false, 0, 1, &O::hitErrorBar, &OptionsV2::hitErrorBar, &R::hitErrorBar},
+        {"judgementCounter", "Judgement counter", S::Toggle, false, 0, 1, &O::judgementCounter, &OptionsV2::judgementCounter,
          &R::judgementCounter},
-        {"earlyLate", "Early / late", S::Toggle, true, 0, 1, &O::earlyLate, &OptionsV2::earlyLate, &R::earlyLate},
-        {"accuracyMeter", "Live accuracy", S::Toggle, true, 0, 1, &O::accuracyMeter, &OptionsV2::accuracyMeter,
+        {"earlyLate", "Early / late", S::Toggle, false, 0, 1, &O::earlyLate, &OptionsV2::earlyLate, &R::earlyLate},
+        {"accuracyMeter", "Live accuracy", S::Toggle, false, 0, 1, &O::accuracyMeter, &OptionsV2::accuracyMeter,
          &R::accuracyMeter},
+        // Where asset packs come from: a web store's address, or empty for the content's folder.
+        {"packStore", "Pack store", S::Text, std::string(""), 0, 0, &O::packStore, &OptionsV2::packStore, {}, {},
+         NormalisePackStore},
+        // The score server runs are sent to; empty (the default) keeps the game offline.
+        {"onlineServer", "Score server", S::Text, std::string(), 0, 0, &O::onlineServer, &OptionsV2::onlineServer, {}, {},
+         content::NormaliseServerAddress},
     };
     return table;
 }

@@ -17,9 +17,12 @@
 #include "menu/MenuV2.h"
 #include "menu/MusicRate.h"
 #include "menu/NoticeBanner.h"
+#include "menu/OnlineBoardView.h"
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
+#include "menu/SongPreview.h"
+#include "menu/SongSelect.h"
 #include "platform/ads/AdLayer.h"
 #include "menu/SettingsTable.h"
 #include "platform/animator/StateAnimator.h"
@@ -27,15 +30,18 @@
 #include "platform/scroll/KeepInView.h"
 #include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"
+#include "platform/scroll/VirtualList.h"
 #include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ControlsScreen.h"
 #include "scenes/NoteColorsScreen.h"
+#include "scenes/OnlineScreen.h"
 #include "content/LoadingTransition.h"
 #include "scenes/ExtrasScene.h"
 #include "scenes/ResultsScreen.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
+#include "scenes/TextFieldBox.h"
 
 namespace scenes {
 namespace {
@@ -165,6 +171,7 @@ std::shared_ptr<platform::StateMachine> WeekCellMotion() {
 struct ListTemplates {
     const GameObject* bundle = nullptr;
     const GameObject* song = nullptr;
+    const GameObject* result = nullptr;  // a search result: wider, with its bundle and facts
 };
 
 ListTemplates BuildTemplates(platform::Engine& engine, Transform& canvas) {
@@ -200,7 +207,21 @@ ListTemplates BuildTemplates(platform::Engine& engine, Transform& canvas) {
     MakeLabel(engine, "Character", song.transform(), {0, 0.5f}, {155, -13}, {210, 18}, "", 15, kLeft)
         .SetColor({0.85f, 0.85f, 0.95f, 1});
     song.gameObject().AddComponent<menu::SongButtonV2>();
-    return {&bundle.gameObject(), &song.gameObject()};
+
+    RectTransform& result = MakeRect(engine, "Result Template", holder.transform(), {0, 1}, {}, {548, 52});
+    AddImage(result, art.Sprite("menu/songButton"), Color::White(), Image::Type::Sliced);
+    result.gameObject().AddComponent<platform::Button>().navigable = true;
+    selectedRing(result);
+    RectTransform& resultCover = MakeRect(engine, "Cover", result.transform(), {0, 0.5f}, {32, 0}, {40, 40});
+    AddImage(resultCover, nullptr).raycastTarget = false;
+    MakeLabel(engine, "Name", result.transform(), {0, 0.5f}, {224, 8}, {330, 26}, "", 21, kLeft).wrap = false;
+    MakeLabel(engine, "Character", result.transform(), {0, 0.5f}, {224, -13}, {330, 18}, "", 15, kLeft)
+        .SetColor({0.85f, 0.85f, 0.95f, 1});
+    Text& detail = MakeLabel(engine, "Detail", result.transform(), {1, 0.5f}, {-82, 0}, {140, 40}, "", 16,
+                             {HorizontalAlign::Right, VerticalAlign::Middle});
+    detail.SetColor({0.95f, 0.9f, 0.7f, 1});
+    result.gameObject().AddComponent<menu::SongButtonV2>();
+    return {&bundle.gameObject(), &song.gameObject(), &result.gameObject()};
 }
 
 menu::MainMenuParts BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& covering, menu::MenuV2& menu,
@@ -260,12 +281,58 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     bundleLayout.padding = {0, 6};  // room for the chosen entry's ring under the mask
     part.bundleListRect = bundles;
 
-    RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
+    // The search bar along the top: typing anywhere on the screen goes into its field.
+    platform::TextField& search = MakeTextField(engine, "Search", content, {0, 1}, {510, -50}, {330, 44},
+                                                "Search title, artist, bundle...", 19);
+    auto sortLabel = [](platform::Button& button) {
+        GameObject* label = button.gameObject().FindChild("Label");
+        return label ? label->GetComponent<Text>() : nullptr;
+    };
+    auto& sort = PictureButton(engine, "Sort", content, {0, 1}, {751, -50}, {140, 44}, art.Sprite("ui/button"),
+                               "Sort: Bundle", {});
+    auto& order = PictureButton(engine, "Sort Order", content, {0, 1}, {850, -50}, {46, 44}, art.Sprite("ui/button"),
+                                "\u25B2", {});
+    auto& filter = PictureButton(engine, "Played Filter", content, {0, 1}, {945, -50}, {132, 44},
+                                 art.Sprite("ui/button"), "All songs", {});
+
+    // Below the lists, over the song's name: the chosen chart's length, tempo and notes.
+    RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 270);
     auto& songLayout = songs.gameObject().AddComponent<platform::FlowLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
     songLayout.padding = {6, 6};
     part.songListRect = songs;
+
+    // The search's results, in the song list's place while a query is on.
+    RectTransform& results = ScrollingList(engine, "Result List", content, 345, 560, 80, 270);
+    GameObject& resultsView = results.transform().Parent()->gameObject();
+    auto& resultsList = resultsView.AddComponent<platform::VirtualList>();
+    resultsList.rowTemplate = templates.result;
+    resultsList.rowHeight = 58;
+    Text& noMatch = MakeLabel(engine, "No Match", resultsView.transform, {0.5f, 1}, {0, -60}, {540, 40},
+                              "No song matches", 24);
+    noMatch.gameObject().SetActive(false);
+    resultsView.SetActive(false);
+    Text& facts = MakeLabel(engine, "Song Facts", content, {0, 0}, {625, 252}, {560, 30}, "", 19);
+    facts.SetColor({0.95f, 0.9f, 0.7f, 1});
+
+    auto& select = panel.object.AddComponent<menu::SongSelect>();
+    select.searchField = search;
+    select.sortButton = sort;
+    select.sortLabel = sortLabel(sort);
+    select.orderButton = order;
+    select.orderLabel = sortLabel(order);
+    select.filterButton = filter;
+    select.filterLabel = sortLabel(filter);
+    select.songListView = songs.transform().Parent()->gameObject();
+    select.resultsView = resultsView;
+    select.resultsList = resultsList;
+    select.emptyText = noMatch;
+    select.factsText = facts;
+    // Outside the panel, so a preview fades out after the panel has gone.
+    auto& preview = engine.CreateObject("Song Preview", &canvas).AddComponent<menu::SongPreview>();
+    select.preview = preview;
+    part.songSelect = select;
 
     RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -190}, {320, 180});
     Image& coverImage = AddImage(cover, nullptr);
@@ -290,6 +357,26 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
                                     Color::White(), true);
     part.historyText = &MakeLabel(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre,
                                   Color::White(), true);
+    // Online, the chart's board covers the bundle's picture (which goes on showing offline).
+    RectTransform& boardBox = MakeRect(engine, "Online Board", content, {1, 1}, {-190, -190}, {320, 180});
+    AddImage(boardBox, nullptr, {0.05f, 0.04f, 0.12f, 0.88f}).raycastTarget = false;
+    auto& board = boardBox.gameObject().AddComponent<menu::OnlineBoardView>();
+    board.box = &boardBox.gameObject();
+    board.titleText = &MakeLabel(engine, "Online Board Title", boardBox.transform(), {0.5f, 1}, {0, -14}, {300, 24},
+                                 "Online board", 18, kCentre, {1, 0.85f, 0.4f, 1}, true);
+    // The columns fill from the top, however few runs the board has.
+    const platform::render::TextAlignment topLeft{HorizontalAlign::Left, VerticalAlign::Top};
+    board.firstColumn = &MakeLabel(engine, "Online Board 1-5", boardBox.transform(), {0, 1}, {84, -92}, {156, 110}, "", 15,
+                                   topLeft, Color::White(), true);
+    board.secondColumn = &MakeLabel(engine, "Online Board 6-10", boardBox.transform(), {0, 1}, {240, -92}, {156, 110}, "",
+                                    15, topLeft, Color::White(), true);
+    board.playerText = &MakeLabel(engine, "Online Board Player", boardBox.transform(), {0.5f, 0}, {0, 16}, {300, 22}, "",
+                                  16, kCentre, {1, 0.85f, 0.4f, 1}, true);
+    board.messageText = &MakeLabel(engine, "Online Board Message", boardBox.transform(), {0.5f, 0.5f}, {0, -10}, {300, 120},
+                                   "", 18, kCentre, Color::White(), true);
+    for (Text* text : {board.firstColumn, board.secondColumn}) text->richText = true;
+    boardBox.gameObject().SetActive(false);
+    part.onlineBoard = &board;
 
     part.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", OnMenu(menu, &menu::MenuV2::Btn_FreePlay));
@@ -299,6 +386,18 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     platform::Button& failMode = PictureButton(engine, "Fail Mode", content, {1, 0}, {-400, 152}, {210, 48},
                                                art.Sprite("ui/button"), "Normal fail", OnMenu(menu, &menu::MenuV2::Btn_FailMode));
     part.failModeText = failMode.gameObject().GetComponentInChildren<Text>(true);
+    // The music rate, under the best it picks.
+    MakeLabel(engine, "Free Play Rate Label", content, {1, 1}, {-305, -524}, {100, 34}, "Rate", 22, kLeft);
+    PictureButton(engine, "Free Play Rate Down", content, {1, 1}, {-250, -524}, {44, 34}, art.Sprite("ui/button"), "-",
+                  [menu = platform::Ref<menu::MenuV2>(menu)] {
+                      if (menu::MenuV2* live = menu.Get()) live->Btn_FreePlayRate(-1);
+                  });
+    part.rateText = &MakeLabel(engine, "Free Play Rate", content, {1, 1}, {-180, -524}, {90, 34},
+                               menu::MusicRateText(menu::OptionsV2::musicRate), 22);
+    PictureButton(engine, "Free Play Rate Up", content, {1, 1}, {-110, -524}, {44, 34}, art.Sprite("ui/button"), "+",
+                  [menu = platform::Ref<menu::MenuV2>(menu)] {
+                      if (menu::MenuV2* live = menu.Get()) live->Btn_FreePlayRate(1);
+                  });
     PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_ClosePlay));
     return part;
@@ -408,10 +507,14 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     // Controls and the first layout toggle stand over the rows' captions: straight down (or up)
-    // from them would jump over every slider and the offset row.
+    // from them would jump over every slider and the offset row. So would up from the music
+    // rate to Online, over the toggles.
     panel.object.GetComponent<platform::FocusScope>()->links = {
         {"Controls", platform::NavAction::Down, "Instrumental Volume"},
         {"Layout 0", platform::NavAction::Up, "Audio Offset Down"},
+        {"Music Rate Down", platform::NavAction::Up, "Show Ads"},
+        {"Music Rate Up", platform::NavAction::Up, "Show Ads"},
+        {"Online", platform::NavAction::Down, "Downscroll"},
     };
     part.Options = panel.object;
     part.OptionsContainer = panel.content;
@@ -516,6 +619,8 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
                   OnMenu(menu, &menu::MenuV2::Btn_Controls));
     PictureButton(engine, "Notes And Meters", content, {0.5f, 1}, {-230, -90}, {190, 60}, art.Sprite("ui/button"), "Notes",
                   OnMenu(menu, &menu::MenuV2::Btn_NoteColors));
+    PictureButton(engine, "Online", content, {0.5f, 1}, {290, -90}, {150, 60}, art.Sprite("ui/button"), "Online",
+                  OnMenu(menu, &menu::MenuV2::Btn_Online));
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_CloseOptions));
 }
@@ -667,11 +772,15 @@ void BuildMenuScene(platform::Engine& engine) {
     const ListTemplates templates = BuildTemplates(engine, canvas);
     menu.mainMenu = BuildMainMenu(engine, canvas, covering, menu, music);
     menu.freePlay = BuildFreePlay(engine, canvas, menu, templates);
+    if (menu::SongSelect* select = menu.freePlay.songSelect.Get()) {
+        if (menu::SongPreview* preview = select->preview.Get()) preview->menuMusic = music;
+    }
     menu.story = BuildStory(engine, canvas, menu);
     menu.options = BuildOptionsPart(engine, covering, menu, options);
     menu.results = BuildResultsScreen(engine, covering);
     BuildControlsScreen(engine, covering, menu.options);
     BuildNoteColorsScreen(engine, covering, menu, menu.options);
+    BuildOnlineScreen(engine, covering, menu.options);
     // What the game recovered from (a settings store that refused a write...) shows here,
     // along the top, over every panel; a notice of two or three lines grows down from the top
     // edge instead of past it.
@@ -686,6 +795,9 @@ std::vector<const platform::GameObject*> MenuSceneTemplates(platform::Engine& en
     if (const menu::MenuV2* menu = menu::MenuV2::Instance.Get()) {
         templates.push_back(menu->freePlay.bundleButtonTemplate.Get());
         templates.push_back(menu->freePlay.songButtonTemplate.Get());
+        if (const menu::SongSelect* select = menu->freePlay.songSelect.Get()) {
+            if (const platform::VirtualList* results = select->resultsList.Get()) templates.push_back(results->rowTemplate.Get());
+        }
         if (const menu::NewScrollView* weeks = menu->story.newListWeek.Get()) templates.push_back(weeks->cellTemplate);
     }
     if (platform::GameObject* extras = engine.FindObject("Extras")) {
