@@ -364,10 +364,12 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     board.box = &boardBox.gameObject();
     board.titleText = &MakeLabel(engine, "Online Board Title", boardBox.transform(), {0.5f, 1}, {0, -14}, {300, 24},
                                  "Online board", 18, kCentre, {1, 0.85f, 0.4f, 1}, true);
-    board.firstColumn = &MakeLabel(engine, "Online Board 1-5", boardBox.transform(), {0, 1}, {84, -82}, {156, 110}, "", 15,
-                                   kLeft, Color::White(), true);
-    board.secondColumn = &MakeLabel(engine, "Online Board 6-10", boardBox.transform(), {0, 1}, {240, -82}, {156, 110}, "",
-                                    15, kLeft, Color::White(), true);
+    // The columns fill from the top, however few runs the board has.
+    const platform::render::TextAlignment topLeft{HorizontalAlign::Left, VerticalAlign::Top};
+    board.firstColumn = &MakeLabel(engine, "Online Board 1-5", boardBox.transform(), {0, 1}, {84, -92}, {156, 110}, "", 15,
+                                   topLeft, Color::White(), true);
+    board.secondColumn = &MakeLabel(engine, "Online Board 6-10", boardBox.transform(), {0, 1}, {240, -92}, {156, 110}, "",
+                                    15, topLeft, Color::White(), true);
     board.playerText = &MakeLabel(engine, "Online Board Player", boardBox.transform(), {0.5f, 0}, {0, 16}, {300, 22}, "",
                                   16, kCentre, {1, 0.85f, 0.4f, 1}, true);
     board.messageText = &MakeLabel(engine, "Online Board Message", boardBox.transform(), {0.5f, 0.5f}, {0, -10}, {300, 120},

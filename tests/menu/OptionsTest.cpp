@@ -41,8 +41,8 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0,"
               "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0,\"judgementPlace\":0,"
               "\"scrollSpeed\":\"chart\",\"failMode\":0,\"musicRate\":1.0,"
-              "\"notePalette\":0,\"noteColors\":\"#C24BD9,#18C8F5,#2EE05A,#F5404A\",\"hitErrorBar\":true,"
-              "\"judgementCounter\":true,\"earlyLate\":true,\"accuracyMeter\":true,\"packStore\":\"\",\"onlineServer\":\"\"}");
+              "\"notePalette\":0,\"noteColors\":\"#C24BD9,#18C8F5,#2EE05A,#F5404A\",\"hitErrorBar\":false,"
+              "\"judgementCounter\":false,\"earlyLate\":false,\"accuracyMeter\":false,\"packStore\":\"\",\"onlineServer\":\"\"}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);
