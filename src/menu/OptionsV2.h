@@ -54,6 +54,12 @@ struct OptionsData {
     int visualOffset;
     int judgementPlace;
     std::string scrollSpeed;
+    int laneCover;
+    int laneCoverSide;
+    KeyBinding keysCoverUp;
+    KeyBinding keysCoverDown;
+    float laneBackground;
+    bool reducedFlashing;
 
     // Every field at its default.
     OptionsData();
@@ -127,6 +133,15 @@ public:
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     // A ScrollSpeed's text ("chart", "x1.5", "c500").
     static inline std::string scrollSpeed;
+    // The lane cover: percent of the lanes' height, a LaneCoverSide, and the keys that move its
+    // edge up and down the screen during play.
+    static inline int laneCoverPercent;
+    static inline int laneCoverSide;
+    static inline std::array<KeyBinding, 2> coverKeys;
+    // Opacity of the dark strip behind each side's lanes (0: none).
+    static inline float laneBackgroundOpacity;
+    // Tones down full-screen flashes, the beat's camera bops and flashes in videos.
+    static inline bool reducedFlashing;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }
