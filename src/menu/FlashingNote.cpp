@@ -11,7 +11,7 @@ void TellAboutReducedFlashingOnce() {
     // A store that cannot say is not a first start worth a notice every time.
     if (!told.Ok() || told.Value()) return;
     platform::Notices::Post("reduced-flashing",
-                            "This game has flashes and camera bops. Options, Play options: Reduced flashing tones them down.");
+                            "Sensitive to flashing? Options, Play options, Reduced flashing tones it down.");
     prefs.SetInt(kFlashingNoteKey, 1);
 }
 

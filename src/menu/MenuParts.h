@@ -97,6 +97,8 @@ struct OptionsParts {
     platform::Ref<platform::RectTransform> CalibrationContainer;
     platform::Ref<platform::GameObject> Controls;
     platform::Ref<platform::RectTransform> ControlsContainer;
+    platform::Ref<platform::GameObject> PlayOptions;
+    platform::Ref<platform::RectTransform> PlayOptionsContainer;
 };
 
 // The results panel, opened instead of the main menu after a finished song or week; it closes

@@ -49,6 +49,9 @@ public:
     // The keys and on-screen controls, from the options and back to them.
     void Btn_Controls();
     void Btn_ControlsClose();
+    // The play options page (scroll speed, lane cover, reduced flashing), from the options panel.
+    void Btn_PlayOptions();
+    void Btn_PlayOptionsClose();
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
 
