@@ -1,6 +1,8 @@
 #include "server/ServerCommand.h"
 
+#include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -19,7 +21,8 @@ constexpr const char* kUsage =
     "Usage: beatduel-server serve [--listen HOST:PORT] [--database CONNINFO] [--threads N]\n"
     "                             [--database-connections N] [--session-hours N] [--trust-proxy]\n"
     "                             [--tls-cert FILE --tls-key FILE] [--limit NAME=HITS/SECONDS]...\n"
-    "       beatduel-server worker [--database CONNINFO] [--name NAME] [--lease-seconds N] [--once]\n"
+    "       beatduel-server worker --content DIR [--data DIR] [--database CONNINFO] [--name NAME]\n"
+    "                              [--lease-seconds N] [--max-attempts N] [--once]\n"
     "       beatduel-server migrate [--database CONNINFO]\n"
     "       beatduel-server charts --content DIR [--database CONNINFO]\n"
     "The database is a libpq connection string; without --database, BEATDUEL_SERVER_DATABASE,\n"

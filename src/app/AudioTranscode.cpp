@@ -1,13 +1,6 @@
 #include "app/AudioTranscode.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/video/Ffmpeg.h"
 
 #include <memory>
 #include <stdexcept>
@@ -27,33 +20,33 @@ constexpr int kProbePackets = 256;
 
 std::string ErrorText(int code) {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
+    FFMPEG(av_strerror)(code, buffer, sizeof buffer);
     return buffer;
 }
 
 struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { FFMPEG(avformat_close_input)(&context); }
 };
 struct OutputCloser {
     void operator()(AVFormatContext* context) const {
-        if (context->pb) avio_closep(&context->pb);
-        avformat_free_context(context);
+        if (context->pb) FFMPEG(avio_closep)(&context->pb);
+        FFMPEG(avformat_free_context)(context);
     }
 };
 struct CodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { FFMPEG(avcodec_free_context)(&context); }
 };
 struct FrameCloser {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { FFMPEG(av_frame_free)(&frame); }
 };
 struct PacketCloser {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { FFMPEG(av_packet_free)(&packet); }
 };
 struct ResamplerCloser {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { FFMPEG(swr_free)(&context); }
 };
 struct FifoCloser {
-    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
+    void operator()(AVAudioFifo* fifo) const { FFMPEG(av_audio_fifo_free)(fifo); }
 };
 
 // The input opened as the header says, its best audio stream found and its decoder open.
@@ -65,30 +58,30 @@ struct AudioInput {
 
 AudioInput OpenAudioInput(const std::filesystem::path& file, const std::string& failPrefix) {
     auto fail = [&](const std::string& what) -> void { throw std::runtime_error(failPrefix + what); };
-    av_log_set_level(AV_LOG_FATAL);
+    FFMPEG(av_log_set_level)(AV_LOG_FATAL);
     AudioInput input;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kAudioDemuxers, 0);
+    FFMPEG(av_dict_set)(&options, "protocol_whitelist", "file", 0);
+    FFMPEG(av_dict_set)(&options, "format_whitelist", kAudioDemuxers, 0);
     // "file:" keeps a colon in the name from reading as another protocol.
     const std::string url = "file:" + std::filesystem::absolute(file).string();
     AVFormatContext* context = nullptr;
-    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const int opened = FFMPEG(avformat_open_input)(&context, url.c_str(), nullptr, &options);
+    FFMPEG(av_dict_free)(&options);
     if (opened == AVERROR(EINVAL) || opened == AVERROR_INVALIDDATA || opened == AVERROR_EOF)
         fail("it is not in an audio file format the import reads");
     if (opened < 0) fail("opening: " + ErrorText(opened));
     input.format.reset(context);
-    if (const int code = avformat_find_stream_info(context, nullptr); code < 0)
+    if (const int code = FFMPEG(avformat_find_stream_info)(context, nullptr); code < 0)
         fail("reading the stream information: " + ErrorText(code));
     const AVCodec* codec = nullptr;
-    input.stream = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    input.stream = FFMPEG(av_find_best_stream)(context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (input.stream < 0 || !codec) fail("it holds no audio stream FFmpeg can decode");
-    input.decoder.reset(avcodec_alloc_context3(codec));
+    input.decoder.reset(FFMPEG(avcodec_alloc_context3)(codec));
     if (!input.decoder) fail("out of memory");
-    if (const int code = avcodec_parameters_to_context(input.decoder.get(), context->streams[input.stream]->codecpar); code < 0)
+    if (const int code = FFMPEG(avcodec_parameters_to_context)(input.decoder.get(), context->streams[input.stream]->codecpar); code < 0)
         fail("setting the decoder up: " + ErrorText(code));
-    if (const int code = avcodec_open2(input.decoder.get(), codec, nullptr); code < 0)
+    if (const int code = FFMPEG(avcodec_open2)(input.decoder.get(), codec, nullptr); code < 0)
         fail("opening the decoder: " + ErrorText(code));
     return input;
 }
@@ -101,19 +94,19 @@ public:
     void Run() {
         OpenInput();
         OpenOutput();
-        std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-        std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-        while (av_read_frame(input_.get(), packet.get()) >= 0) {
-            if (packet->stream_index == stream_) Check(avcodec_send_packet(decoder_.get(), packet.get()), "decoding");
-            av_packet_unref(packet.get());
+        std::unique_ptr<AVPacket, PacketCloser> packet(FFMPEG(av_packet_alloc)());
+        std::unique_ptr<AVFrame, FrameCloser> frame(FFMPEG(av_frame_alloc)());
+        while (FFMPEG(av_read_frame)(input_.get(), packet.get()) >= 0) {
+            if (packet->stream_index == stream_) Check(FFMPEG(avcodec_send_packet)(decoder_.get(), packet.get()), "decoding");
+            FFMPEG(av_packet_unref)(packet.get());
             Drain(frame.get());
         }
-        Check(avcodec_send_packet(decoder_.get(), nullptr), "decoding");
+        Check(FFMPEG(avcodec_send_packet)(decoder_.get(), nullptr), "decoding");
         Drain(frame.get());
         // What the resampler still holds.
         Resample(nullptr, 0);
         Encode(true);
-        Check(av_write_trailer(output_.get()), "writing");
+        Check(FFMPEG(av_write_trailer)(output_.get()), "writing");
     }
 
 private:
@@ -132,109 +125,109 @@ private:
     }
 
     void OpenOutput() {
-        const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
-        if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_VORBIS);
+        const AVCodec* codec = FFMPEG(avcodec_find_encoder_by_name)("libvorbis");
+        if (!codec) codec = FFMPEG(avcodec_find_encoder)(AV_CODEC_ID_VORBIS);
         if (!codec) Fail("this FFmpeg has no Vorbis encoder");
         AVFormatContext* raw = nullptr;
         temporary_ = to_;
         temporary_ += ".part";
-        if (avformat_alloc_output_context2(&raw, nullptr, "ogg", temporary_.string().c_str()) < 0 || !raw)
+        if (FFMPEG(avformat_alloc_output_context2)(&raw, nullptr, "ogg", temporary_.string().c_str()) < 0 || !raw)
             Fail("making the Ogg writer");
         output_.reset(raw);
-        AVStream* stream = avformat_new_stream(output_.get(), nullptr);
+        AVStream* stream = FFMPEG(avformat_new_stream)(output_.get(), nullptr);
         if (!stream) Fail("making the output stream");
-        encoder_.reset(avcodec_alloc_context3(codec));
+        encoder_.reset(FFMPEG(avcodec_alloc_context3)(codec));
         encoder_->sample_rate = kRate;
-        av_channel_layout_default(&encoder_->ch_layout, 2);
+        FFMPEG(av_channel_layout_default)(&encoder_->ch_layout, 2);
         encoder_->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
         encoder_->time_base = AVRational{1, kRate};
         encoder_->global_quality = 5 * FF_QP2LAMBDA;
         encoder_->flags |= AV_CODEC_FLAG_QSCALE;
         if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        Check(avcodec_open2(encoder_.get(), codec, nullptr), "opening the encoder");
-        Check(avcodec_parameters_from_context(stream->codecpar, encoder_.get()), "setting the stream up");
+        Check(FFMPEG(avcodec_open2)(encoder_.get(), codec, nullptr), "opening the encoder");
+        Check(FFMPEG(avcodec_parameters_from_context)(stream->codecpar, encoder_.get()), "setting the stream up");
         stream->time_base = encoder_->time_base;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        FFMPEG(av_dict_set)(&options, "protocol_whitelist", "file", 0);
         const std::string url = "file:" + std::filesystem::absolute(temporary_).string();
-        const int opened = avio_open2(&output_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
-        av_dict_free(&options);
+        const int opened = FFMPEG(avio_open2)(&output_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+        FFMPEG(av_dict_free)(&options);
         Check(opened, "opening the output file");
-        Check(avformat_write_header(output_.get(), nullptr), "writing the header");
+        Check(FFMPEG(avformat_write_header)(output_.get(), nullptr), "writing the header");
 
         SwrContext* resampler = nullptr;
         AVChannelLayout inLayout;
         if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || decoder_->ch_layout.nb_channels == 0) {
-            av_channel_layout_default(&inLayout, std::max(1, decoder_->ch_layout.nb_channels));
+            FFMPEG(av_channel_layout_default)(&inLayout, std::max(1, decoder_->ch_layout.nb_channels));
         } else {
-            av_channel_layout_copy(&inLayout, &decoder_->ch_layout);
+            FFMPEG(av_channel_layout_copy)(&inLayout, &decoder_->ch_layout);
         }
-        Check(swr_alloc_set_opts2(&resampler, &encoder_->ch_layout, encoder_->sample_fmt, kRate, &inLayout,
+        Check(FFMPEG(swr_alloc_set_opts2)(&resampler, &encoder_->ch_layout, encoder_->sample_fmt, kRate, &inLayout,
                                   decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr),
               "setting the resampler up");
-        av_channel_layout_uninit(&inLayout);
+        FFMPEG(av_channel_layout_uninit)(&inLayout);
         resampler_.reset(resampler);
-        Check(swr_init(resampler_.get()), "starting the resampler");
-        fifo_.reset(av_audio_fifo_alloc(encoder_->sample_fmt, 2, kRate));
+        Check(FFMPEG(swr_init)(resampler_.get()), "starting the resampler");
+        fifo_.reset(FFMPEG(av_audio_fifo_alloc)(encoder_->sample_fmt, 2, kRate));
         if (!fifo_) Fail("out of memory");
     }
 
     void Drain(AVFrame* frame) {
         while (true) {
-            const int code = avcodec_receive_frame(decoder_.get(), frame);
+            const int code = FFMPEG(avcodec_receive_frame)(decoder_.get(), frame);
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return;
             Check(code, "decoding");
             Resample(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
-            av_frame_unref(frame);
+            FFMPEG(av_frame_unref)(frame);
             Encode(false);
         }
     }
 
     void Resample(const std::uint8_t** data, int samples) {
-        const int room = swr_get_out_samples(resampler_.get(), samples) + 16;
+        const int room = FFMPEG(swr_get_out_samples)(resampler_.get(), samples) + 16;
         std::uint8_t** converted = nullptr;
-        Check(av_samples_alloc_array_and_samples(&converted, nullptr, 2, room, encoder_->sample_fmt, 0), "allocating");
-        const int made = swr_convert(resampler_.get(), converted, room, data, samples);
-        if (made > 0) av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(converted), made);
-        av_freep(&converted[0]);
-        av_freep(&converted);
+        Check(FFMPEG(av_samples_alloc_array_and_samples)(&converted, nullptr, 2, room, encoder_->sample_fmt, 0), "allocating");
+        const int made = FFMPEG(swr_convert)(resampler_.get(), converted, room, data, samples);
+        if (made > 0) FFMPEG(av_audio_fifo_write)(fifo_.get(), reinterpret_cast<void**>(converted), made);
+        FFMPEG(av_freep)(&converted[0]);
+        FFMPEG(av_freep)(&converted);
         Check(made, "resampling");
     }
 
     void Encode(bool last) {
         const int frameSize = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
-        std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-        while (av_audio_fifo_size(fifo_.get()) >= frameSize || (last && av_audio_fifo_size(fifo_.get()) > 0)) {
-            const int count = std::min(frameSize, av_audio_fifo_size(fifo_.get()));
+        std::unique_ptr<AVFrame, FrameCloser> frame(FFMPEG(av_frame_alloc)());
+        while (FFMPEG(av_audio_fifo_size)(fifo_.get()) >= frameSize || (last && FFMPEG(av_audio_fifo_size)(fifo_.get()) > 0)) {
+            const int count = std::min(frameSize, FFMPEG(av_audio_fifo_size)(fifo_.get()));
             frame->nb_samples = count;
             frame->format = encoder_->sample_fmt;
             frame->sample_rate = kRate;
-            Check(av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout), "allocating");
-            Check(av_frame_get_buffer(frame.get(), 0), "allocating");
-            av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), count);
+            Check(FFMPEG(av_channel_layout_copy)(&frame->ch_layout, &encoder_->ch_layout), "allocating");
+            Check(FFMPEG(av_frame_get_buffer)(frame.get(), 0), "allocating");
+            FFMPEG(av_audio_fifo_read)(fifo_.get(), reinterpret_cast<void**>(frame->data), count);
             frame->pts = written_;
             written_ += count;
             if (written_ > maxFrames_)
                 Fail("it is longer than " + std::to_string(maxFrames_ / kRate) + " seconds");
-            Check(avcodec_send_frame(encoder_.get(), frame.get()), "encoding");
-            av_frame_unref(frame.get());
+            Check(FFMPEG(avcodec_send_frame)(encoder_.get(), frame.get()), "encoding");
+            FFMPEG(av_frame_unref)(frame.get());
             WritePackets();
         }
         if (last) {
-            Check(avcodec_send_frame(encoder_.get(), nullptr), "encoding");
+            Check(FFMPEG(avcodec_send_frame)(encoder_.get(), nullptr), "encoding");
             WritePackets();
         }
     }
 
     void WritePackets() {
-        std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+        std::unique_ptr<AVPacket, PacketCloser> packet(FFMPEG(av_packet_alloc)());
         while (true) {
-            const int code = avcodec_receive_packet(encoder_.get(), packet.get());
+            const int code = FFMPEG(avcodec_receive_packet)(encoder_.get(), packet.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return;
             Check(code, "encoding");
-            av_packet_rescale_ts(packet.get(), encoder_->time_base, output_->streams[0]->time_base);
+            FFMPEG(av_packet_rescale_ts)(packet.get(), encoder_->time_base, output_->streams[0]->time_base);
             packet->stream_index = 0;
-            Check(av_interleaved_write_frame(output_.get(), packet.get()), "writing");
+            Check(FFMPEG(av_interleaved_write_frame)(output_.get(), packet.get()), "writing");
         }
     }
 
@@ -262,24 +255,24 @@ AudioProbe ProbeAudio(const std::filesystem::path& file) {
     AudioProbe probe;
     probe.container = input.format->iformat->name;
     probe.codec = input.decoder->codec->name;
-    std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketCloser> packet(FFMPEG(av_packet_alloc)());
+    std::unique_ptr<AVFrame, FrameCloser> frame(FFMPEG(av_frame_alloc)());
     if (!packet || !frame) throw std::runtime_error(prefix + "out of memory");
     bool flushed = false;
     for (int read = 0; read < kProbePackets && !flushed; ++read) {
-        const int got = av_read_frame(input.format.get(), packet.get());
+        const int got = FFMPEG(av_read_frame)(input.format.get(), packet.get());
         if (got < 0) {
-            avcodec_send_packet(input.decoder.get(), nullptr);
+            FFMPEG(avcodec_send_packet)(input.decoder.get(), nullptr);
             flushed = true;
         } else {
             const bool ours = packet->stream_index == input.stream;
-            if (ours) avcodec_send_packet(input.decoder.get(), packet.get());
-            av_packet_unref(packet.get());
+            if (ours) FFMPEG(avcodec_send_packet)(input.decoder.get(), packet.get());
+            FFMPEG(av_packet_unref)(packet.get());
             if (!ours) continue;
         }
-        while (avcodec_receive_frame(input.decoder.get(), frame.get()) >= 0) {
+        while (FFMPEG(avcodec_receive_frame)(input.decoder.get(), frame.get()) >= 0) {
             const bool sound = frame->nb_samples > 0;
-            av_frame_unref(frame.get());
+            FFMPEG(av_frame_unref)(frame.get());
             if (sound) return probe;
         }
     }

@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/assets/AssetPacks.h"
+#include "platform/assets/Catalogue.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/SongScene.h"
 #include "scenes/Scenes.h"
@@ -38,7 +39,8 @@ constexpr const char* kUsage =
     "                         [--content DIR] [--data DIR] [--option NAME=VALUE]... [--report FILE]\n"
     "                         [--pack-store URL]\n"
     "                         [--events FILE] [--max-seconds S] [--screenshot FILE --screenshot-at S]\n"
-    "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n";
+    "                         [--ads none|banner|interstitial|rewarded|all|failing] (default none)\n"
+    "                         [--practice-from MS] [--loop A,B]   (a song in practice: nothing is stored)\n";
 
 // A song that has not been set up after this much play time will not be: the report ends.
 constexpr double kLoadLimitSeconds = 120.0;
@@ -55,6 +57,7 @@ struct Options {
     std::optional<std::string> report;
     std::optional<std::string> events;
     double maxSeconds = 0;  // 0: the song's length plus a margin
+    std::optional<content::PracticeRequest> practice;
 };
 
 platform::Result<std::vector<ScriptEvent>> ParseScript(const std::string& path) {
@@ -127,6 +130,22 @@ platform::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--events") {
             options.events = next();
             if (!options.events) return fail("--events needs a file");
+        } else if (arg == "--practice-from") {
+            auto v = next();
+            const auto n = v ? Number<double>(*v) : std::nullopt;
+            if (!n || !(*n >= 0)) return fail("--practice-from needs a chart time in milliseconds, 0 or more");
+            if (!options.practice) options.practice.emplace();
+            options.practice->startMs = *n;
+        } else if (arg == "--loop") {
+            auto v = next();
+            const auto comma = v ? v->find(',') : std::string::npos;
+            const auto a = comma != std::string::npos ? Number<double>(v->substr(0, comma)) : std::nullopt;
+            const auto b = comma != std::string::npos ? Number<double>(v->substr(comma + 1)) : std::nullopt;
+            if (!a || !b || !(*a >= 0) || !(*b > *a)) return fail("--loop needs A,B: chart times in milliseconds, 0 <= A < B");
+            const bool startGiven = options.practice.has_value();
+            if (!options.practice) options.practice.emplace();
+            options.practice->loop = content::PracticeRequest::Loop{*a, *b};
+            if (!startGiven) options.practice->startMs = *a;
         } else if (arg == "--max-seconds") {
             auto v = next();
             const auto n = v ? Number<double>(*v) : std::nullopt;
@@ -137,6 +156,7 @@ platform::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (options.song.empty() == options.week.empty()) return platform::Error{"give either --song or --week", {}};
+    if (options.practice && !options.week.empty()) return platform::Error{"a week has no practice: --practice-from and --loop take --song", {}};
     return options;
 }
 
@@ -156,6 +176,7 @@ struct RunOutcome {
     std::string error;
     std::vector<std::pair<std::string, int>> storedScores;
     std::string notStored;  // why what the run was to keep is not kept; empty when it is
+    int practiceLoops = 0;
 };
 
 // The run in a few lines for a person: grades, timing and the histogram's filled bins.
@@ -289,6 +310,23 @@ std::string ReportJson(const Options& options, const RunOutcome& run,
     json.StartArray();
     for (const std::string& warning : run.warnings) text(warning);
     json.EndArray();
+    if (options.practice) {
+        // Only in practice, so a run that counts reports as it always has.
+        key("practice");
+        json.StartObject();
+        key("startMs");
+        json.Double(options.practice->startMs);
+        if (options.practice->loop) {
+            key("loop");
+            json.StartArray();
+            json.Double(options.practice->loop->startMs);
+            json.Double(options.practice->loop->endMs);
+            json.EndArray();
+            key("loopsPlayed");
+            json.Int(run.practiceLoops);
+        }
+        json.EndObject();
+    }
     if (extraFields) extraFields(json);
     if (!run.error.empty()) {
         key("error");
@@ -367,6 +405,9 @@ int RunSimulateCommand(std::vector<std::string> args) {
     // The manual clock runs far faster than the wall clock a download is paced on: a headless
     // run installs packs at full speed so the song plays within its frames.
     platform::assets::AssetPacks::SetBandwidthLimit(0);
+    // Nobody hears the run, and sees only a screenshot if one is asked for: pictures decode when
+    // first drawn and sounds are known by their lengths, which is all the run's timing reads.
+    platform::assets::Catalogue::Current().SetMediaDecoding(platform::assets::MediaDecoding::SizesOnly);
 
     // As the menu would: the stored settings, then the overrides, then the choice of song.
     menu::OptionsV2::LoadOptionsData();
@@ -397,6 +438,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         transition->packageName = scenes::PackOfSong(options.song);
         transition->curChartInt = options.difficulty;
         transition->isStoryMode = false;
+        transition->practice = options.practice;
         content::LoadingTransition::LoadScene(engine, content::SceneId::Song, content::HeldSong::Keep);
     }
 
@@ -471,6 +513,7 @@ int RunSimulateCommand(std::vector<std::string> args) {
         run.tally = song->GetTally();
         run.timing = song->Timing();
         run.health = song->HealthValue;
+        run.practiceLoops = song->PracticeLoopsPlayed();
         ended = ended || song->endSong;
         if (song->isDead && !dead) {
             dead = true;

@@ -9,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/NotCopied.h"
 #include "platform/Object.h"
+#include "content/PracticeRequest.h"
 #include "content/RunSummary.h"
 #include "content/SceneId.h"
 
@@ -66,6 +67,8 @@ public:
     // The run that has just finished (a free-play song or a whole week), for the menu's
     // results panel, which takes it. Deaths, restarts and quits leave none.
     std::optional<RunSummary> finishedRun;
+    // Set for a free-play song opened in practice, empty for a run that counts.
+    std::optional<PracticeRequest> practice;
 
     static inline HeldAsset songAsyncOperation;
     static inline HeldAsset bundleAsyncOperation;

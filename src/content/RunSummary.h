@@ -52,6 +52,8 @@ struct RunSummary {
     int judgedNotes = 0;  // the player's note heads graded or missed
     double accuracy = 0;  // percent
     bool bot = false;
+    bool noFail = false;    // a drained bar did not end it: kept, but not as a best
+    bool practice = false;  // a practice run: nothing of it is kept, recorded or sent
     TimingHistogram timing;
     // The largest error of each grade, Sick, Good and Bad (beyond Bad is Shit).
     std::array<float, 3> gradeWindowsMs{};

@@ -28,7 +28,7 @@ constexpr const char* kCreate =
     "score INTEGER NOT NULL, sicks INTEGER NOT NULL, goods INTEGER NOT NULL, bads INTEGER NOT NULL, "
     "shits INTEGER NOT NULL, misses INTEGER NOT NULL, max_combo INTEGER NOT NULL, "
     "accuracy REAL NOT NULL, mean_error_ms REAL, bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL, "
-    "offset_ms INTEGER NOT NULL DEFAULT 0)";
+    "offset_ms INTEGER NOT NULL DEFAULT 0, no_fail INTEGER NOT NULL DEFAULT 0)";
 
 // The columns of the first layout, then those added since (an older table gains them through
 // ALTER TABLE, its rows reading the default).
@@ -36,6 +36,7 @@ constexpr const char* kColumns =
     "kind, asset, difficulty, chart_hash, played_at, score, sicks, goods, bads, shits, misses, max_combo, "
     "accuracy, mean_error_ms, bot, ghost_tapping";
 constexpr const char* kAddOffset = "ALTER TABLE score_history ADD COLUMN offset_ms INTEGER NOT NULL DEFAULT 0";
+constexpr const char* kAddNoFail = "ALTER TABLE score_history ADD COLUMN no_fail INTEGER NOT NULL DEFAULT 0";
 
 class Statement {
 public:
@@ -91,6 +92,7 @@ ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::s
     for (const ScoreRun& run : runs) {
         if (run.bot || run.kind != kind || run.asset != asset || run.difficulty != difficulty) continue;
         ++standing.plays;
+        if (run.noFail) continue;  // played, but it could not have been lost
         if (!standing.best || run.score > standing.best->score) standing.best = run;
     }
     return standing;
@@ -192,22 +194,28 @@ Result<void> ScoreHistory::OpenForReading() {
     }
     hasTable_ = HasTable(db_);
     hasOffset_ = hasTable_ && HasColumn(db_, "offset_ms");
+    hasNoFail_ = hasTable_ && HasColumn(db_, "no_fail");
     return {};
 }
 
 Result<void> ScoreHistory::Upgrade() {
-    if (hasOffset_) return {};
-    hasOffset_ = HasColumn(db_, "offset_ms");
-    if (hasOffset_) return {};
-    // Another process may add the column between the look and the change: look again.
-    if (!Exec(db_, kAddOffset) && !HasColumn(db_, "offset_ms")) return Fail("cannot add the offset to the score history");
-    hasOffset_ = true;
+    // Another process may add a column between the look and the change: look again.
+    auto add = [this](bool& has, const char* column, const char* alter, const char* what) -> Result<void> {
+        if (has) return {};
+        has = HasColumn(db_, column);
+        if (has) return {};
+        if (!Exec(db_, alter) && !HasColumn(db_, column)) return Fail(std::string("cannot add ") + what + " to the score history");
+        has = true;
+        return {};
+    };
+    TRY(add(hasOffset_, "offset_ms", kAddOffset, "the offset"));
+    TRY(add(hasNoFail_, "no_fail", kAddNoFail, "the no-fail mark"));
     return {};
 }
 
 Result<void> ScoreHistory::Insert(const ScoreRun& run) {
     Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
-                            ", offset_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+                            ", offset_ms, no_fail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
     if (!stmt.Ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
     stmt.Text(1, RunKindName(run.kind));
     stmt.Text(2, run.asset);
@@ -227,6 +235,7 @@ Result<void> ScoreHistory::Insert(const ScoreRun& run) {
     sqlite3_bind_int(stmt.Get(), 15, run.bot ? 1 : 0);
     sqlite3_bind_int(stmt.Get(), 16, run.ghostTapping ? 1 : 0);
     sqlite3_bind_int(stmt.Get(), 17, run.offsetMs);
+    sqlite3_bind_int(stmt.Get(), 18, run.noFail ? 1 : 0);
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
     return {};
 }
@@ -265,7 +274,8 @@ Result<void> ScoreHistory::WritePending() {
 Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
     if (!db_) return Error{"the score history is not open", file_.string()};
     if (!hasTable_) return std::vector<ScoreRun>{};  // a read-only store that never held a run
-    Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + " FROM score_history" +
+    Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + (hasNoFail_ ? ", no_fail" : ", 0") +
+                            " FROM score_history" +
                             (asset.empty() ? "" : " WHERE asset = ?1") + " ORDER BY id");
     if (!stmt.Ok()) return Fail("cannot read the score history");
     if (!asset.empty()) stmt.Text(1, asset);
@@ -287,6 +297,7 @@ Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
         run.bot = sqlite3_column_int(stmt.Get(), 14) != 0;
         run.ghostTapping = sqlite3_column_int(stmt.Get(), 15) != 0;
         run.offsetMs = sqlite3_column_int(stmt.Get(), 16);
+        run.noFail = sqlite3_column_int(stmt.Get(), 17) != 0;
         runs.push_back(std::move(run));
     }
     if (rc != SQLITE_DONE) return Fail("cannot read the score history");

@@ -33,12 +33,13 @@ struct ScoreRun {
     bool bot = false;
     bool ghostTapping = false;
     int offsetMs = 0;        // the audio offset played with; runs kept before it was recorded read 0
+    bool noFail = false;     // played where a drained bar did not end it: kept, but never a best
 };
 
 // The player's own runs of one chart (bot runs are not the player's): how many, and the best.
 struct ChartStanding {
     int plays = 0;
-    std::optional<ScoreRun> best;  // the highest score; of equal scores the first
+    std::optional<ScoreRun> best;  // the highest score; of equal scores the first; never a no-fail run
 };
 
 // The standing of `asset` at `difficulty` among `runs`, oldest first.
@@ -89,6 +90,7 @@ private:
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
     bool hasOffset_ = false;  // the table has the offset column (an upgrade may have been refused)
+    bool hasNoFail_ = false;  // the same for the no-fail mark
     bool hasTable_ = true;    // false only in a read-only store without the table
     std::vector<ScoreRun> pending_;
     std::optional<platform::Error> lastFailure_;

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/CatalogueRefs.h"
+#include "content/PracticeRequest.h"
 #include "content/RunSummary.h"
 #include "gameplay/JudgementColumn.h"
 #include "gameplay/NoteTravel.h"
@@ -134,6 +136,34 @@ public:
     int playedChart = -1;
     std::string loadingStep;
 
+    // --- practice ---
+    // The practice run's choices, taken from the loading transition as a free-play song starts;
+    // empty for a run that counts (and always in a week). A practice run cannot die and stores
+    // nothing; its results say "practice".
+    std::optional<content::PracticeRequest> practice;
+    bool IsPractice() const { return practice.has_value(); }
+    // Music that plays before the notes a practice seek starts from, so the first of them comes in
+    // from the lane's edge as at a song's start.
+    static constexpr float kPracticeLeadInMs = 2000;
+    // Moves the run at once, without a reload: the music, the voices and the song clock to
+    // `chartMs`, every live note back to its pool and the notes from `notesFromMs` on to come
+    // again (earlier ones are gone), the combo broken. Held or playing, it stays so.
+    void SeekTo(float chartMs, float notesFromMs);
+    // A practice seek: the notes from `fromMs`, after the lead-in.
+    void PracticeSeek(float fromMs);
+    // The practice run again from its start (its loop's, when it loops), with fresh figures.
+    void PracticeRestart();
+    // The stretch a practice run plays over and over; empty: none. A loop shorter than a beat is
+    // refused (false).
+    bool SetPracticeLoop(std::optional<content::PracticeRequest::Loop> loop);
+    // Where the practice run starts and restarts: the loop's start, else the chosen start.
+    float PracticeStartMs() const;
+    // How often the practice loop has gone round.
+    int PracticeLoopsPlayed() const { return practiceLoops_; }
+    // Where the practice run is, as its bar shows it: the point of its last seek while the
+    // lead-in plays, the chart clock after.
+    float PracticePositionMs() const;
+
     // --- operations ---
     void GenerateSong();
     void CallStory();
@@ -150,7 +180,9 @@ public:
     void NoteMiss(NoteObject* note, MissCause cause = MissCause::Passed) { NoteMissAt(note, ChartClockMs(), cause); }
     void NoteMissAt(NoteObject* note, float chartMs, MissCause cause = MissCause::Passed);
     float Health() const { return HealthValue; }
+    // At zero or below the run dies, unless it cannot (no-fail, practice): then the bar stops at zero.
     void SetHealth(float value);
+    bool CanDie() const;
     void GetRatingObject(Rating rating);
     void UpdateScoringInfo();
     void AnimateNote(int type, const std::string& animName);
@@ -248,6 +280,10 @@ private:
     void LayOutForScreen();
     void UpdateNoteTravel();
     void StoreScore(bool isStory);
+    // Practice: the loop going round once the clock reaches its end.
+    void FollowPracticeLoop();
+    // Score, combo, grades, misses, timing and health back to a run's start (the chart stays).
+    void ResetRunFigures();
     // Adds the finished run (a free-play song or a whole week) to the score history.
     void RecordRun(bool isStory);
     void PlayButtonSound();
@@ -275,6 +311,8 @@ private:
         int strayPresses = 0;             // presses that found no note to hit
         std::vector<std::string> chartHashes;  // of each chart played, in order
     } runTotals_;
+    int practiceLoops_ = 0;
+    float practiceFromMs_ = 0;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
     JudgementColumn judgementColumn_;

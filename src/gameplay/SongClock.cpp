@@ -60,6 +60,20 @@ void SongClock::Resume() {
     }
 }
 
+void SongClock::SeekTo(double ms) {
+    if (source_ == Source::FrameClock) {
+        stopwatch_.SetElapsedSeconds(ms / 1000.0);
+        return;
+    }
+    heldMs_ = ms;
+    if (!running_) return;
+    playback_.Restart(Now(), ms, platform::audio::PlaybackClock::FirstReport::Snap);
+    // The latest report is of sound mixed before the move: it would pull the clock back.
+    if (music_) {
+        if (const auto heard = music_->HeardPosition()) lastCallback_ = heard->callback;
+    }
+}
+
 void SongClock::TakeReport(double nowSeconds) const {
     if (!music_) return;
     const auto heard = music_->HeardPosition();

@@ -32,6 +32,8 @@ public:
     void Hold();
     void Resume();
     bool IsRunning() const { return running_; }
+    // Reads `ms` from now on, running or held as it was: the music was just moved there.
+    void SeekTo(double ms);
 
     // The clock at `seconds` on the engine clock: now or the recent past of this frame. Whole
     // milliseconds on the frame clock; to the fraction on the device.

@@ -33,6 +33,11 @@ void Song::PlayButtonSound() {
 void Song::StoreScore(bool isStory) {
     content::LoadingTransition* transition = Transition();
     if (!transition || isDead) return;  // a run that ends in death keeps the stored score
+    if (IsPractice()) {
+        // The results show it; the score key and the history never see it.
+        transition->finishedRun = Summary(isStory);
+        return;
+    }
     const std::string key = transition->GetSaveName(isStory);
     // A refused write is held by the store and written again later; the song goes on to the
     // menu either way, which tells the player.
@@ -74,6 +79,16 @@ void Song::OnResume() {
 
 void Song::RestartSong() {
     PlayButtonSound();
+    if (IsPractice()) {
+        // At once, from the practice's start: nothing to load again.
+        PracticeRestart();
+        if (gameObject().engine().IsPaused()) {
+            if (Player* player = Player::instance.Get()) player->GameReady = true;
+            gameObject().engine().SetPaused(false);
+            if (hud.PauseScreen) hud.PauseScreen->SetActive(false);
+        }
+        return;
+    }
     content::LoadingTransition* transition = Transition();
     if (isStoryMode && transition) transition->ResetStory();
     if (auto* ads = Ads()) ads->ShowInterstitialAd();

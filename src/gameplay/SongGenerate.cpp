@@ -255,6 +255,7 @@ platform::Routine Song::SongStart() {
     if (Player* player = Player::instance.Get()) player->GameReady = true;
     stopwatch.Start(audio.musicSources.Get());
     ForgetNoteFrame();
+    if (IsPractice()) PracticeSeek(PracticeStartMs());
     LogClockSource();
     StartHealthIconPulse();
 }

@@ -33,6 +33,8 @@ content::RunSummary Song::Summary(bool isStory) const {
         summary.accuracy = 100.0 * points / summary.judgedNotes;
     }
     summary.bot = settings.botPlay;
+    summary.noFail = settings.FailModeOf() == menu::FailMode::NoFail;
+    summary.practice = IsPractice();
     summary.timing = runTotals_.timing;
     summary.gradeWindowsMs = {0.2f * safeZoneOffset, 0.75f * safeZoneOffset, 0.9f * safeZoneOffset};
     return summary;
@@ -64,6 +66,7 @@ void Song::RecordRun(bool isStory) {
     run.bot = summary.bot;
     run.ghostTapping = settings.ghostTapping;
     run.offsetMs = settings.audioOffsetMs;
+    run.noFail = summary.noFail;
     // A run that cannot be written is held and written with the next one; play goes on.
     if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.Ok()) {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +

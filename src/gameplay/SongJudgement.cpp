@@ -151,12 +151,15 @@ void Song::NoteMissAt(NoteObject* note, float chartMs, MissCause cause) {
     playerOneStats.currentScore -= 5;
     playerOneStats.currentCombo = 0;
     UpdateScoringInfo();
+    // Every miss that costs health counts; a press in an empty lane costs nothing, so it is no miss here.
+    if (settings.FailModeOf() == menu::FailMode::SuddenDeath && CanDie()) OnDeath();
 }
 
 void Song::SetHealth(float v) {
     if (v > MAXHealth) v = MAXHealth;
+    if (v < 0 && !CanDie()) v = 0;  // the bar stops at its floor
     HealthValue = v;
-    if (v <= 0) {
+    if (v <= 0 && CanDie()) {
         OnDeath();
         return;
     }

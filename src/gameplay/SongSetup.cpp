@@ -71,10 +71,10 @@ void Song::UpdateNoteTravel() {
                                                  : receptorY - (viewY - cameras._defaultZoom);
     const auto speed = menu::ParseScrollSpeed(settings.scrollSpeed);
     // A constant travel time is real time: at a music rate r a note travels r times as long in
-    // chart time. The music plays at its own rate (1) for now.
-    constexpr double kMusicRate = 1.0;
+    // chart time.
+    const double rate = settings.musicRate > 0 ? static_cast<double>(settings.musicRate) : 1.0;
     noteTravel = ComputeNoteTravel(speed.ValueOr(menu::ScrollSpeed{}), Vyxora::PlayableSpeed(_song->Speed()), laneLength,
-                                   static_cast<float>(settings.visualOffsetMs), kMusicRate);
+                                   static_cast<float>(settings.visualOffsetMs), rate);
 }
 
 void Song::LayOutJudgements() {
@@ -140,6 +140,7 @@ void Song::OnFirstActive() {
     if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);
     const content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     isStoryMode = transition && transition->isStoryMode;
+    if (transition && !isStoryMode) practice = transition->practice;
 
     if (hud.enemyHealthBar) {
         if (auto* rect = hud.enemyHealthBar->Rect()) hud.healthbarwidth = rect->Size().x;

@@ -109,6 +109,7 @@ int Song::BeatOfClock() const {
 void Song::OnFrame() {
     const float frameSeconds = gameObject().engine().DeltaTime();
     if (songSetupDone) {
+        FollowPracticeLoop();
         SpawnDueNotes();
 
         // One reaction for however many beats a long frame passed, on the beat reached.

@@ -202,9 +202,14 @@ void MenuV2::BtnSelectDiff(int id) {
 
 void MenuV2::SetFreePlayEnabled(bool enabled) {
     if (platform::Button* play = freePlay.freePlayButton.Get()) play->interactable = enabled;
+    if (platform::Button* practice = freePlay.practiceButton.Get()) practice->interactable = enabled;
 }
 
-void MenuV2::Btn_FreePlay() {
+void MenuV2::Btn_FreePlay() { StartFreePlaySong(std::nullopt); }
+
+void MenuV2::Btn_Practice() { StartFreePlaySong(content::PracticeRequest{}); }
+
+void MenuV2::StartFreePlaySong(std::optional<content::PracticeRequest> practice) {
     auto* transition = content::LoadingTransition::instance.Get();
     if (freePlay.currentAssetName.empty() || !transition) return;
     Play(AudioList::ConfirmMenu);
@@ -220,6 +225,7 @@ void MenuV2::Btn_FreePlay() {
     }
     transition->isStoryMode = false;
     transition->forcedArrowPosition = -1;
+    transition->practice = practice;
     content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
 }
 

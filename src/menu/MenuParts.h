@@ -53,6 +53,8 @@ struct FreePlayParts {
     std::vector<platform::Ref<BtnDifficulty>> btnDifficulties;
     // The Play button: off while no song is selected.
     platform::Ref<platform::Button> freePlayButton;
+    // Practice: the same song and chart, in practice; off with Play.
+    platform::Ref<platform::Button> practiceButton;
     // The entries the lists were built with, and the chosen ones' backgrounds.
     std::vector<platform::Ref<SongButtonV2>> songsPool;
     std::vector<platform::Ref<BundleButtonV2>> ListBundleButton;

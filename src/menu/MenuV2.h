@@ -4,10 +4,12 @@
 // the story screen (MenuStory.cpp) and the panel slides with their buttons (MenuPanels.cpp).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/CatalogueRecords.h"
+#include "content/PracticeRequest.h"
 #include "content/RunSummary.h"
 #include "menu/MenuParts.h"
 #include "platform/Component.h"
@@ -35,6 +37,8 @@ public:
     void Btn_Play();
     void Btn_ClosePlay();
     void Btn_FreePlay();
+    // The chosen song in practice: any start, a loop, no death, nothing kept.
+    void Btn_Practice();
     void Btn_StoryMode();
     void Btn_StoryModeClose();
     void Btn_StoryPlay();
@@ -77,6 +81,7 @@ private:
     void ChangeSong(int songID);
     void BtnSelectDiff(int id);
     void SetFreePlayEnabled(bool enabled);
+    void StartFreePlaySong(std::optional<content::PracticeRequest> practice);
     // The chosen entries: a background (white for the song, bundleSelectColor for the bundle,
     // selectColor and bundleColor for the rest) and a ring, on the entry alone.
     void HighlightBundle(BundleButtonV2* entry);

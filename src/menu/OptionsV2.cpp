@@ -1,5 +1,7 @@
 #include "menu/OptionsV2.h"
 
+#include "menu/MusicRate.h"
+
 #include <filesystem>
 #include <optional>
 
@@ -174,6 +176,7 @@ void OptionsV2::LoadOptionsUI() {
     ShowAudioOffset();
     if (VsyncToggle) VsyncToggle->SetIsOnWithoutNotify(vsync);
     ShowFramePacing();
+    ShowMusicRate();
     for (std::size_t i = 0; i < togglePos.size(); ++i) {
         platform::Toggle* toggle = togglePos[i];
         if (!toggle) continue;
@@ -276,6 +279,22 @@ void OptionsV2::ToggleVsync(bool isActive) {
 void OptionsV2::ShowFramePacing() {
     if (visualOffsetText) visualOffsetText->text = AudioOffsetText(visualOffsetMs);
     if (maxFpsText) maxFpsText->text = MaxFpsText(maxFps, DisplayRefreshHz());
+}
+
+}  // namespace menu
+
+namespace menu {
+
+void OptionsV2::StepMusicRate(int steps) {
+    PlayClick();
+    const SettingDescriptor* setting = FindSetting("musicRate");
+    if (!setting) return;
+    WriteStatic(*setting, ClampSetting(*setting, SettingValue{musicRate + static_cast<float>(steps * setting->step)}));
+    ShowMusicRate();
+}
+
+void OptionsV2::ShowMusicRate() {
+    if (musicRateText) musicRateText->text = MusicRateText(musicRate);
 }
 
 }  // namespace menu

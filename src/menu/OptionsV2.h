@@ -54,6 +54,8 @@ struct OptionsData {
     int visualOffset;
     int judgementPlace;
     std::string scrollSpeed;
+    int failMode;
+    float musicRate;
     int laneCover;
     int laneCoverSide;
     KeyBinding keysCoverUp;
@@ -133,6 +135,10 @@ public:
     static JudgementPlace JudgementPlaceMode() { return static_cast<JudgementPlace>(judgementPlace); }
     // A ScrollSpeed's text ("chart", "x1.5", "c500").
     static inline std::string scrollSpeed;
+    // A FailMode.
+    static inline int failMode;
+    // How fast the song plays (0.5 to 2, pitch kept); the chart runs at the same rate.
+    static inline float musicRate;
     // The lane cover: percent of the lanes' height, a LaneCoverSide, and the keys that move its
     // edge up and down the screen during play.
     static inline int laneCoverPercent;
@@ -168,6 +174,7 @@ public:
     platform::Text* visualOffsetText = nullptr;
     platform::Text* maxFpsText = nullptr;
     platform::Toggle* VsyncToggle = nullptr;
+    platform::Text* musicRateText = nullptr;
 
     // Reads every setting from the preferences store (the defaults where nothing is stored or
     // the stored record is unreadable; values out of range are clamped and logged; nothing is
@@ -213,6 +220,9 @@ public:
     // The frame rate's - and +: to the next choice of display, 60, 120, 144, 240, unlimited.
     void StepMaxFps(int step);
     void ToggleVsync(bool isActive);
+    // The music rate's - and +: one step of the settings table down or up.
+    void StepMusicRate(int steps);
+    void ShowMusicRate();
     void ShowFramePacing();
 
     static OptionsData Current();

@@ -45,6 +45,7 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
                               const content::ChartStanding& standing) {
     ResultsTexts texts;
     texts.title = run.week ? "Week: " + title : title;
+    if (run.practice) texts.title = "Practice: " + texts.title;
     if (run.week) texts.title += run.songs == 1 ? " (1 song)" : " (" + std::to_string(run.songs) + " songs)";
     texts.score = "Score: " + std::to_string(run.score);
     for (std::size_t g = 0; g < 4; ++g) texts.grades[g] = std::string(kGradeNames[g]) + " " + std::to_string(run.grades[g]);
@@ -81,6 +82,9 @@ ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string&
     if (run.bot)
         texts.note = run.week ? "Bot play: this score is kept as the Week Score, not as your best run or a play"
                               : "Bot play: this score is kept as the High Score, not as your best run or a play";
+    else if (run.noFail)
+        texts.note = "No fail: this run is kept as a play, not as your best run";
+    if (run.practice) texts.note = "Practice: nothing of this run is kept";
     return texts;
 }
 

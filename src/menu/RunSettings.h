@@ -22,6 +22,13 @@ enum class JudgementPlace {
     Lanes,  // just under the player's receptors (over them with downscroll), centred on the lanes
 };
 
+// What ends a run besides the song's end.
+enum class FailMode {
+    Normal,       // a drained health bar
+    NoFail,       // nothing: the bar stops at its floor, and the run is no best
+    SuddenDeath,  // the first miss
+};
+
 // Which part of the lanes the lane cover hides.
 enum class LaneCoverSide {
     Receptors,  // the top of the lanes (the bottom with downscroll), where the receptors are
@@ -65,6 +72,10 @@ struct RunSettings {
     int visualOffsetMs{};
     int judgementPlace{};  // a JudgementPlace
     std::string scrollSpeed{};  // a ScrollSpeed's text (menu/ScrollSpeed.h)
+    int failMode{};  // a FailMode
+    // How fast the music plays, pitch kept; the chart clock runs at it, so grades stay in chart
+    // time.
+    float musicRate{};
     int laneCoverPercent{};  // of the lanes' height
     int laneCoverSide{};     // a LaneCoverSide
     KeyBinding keysCoverUp{};
@@ -76,6 +87,7 @@ struct RunSettings {
 
     OnScreenControls OnScreenControlsMode() const { return static_cast<OnScreenControls>(onScreenControls); }
     JudgementPlace JudgementPlaceMode() const { return static_cast<JudgementPlace>(judgementPlace); }
+    FailMode FailModeOf() const { return static_cast<FailMode>(failMode); }
     LaneCoverSide LaneCoverSideMode() const { return static_cast<LaneCoverSide>(laneCoverSide); }
     // The keys of a lane: 0 left, 1 down, 2 up, 3 right.
     const KeyBinding& LaneKeys(std::size_t lane) const;

@@ -8,6 +8,7 @@
 #include <SDL_keycode.h>
 
 #include "ads/AdsOptions.h"
+#include "menu/MusicRate.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
 #include "menu/ScrollSpeed.h"
@@ -24,6 +25,7 @@ std::span<const SettingDescriptor> Settings() {
     // screen is fine, only absurd numbers are refused. The size matches the editor's slider.
     constexpr double kFar = 10000;
     static constexpr std::string_view kJudgementPlaces[] = {"stage", "lanes"};
+    static constexpr std::string_view kFailModes[] = {"normal", "nofail", "suddendeath"};
     static constexpr std::string_view kLaneCoverSides[] = {"receptors", "entry"};
     static const SettingDescriptor table[] = {
         {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume, &R::instVolume},
@@ -67,6 +69,12 @@ std::span<const SettingDescriptor> Settings() {
         // chart, a multiple of the chart's speed, or a constant travel time to the receptor.
         {"scrollSpeed", "Scroll speed", S::Text, std::string("chart"), 0, 0, &O::scrollSpeed, &OptionsV2::scrollSpeed,
          &R::scrollSpeed, ScrollSpeedSteps(), NormaliseScrollSpeed},
+        // What ends a run: a drained bar, nothing (the run is then no best) or the first miss.
+        {"failMode", "Fail mode", S::Choice, static_cast<int>(FailMode::Normal), 0, 2, &O::failMode, &OptionsV2::failMode,
+         &R::failMode, kFailModes},
+        // Pitch kept; 1 plays the music untouched.
+        {"musicRate", "Music rate", S::Stepper, 1.0f, kMinMusicRate, kMaxMusicRate, &O::musicRate, &OptionsV2::musicRate,
+         &R::musicRate, {}, nullptr, kMusicRateStep},
         // A cover over part of the lanes, in percent of their height.
         {"laneCover", "Lane cover", S::Stepper, 0, 0, 100, &O::laneCover, &OptionsV2::laneCoverPercent, &R::laneCoverPercent},
         // receptors: over the top of the lanes (the bottom with downscroll); entry: over the part
@@ -130,13 +138,25 @@ float ClampFloat(float value, float fallback, double minimum, double maximum, bo
     return out;
 }
 
+// The nearest step, as a float that prints as the step's decimal ("1.05", not "1.0500001").
+float OnStep(float value, const SettingDescriptor& setting) {
+    const double steps = std::round((static_cast<double>(value) - setting.minimum) / setting.step);
+    return static_cast<float>(std::clamp(setting.minimum + steps * setting.step, setting.minimum, setting.maximum));
+}
+
 }  // namespace
 
 SettingValue ClampSetting(const SettingDescriptor& setting, const SettingValue& value, bool* changed) {
     bool altered = false;
     SettingValue out = value;
     if (const float* f = std::get_if<float>(&value)) {
-        out = ClampFloat(*f, std::get<float>(setting.defaultValue), setting.minimum, setting.maximum, altered);
+        float clamped = ClampFloat(*f, std::get<float>(setting.defaultValue), setting.minimum, setting.maximum, altered);
+        if (setting.step > 0) {
+            const float stepped = OnStep(clamped, setting);
+            if (stepped != clamped) altered = true;
+            clamped = stepped;
+        }
+        out = clamped;
     } else if (const int* i = std::get_if<int>(&value)) {
         const int clamped = std::clamp(*i, static_cast<int>(setting.minimum), static_cast<int>(setting.maximum));
         altered = clamped != *i;
@@ -242,6 +262,13 @@ platform::Result<SettingValue> ParseSetting(const SettingDescriptor& setting, st
                 float v = 0;
                 if (!ParseFloat(text, v)) return platform::Error{name + " takes a number, not " + quoted};
                 if (outOfRange(v)) return rangeError();
+                if (setting.step > 0) {
+                    const float stepped = OnStep(v, setting);
+                    if (std::abs(stepped - v) > 1e-4)
+                        return platform::Error{name + " goes in steps of " + FloatText(static_cast<float>(setting.step)) +
+                                               ", not " + quoted};
+                    v = stepped;
+                }
                 return SettingValue{v};
             } else if constexpr (std::is_same_v<T, KeyBinding>) {
                 if (auto keys = ParseKeyNames(text)) return SettingValue{*keys};

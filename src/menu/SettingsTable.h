@@ -92,6 +92,9 @@ struct SettingDescriptor {
     std::span<const std::string_view> valueNames = {};
     // For a text, required: see TextNormaliser. Ranges do not apply to a text.
     TextNormaliser normalise = nullptr;
+    // For a float, when not 0: the value goes in steps of this from the minimum (a stored value
+    // off the steps takes the nearest; --option refuses it).
+    double step = 0;
 };
 
 // The table, in the order of the stored record's members.

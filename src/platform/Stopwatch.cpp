@@ -35,6 +35,11 @@ void Stopwatch::Restart() {
     Start();
 }
 
+void Stopwatch::SetElapsedSeconds(double seconds) {
+    accumulatedSeconds_ = seconds;
+    if (running_) startedAt_ = CurrentClock().NowSeconds();
+}
+
 double Stopwatch::ElapsedSeconds() const { return ElapsedSecondsAt(CurrentClock().NowSeconds()); }
 
 std::int64_t Stopwatch::ElapsedMilliseconds() const { return ElapsedMillisecondsAt(CurrentClock().NowSeconds()); }

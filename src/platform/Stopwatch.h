@@ -16,6 +16,8 @@ public:
     void Reset();
     // Zero, then running.
     void Restart();
+    // Reads `seconds` now, running on if it ran (a jump in what it measures).
+    void SetElapsedSeconds(double seconds);
 
     bool IsRunning() const { return running_; }
     // Whole milliseconds, cut toward zero.

@@ -16,6 +16,7 @@
 #include "platform/ui/FlowLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+#include "menu/MusicRate.h"
 #include "menu/NoticeBanner.h"
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
@@ -292,6 +293,9 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
 
     part.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", OnMenu(menu, &menu::MenuV2::Btn_FreePlay));
+    // Over Play, clear of the way down from the lists to it.
+    part.practiceButton = &PictureButton(engine, "Practice Song", content, {1, 0}, {-170, 152}, {200, 48},
+                                         art.Sprite("ui/button"), "Practice", OnMenu(menu, &menu::MenuV2::Btn_Practice));
     PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_ClosePlay));
     return part;
@@ -458,8 +462,16 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
             }
         });
     }
-    PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -170}, {300, 80}, art.Sprite("ui/button"),
+    PictureButton(engine, "Arrow Setting", content, {0.5f, 0.5f}, {340, -212}, {280, 60}, art.Sprite("ui/button"),
                   "Button layout", OnMenu(menu, &menu::MenuV2::Btn_ArrowSetting));
+    // The music rate, under the toggles: a step of 0.05 either way.
+    MakeLabel(engine, "Music Rate Label", content, {0.5f, 0.5f}, {295, -146}, {240, 36}, "Music rate", 24, kLeft);
+    PictureButton(engine, "Music Rate Down", content, {0.5f, 0.5f}, {345, -146}, {48, 44}, art.Sprite("ui/button"), "-",
+                  [&options] { options.StepMusicRate(-1); });
+    options.musicRateText = &MakeLabel(engine, "Music Rate Value", content, {0.5f, 0.5f}, {420, -146}, {90, 36},
+                                       menu::MusicRateText(menu::OptionsV2::musicRate), 24);
+    PictureButton(engine, "Music Rate Up", content, {0.5f, 0.5f}, {495, -146}, {48, 44}, art.Sprite("ui/button"), "+",
+                  [&options] { options.StepMusicRate(1); });
 
     // Where a song shows its judgement popups: off on the stage, on by the lanes. Between the
     // arrow layouts and the button layout, as it goes with both.

@@ -22,6 +22,7 @@
 #include "platform/ui/FocusScope.h"
 #include "platform/world/Camera.h"
 #include "scenes/AuthoredAssets.h"
+#include "scenes/PracticeScreen.h"
 #include "scenes/SceneBuilding.h"
 
 namespace scenes {
@@ -513,6 +514,7 @@ void BuildSongScene(platform::Engine& engine) {
     controller.hud.setReady = BuildCountIn(engine, art, panel);
     controller.hud.PauseScreen = BuildPauseScreen(engine, canvas, controller);
     controller.death = BuildDeathScreen(engine, art, canvas, controller);
+    BuildPracticePanel(engine, canvas, controller.hud.PauseScreen->transform, controller);
 
     controller.audio = BuildAudio(engine, art, song);
     controller.notesOffset = 100;

@@ -136,12 +136,14 @@ TEST(ScoreHistory, AChartsStandingCountsThePlayersOwnRunsAndKeepsTheFirstBest) {
         std::int64_t score;
         bool bot;
         const char* playedAt;
+        bool noFail = false;
     };
     const Row rows[] = {
         {RunKind::Song, "Brindle_tolvane", 2, 40, false, "2026-12-20T08:00:00Z"},
         {RunKind::Song, "Brindle_tolvane", 2, 90, false, "2026-12-21T08:00:00Z"},  // the best
         {RunKind::Song, "Brindle_tolvane", 2, 90, false, "2026-12-22T08:00:00Z"},  // only equals it
         {RunKind::Song, "Brindle_tolvane", 2, 500, true, "2026-12-23T08:00:00Z"},  // the bot's, not the player's
+        {RunKind::Song, "Brindle_tolvane", 2, 400, false, "2026-12-23T09:00:00Z", true},  // a play, never a best
         {RunKind::Song, "Brindle_tolvane", 1, 300, false, "2026-12-23T08:00:00Z"},  // another difficulty
         {RunKind::Week, "Brindle_tolvane", 2, 300, false, "2026-12-23T08:00:00Z"},  // a week of that name
         {RunKind::Song, "Brindle_other", 2, 300, false, "2026-12-23T08:00:00Z"},
@@ -153,11 +155,12 @@ TEST(ScoreHistory, AChartsStandingCountsThePlayersOwnRunsAndKeepsTheFirstBest) {
         run.difficulty = row.difficulty;
         run.bot = row.bot;
         run.playedAt = row.playedAt;
+        run.noFail = row.noFail;
         ASSERT_TRUE(history.Record(run).Ok());
     }
     auto standing = history.Standing(RunKind::Song, "Brindle_tolvane", 2);
     ASSERT_TRUE(standing.Ok()) << standing.Error().Text();
-    EXPECT_EQ(standing.Value().plays, 3);
+    EXPECT_EQ(standing.Value().plays, 4);
     ASSERT_TRUE(standing.Value().best);
     EXPECT_EQ(standing.Value().best->score, 90);
     EXPECT_EQ(standing.Value().best->playedAt, "2026-12-21T08:00:00Z");
@@ -224,7 +227,7 @@ TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
 // A table kept by a version that did not record the offset: opening it adds the column, its
 // rows read offset 0, new rows keep theirs. An upgrade refused while another connection holds
 // the database leaves the table readable and the run held until the upgrade goes through.
-TEST(ScoreHistory, AnOldTableGainsTheOffsetColumnAndItsRowsReadZero) {
+TEST(ScoreHistory, AnOldTableGainsTheOffsetAndNoFailColumnsAndItsRowsReadZero) {
     TempDir dir;
     const auto file = dir.Path() / "prefs.sqlite";
     auto exec = [](sqlite3* db, const char* sql) {
@@ -268,6 +271,7 @@ TEST(ScoreHistory, AnOldTableGainsTheOffsetColumnAndItsRowsReadZero) {
     ScoreHistory history(file);
     ScoreRun played = SampleRun(50);
     played.offsetMs = -40;
+    played.noFail = true;
     ASSERT_TRUE(history.Record(played).Ok());
     auto runs = history.Runs();
     ASSERT_TRUE(runs.Ok()) << runs.Error().Text();
@@ -282,6 +286,9 @@ TEST(ScoreHistory, AnOldTableGainsTheOffsetColumnAndItsRowsReadZero) {
     EXPECT_EQ(runs.Value()[2].offsetMs, 0);
     EXPECT_EQ(runs.Value()[3].offsetMs, -40);
     EXPECT_EQ(runs.Value()[3].score, 50);
+    EXPECT_FALSE(first.noFail) << "a row from before the mark was no no-fail run";
+    EXPECT_FALSE(runs.Value()[2].noFail);
+    EXPECT_TRUE(runs.Value()[3].noFail);
 
     ScoreHistory again(file);
     auto reread = again.Runs();

@@ -40,8 +40,8 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"keysLeft\":[\"A\",\"Left\"],\"keysDown\":[\"S\",\"Down\"],\"keysUp\":[\"W\",\"Up\"],"
               "\"keysRight\":[\"D\",\"Right\"],\"keysPause\":[\"Escape\"],\"onScreenControls\":0,"
               "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0,\"judgementPlace\":0,"
-              "\"scrollSpeed\":\"chart\",\"laneCover\":0,\"laneCoverSide\":0,\"keysCoverUp\":[\"PageUp\"],"
-              "\"keysCoverDown\":[\"PageDown\"],\"laneBackground\":0.0,\"reducedFlashing\":false}");
+              "\"scrollSpeed\":\"chart\",\"failMode\":0,\"musicRate\":1.0,\"laneCover\":0,\"laneCoverSide\":0,"
+              "\"keysCoverUp\":[\"PageUp\"],\"keysCoverDown\":[\"PageDown\"],\"laneBackground\":0.0,\"reducedFlashing\":false}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);

@@ -73,6 +73,15 @@ TEST(ResultsPanel, TextsShowTheRunsFiguresAndTheChartsBestRun) {
 
     run.timing = {};
     EXPECT_EQ(menu::MakeResultsTexts(run, "x", {}).timing, "No judged presses");
+
+    // What is kept of a no-fail run and of a practice run, which the title names too.
+    content::RunSummary song;
+    song.noFail = true;
+    EXPECT_EQ(menu::MakeResultsTexts(song, "Bramble - Hard", {}).note, "No fail: this run is kept as a play, not as your best run");
+    song.practice = true;
+    const menu::ResultsTexts practice = menu::MakeResultsTexts(song, "Bramble - Hard", {});
+    EXPECT_EQ(practice.title, "Practice: Bramble - Hard");
+    EXPECT_EQ(practice.note, "Practice: nothing of this run is kept");
 }
 
 TEST(ResultsPanel, MissesThatWereNoNotesAreNamedAndAccuracySaysItIsOfNotes) {

@@ -53,7 +53,7 @@ TEST(ScoresCommand, ListsEveryFinishedRunAndFiltersBySong) {
     EXPECT_EQ(empty.out, "No runs recorded.\n");
 
     for (const char* song : {"Kaldor_bramble --difficulty 2", "Kaldor_bramble --difficulty 2 --option audioOffset=-25",
-                             "Lumara_glasswing"}) {
+                             "Lumara_glasswing", "Kaldor_bramble --difficulty 1 --option failMode=nofail"}) {
         Output played = RunGame(std::string("simulate --song ") + song + " --bot --fps 1000" + demo + data, dir.Path());
         ASSERT_EQ(played.status, 0) << played.err;
     }
@@ -61,12 +61,14 @@ TEST(ScoresCommand, ListsEveryFinishedRunAndFiltersBySong) {
     Output all = RunGame("scores" + data, dir.Path());
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(CountLines(all.out, "date (UTC)"), 1) << all.out;
-    EXPECT_EQ(CountLines(all.out, "  song  Kaldor_bramble "), 2) << all.out;
+    EXPECT_EQ(CountLines(all.out, "  song  Kaldor_bramble "), 3) << all.out;
     EXPECT_EQ(CountLines(all.out, "  song  Lumara_glasswing "), 1) << all.out;
-    EXPECT_EQ(CountLines(all.out, "100.00%"), 3) << "bot play grades every note Sick\n" << all.out;
-    EXPECT_NE(all.out.find("\n3 runs\n"), std::string::npos) << all.out;
+    EXPECT_EQ(CountLines(all.out, "100.00%"), 4) << "bot play grades every note Sick\n" << all.out;
+    EXPECT_NE(all.out.find("\n4 runs\n"), std::string::npos) << all.out;
     EXPECT_EQ(CountLines(all.out, " offset "), 1) << all.out;
     EXPECT_EQ(CountLines(all.out, "     -25  "), 1) << "the offset the run was played with\n" << all.out;
+    EXPECT_EQ(CountLines(all.out, " no-fail "), 1) << all.out;
+    EXPECT_EQ(CountLines(all.out, "  yes      "), 1) << "the no-fail run is marked\n" << all.out;
 
     Output one = RunGame("scores --song Lumara_glasswing" + data, dir.Path());
     ASSERT_EQ(one.status, 0) << one.err;

@@ -381,6 +381,10 @@ TEST(Simulate, BadArgumentsAndUnwritableFilesFailWithTheirReason) {
         {"fps out of range", "--song Kaldor_bramble --fps 0", 2, "--fps needs a whole number between 1 and 10000"},
         {"no song", "--bot", 2, "give either --song or --week"},
         {"unknown option", "--song Kaldor_bramble --shuffle", 2, "unknown option \"--shuffle\""},
+        {"loop end before its start", "--song Kaldor_bramble --loop 5000,3000", 2, "--loop needs A,B"},
+        {"loop of one time", "--song Kaldor_bramble --loop 5000", 2, "--loop needs A,B"},
+        {"practice of a week", "--week weekTest --practice-from 1000", 2, "a week has no practice"},
+        {"fail mode unknown", "--song Kaldor_bramble --option failMode=never", 2, "failMode"},
     };
     for (const Case& c : cases) {
         testing_support::TempDir dir;
@@ -453,4 +457,103 @@ TEST(Simulate, EveryDemoWeekPlaysThroughItsCutscenesToItsStoredWeekScore) {
         EXPECT_EQ(text.str().find("Week \""), std::string::npos) << week.name << " warned:\n" << text.str();
         EXPECT_EQ(text.str().find("Error in"), std::string::npos) << week.name << ":\n" << text.str();
     }
+}
+
+namespace {
+
+// The libraries the dynamic loader opened for a simulate run, by file name, as glibc's loader
+// reports them (at start-up and when the game opens one later).
+std::vector<std::string> LibrariesOpened(const std::string& arguments, const std::filesystem::path& dir) {
+    SimulateRun run = Simulate(arguments, dir);
+    EXPECT_EQ(run.status, 0) << arguments;
+    std::vector<std::string> opened;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("file=");
+        if (at == std::string::npos) continue;
+        const auto end = line.find_first_of(" \t[", at + 5);
+        opened.push_back(line.substr(at + 5, end - at - 5));
+    }
+    return opened;
+}
+
+bool Opened(const std::vector<std::string>& libraries, const std::string& prefix) {
+    return std::any_of(libraries.begin(), libraries.end(),
+                       [&](const std::string& file) { return file.rfind(prefix, 0) == 0; });
+}
+
+}  // namespace
+
+TEST(Simulate, FfmpegAndLibcurlAreOpenedOnlyByARunThatPlaysAVideo) {
+    REQUIRE_DEMO_CONTENT();
+    setenv("LD_DEBUG", "files", 1);
+    testing_support::TempDir songDir, weekDir;
+    const auto song = LibrariesOpened("--song Kaldor_bramble --difficulty 2 --bot --fps 1000" + Content(), songDir.Path());
+    // Zorvik's week opens with a video cutscene.
+    const auto week = LibrariesOpened("--week Zorvik --difficulty 1 --bot --fps 1000" + Content(), weekDir.Path());
+    unsetenv("LD_DEBUG");
+    ASSERT_TRUE(Opened(song, "libSDL2")) << "the loader's report is read";
+    for (const char* library : {"libavcodec", "libavformat", "libswscale", "libcurl"})
+        EXPECT_FALSE(Opened(song, library)) << library << " was opened by a song without video or download";
+    EXPECT_TRUE(Opened(week, "libavcodec")) << "a week with a video opens FFmpeg";
+    EXPECT_FALSE(Opened(week, "libcurl"));
+}
+
+// Practice on the command line: its start and loop on the manual clock, and nothing kept.
+TEST(Simulate, APracticeRunStartsWhereAskedLoopsAndStoresNothing) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::TempDir dir;
+    const auto events = dir.Path() / "events.jsonl";
+    auto report = RunSimulate("--song Kaldor_bramble --difficulty 2 --bot --fps 1000 --practice-from 30000" + Content() +
+                                  " --events \"" + events.string() + "\"",
+                              dir.Path());
+    ASSERT_TRUE(report.IsObject());
+    EXPECT_STREQ(report["ended"].GetString(), "finished");
+    EXPECT_EQ(report["storedScores"].MemberCount(), 0u) << "no score key";
+    EXPECT_DOUBLE_EQ(report["practice"]["startMs"].GetDouble(), 30000.0);
+    EXPECT_GT(report["grades"]["Sick"].GetInt(), 0);
+    EXPECT_EQ(report["misses"].GetInt(), 0);
+    // The notes before the start were never played: the first resolves after the lead-in.
+    std::ifstream lines(events);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    rapidjson::Document first;
+    first.Parse(line.c_str());
+    EXPECT_GE(first["clockMs"].GetInt64(), 30000) << line;
+
+    auto looped = RunSimulate("--song Kaldor_bramble --difficulty 2 --bot --fps 60 --loop 10000,16000 --max-seconds 40" +
+                                  Content(),
+                              dir.Path());
+    EXPECT_STREQ(looped["ended"].GetString(), "timeout") << "a loop plays until it is left";
+    // Each time round: 2 s of lead-in and 6 s of the loop, after the 1 s wait and the count-in.
+    EXPECT_GE(looped["practice"]["loopsPlayed"].GetInt(), 3);
+    EXPECT_LE(looped["practice"]["loopsPlayed"].GetInt(), 5);
+    EXPECT_EQ(looped["misses"].GetInt(), 0);
+    EXPECT_EQ(looped["storedScores"].MemberCount(), 0u);
+
+    const std::string scores = std::string(BEATDUEL_BINARY) + " scores --data \"" + dir.Path().string() + "\"";
+    FILE* pipe = popen(scores.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256] = {};
+    const std::string listed = fgets(buffer, sizeof buffer, pipe) ? buffer : "";
+    pclose(pipe);
+    EXPECT_EQ(listed, "No runs recorded.\n") << "no history either";
+}
+
+TEST(Simulate, SuddenDeathEndsARunAtItsFirstMissAndNoFailPlaysItToTheEnd) {
+    REQUIRE_DEMO_CONTENT();
+    testing_support::TempDir dir;
+    const std::string common = "--song Kaldor_bramble --difficulty 2 --fps 60" + Content();
+    auto sudden = RunSimulate(common + " --option failMode=suddendeath", dir.Path());
+    EXPECT_STREQ(sudden["ended"].GetString(), "dead");
+    EXPECT_EQ(sudden["misses"].GetInt(), 1);
+    auto botSudden = RunSimulate(common + " --bot --option failMode=suddendeath", dir.Path());
+    EXPECT_STREQ(botSudden["ended"].GetString(), "finished") << "no miss, no end";
+
+    auto normal = RunSimulate(common, dir.Path());
+    EXPECT_STREQ(normal["ended"].GetString(), "dead");
+    auto noFail = RunSimulate(common + " --option failMode=nofail", dir.Path());
+    EXPECT_STREQ(noFail["ended"].GetString(), "finished");
+    EXPECT_EQ(noFail["health"].GetDouble(), 0.0) << "the bar stops at its floor";
+    EXPECT_GT(noFail["misses"].GetInt(), normal["misses"].GetInt());
 }

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <random>
 
 #include <pqxx/pqxx>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "platform/Log.h"
+#include "server/Sodium.h"
 
 namespace server_test {
 namespace {
@@ -135,6 +137,48 @@ std::string TestServer::Player(const std::string& name, const std::string& passw
     EXPECT_EQ(session.status, 200) << session.body;
     if (session.status != 200 || !session.json.IsObject() || !session.json.HasMember("token")) return "";
     return session.json["token"].GetString();
+}
+
+std::string NewUuid() {
+    static std::mt19937_64 random{std::random_device{}()};
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    char text[40];
+    const auto a = random(), b = random();
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-a%03x-%012llx", static_cast<unsigned>(a >> 32),
+                  static_cast<unsigned>(a >> 16) & 0xffff, static_cast<unsigned>(a) & 0xfff,
+                  static_cast<unsigned>(b >> 52) & 0xfff, static_cast<unsigned long long>(b & 0xffffffffffffULL));
+    return text;
+}
+
+std::string RunBody(const RunFields& run) {
+    std::vector<std::uint8_t> replay = run.replay;
+    if (replay.empty()) {
+        const std::string uuid = NewUuid();
+        replay.assign(uuid.begin(), uuid.end());
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    auto string = [&w](const std::string& text) { w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size())); };
+    w.StartObject();
+    w.Key("clientRunId");
+    string(run.clientRunId.empty() ? NewUuid() : run.clientRunId);
+    w.Key("chartHash");
+    string(run.chartHash);
+    w.Key("asset");
+    string(run.asset);
+    w.Key("difficulty");
+    w.Int(run.difficulty);
+    w.Key("rate");
+    w.Double(run.rate);
+    w.Key("settings");
+    string(run.settings);
+    w.Key("replay");
+    string(server::ToBase64(replay));
+    w.Key("claimedScore");
+    w.Int64(run.claimedScore);
+    w.EndObject();
+    return buffer.GetString();
 }
 
 std::string Credentials(const std::string& name, const std::string& password) {

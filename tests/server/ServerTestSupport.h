@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <cstdint>
 
 #include <rapidjson/document.h>
 
@@ -61,6 +63,21 @@ private:
     std::unique_ptr<server::ApiServer> api_;
     int port_ = 0;
 };
+
+// The members of a run submission, as the game sends them.
+struct RunFields {
+    std::string clientRunId;  // a fresh UUID when empty
+    std::string chartHash = std::string(64, 'c');
+    std::string asset = "Some_song";
+    int difficulty = 0;
+    double rate = 1.0;
+    std::string settings;
+    std::vector<std::uint8_t> replay;  // 16 random bytes when empty
+    long long claimedScore = 0;
+};
+std::string RunBody(const RunFields& run);
+// A random UUID in its usual form.
+std::string NewUuid();
 
 // {"name": name, "password": password} with the values escaped.
 std::string Credentials(const std::string& name, const std::string& password);

@@ -224,13 +224,13 @@ PictureInfo LoadContext::Picture(std::string_view path, PathBase base) {
     const fs::path file = Resolve(path, base);
     std::shared_ptr<detail::Picture> picture;
     try {
-        picture = batch_ ? decoded_->SizedPicture(file) : decoded_->GetPicture(file);
+        picture = batch_ || decoding_ == MediaDecoding::SizesOnly ? decoded_->SizedPicture(file) : decoded_->GetPicture(file);
     } catch (const std::exception& error) {
         throw LoadError("picture \"" + std::string(path) + "\": " + error.what());
     }
     if (std::find(pictures_.begin(), pictures_.end(), picture) == pictures_.end()) {
         pictures_.push_back(picture);
-        if (batch_) batch_->Add(*picture);
+        if (batch_ && decoding_ == MediaDecoding::Full) batch_->Add(*picture);
     }
     // Known once sized, and never changed after.
     return PictureInfo{picture, std::string(path), picture->width, picture->height};
@@ -260,7 +260,8 @@ SpritePtr LoadContext::MakeSprite(const PictureInfo& picture, const SpriteShape&
 AudioClipPtr LoadContext::Clip(std::string_view path, PathBase base) {
     const fs::path file = Resolve(path, base);
     try {
-        return decoded_->GetClip(file);
+        return decoded_->GetClip(file, decoding_ == MediaDecoding::SizesOnly ? audio::ClipForm::LengthOnly
+                                                                              : audio::ClipForm::Automatic);
     } catch (const std::exception& error) {
         throw LoadError("clip \"" + std::string(path) + "\": " + error.what());
     }
@@ -346,7 +347,11 @@ std::shared_ptr<void> LoadHandleBase::TakeResult() {
         try {
             for (auto& [sprite, picture] : state_->sprites) {
                 std::lock_guard pictureLock(picture->mutex);
-                if (!picture->texture) {
+                if (!picture->texture && !picture->decoded) {
+                    // Sized only: decoded when first drawn, if ever.
+                    picture->texture = device.CreateTextureWhenDrawn(
+                        {picture->width, picture->height}, [file = picture->file] { return render::DecodeImageFile(file); });
+                } else if (!picture->texture) {
                     picture->texture = device.CreateTexture(picture->pixels);
                     // The texture has them now; another load of this picture reuses the texture.
                     picture->pixels = render::DecodedImage{};
@@ -437,6 +442,10 @@ Catalogue& Catalogue::Current() {
 }
 
 void Catalogue::ResetCurrent() { CurrentSlot().reset(); }
+
+void Catalogue::SetMediaDecoding(MediaDecoding decoding) { decoding_ = decoding; }
+
+MediaDecoding Catalogue::GetMediaDecoding() const { return decoding_; }
 
 void Catalogue::SetContentRoot(fs::path folder) {
     std::lock_guard lock(mutex_);
@@ -627,6 +636,7 @@ void Catalogue::RunLoad(const std::shared_ptr<detail::LoadState>& state, const L
             context.contentRoot_ = ContentRoot();
             context.recordRoot_ = context.contentRoot_;
             context.decoded_ = decoded_.get();
+            context.decoding_ = decoding_.load();
             context.batch_ = std::make_unique<detail::PictureBatch>(*decoded_, *workers_);
             context.cancelled_ = &state->cancelled;
             if (!entry.root.empty()) {

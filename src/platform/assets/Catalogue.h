@@ -57,6 +57,15 @@ enum class PathBase {
     Content,  // the content folder, also for records in packs (pictures never live in packs)
 };
 
+// How much of a record's pictures and sounds a load decodes.
+enum class MediaDecoding {
+    Full,  // pixels and samples, for a game that shows and plays them
+    // For runs nobody sees or hears (simulate, re-playing a run): pictures are sized from their
+    // headers and their pixels decoded only if a frame is ever drawn; sounds whose length their
+    // headers tell are known by that length alone. Every size and length is what Full gives.
+    SizesOnly,
+};
+
 // A picture decoded for a load: share it between the sprites cut from it.
 struct PictureInfo {
     std::shared_ptr<detail::Picture> picture;
@@ -120,6 +129,7 @@ private:
     std::filesystem::path recordRoot_;
     std::filesystem::path contentRoot_;
     detail::DecodedAssets* decoded_ = nullptr;
+    MediaDecoding decoding_ = MediaDecoding::Full;
     const std::atomic<bool>* cancelled_ = nullptr;
     std::vector<std::shared_ptr<detail::Picture>> pictures_;
     std::vector<std::pair<std::shared_ptr<render::Sprite>, std::shared_ptr<detail::Picture>>> sprites_;
@@ -250,6 +260,10 @@ public:
     void SetDataFolder(std::filesystem::path folder);
     std::filesystem::path DataFolder() const;
 
+    // What loads started from now on decode (Full until set). Any thread.
+    void SetMediaDecoding(MediaDecoding decoding);
+    MediaDecoding GetMediaDecoding() const;
+
     // Registers how to load a T from a record of `kind` ("song", "week", "scene"). Several
     // types may read the same kind.
     template <class T>
@@ -336,6 +350,7 @@ private:
     mutable std::shared_ptr<detail::KeyIndex> index_;
     std::map<std::type_index, LoaderEntry> loaders_;
     KeyResolver resolver_;
+    std::atomic<MediaDecoding> decoding_{MediaDecoding::Full};
     std::vector<std::shared_ptr<void>> trash_;
     std::unique_ptr<detail::DecodedAssets> decoded_;
     std::unique_ptr<detail::PackStore> packs_;

@@ -10,8 +10,9 @@ namespace platform::assets::detail {
 namespace fs = std::filesystem;
 
 template <class Entry>
-std::shared_ptr<Entry> DecodedAssets::Find(std::map<std::string, std::weak_ptr<Entry>>& entries, const fs::path& file) {
-    const std::string key = fs::absolute(file).lexically_normal().string();
+std::shared_ptr<Entry> DecodedAssets::Find(std::map<std::string, std::weak_ptr<Entry>>& entries, const fs::path& file,
+                                           std::string_view keySuffix) {
+    const std::string key = fs::absolute(file).lexically_normal().string() + std::string(keySuffix);
     std::lock_guard lock(mutex_);
     auto& slot = entries[key];
     if (auto live = slot.lock()) return live;
@@ -70,11 +71,12 @@ void DecodedAssets::Decode(Picture& picture) {
     decodedFiles_.push_back(fs::absolute(picture.file).lexically_normal());
 }
 
-std::shared_ptr<const audio::AudioClip> DecodedAssets::GetClip(const fs::path& file) {
-    auto entry = Find(clips_, file);
+std::shared_ptr<const audio::AudioClip> DecodedAssets::GetClip(const fs::path& file, audio::ClipForm form) {
+    // A NUL cannot be part of a path.
+    auto entry = Find(clips_, file, form == audio::ClipForm::LengthOnly ? std::string_view("\0length", 7) : std::string_view());
     std::lock_guard lock(entry->mutex);
     if (!entry->clip) {
-        entry->clip = audio::DecodeAudioFile(file);
+        entry->clip = audio::DecodeAudioFile(file, form);
         std::lock_guard count(mutex_);
         ++clipDecodes_;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDecode.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture.h"
 
@@ -43,7 +44,9 @@ public:
     // GetPicture does (and leaves it undecoded, so a later call tries again).
     void Decode(Picture& picture);
     // The clip keeps its cache entry alive, so it is shared for as long as anyone plays it.
-    std::shared_ptr<const audio::AudioClip> GetClip(const std::filesystem::path& file);
+    // A LengthOnly clip is kept apart from the whole decode of the same file.
+    std::shared_ptr<const audio::AudioClip> GetClip(const std::filesystem::path& file,
+                                                    audio::ClipForm form = audio::ClipForm::Automatic);
 
     std::size_t LivePictureCount() const;
     std::size_t LiveClipCount() const;
@@ -60,7 +63,8 @@ private:
         std::shared_ptr<const audio::AudioClip> clip;
     };
     template <class Entry>
-    std::shared_ptr<Entry> Find(std::map<std::string, std::weak_ptr<Entry>>& entries, const std::filesystem::path& file);
+    std::shared_ptr<Entry> Find(std::map<std::string, std::weak_ptr<Entry>>& entries, const std::filesystem::path& file,
+                                std::string_view keySuffix = {});
 
     mutable std::mutex mutex_;
     std::map<std::string, std::weak_ptr<Picture>> pictures_;

@@ -1,6 +1,6 @@
 #include "platform/assets/HttpPackSource.h"
 
-#include <curl/curl.h>
+#include "platform/web/Curl.h"
 #include <rapidjson/document.h>
 
 #include <chrono>
@@ -20,11 +20,6 @@ namespace {
 constexpr int kAttemptsPerServer = 4;
 constexpr auto kFirstBackOff = std::chrono::milliseconds(150);
 constexpr std::size_t kMaxTextBytes = 4u * 1024u * 1024u;
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Where one transfer's body goes: a string (index, manifest) or a file opened for it.
 struct Sink {
@@ -47,7 +42,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     if (!sink.checkedStatus) {
         sink.checkedStatus = true;
         long status = 0;
-        curl_easy_getinfo(sink.curl, CURLINFO_RESPONSE_CODE, &status);
+        LIBCURL(curl_easy_getinfo)(sink.curl, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 300) return bytes;  // an error page: read and dropped
         // A server that ignores Range sends everything again: start the file over.
         if (status == 200 && sink.offset > 0 && sink.file) {
@@ -60,7 +55,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
         }
     }
     long status = 0;
-    curl_easy_getinfo(sink.curl, CURLINFO_RESPONSE_CODE, &status);
+    LIBCURL(curl_easy_getinfo)(sink.curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 300) return bytes;
     if (sink.offset + sink.written + static_cast<std::int64_t>(bytes) > sink.limit) {
         sink.tooLarge = true;
@@ -89,36 +84,35 @@ struct Answer {
 };
 
 Answer Perform(const std::string& url, Sink& sink, std::int64_t bytesPerSecond) {
-    GlobalInit();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(LIBCURL(curl_easy_init)(), LIBCURL(curl_easy_cleanup));
     if (!curl) return {CURLE_FAILED_INIT, 0, "cannot start a transfer"};
     sink.curl = curl.get();
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 10L);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_URL, url.c_str());
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_MAXREDIRS, 5L);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_NOSIGNAL, 1L);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_CONNECTTIMEOUT, 10L);
     // A server that stops sending for this long counts as a cut connection.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 20L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "beatduel-packs");
-    if (bytesPerSecond > 0) curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(bytesPerSecond));
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_LOW_SPEED_TIME, 20L);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_ERRORBUFFER, errorText);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_WRITEFUNCTION, &OnBody);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_WRITEDATA, &sink);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_NOPROGRESS, 0L);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_XFERINFODATA, &sink);
+    LIBCURL(curl_easy_setopt)(handle, CURLOPT_USERAGENT, "beatduel-packs");
+    if (bytesPerSecond > 0) LIBCURL(curl_easy_setopt)(handle, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(bytesPerSecond));
     const std::string range = std::to_string(sink.offset) + "-";
-    if (sink.offset > 0) curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
+    if (sink.offset > 0) LIBCURL(curl_easy_setopt)(handle, CURLOPT_RANGE, range.c_str());
     Answer answer;
-    answer.code = curl_easy_perform(handle);
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer.status);
-    answer.error = errorText[0] ? errorText : curl_easy_strerror(answer.code);
+    answer.code = LIBCURL(curl_easy_perform)(handle);
+    LIBCURL(curl_easy_getinfo)(handle, CURLINFO_RESPONSE_CODE, &answer.status);
+    answer.error = errorText[0] ? errorText : LIBCURL(curl_easy_strerror)(answer.code);
     return answer;
 }
 
@@ -171,10 +165,10 @@ std::string JoinUrl(std::string_view base, std::string_view relative) {
     while (start <= relative.size()) {
         const std::size_t end = std::min(relative.find('/', start), relative.size());
         const std::string part(relative.substr(start, end - start));
-        char* escaped = curl_easy_escape(nullptr, part.c_str(), static_cast<int>(part.size()));
+        char* escaped = LIBCURL(curl_easy_escape)(nullptr, part.c_str(), static_cast<int>(part.size()));
         url += "/";
         url += escaped ? escaped : part.c_str();
-        curl_free(escaped);
+        LIBCURL(curl_free)(escaped);
         start = end + 1;
     }
     return url;

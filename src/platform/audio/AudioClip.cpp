@@ -8,6 +8,9 @@ std::int64_t AudioClip::FrameCount() const {
     if (stream) {
         return stream->FrameCount();
     }
+    if (silentFrames > 0) {
+        return silentFrames;
+    }
     return static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(channels));
 }
 

@@ -21,6 +21,9 @@ struct AudioClip {
     std::vector<std::int16_t> samples;
     // Streamed clips only. A streamed clip plays on one voice at a time.
     std::unique_ptr<StreamedPcm> stream;
+    // A clip known by its length alone (decoded for a run nobody hears): no samples, no stream;
+    // it plays as silence of exactly the length the whole decode would have.
+    std::int64_t silentFrames = 0;
 
     std::int64_t FrameCount() const;
     double LengthSeconds() const;

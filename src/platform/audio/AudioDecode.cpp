@@ -24,6 +24,7 @@ detail::DecodePolicy PolicyFor(ClipForm form) {
     if (form == ClipForm::Whole) {
         policy.streamFromFrames = -1;
     }
+    policy.lengthOnly = form == ClipForm::LengthOnly;
     return policy;
 }
 

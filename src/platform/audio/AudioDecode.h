@@ -21,6 +21,9 @@ public:
 enum class ClipForm {
     Automatic,  // long Ogg Vorbis music at the mixer rate is streamed, the rest decoded whole
     Whole,      // every sample decoded, for code that reads them
+    // Ogg Vorbis whose length its last page tells is known by that length alone and plays as
+    // silence (runs that nobody hears); anything else is decoded as Automatic would.
+    LengthOnly,
 };
 
 // Decodes a WAV or Ogg Vorbis file, told apart by its first bytes, into the mixer's sample

@@ -19,6 +19,8 @@ struct DecodePolicy {
     // value streams nothing.
     std::int64_t streamFromFrames = 20 * kMixerSampleRate;
     StreamSizes sizes;
+    // A file whose length is known without decoding gets a silent clip of that length.
+    bool lengthOnly = false;
 };
 
 // Where an Ogg Vorbis file's bytes come from: memory the reader owns, or an open file, which a

@@ -43,6 +43,9 @@ void AddScaled(float* out, const std::int16_t* in, int channels, std::int64_t fr
 // is left silent.
 void AddClip(const AudioClip& clip, std::int64_t position, std::int64_t frames, float* out, float gain,
              DecoderWait wait) {
+    if (clip.silentFrames > 0) {
+        return;
+    }
     if (!clip.stream) {
         AddScaled(out, clip.samples.data() + position * clip.channels, clip.channels, frames, gain);
         return;

@@ -211,6 +211,14 @@ std::unique_ptr<ByteReader> ReadFromFile(std::FILE* file) {
 void DecodeVorbis(std::unique_ptr<ByteReader> input, const std::string& label, const DecodePolicy& policy, AudioClip& clip) {
     auto file = std::make_unique<VorbisFile>(std::move(input), label);
     const std::int64_t total = file->TotalFrames();
+    if (policy.lengthOnly && total > 0) {
+        // What the whole decode below would make: the converter's length at the mixer rate, mono
+        // kept mono and anything else made stereo.
+        const long rate = file->Rate();
+        clip.channels = file->Channels() == 1 ? 1 : 2;
+        clip.silentFrames = rate == kMixerSampleRate ? total : (total * kMixerSampleRate + rate / 2) / rate;
+        return;
+    }
     if (policy.streamFromFrames >= 0 && file->Rate() == kMixerSampleRate && file->Channels() <= 2 &&
         total >= policy.streamFromFrames) {
         const int channels = file->Channels();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/Log.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/SdlSupport.h"
 #include "platform/render/Window.h"
@@ -130,7 +131,36 @@ std::shared_ptr<Texture> RenderDevice::CreateTexture(const DecodedImage& image, 
     return result;
 }
 
+std::shared_ptr<Texture> RenderDevice::CreateTextureWhenDrawn(SizeI size, std::function<DecodedImage()> decode,
+                                                            TextureFilter filter) {
+    if (size.width <= 0 || size.height <= 0) {
+        throw std::invalid_argument("Cannot create a texture of an empty image");
+    }
+    if (target_ != RenderTarget::Offscreen) {
+        return CreateTexture(decode(), filter);
+    }
+    std::shared_ptr<Texture> result(new Texture(core_, nullptr, size));
+    result->pendingFilter_ = filter;
+    result->pendingDecode_ = std::move(decode);
+    return result;
+}
+
 SDL_Texture* Texture::Native() const {
+    if (texture_ == nullptr && pendingDecode_) {
+        const std::function<DecodedImage()> decode = std::move(pendingDecode_);
+        pendingDecode_ = nullptr;
+        try {
+            DecodedImage image = decode();
+            if (image.width != size_.width || image.height != size_.height) {
+                throw std::runtime_error("it holds " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                                         " pixels, not the " + std::to_string(size_.width) + "x" +
+                                         std::to_string(size_.height) + " its header says");
+            }
+            pendingPixels_ = std::move(image.rgba);
+        } catch (const std::exception& error) {
+            Log::Warning(std::string("A picture drawn for the first time cannot be decoded: ") + error.what());
+        }
+    }
     if (texture_ != nullptr || pendingPixels_.empty()) {
         return texture_;
     }

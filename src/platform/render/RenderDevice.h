@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,11 @@ public:
 
     // Uploads pixels. Throws std::runtime_error when the renderer refuses.
     std::shared_ptr<Texture> CreateTexture(const DecodedImage& image, TextureFilter filter = TextureFilter::Linear);
+    // A texture of `size` whose pixels `decode` makes. Offscreen, it is called at the first draw
+    // (never, in a run that draws nothing); on a window, now. A decode that fails or gives
+    // another size leaves the texture blank, with the error logged once.
+    std::shared_ptr<Texture> CreateTextureWhenDrawn(SizeI size, std::function<DecodedImage()> decode,
+                                                    TextureFilter filter = TextureFilter::Linear);
 
     // Fills the whole target, clip rect or not.
     void Clear(Color color);

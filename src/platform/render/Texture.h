@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/render/Geometry.h"
+#include "platform/render/Image.h"
 
 struct SDL_Texture;
 
@@ -60,6 +62,8 @@ private:
     mutable SDL_Texture* texture_ = nullptr;
     // Offscreen, until the first draw: the pixels and how they are sampled.
     mutable std::vector<std::uint8_t> pendingPixels_;
+    // Offscreen, until the first draw, for a picture not decoded yet: what decodes it.
+    mutable std::function<DecodedImage()> pendingDecode_;
     TextureFilter pendingFilter_ = TextureFilter::Linear;
     SizeI size_;
     std::uint64_t thread_ = 0;  // the making thread (kept out of this header: <thread> is heavy)

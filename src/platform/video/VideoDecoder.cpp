@@ -1,12 +1,6 @@
 #include "platform/video/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/video/Ffmpeg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,22 +13,22 @@ namespace platform::video {
 namespace {
 
 struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { FFMPEG(avformat_close_input)(&context); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { FFMPEG(avcodec_free_context)(&context); }
 };
 struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { FFMPEG(av_packet_free)(&packet); }
 };
 struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { FFMPEG(av_frame_free)(&frame); }
 };
 struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { FFMPEG(swr_free)(&context); }
 };
 struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { FFMPEG(sws_freeContext)(context); }
 };
 using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
 using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
@@ -45,7 +39,7 @@ using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    FFMPEG(av_strerror)(code, text, sizeof text);
     return text;
 }
 
@@ -55,26 +49,26 @@ std::string AvError(int code) {
 int Interrupted(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
 
 Format OpenFile(const std::filesystem::path& file, const std::atomic<bool>& abandoned) {
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = FFMPEG(avformat_alloc_context)();
     if (!raw) throw std::runtime_error("out of memory");
     raw->interrupt_callback.callback = Interrupted;
     raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&abandoned);
-    if (int code = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); code < 0) {
+    if (int code = FFMPEG(avformat_open_input)(&raw, file.c_str(), nullptr, nullptr); code < 0) {
         Fail("cannot open the file", code);
     }
     Format format(raw);
-    if (int code = avformat_find_stream_info(format.get(), nullptr); code < 0) Fail("cannot read its streams", code);
+    if (int code = FFMPEG(avformat_find_stream_info)(format.get(), nullptr); code < 0) Fail("cannot read its streams", code);
     return format;
 }
 
 // The decoder of one stream; `threads` 0 lets FFmpeg choose.
 Codec OpenDecoder(const AVStream& stream, const AVCodec* decoder, int threads) {
     if (!decoder) throw std::runtime_error("no decoder for its codec");
-    Codec codec(avcodec_alloc_context3(decoder));
+    Codec codec(FFMPEG(avcodec_alloc_context3)(decoder));
     if (!codec) throw std::runtime_error("out of memory");
-    if (int code = avcodec_parameters_to_context(codec.get(), stream.codecpar); code < 0) Fail("bad codec parameters", code);
+    if (int code = FFMPEG(avcodec_parameters_to_context)(codec.get(), stream.codecpar); code < 0) Fail("bad codec parameters", code);
     codec->thread_count = threads;
-    if (int code = avcodec_open2(codec.get(), decoder, nullptr); code < 0) Fail("cannot open its decoder", code);
+    if (int code = FFMPEG(avcodec_open2)(codec.get(), decoder, nullptr); code < 0) Fail("cannot open its decoder", code);
     return codec;
 }
 
@@ -91,7 +85,7 @@ std::shared_ptr<const audio::AudioClip> DecodeSoundTrack(const std::filesystem::
                                                          const std::atomic<bool>& abandoned) {
     Format format = OpenFile(file, abandoned);
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int index = FFMPEG(av_find_best_stream)(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (index < 0) return nullptr;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (static_cast<int>(i) != index) format->streams[i]->discard = AVDISCARD_ALL;
@@ -101,15 +95,15 @@ std::shared_ptr<const audio::AudioClip> DecodeSoundTrack(const std::filesystem::
 
     const int channels = codec->ch_layout.nb_channels == 1 ? 1 : 2;
     AVChannelLayout layout{};
-    av_channel_layout_default(&layout, channels);
+    FFMPEG(av_channel_layout_default)(&layout, channels);
     SwrContext* rawResampler = nullptr;
-    if (int code = swr_alloc_set_opts2(&rawResampler, &layout, AV_SAMPLE_FMT_S16, audio::kMixerSampleRate,
+    if (int code = FFMPEG(swr_alloc_set_opts2)(&rawResampler, &layout, AV_SAMPLE_FMT_S16, audio::kMixerSampleRate,
                                        &codec->ch_layout, codec->sample_fmt, codec->sample_rate, 0, nullptr);
         code < 0) {
         Fail("cannot convert its sound", code);
     }
     Resampler resampler(rawResampler);
-    if (int code = swr_init(resampler.get()); code < 0) Fail("cannot convert its sound", code);
+    if (int code = FFMPEG(swr_init)(resampler.get()); code < 0) Fail("cannot convert its sound", code);
 
     auto clip = std::make_shared<audio::AudioClip>();
     clip->name = file.stem().string();
@@ -127,31 +121,31 @@ std::shared_ptr<const audio::AudioClip> DecodeSoundTrack(const std::filesystem::
             }
         }
         const int inFrames = frame ? frame->nb_samples : 0;
-        const int room = swr_get_out_samples(resampler.get(), inFrames);
+        const int room = FFMPEG(swr_get_out_samples)(resampler.get(), inFrames);
         if (room <= 0) return;
         chunk.resize(static_cast<std::size_t>(room * channels));
         std::uint8_t* out = reinterpret_cast<std::uint8_t*>(chunk.data());
-        const int made = swr_convert(resampler.get(), &out, room,
+        const int made = FFMPEG(swr_convert)(resampler.get(), &out, room,
                                      frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inFrames);
         if (made > 0) clip->samples.insert(clip->samples.end(), chunk.begin(), chunk.begin() + made * channels);
     };
 
-    Packet packet(av_packet_alloc());
-    Frame frame(av_frame_alloc());
+    Packet packet(FFMPEG(av_packet_alloc)());
+    Frame frame(FFMPEG(av_frame_alloc)());
     auto receive = [&] {
-        while (avcodec_receive_frame(codec.get(), frame.get()) == 0) {
+        while (FFMPEG(avcodec_receive_frame)(codec.get(), frame.get()) == 0) {
             convert(frame.get());
-            av_frame_unref(frame.get());
+            FFMPEG(av_frame_unref)(frame.get());
         }
     };
-    while (av_read_frame(format.get(), packet.get()) >= 0) {
+    while (FFMPEG(av_read_frame)(format.get(), packet.get()) >= 0) {
         if (packet->stream_index == index) {
-            avcodec_send_packet(codec.get(), packet.get());
+            FFMPEG(avcodec_send_packet)(codec.get(), packet.get());
             receive();
         }
-        av_packet_unref(packet.get());
+        FFMPEG(av_packet_unref)(packet.get());
     }
-    avcodec_send_packet(codec.get(), nullptr);
+    FFMPEG(avcodec_send_packet)(codec.get(), nullptr);
     receive();
     convert(nullptr);
     return clip;
@@ -164,7 +158,7 @@ VideoDecoder::VideoDecoder(std::filesystem::path file, render::SizeI bounds)
     // What goes wrong is reported once, as our own warning naming the file; FFmpeg's own lines
     // would only repeat it on standard error.
     static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(quiet, [] { FFMPEG(av_log_set_level)(AV_LOG_QUIET); });
     free_.fill(true);
     worker_ = std::thread([this] { Run(); });
 }
@@ -246,7 +240,7 @@ void VideoDecoder::Run() {
 void VideoDecoder::Decode() {
     Format format = OpenFile(file_, abandoned_);
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    const int index = FFMPEG(av_find_best_stream)(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0) throw std::runtime_error("it has no video stream");
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (static_cast<int>(i) != index) format->streams[i]->discard = AVDISCARD_ALL;
@@ -275,8 +269,8 @@ void VideoDecoder::Decode() {
 
     const double origin = OriginSeconds(*format);
     const double timeBase = av_q2d(stream.time_base);
-    Packet packet(av_packet_alloc());
-    Frame frame(av_frame_alloc());
+    Packet packet(FFMPEG(av_packet_alloc)());
+    Frame frame(FFMPEG(av_frame_alloc)());
     SwsContext* scaler = nullptr;
     Scaler scalerOwner;
     std::uint64_t sequence = 0;
@@ -299,14 +293,14 @@ void VideoDecoder::Decode() {
         if (out.image.width != size.width || out.image.height != size.height) {
             out.image = render::DecodedImage(size.width, size.height);
         }
-        scaler = sws_getCachedContext(scaler, picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
+        scaler = FFMPEG(sws_getCachedContext)(scaler, picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
                                       size.width, size.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         scalerOwner.release();
         scalerOwner.reset(scaler);
         if (!scaler) throw std::runtime_error("cannot scale its pictures");
         std::uint8_t* planes[1] = {out.image.rgba.data()};
         const int strides[1] = {size.width * 4};
-        sws_scale(scaler, picture.data, picture.linesize, 0, picture.height, planes, strides);
+        FFMPEG(sws_scale)(scaler, picture.data, picture.linesize, 0, picture.height, planes, strides);
 
         const std::int64_t pts = picture.best_effort_timestamp;
         double start = pts == AV_NOPTS_VALUE ? nextStart : pts * timeBase - origin;
@@ -327,28 +321,28 @@ void VideoDecoder::Decode() {
     };
     auto receive = [&] {
         for (;;) {
-            const int code = avcodec_receive_frame(codec.get(), frame.get());
+            const int code = FFMPEG(avcodec_receive_frame)(codec.get(), frame.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
             if (code < 0) return true;  // a damaged picture is skipped
             ++decoded;
             const bool more = deliver(*frame);
-            av_frame_unref(frame.get());
+            FFMPEG(av_frame_unref)(frame.get());
             if (!more) return false;
         }
     };
 
     bool going = true;
     while (going) {
-        const int code = av_read_frame(format.get(), packet.get());
+        const int code = FFMPEG(av_read_frame)(format.get(), packet.get());
         if (code < 0) break;
         if (packet->stream_index == index) {
-            avcodec_send_packet(codec.get(), packet.get());
+            FFMPEG(avcodec_send_packet)(codec.get(), packet.get());
             going = receive();
         }
-        av_packet_unref(packet.get());
+        FFMPEG(av_packet_unref)(packet.get());
     }
     if (going) {
-        avcodec_send_packet(codec.get(), nullptr);
+        FFMPEG(avcodec_send_packet)(codec.get(), nullptr);
         receive();
     }
     std::lock_guard lock(mutex_);

@@ -1,6 +1,6 @@
 #include "platform/web/WebRequest.h"
 
-#include <curl/curl.h>
+#include "platform/web/Curl.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,11 +34,6 @@ struct RequestState {
 
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* state = static_cast<detail::RequestState*>(user);
     const std::size_t bytes = size * count;
@@ -58,9 +53,9 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // Runs the transfer on curl's multi interface, so that a cancel (Cancel below) wakes the wait
 // for the network at once instead of at curl's next progress call, about a second later.
 CURLcode Perform(detail::RequestState& state, CURL* curl) {
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = LIBCURL(curl_multi_init)();
     if (!multi) return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(multi, curl);
+    LIBCURL(curl_multi_add_handle)(multi, curl);
     {
         std::lock_guard lock(state.multiMutex);
         state.multi = multi;
@@ -69,33 +64,33 @@ CURLcode Perform(detail::RequestState& state, CURL* curl) {
     bool finished = false;
     while (!finished && !state.cancelled) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (LIBCURL(curl_multi_perform)(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = LIBCURL(curl_multi_info_read)(multi, &queued)) {
             if (message->msg == CURLMSG_DONE) {
                 result = message->data.result;
                 finished = true;
             }
         }
-        if (!finished && running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (!finished && running > 0) LIBCURL(curl_multi_poll)(multi, nullptr, 0, 1000, nullptr);
     }
     if (!finished) result = CURLE_ABORTED_BY_CALLBACK;  // cancelled
     {
         std::lock_guard lock(state.multiMutex);
         state.multi = nullptr;
     }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
+    LIBCURL(curl_multi_remove_handle)(multi, curl);
+    LIBCURL(curl_multi_cleanup)(multi);
     return result;
 }
 
 void Cancel(detail::RequestState& state) {
     state.cancelled = true;
     std::lock_guard lock(state.multiMutex);
-    if (state.multi) curl_multi_wakeup(state.multi);
+    if (state.multi) LIBCURL(curl_multi_wakeup)(state.multi);
 }
 
 // Released requests whose worker may still be finishing: joined once done, never by the frame
@@ -129,8 +124,8 @@ Finishing& FinishingRequests() {
     return finishing;
 }
 
-void Run(detail::RequestState& state) {
-    CURL* curl = curl_easy_init();
+void Transfer(detail::RequestState& state) {
+    CURL* curl = LIBCURL(curl_easy_init)();
     if (!curl) {
         state.networkError = true;
         state.error = "the web request could not be made";
@@ -138,22 +133,22 @@ void Run(detail::RequestState& state) {
         return;
     }
     char message[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, state.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(state.limits.timeoutSeconds * 1000.0));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(state.limits.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_URL, state.url.c_str());
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_ERRORBUFFER, message);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_MAXREDIRS, 5L);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_NOSIGNAL, 1L);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(state.limits.timeoutSeconds * 1000.0));
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(state.limits.maxBytes));
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_WRITEDATA, &state);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_NOPROGRESS, 0L);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    LIBCURL(curl_easy_setopt)(curl, CURLOPT_XFERINFODATA, &state);
     const CURLcode result = Perform(state, curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &state.responseCode);
+    LIBCURL(curl_easy_getinfo)(curl, CURLINFO_RESPONSE_CODE, &state.responseCode);
     if (result != CURLE_OK) {
         state.networkError = true;
         if (state.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
@@ -164,14 +159,24 @@ void Run(detail::RequestState& state) {
         } else if (state.cancelled) {
             state.error = "the request was cancelled";
         } else {
-            state.error = message[0] ? message : curl_easy_strerror(result);
+            state.error = message[0] ? message : LIBCURL(curl_easy_strerror)(result);
         }
         state.body.clear();
     } else if (state.responseCode >= 400) {
         state.error = "HTTP/1.1 " + std::to_string(state.responseCode);
     }
-    curl_easy_cleanup(curl);
+    LIBCURL(curl_easy_cleanup)(curl);
     state.done = true;
+}
+
+void Run(detail::RequestState& state) {
+    try {
+        Transfer(state);
+    } catch (const std::exception& error) {  // libcurl cannot be loaded
+        state.networkError = true;
+        state.error = error.what();
+        state.done = true;
+    }
 }
 
 }  // namespace
@@ -201,7 +206,6 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, RequestLimits limit
         state->done = true;
         return request;
     }
-    GlobalInit();
     state->worker = std::thread([raw = state.get()] { Run(*raw); });
     return request;
 }

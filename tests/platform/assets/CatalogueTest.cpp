@@ -503,3 +503,32 @@ TEST_F(CatalogueTest, AnOutcomeIsTheRecordOrWhatFailedAndInWhichFile) {
     unknown->Wait();
     EXPECT_EQ(unknown->Outcome().Error().file, "") << "no file: the key names none";
 }
+
+namespace {
+
+TEST_F(CatalogueTest, SizesOnlyGivesTheSameShapesAndDecodesPixelsOnlyWhenFirstDrawn) {
+    platform::media::MediaOptions options;
+    options.display = platform::media::Display::Headless;
+    options.size = {64, 64};
+    platform::media::MediaBackend media(game.engine(), options);
+    catalogue().SetMediaDecoding(platform::assets::MediaDecoding::SizesOnly);
+
+    auto record = Loaded(catalogue().LoadAsync<TestRecord>("one"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(catalogue().PictureDecodes(), 0u) << "nothing was drawn";
+    ASSERT_NE(record->sprite->texture, nullptr);
+    EXPECT_EQ(record->sprite->texture->Size(), (platform::render::SizeI{32, 16}));
+    EXPECT_EQ(record->sprite->WorldSize(), (platform::Vector2{0.32f, 0.16f}));
+    EXPECT_EQ(record->region->Region(), (platform::render::RectI{0, 0, 8, 8}));
+    EXPECT_EQ(record->clip->FrameCount(), 1000);
+    EXPECT_NE(record->sprite->texture->Native(), nullptr) << "decoded at its first draw";
+
+    // Pixels damaged behind a good header are not looked at until drawn; then the texture stays
+    // blank and the game goes on.
+    auto damaged = Loaded(catalogue().LoadAsync<TestRecord>("truncated"));
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->sprite->texture->Size(), (platform::render::SizeI{64, 64}));
+    EXPECT_EQ(damaged->sprite->texture->Native(), nullptr);
+}
+
+}  // namespace
