@@ -8,6 +8,7 @@
 #include "platform/ui/FlowLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+#include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
@@ -203,6 +204,22 @@ void MenuV2::BtnSelectDiff(int id) {
 void MenuV2::SetFreePlayEnabled(bool enabled) {
     if (platform::Button* play = freePlay.freePlayButton.Get()) play->interactable = enabled;
     if (platform::Button* practice = freePlay.practiceButton.Get()) practice->interactable = enabled;
+}
+
+void MenuV2::Btn_FailMode() {
+    Play(AudioList::Click);
+    OptionsV2::failMode = (OptionsV2::failMode + 1) % 3;
+    ShowFailMode();
+}
+
+void MenuV2::ShowFailMode() {
+    platform::Text* label = freePlay.failModeText.Get();
+    if (!label) return;
+    switch (static_cast<FailMode>(OptionsV2::failMode)) {
+        case FailMode::NoFail: label->text = "No fail"; break;
+        case FailMode::SuddenDeath: label->text = "Sudden death"; break;
+        default: label->text = "Normal fail"; break;
+    }
 }
 
 void MenuV2::Btn_FreePlay() { StartFreePlaySong(std::nullopt); }

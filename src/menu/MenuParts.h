@@ -55,6 +55,8 @@ struct FreePlayParts {
     platform::Ref<platform::Button> freePlayButton;
     // Practice: the same song and chart, in practice; off with Play.
     platform::Ref<platform::Button> practiceButton;
+    // The fail mode's button says which one the next run plays with.
+    platform::Ref<platform::Text> failModeText;
     // The entries the lists were built with, and the chosen ones' backgrounds.
     std::vector<platform::Ref<SongButtonV2>> songsPool;
     std::vector<platform::Ref<BundleButtonV2>> ListBundleButton;

@@ -52,6 +52,7 @@ void MenuV2::OnFirstActive() {
 
 void MenuV2::InitializeMenu() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
+    ShowFailMode();
     if (platform::AudioSource* music = mainMenu.musicSource.Get()) {
         music->volume = OptionsV2::menuVolume;
         music->Play();

@@ -39,6 +39,8 @@ public:
     void Btn_FreePlay();
     // The chosen song in practice: any start, a loop, no death, nothing kept.
     void Btn_Practice();
+    // Steps the fail mode (normal, no fail, sudden death) for the next runs.
+    void Btn_FailMode();
     void Btn_StoryMode();
     void Btn_StoryModeClose();
     void Btn_StoryPlay();
@@ -82,6 +84,7 @@ private:
     void BtnSelectDiff(int id);
     void SetFreePlayEnabled(bool enabled);
     void StartFreePlaySong(std::optional<content::PracticeRequest> practice);
+    void ShowFailMode();
     // The chosen entries: a background (white for the song, bundleSelectColor for the bundle,
     // selectColor and bundleColor for the rest) and a ring, on the entry alone.
     void HighlightBundle(BundleButtonV2* entry);

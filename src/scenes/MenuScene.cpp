@@ -296,6 +296,9 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     // Over Play, clear of the way down from the lists to it.
     part.practiceButton = &PictureButton(engine, "Practice Song", content, {1, 0}, {-170, 152}, {200, 48},
                                          art.Sprite("ui/button"), "Practice", OnMenu(menu, &menu::MenuV2::Btn_Practice));
+    platform::Button& failMode = PictureButton(engine, "Fail Mode", content, {1, 0}, {-400, 152}, {210, 48},
+                                               art.Sprite("ui/button"), "Normal fail", OnMenu(menu, &menu::MenuV2::Btn_FailMode));
+    part.failModeText = failMode.gameObject().GetComponentInChildren<Text>(true);
     PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_ClosePlay));
     return part;

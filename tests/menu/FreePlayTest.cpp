@@ -333,7 +333,9 @@ TEST_F(FreePlay, PlayHandsTheChoiceOverAndLoadsTheSongScene) {
     const std::string expected = Catalogue().bundleAsyncDatas[1].songs[1].assetName;
     // The story screen writes the same chart field; free play must start its own choice.
     Transition().curChartInt = 0;
+    Transition().practice = content::PracticeRequest{};  // left from a practice run
     ASSERT_TRUE(Press("Play Song"));
+    EXPECT_FALSE(Transition().practice) << "Play starts a run that counts";
     EXPECT_EQ(Engine().Tweens().ActiveCount(), 0u) << "every tween stops";
     EXPECT_EQ(Transition().assetName, expected);
     EXPECT_EQ(Transition().curChartInt, 2);
@@ -342,6 +344,27 @@ TEST_F(FreePlay, PlayHandsTheChoiceOverAndLoadsTheSongScene) {
     const int loads = Engine().SceneLoadCount();
     Step(1);
     EXPECT_EQ(Engine().SceneLoadCount(), loads + 1);
+    EXPECT_EQ(Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
+}
+
+TEST_F(FreePlay, TheFailModeStepsRoundAndPracticeOpensTheChoiceInPractice) {
+    OpenFreePlay();
+    ASSERT_TRUE(Press("Song 1"));
+    // The fail mode steps round its three, saying which one the next run plays with.
+    const auto label = [this] { return Find<platform::Button>("Fail Mode").gameObject().GetComponentInChildren<platform::Text>(true)->text; };
+    EXPECT_EQ(label(), "Normal fail");
+    const char* const names[] = {"No fail", "Sudden death", "Normal fail", "No fail"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Press("Fail Mode"));
+        EXPECT_EQ(label(), names[i]);
+        EXPECT_EQ(menu::OptionsV2::failMode, (i + 1) % 3);
+    }
+    ASSERT_TRUE(Press("Practice Song"));
+    ASSERT_TRUE(Transition().practice);
+    EXPECT_EQ(Transition().practice->startMs, 0);
+    EXPECT_FALSE(Transition().practice->loop);
+    EXPECT_EQ(Transition().assetName, Catalogue().bundleAsyncDatas[0].songs[1].assetName);
+    Step(2);
     EXPECT_EQ(Engine().ActiveSceneIndex(), content::BuildIndex(content::SceneId::Song));
 }
 
@@ -356,6 +379,7 @@ TEST_F(FreePlay, ABundleWithoutSongsClearsTheSelectionAndDisablesPlay) {
     EXPECT_EQ(Transition().assetName, "");
     EXPECT_FALSE(Shown("Difficulty 0"));
     EXPECT_FALSE(Press("Play Song")) << "Play is off";
+    EXPECT_FALSE(Press("Practice Song")) << "Practice too";
     Menu()->Btn_FreePlay();
     EXPECT_FALSE(Transition().CanvasLoading->ActiveSelf()) << "nothing starts";
     // Back to a bundle with songs: Play is on again.
