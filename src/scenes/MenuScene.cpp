@@ -412,6 +412,9 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     panel.object.GetComponent<platform::FocusScope>()->links = {
         {"Controls", platform::NavAction::Down, "Instrumental Volume"},
         {"Layout 0", platform::NavAction::Up, "Audio Offset Down"},
+        // Up the toggles' column, not across to Play options at the top.
+        {"Arrow Setting", platform::NavAction::Up, "Show Ads"},
+        {"Play Options", platform::NavAction::Down, "Downscroll"},
     };
     part.Options = panel.object;
     part.OptionsContainer = panel.content;
