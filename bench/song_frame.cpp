@@ -118,6 +118,58 @@ void BM_SongFrameWithDenseChart(benchmark::State& state) { RunDenseFrames(state,
 // the waiting notes cost a frame.
 void BM_SongFrameWithUnspawnedNotes(benchmark::State& state) { RunDenseFrames(state, static_cast<int>(state.range(0))); }
 
+// A bot run through a steady chart (a note every 100 ms across the lanes), every live meter on
+// (range 1) or off (0): allocations per frame, apart for the frames with a graded hit (whose
+// counter, accuracy and score texts change) and the quiet ones. The difference between the two
+// runs is what the meters cost.
+FixtureSong SteadySong() {
+    std::vector<ChartSection> sections;
+    for (int start = 1000; start < 55000; start += 1000) {
+        ChartSection player{true, {}};
+        for (int t = start; t < start + 1000; t += 100) player.notes.push_back({static_cast<double>(t), static_cast<double>((t / 100) % 4), 0});
+        sections.push_back(std::move(player));
+    }
+    FixtureSong song;
+    song.charts = {testing_support::MakeChart(150, 2, sections)};
+    song.musicSeconds = 60;
+    return song;
+}
+
+void BM_SongFrameWithLiveMeters(benchmark::State& state) {
+    const bool meters = state.range(0) != 0;
+    SongSession session({SteadySong()}, 60);
+    menu::OptionsV2::SetBotPlay(true);
+    for (const char* name : {"hitErrorBar", "judgementCounter", "earlyLate", "accuracyMeter"})
+        (void)menu::OptionsV2::SetOption(name, meters ? "true" : "false");
+    if (!session.StartFreePlay("Test_song") || !session.RunUntilMusic() || !session.RunUntilClock(3000)) {
+        state.SkipWithError("the song did not start");
+        menu::OptionsV2::SetBotPlay(false);
+        return;
+    }
+    gameplay::Song& song = *session.Song();
+    long long hitAllocations = 0, quietAllocations = 0, hitFrames = 0, quietFrames = 0;
+    for (auto _ : state) {
+        const int before = song.GetTally().grades[0];
+        testing_support::StartCountingAllocations();
+        MeasuredFrame(session);
+        const long long counted = testing_support::StopCountingAllocations();
+        if (song.GetTally().grades[0] != before) {
+            hitAllocations += counted;
+            ++hitFrames;
+        } else {
+            quietAllocations += counted;
+            ++quietFrames;
+        }
+    }
+    auto per = [](long long n, long long frames) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
+    state.counters["meters"] = meters ? 1 : 0;
+    state.counters["hit_frames"] = static_cast<double>(hitFrames);
+    state.counters["allocations_per_hit_frame"] = per(hitAllocations, hitFrames);
+    state.counters["allocations_per_quiet_frame"] = per(quietAllocations, quietFrames);
+    state.counters["scene_left"] = session.Song() == &song ? 0 : 1;
+    menu::OptionsV2::SetBotPlay(false);
+}
+
 void BM_SimulateSongRealTimeMultiple(benchmark::State& state) {
     for (auto _ : state) {
         FixtureSong song = DenseSong();
@@ -138,5 +190,7 @@ void BM_SimulateSongRealTimeMultiple(benchmark::State& state) {
 
 BENCHMARK(BM_SongFrameWithDenseChart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SongFrameWithUnspawnedNotes)->Arg(200000)->Unit(benchmark::kMicrosecond);
+// 40 s of the song at 60 fps: the run stays inside the chart.
+BENCHMARK(BM_SongFrameWithLiveMeters)->Arg(1)->Arg(0)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulateSongRealTimeMultiple)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

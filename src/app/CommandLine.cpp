@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/ChartCommand.h"
 #include "app/PlayCommand.h"
@@ -9,8 +10,10 @@
 #include "app/GalleryCommand.h"
 #include "app/ImportCommand.h"
 #include "app/MigrateCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/ScoresCommand.h"
 #include "app/VideoCommand.h"
+#include "platform/BuildVersion.h"
 
 namespace app {
 namespace {
@@ -32,7 +35,8 @@ void PrintHelp() {
         "  content check|list     check a content folder or list its catalogue (beatduel content --help)\n"
         "  gallery                every drawing, UI and sound piece on one screen (beatduel gallery --help)\n"
         "  migrate [--data DIR]   convert song bundles of the old layout (beatduel migrate --help)\n"
-        "  scores [--song ASSET] [--data DIR]  list the finished runs (beatduel scores --help)\n"
+        "  scores [--song ASSET] [--data DIR] [--json]  list the finished runs (beatduel scores --help)\n"
+        "  replay RUN_ID [--report FILE]  play a run's replay again headless (beatduel replay --help)\n"
         "  import FILE|FOLDER     import simfiles, osu!mania beatmaps and zipped packs (beatduel import --help)\n"
         "  video FILE             one story video full screen with its subtitles (beatduel video --help)\n"
         "\n"
@@ -53,11 +57,12 @@ int RunCommandLine(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "migrate") return RunMigrateCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "scores") return RunScoresCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "replay") return RunReplayCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "import") return RunImportCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "gallery") return RunGalleryCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "video") return RunVideoCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "--version") {
-        std::printf("beatduel %s\n", BEATDUEL_VERSION);
+        std::printf("beatduel %s\n", std::string(platform::BuildVersion()).c_str());
         return 0;
     }
     return RunPlayCommand(args);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ads/AdsOptions.h"
+#include "platform/BuildVersion.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/assets/AssetPacks.h"
@@ -70,7 +71,7 @@ platform::Result<void> PrepareSession(const CommonOptions& options) {
     try {
         if (options.data) platform::DataFolder::Set(*options.data);
         platform::Log::OpenFile(platform::DataFolder::Path());
-        platform::Log::Line(std::string("Beat Duel ") + BEATDUEL_VERSION);
+        platform::Log::Line("Beat Duel " + std::string(platform::BuildVersion()));
         platform::Log::Line("Data folder: " + platform::DataFolder::Path().string());
         platform::Log::Line("Content folder: " + options.content.string());
         scenes::UseContent(options.content);

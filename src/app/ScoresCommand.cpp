@@ -1,7 +1,11 @@
 #include "app/ScoresCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "app/DataCommandArgs.h"
 #include "content/ScoreHistory.h"
@@ -11,9 +15,11 @@ namespace app {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: beatduel scores [--song ASSET] [--data DIR]   list the finished runs, oldest first;\n"
-    "                                                     a week is listed under its save name;\n"
-    "                                                     DIR defaults to the per-user data folder\n";
+    "Usage: beatduel scores [--song ASSET] [--data DIR] [--json]\n"
+    "                                      list the finished runs, oldest first; a week is listed\n"
+    "                                      under its save name; DIR defaults to the per-user data\n"
+    "                                      folder; --json prints them as a JSON array of rows\n"
+    "                                      (each with its \"id\", which `beatduel replay` takes)\n";
 
 std::string Row(const content::ScoreRun& run) {
     char mean[32] = "-";
@@ -21,12 +27,66 @@ std::string Row(const content::ScoreRun& run) {
     char offset[16] = "0";
     if (run.offsetMs != 0) std::snprintf(offset, sizeof offset, "%+d", run.offsetMs);
     char line[512];
-    std::snprintf(line, sizeof line, "%-20s  %-4s  %-24s  %4d  %7lld  %5d %5d %5d %5d  %6d  %5d  %7.2f%%  %8s  %-3s  %-5s  %6s  %-7s  %.12s",
-                  run.playedAt.c_str(), std::string(content::RunKindName(run.kind)).c_str(), run.asset.c_str(),
+    std::snprintf(line, sizeof line, "%5lld  %-20s  %-4s  %-24s  %4d  %7lld  %5d %5d %5d %5d  %6d  %5d  %7.2f%%  %8s  %-3s  %-5s  %6s  %-7s  %-6s  %.12s",
+                  static_cast<long long>(run.id), run.playedAt.c_str(), std::string(content::RunKindName(run.kind)).c_str(), run.asset.c_str(),
                   run.difficulty, static_cast<long long>(run.score), run.grades[0], run.grades[1], run.grades[2],
                   run.grades[3], run.misses, run.maxCombo, run.accuracy, mean, run.bot ? "yes" : "no",
-                  run.ghostTapping ? "yes" : "no", offset, run.noFail ? "yes" : "no", run.chartHash.c_str());
+                  run.ghostTapping ? "yes" : "no", offset, run.noFail ? "yes" : "no", run.hasReplay ? "yes" : "-", run.chartHash.c_str());
     return line;
+}
+
+std::string RowsJson(const std::vector<content::ScoreRun>& runs) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> json(buffer);
+    auto text = [&json](const std::string& value) { json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); };
+    json.StartArray();
+    for (const content::ScoreRun& run : runs) {
+        json.StartObject();
+        json.Key("id");
+        json.Int64(run.id);
+        json.Key("kind");
+        text(std::string(content::RunKindName(run.kind)));
+        json.Key("asset");
+        text(run.asset);
+        json.Key("difficulty");
+        json.Int(run.difficulty);
+        json.Key("playedAt");
+        text(run.playedAt);
+        json.Key("score");
+        json.Int64(run.score);
+        json.Key("grades");
+        json.StartObject();
+        static constexpr const char* kGrades[] = {"Sick", "Good", "Bad", "Shit"};
+        for (std::size_t g = 0; g < 4; ++g) {
+            json.Key(kGrades[g]);
+            json.Int(run.grades[g]);
+        }
+        json.EndObject();
+        json.Key("misses");
+        json.Int(run.misses);
+        json.Key("maxCombo");
+        json.Int(run.maxCombo);
+        json.Key("accuracy");
+        json.Double(run.accuracy);
+        json.Key("meanErrorMs");
+        if (run.meanErrorMs) json.Double(*run.meanErrorMs);
+        else json.Null();
+        json.Key("bot");
+        json.Bool(run.bot);
+        json.Key("ghostTapping");
+        json.Bool(run.ghostTapping);
+        json.Key("offsetMs");
+        json.Int(run.offsetMs);
+        json.Key("noFail");
+        json.Bool(run.noFail);
+        json.Key("chartHash");
+        text(run.chartHash);
+        json.Key("replay");
+        json.Bool(run.hasReplay);
+        json.EndObject();
+    }
+    json.EndArray();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace
@@ -34,7 +94,9 @@ std::string Row(const content::ScoreRun& run) {
 int RunScoresCommand(const std::vector<std::string>& args) { return RunScoresCommand(args, std::cout, std::cerr); }
 
 int RunScoresCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    DataCommandArgs read = ReadDataCommandArgs(args, {"scores", kUsage, {"--song"}}, out, err);
+    std::vector<std::string> rest = args;
+    const bool asJson = std::erase(rest, "--json") > 0;
+    DataCommandArgs read = ReadDataCommandArgs(rest, {"scores", kUsage, {"--song"}}, out, err);
     if (read.exitCode) return *read.exitCode;
     std::filesystem::path data = read.data;
     const std::string song = read.values["--song"];
@@ -55,14 +117,18 @@ int RunScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
         runs = std::move(read.Value());
     }
+    if (asJson) {
+        out << RowsJson(runs) << '\n';
+        return 0;
+    }
     if (runs.empty()) {
         out << (song.empty() ? std::string("No runs recorded.") : "No runs recorded for \"" + song + "\".") << '\n';
         return 0;
     }
     char header[512];
-    std::snprintf(header, sizeof header, "%-20s  %-4s  %-24s  %4s  %7s  %5s %5s %5s %5s  %6s  %5s  %8s  %8s  %-3s  %-5s  %6s  %-7s  %s",
-                  "date (UTC)", "kind", "asset", "diff", "score", "sick", "good", "bad", "shit", "misses", "combo",
-                  "accuracy", "mean ms", "bot", "ghost", "offset", "no-fail", "chart");
+    std::snprintf(header, sizeof header, "%5s  %-20s  %-4s  %-24s  %4s  %7s  %5s %5s %5s %5s  %6s  %5s  %8s  %8s  %-3s  %-5s  %6s  %-7s  %-6s  %s",
+                  "id", "date (UTC)", "kind", "asset", "diff", "score", "sick", "good", "bad", "shit", "misses", "combo",
+                  "accuracy", "mean ms", "bot", "ghost", "offset", "no-fail", "replay", "chart");
     out << header << '\n';
     for (const auto& run : runs) out << Row(run) << '\n';
     out << runs.size() << (runs.size() == 1 ? " run" : " runs") << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ public:
     std::optional<RunSummary> finishedRun;
     // Set for a free-play song opened in practice, empty for a run that counts.
     std::optional<PracticeRequest> practice;
+    // A replay (its encoded bytes) the next free-play song plays back instead of the player's
+    // presses: "Watch replay", and the headless re-play. The song takes it as it starts; such
+    // a run stores nothing.
+    std::shared_ptr<const std::vector<std::uint8_t>> replayToPlay;
 
     static inline HeldAsset songAsyncOperation;
     static inline HeldAsset bundleAsyncOperation;

@@ -57,6 +57,11 @@ struct RunSummary {
     TimingHistogram timing;
     // The largest error of each grade, Sick, Good and Bad (beyond Bad is Shit).
     std::array<float, 3> gradeWindowsMs{};
+    // The score history's row of the run (0: not stored), and whether it has a replay to watch.
+    std::int64_t runId = 0;
+    bool hasReplay = false;
+    // A replay played back, not a run of the player's: nothing of it is stored.
+    bool replay = false;
 };
 
 }  // namespace content

@@ -28,7 +28,7 @@ constexpr const char* kCreate =
     "score INTEGER NOT NULL, sicks INTEGER NOT NULL, goods INTEGER NOT NULL, bads INTEGER NOT NULL, "
     "shits INTEGER NOT NULL, misses INTEGER NOT NULL, max_combo INTEGER NOT NULL, "
     "accuracy REAL NOT NULL, mean_error_ms REAL, bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL, "
-    "offset_ms INTEGER NOT NULL DEFAULT 0, no_fail INTEGER NOT NULL DEFAULT 0)";
+    "offset_ms INTEGER NOT NULL DEFAULT 0, no_fail INTEGER NOT NULL DEFAULT 0, replay BLOB)";
 
 // The columns of the first layout, then those added since (an older table gains them through
 // ALTER TABLE, its rows reading the default).
@@ -37,6 +37,8 @@ constexpr const char* kColumns =
     "accuracy, mean_error_ms, bot, ghost_tapping";
 constexpr const char* kAddOffset = "ALTER TABLE score_history ADD COLUMN offset_ms INTEGER NOT NULL DEFAULT 0";
 constexpr const char* kAddNoFail = "ALTER TABLE score_history ADD COLUMN no_fail INTEGER NOT NULL DEFAULT 0";
+// The run's encoded replay (gameplay/Replay.h); NULL for runs kept without one.
+constexpr const char* kAddReplay = "ALTER TABLE score_history ADD COLUMN replay BLOB";
 
 class Statement {
 public:
@@ -132,7 +134,7 @@ ScoreHistory::ScoreHistory(const std::filesystem::path& databaseFile, int busyTi
 
 ScoreHistory::~ScoreHistory() {
     if (db_) {
-        for (const ScoreRun& run : pending_) (void)Insert(run);
+        for (const HeldRun& held : pending_) (void)Insert(held);
     }
     CloseDb();
 }
@@ -195,6 +197,7 @@ Result<void> ScoreHistory::OpenForReading() {
     hasTable_ = HasTable(db_);
     hasOffset_ = hasTable_ && HasColumn(db_, "offset_ms");
     hasNoFail_ = hasTable_ && HasColumn(db_, "no_fail");
+    hasReplay_ = hasTable_ && HasColumn(db_, "replay");
     return {};
 }
 
@@ -210,12 +213,14 @@ Result<void> ScoreHistory::Upgrade() {
     };
     TRY(add(hasOffset_, "offset_ms", kAddOffset, "the offset"));
     TRY(add(hasNoFail_, "no_fail", kAddNoFail, "the no-fail mark"));
+    TRY(add(hasReplay_, "replay", kAddReplay, "replays"));
     return {};
 }
 
-Result<void> ScoreHistory::Insert(const ScoreRun& run) {
+Result<void> ScoreHistory::Insert(const HeldRun& held) {
+    const ScoreRun& run = held.run;
     Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
-                            ", offset_ms, no_fail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
+                            ", offset_ms, no_fail, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
     if (!stmt.Ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
     stmt.Text(1, RunKindName(run.kind));
     stmt.Text(2, run.asset);
@@ -236,12 +241,18 @@ Result<void> ScoreHistory::Insert(const ScoreRun& run) {
     sqlite3_bind_int(stmt.Get(), 16, run.ghostTapping ? 1 : 0);
     sqlite3_bind_int(stmt.Get(), 17, run.offsetMs);
     sqlite3_bind_int(stmt.Get(), 18, run.noFail ? 1 : 0);
+    if (held.replay.empty()) {
+        sqlite3_bind_null(stmt.Get(), 19);
+    } else {
+        sqlite3_bind_blob(stmt.Get(), 19, held.replay.data(), static_cast<int>(held.replay.size()), SQLITE_TRANSIENT);
+    }
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
+    lastRecordedId_ = sqlite3_last_insert_rowid(db_);
     return {};
 }
 
-Result<void> ScoreHistory::Record(const ScoreRun& run) {
-    pending_.push_back(run);
+Result<void> ScoreHistory::Record(const ScoreRun& run, std::vector<std::uint8_t> replay) {
+    pending_.push_back({run, std::move(replay)});
     Result<void> written = WritePending();
     if (written.Ok()) {
         lastFailure_.reset();
@@ -256,7 +267,7 @@ Result<void> ScoreHistory::WritePending() {
     TRY(Upgrade());
     // All held runs and this one in one transaction: either every one is kept or none.
     if (!Exec(db_, "BEGIN IMMEDIATE")) return Fail("cannot start storing a run");
-    for (const ScoreRun& held : pending_) {
+    for (const HeldRun& held : pending_) {
         if (auto inserted = Insert(held); !inserted.Ok()) {
             Exec(db_, "ROLLBACK");
             return inserted.Error();
@@ -272,13 +283,38 @@ Result<void> ScoreHistory::WritePending() {
 }
 
 Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
+    return Select(asset.empty() ? "" : " WHERE asset = ?1", asset, 0);
+}
+
+Result<std::optional<ScoreRun>> ScoreHistory::Run(std::int64_t id) const {
+    Result<std::vector<ScoreRun>> found = Select(" WHERE id = ?2", {}, id);
+    if (!found) return found.Error();
+    if (found.Value().empty()) return std::optional<ScoreRun>{};
+    return std::optional<ScoreRun>{std::move(found.Value().front())};
+}
+
+Result<std::optional<std::vector<std::uint8_t>>> ScoreHistory::ReplayOf(std::int64_t id) const {
+    if (!db_) return Error{"the score history is not open", file_.string()};
+    if (!hasTable_ || !hasReplay_) return std::optional<std::vector<std::uint8_t>>{};
+    Statement stmt(db_, "SELECT replay FROM score_history WHERE id = ?1 AND replay IS NOT NULL");
+    if (!stmt.Ok()) return Fail("cannot read the score history");
+    sqlite3_bind_int64(stmt.Get(), 1, id);
+    const int rc = sqlite3_step(stmt.Get());
+    if (rc == SQLITE_DONE) return std::optional<std::vector<std::uint8_t>>{};
+    if (rc != SQLITE_ROW) return Fail("cannot read the score history");
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt.Get(), 0));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt.Get(), 0));
+    return std::optional<std::vector<std::uint8_t>>{std::vector<std::uint8_t>(bytes, bytes + size)};
+}
+
+Result<std::vector<ScoreRun>> ScoreHistory::Select(const std::string& where, std::string_view asset, std::int64_t id) const {
     if (!db_) return Error{"the score history is not open", file_.string()};
     if (!hasTable_) return std::vector<ScoreRun>{};  // a read-only store that never held a run
     Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + (hasNoFail_ ? ", no_fail" : ", 0") +
-                            " FROM score_history" +
-                            (asset.empty() ? "" : " WHERE asset = ?1") + " ORDER BY id");
+                            ", id" + (hasReplay_ ? ", replay IS NOT NULL" : ", 0") + " FROM score_history" + where + " ORDER BY id");
     if (!stmt.Ok()) return Fail("cannot read the score history");
     if (!asset.empty()) stmt.Text(1, asset);
+    if (id != 0) sqlite3_bind_int64(stmt.Get(), 2, id);
     std::vector<ScoreRun> runs;
     int rc;
     while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
@@ -298,6 +334,8 @@ Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
         run.ghostTapping = sqlite3_column_int(stmt.Get(), 15) != 0;
         run.offsetMs = sqlite3_column_int(stmt.Get(), 16);
         run.noFail = sqlite3_column_int(stmt.Get(), 17) != 0;
+        run.id = sqlite3_column_int64(stmt.Get(), 18);
+        run.hasReplay = sqlite3_column_int(stmt.Get(), 19) != 0;
         runs.push_back(std::move(run));
     }
     if (rc != SQLITE_DONE) return Fail("cannot read the score history");
@@ -307,9 +345,11 @@ Result<std::vector<ScoreRun>> ScoreHistory::Runs(std::string_view asset) const {
 Result<ChartStanding> ScoreHistory::Standing(RunKind kind, std::string_view asset, int difficulty) const {
     Result<std::vector<ScoreRun>> stored = Runs(asset);
     // Held runs count too: the player did play them.
-    if (!stored) return pending_.empty() ? Result<ChartStanding>(stored.Error()) : StandingOf(pending_, kind, asset, difficulty);
+    std::vector<ScoreRun> held;
+    for (const HeldRun& pending : pending_) held.push_back(pending.run);
+    if (!stored) return held.empty() ? Result<ChartStanding>(stored.Error()) : StandingOf(held, kind, asset, difficulty);
     std::vector<ScoreRun> runs = std::move(stored.Value());
-    runs.insert(runs.end(), pending_.begin(), pending_.end());
+    runs.insert(runs.end(), held.begin(), held.end());
     return StandingOf(runs, kind, asset, difficulty);
 }
 

@@ -34,6 +34,8 @@ struct ScoreRun {
     bool ghostTapping = false;
     int offsetMs = 0;        // the audio offset played with; runs kept before it was recorded read 0
     bool noFail = false;     // played where a drained bar did not end it: kept, but never a best
+    std::int64_t id = 0;     // the row's id once stored (0 before)
+    bool hasReplay = false;  // a replay is kept with the run (ScoreHistory::ReplayOf)
 };
 
 // The player's own runs of one chart (bot runs are not the player's): how many, and the best.
@@ -64,7 +66,13 @@ public:
     ScoreHistory(const ScoreHistory&) = delete;
     ScoreHistory& operator=(const ScoreHistory&) = delete;
 
-    platform::Result<void> Record(const ScoreRun& run);
+    // `replay`: the run's encoded replay, kept with it (none when empty).
+    platform::Result<void> Record(const ScoreRun& run, std::vector<std::uint8_t> replay = {});
+    // The id of the run the last successful Record() stored.
+    std::int64_t LastRecordedId() const { return lastRecordedId_; }
+    // One stored run by id, and its replay's bytes; none when there is no such run (or replay).
+    platform::Result<std::optional<ScoreRun>> Run(std::int64_t id) const;
+    platform::Result<std::optional<std::vector<std::uint8_t>>> ReplayOf(std::int64_t id) const;
     // The stored runs, oldest first; only those of `asset` when it is given.
     platform::Result<std::vector<ScoreRun>> Runs(std::string_view asset = {}) const;
     // The standing of one chart over the stored runs and those held to be written.
@@ -81,7 +89,12 @@ private:
     platform::Result<void> OpenForReading();
     // Adds the columns later versions keep to a table an older version made.
     platform::Result<void> Upgrade();
-    platform::Result<void> Insert(const ScoreRun& run);
+    struct HeldRun {
+        ScoreRun run;
+        std::vector<std::uint8_t> replay;
+    };
+    platform::Result<void> Insert(const HeldRun& held);
+    platform::Result<std::vector<ScoreRun>> Select(const std::string& where, std::string_view asset, std::int64_t id) const;
     platform::Result<void> WritePending();
     platform::Error Fail(std::string what) const;
     void CloseDb();
@@ -91,8 +104,10 @@ private:
     sqlite3* db_ = nullptr;
     bool hasOffset_ = false;  // the table has the offset column (an upgrade may have been refused)
     bool hasNoFail_ = false;  // the same for the no-fail mark
+    bool hasReplay_ = false;  // the table has the replay column
     bool hasTable_ = true;    // false only in a read-only store without the table
-    std::vector<ScoreRun> pending_;
+    std::vector<HeldRun> pending_;
+    std::int64_t lastRecordedId_ = 0;
     std::optional<platform::Error> lastFailure_;
 };
 

@@ -1,13 +1,16 @@
 #include "gameplay/Player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "gameplay/CameraMovement.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/StaticReset.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Input.h"
 
 namespace gameplay {
@@ -36,6 +39,8 @@ bool IsLanes(const Song* song, std::size_t lane, const Input::ButtonEvent& event
     return std::find(buttons.begin(), buttons.end(), event.padButton) != buttons.end();
 }
 
+float ChartMsOf(std::int64_t chartUs) { return static_cast<float>(static_cast<double>(chartUs) / 1000.0); }
+
 }  // namespace
 
 void Player::OnCreate() {
@@ -60,6 +65,11 @@ void Player::Btn_Control_Down(int index, double timeSeconds) { Queue({index, tru
 
 void Player::Btn_Control_Up(int index, double timeSeconds) { Queue({index, false, timeSeconds}); }
 
+void Player::PlayBack(const std::vector<ReplayPress>* presses) {
+    playback_ = presses;
+    playbackNext_ = 0;
+}
+
 bool Player::CanHitNote(float chartMs) {
     if (!note || !song) return false;
     noteDiff = note->strumTime - chartMs;
@@ -72,6 +82,18 @@ std::size_t Player::GatherPresses(double frameSeconds) {
         if (press.timeSeconds == kFrameTime) press.timeSeconds = frameSeconds;
         if (count < frame_.size()) frame_[count++] = press;
     };
+    if (playback_) {
+        // The recorded presses the chart clock has reached; the lanes' own input plays no part.
+        onScreenCount_ = 0;
+        const float clockMs = song ? song->ChartClockMsAt(frameSeconds) : 0.0f;
+        while (playbackNext_ < playback_->size() && count < frame_.size()) {
+            const ReplayPress& press = (*playback_)[playbackNext_];
+            if (ChartMsOf(press.chartTimeUs + press.settleLeadUs) > clockMs) break;
+            add({press.lane, press.down, frameSeconds, press.chartTimeUs, press.settleLeadUs});
+            ++playbackNext_;
+        }
+        return count;
+    }
     for (std::size_t i = 0; i < onScreenCount_; ++i) add(onScreen_[i]);
     onScreenCount_ = 0;
     for (const Input::ButtonEvent& event : Input::ButtonEvents()) {
@@ -84,8 +106,90 @@ std::size_t Player::GatherPresses(double frameSeconds) {
     return count;
 }
 
+std::int64_t Player::JudgedChartUs(double timeSeconds) const {
+    return std::llround((song->stopwatch.MsAt(timeSeconds) - song->settings.audioOffsetMs) * 1000.0);
+}
+
+std::int64_t Player::SettleLeadUs(std::int64_t chartUs) const {
+    // A press read a frame late (it came in after the last frame took its clock) meets a chart
+    // settled past its own time; the replay settles as far before judging it.
+    std::int64_t settledUs = chartUs;
+    if (std::isfinite(settledMs_) && ChartMsOf(chartUs) < settledMs_) {
+        settledUs = std::llround(static_cast<double>(settledMs_) * 1000.0);
+        while (ChartMsOf(settledUs) < settledMs_) ++settledUs;
+        while (settledUs > chartUs && ChartMsOf(settledUs - 1) >= settledMs_) --settledUs;
+    }
+    // Presses keep their order in the replay even where the float clock cannot tell them apart.
+    return std::max(settledUs, lastSettledUs_) - chartUs;
+}
+
+void Player::Record(std::int64_t chartTimeUs, std::int64_t settleLeadUs, int lane, bool down) {
+    if (recordingOverflowed_) return;
+    if (recorded_.size() >= kMaxReplayPresses) {
+        // Far more than any song takes: no replay rather than one that stops half way.
+        recordingOverflowed_ = true;
+        recorded_.clear();
+        recorded_.shrink_to_fit();
+        return;
+    }
+    recorded_.push_back({chartTimeUs, static_cast<std::uint8_t>(lane), down, settleLeadUs});
+    lastSettledUs_ = chartTimeUs + settleLeadUs;
+}
+
+void Player::SettleTo(float chartMs) {
+    settledMs_ = std::max(settledMs_, chartMs);
+    // The notes miss themselves once a frame while the music plays; before a press, and before
+    // they look, the chart is played through to `chartMs` in the order things fell due: a held
+    // lane takes a hold piece at the piece's time (once nothing is in front of it), a note is
+    // missed once its window has closed.
+    const bool misses = song->audio.musicSources && song->audio.musicSources->IsPlaying() && !song->settings.botPlay;
+    float now = -std::numeric_limits<float>::infinity();
+    for (;;) {
+        NoteObject* piece = nullptr;
+        float pieceAt = std::numeric_limits<float>::infinity();
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            const auto& notes = playerNotes->at(lane);
+            if (!KeyPress[lane] || notes.empty()) continue;
+            NoteObject* front = notes.front();
+            if (!front->susNote || front->dummyNote || front->strumTime > chartMs) continue;
+            if (const float at = std::max(front->strumTime, now); at < pieceAt) {
+                piece = front;
+                pieceAt = at;
+            }
+        }
+        NoteObject* gone = nullptr;
+        float goneAt = std::numeric_limits<float>::infinity();
+        for (std::size_t lane = 0; misses && lane < 4; ++lane) {
+            for (NoteObject* note : playerNotes->at(lane)) {
+                if (note->dummyNote || !note->mustHit || !(note->strumTime - chartMs < -250.0f)) continue;
+                if (const float at = std::max(note->strumTime + 250.0f, now); at < goneAt) {
+                    gone = note;
+                    goneAt = at;
+                }
+            }
+        }
+        if (piece && pieceAt <= goneAt) {
+            now = pieceAt;
+            song->NoteHitAt(piece, chartMs);
+        } else if (gone) {
+            now = goneAt;
+            song->NoteMissAt(gone, chartMs);
+            if (CameraMovement* camera = CameraMovement::instance.Get()) camera->focusOnPlayerOne = gone->layer == 1;
+            song->RemoveAndRelease(*gone);
+        } else {
+            return;
+        }
+    }
+}
+
 void Player::Judge(const LanePress& press) {
     const auto lane = static_cast<std::size_t>(press.lane);
+    const bool replayed = press.chartTimeUs != kNoChartTime;
+    const std::int64_t chartUs = replayed ? press.chartTimeUs : JudgedChartUs(press.timeSeconds);
+    const std::int64_t leadUs = replayed ? press.settleLeadUs : SettleLeadUs(chartUs);
+    const float chartMs = ChartMsOf(chartUs);
+    SettleTo(replayed ? ChartMsOf(chartUs + leadUs) : chartMs);
+    Record(chartUs, leadUs, press.lane, press.down);
     KeyPress[lane] = press.down;
     if (!press.down) {
         song->AnimateNote(press.lane, "Normal");
@@ -93,7 +197,6 @@ void Player::Judge(const LanePress& press) {
     }
     const auto& notes = playerNotes->at(lane);
     note = notes.empty() ? nullptr : notes.front();
-    const float chartMs = song->ChartClockMsAt(press.timeSeconds);
     if (CanHitNote(chartMs)) {
         song->NoteHitAt(note, chartMs);
     } else {
@@ -108,19 +211,21 @@ void Player::OnFrame() {
     if (!GameReady || !song) {
         // Not playing (paused, or not started): a press is not kept for later, a release still
         // lets go of its lane.
-        for (std::size_t i = 0; i < presses; ++i)
-            if (!frame_[i].down) KeyPress[static_cast<std::size_t>(frame_[i].lane)] = false;
+        // The release is kept where the chart has been settled to, so a replay lets go there too.
+        for (std::size_t i = 0; i < presses; ++i) {
+            const LanePress& press = frame_[i];
+            if (press.down) continue;
+            KeyPress[static_cast<std::size_t>(press.lane)] = false;
+            if (!song || playback_) continue;
+            const std::int64_t chartUs = JudgedChartUs(press.timeSeconds);
+            Record(chartUs, SettleLeadUs(chartUs), press.lane, false);
+        }
         return;
     }
     playerNotes = &song->player1NotesObjects;
     for (std::size_t i = 0; i < presses; ++i) Judge(frame_[i]);
-    // Holds: a held lane takes its next hold piece once the chart reaches it.
-    const float clockMs = song->ChartClockMs();
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto& lane = playerNotes->at(i);
-        note = lane.empty() ? nullptr : lane.front();
-        if (KeyPress[i] && note && note->susNote && !note->dummyNote && note->strumTime <= clockMs) song->NoteHit(note);
-    }
+    // Held lanes take the hold pieces the chart has reached, and what has gone by is missed.
+    SettleTo(song->ChartClockMs());
 }
 
 }  // namespace gameplay

@@ -14,6 +14,7 @@
 #include "gameplay/JudgementColumn.h"
 #include "gameplay/NoteTravel.h"
 #include "gameplay/PlayerStat.h"
+#include "gameplay/Replay.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/SongParts.h"
 #include "menu/RunSettings.h"
@@ -136,6 +137,12 @@ public:
     int playedChart = -1;
     std::string loadingStep;
 
+    // --- replays ---
+    // The replay this run plays back (taken from the loading transition as the scene starts),
+    // or null for the player's own run, whose presses are recorded into its replay.
+    std::shared_ptr<const Replay> playback;
+    // The run so far as a replay: build, chart, settings, presses and result.
+    Replay RecordedReplay() const;
     // --- practice ---
     // The practice run's choices, taken from the loading transition as a free-play song starts;
     // empty for a run that counts (and always in a week). A practice run cannot die and stores
@@ -226,6 +233,10 @@ public:
     const content::TimingHistogram& Timing() const { return runTotals_.timing; }
     // The run so far as the results panel shows it.
     content::RunSummary Summary(bool isStory) const;
+    // Notes judged so far (graded hits and missed heads), and the accuracy over them in percent
+    // (0 before any): the results' figures, cheap enough for every frame.
+    int JudgedNotes() const { return runTotals_.timing.count + runTotals_.missedHeads; }
+    double AccuracyPercent() const;
     // Called for every resolved note (hit, graded hit or miss) with the timing error in ms.
     enum class Resolution { Hit, Graded, Miss };
     std::function<void(const NoteObject&, Resolution, Rating, float errorMs)> onNoteResolved;
@@ -280,6 +291,10 @@ private:
     void LayOutForScreen();
     void UpdateNoteTravel();
     void StoreScore(bool isStory);
+    // Takes the transition's replay to play back, with its settings; a replay this build cannot
+    // play leaves playbackError_ for the loading screen.
+    void TakeReplayToPlay();
+    std::string playbackError_;
     // Practice: the loop going round once the clock reaches its end.
     void FollowPracticeLoop();
     // Score, combo, grades, misses, timing and health back to a run's start (the chart stays).

@@ -33,6 +33,13 @@ void Song::PlayButtonSound() {
 void Song::StoreScore(bool isStory) {
     content::LoadingTransition* transition = Transition();
     if (!transition || isDead) return;  // a run that ends in death keeps the stored score
+    if (playback) {
+        // A replay watched or checked is not a run of the player's: the results show it, nothing is kept.
+        content::RunSummary summary = Summary(isStory);
+        summary.replay = true;
+        transition->finishedRun = summary;
+        return;
+    }
     if (IsPractice()) {
         // The results show it; the score key and the history never see it.
         transition->finishedRun = Summary(isStory);
@@ -91,6 +98,8 @@ void Song::RestartSong() {
     }
     content::LoadingTransition* transition = Transition();
     if (isStoryMode && transition) transition->ResetStory();
+    // A replay being watched starts again as a replay.
+    if (playback && transition) transition->replayToPlay = std::make_shared<const std::vector<std::uint8_t>>(EncodeReplay(*playback));
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
     content::LoadingTransition::LoadScene(gameObject().engine(), content::SceneId::Song, content::HeldSong::Keep);
 }
@@ -152,6 +161,8 @@ void Song::Btn_DeathRestart() {
     ForgetNoteFrame();
     content::LoadingTransition* transition = Transition();
     if (isStoryMode && transition) transition->ResetStory();
+    // A replay being watched starts again as a replay.
+    if (playback && transition) transition->replayToPlay = std::make_shared<const std::vector<std::uint8_t>>(EncodeReplay(*playback));
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
     platform::Engine& engine = gameObject().engine();
     // The transition is looked up when the delay ends: it may be gone by then.

@@ -184,6 +184,8 @@ void Song::GenNote(const NoteBehaviour& spawner) {
     platform::GameObject& headObject = pool->Take();
     place(headObject);
     NoteObject* head = headObject.GetComponent<NoteObject>();
+    if (const platform::SpritePtr& picture = lanes.noteHeadSprite.at(static_cast<std::size_t>(lane)); picture && head->_sprite)
+        head->_sprite->sprite = picture;
     head->_scrollSpeed = -static_cast<float>(speed) / 100.0f;
     head->strumTime = note.at(0).ToFloat();
     head->type = lane;

@@ -10,6 +10,15 @@
 
 namespace gameplay {
 
+double Song::AccuracyPercent() const {
+    const int judged = JudgedNotes();
+    if (judged <= 0) return 0;
+    // Sick, Good, Bad and Shit count 100, 75, 50 and 25 percent; a missed note nothing.
+    const auto& g = tally_.grades;
+    const double points = 1.0 * g[0] + 0.75 * g[1] + 0.5 * g[2] + 0.25 * g[3];
+    return 100.0 * points / judged;
+}
+
 content::RunSummary Song::Summary(bool isStory) const {
     content::RunSummary summary;
     summary.week = isStory;
@@ -25,13 +34,8 @@ content::RunSummary Song::Summary(bool isStory) const {
     summary.missedPieces = runTotals_.missedPieces;
     summary.strayPresses = runTotals_.strayPresses;
     summary.maxCombo = playerOneStats.highestCombo;
-    summary.judgedNotes = runTotals_.timing.count + runTotals_.missedHeads;
-    // Sick, Good, Bad and Shit count 100, 75, 50 and 25 percent; a missed note nothing.
-    if (summary.judgedNotes > 0) {
-        const auto& g = summary.grades;
-        const double points = 1.0 * g[0] + 0.75 * g[1] + 0.5 * g[2] + 0.25 * g[3];
-        summary.accuracy = 100.0 * points / summary.judgedNotes;
-    }
+    summary.judgedNotes = JudgedNotes();
+    summary.accuracy = AccuracyPercent();
     summary.bot = settings.botPlay;
     summary.noFail = settings.FailModeOf() == menu::FailMode::NoFail;
     summary.practice = IsPractice();
@@ -67,8 +71,25 @@ void Song::RecordRun(bool isStory) {
     run.ghostTapping = settings.ghostTapping;
     run.offsetMs = settings.audioOffsetMs;
     run.noFail = summary.noFail;
+    // A free-play song keeps its replay; a week's songs are not kept one by one.
+    std::vector<std::uint8_t> replay;
+    const Player* player = Player::instance.Get();
+    if (!isStory && player) {
+        if (player->RecordingOverflowed()) {
+            platform::Log::Warning("The run of " + run.asset + " had more presses than a replay keeps; it is kept without one");
+        } else {
+            replay = EncodeReplay(RecordedReplay());
+            if (replay.empty()) platform::Log::Warning("The replay of " + run.asset + " is too large to keep; the run is kept without it");
+        }
+    }
+    content::ScoreHistory& history = content::ScoreHistory::Shared();
+    const bool hasReplay = !replay.empty();
     // A run that cannot be written is held and written with the next one; play goes on.
-    if (auto recorded = content::ScoreHistory::Shared().Record(run); !recorded.Ok()) {
+    auto recorded = history.Record(run, std::move(replay));
+    if (recorded.Ok()) {
+        transition->finishedRun->runId = history.LastRecordedId();
+        transition->finishedRun->hasReplay = hasReplay;
+    } else {
         platform::Log::Warning("The run of " + run.asset + " is kept in memory until the score history can be written: " +
                                recorded.Error().Text());
         platform::Notices::Post("history-held", "Your score history could not be saved yet. The game keeps the run and tries again.");

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "gameplay/CameraMovement.h"
+#include "gameplay/LiveMeters.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/PlayHeight.h"
 #include "gameplay/Player.h"
@@ -94,6 +95,7 @@ void Song::NoteHitAt(NoteObject* note, float chartMs) {
         ++tally_.grades[static_cast<std::size_t>(grade)];
         runTotals_.timing.Add(-static_cast<double>(errorMs), static_cast<int>(grade));
         GetRatingObject(grade);
+        if (LiveMeters* meters = hud.meters.Get()) meters->OnGraded(static_cast<int>(grade), -errorMs);
 
         platform::TweenManager& tweens = gameObject().engine().Tweens();
         if (hud.playerOneComboText) {

@@ -76,6 +76,10 @@ platform::Routine Song::LoadSongAsyncData() {
     // Every way this can fail ends on the loading screen with the reason and a way back.
     auto fail = [&transition](const std::string& message) { transition->ShowLoadError(message); };
 
+    if (!playbackError_.empty()) {
+        fail(playbackError_);
+        co_return;
+    }
     const std::string assetName = transition->assetName;
     const std::string packName = transition->packageName;
 
@@ -178,6 +182,12 @@ platform::Routine Song::LoadSongAsyncData() {
     }
     jsonData = record->Charts[index].text;
     runTotals_.chartHashes.push_back(platform::Sha256Hex(jsonData));
+    if (playback && playback->chartHash != runTotals_.chartHashes.back()) {
+        fail("This replay cannot be played: it was played on another chart (SHA-256 " + playback->chartHash.substr(0, 12) +
+             "...), not the chart of " + assetName + " at difficulty " + std::to_string(chart) + " as it is now (" +
+             runTotals_.chartHashes.back().substr(0, 12) + "...).");
+        co_return;
+    }
     audio.musicClip = record->Inst;
     audio.vocalClip = record->Voices;
     loadingStep = "setting the song up";

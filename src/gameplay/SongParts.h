@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "content/CatalogueRefs.h"
@@ -17,6 +18,7 @@ class ObjectPool;
 class RectTransform;
 class SpriteRenderer;
 class StateAnimator;
+struct StateMachine;
 class Text;
 class Transform;
 class WorldText;
@@ -27,6 +29,7 @@ class SpriteAnimator;
 
 namespace gameplay {
 
+class LiveMeters;
 class RatingObject;
 class SetReady;
 
@@ -75,6 +78,15 @@ struct SongLanes {
     std::array<platform::Ref<platform::SpriteRenderer>, 4> player2NoteSprites{};
     std::array<platform::Ref<platform::StateAnimator>, 4> player1NotesAnimators{};
     std::array<platform::Ref<platform::StateAnimator>, 4> player1NotesEffectAnimators{};
+    // The same lanes in neutral grey, for a note palette to tint (LanePalette.h): the receptors'
+    // and hit effects' states, the heads, the hold pieces and the lane buttons.
+    struct TintArt {
+        std::array<std::shared_ptr<const platform::StateMachine>, 4> receptorStates{};
+        std::array<std::shared_ptr<const platform::StateMachine>, 4> hitEffectStates{};
+        std::array<platform::SpritePtr, 4> note{}, holdBody{}, holdEnd{}, button{};
+    } tintArt;
+    // What each lane's heads show when they spawn; empty keeps the pool's own picture.
+    std::array<platform::SpritePtr, 4> noteHeadSprite{};
 };
 
 // The singers, their health icons and the stage behind them.
@@ -122,6 +134,8 @@ struct SongHud {
     // "Bot Play" over the song's name, shown only while the bot plays the song.
     platform::Ref<platform::Text> botPlayText;
     platform::Ref<SetReady> setReady;
+    // The hit-error bar, judgement counter, early/late and accuracy (LiveMeters.h).
+    platform::Ref<LiveMeters> meters;
 };
 
 // The on-screen controls: four buttons, or four full-height lane hitboxes.

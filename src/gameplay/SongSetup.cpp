@@ -5,6 +5,7 @@
 #include "chart/ChartLimits.h"
 #include "chart/VyxSong.h"
 #include "content/CatalogueRecords.h"
+#include "gameplay/LanePalette.h"
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/PlayHeight.h"
 #include "gameplay/RatingObject.h"
@@ -134,7 +135,9 @@ void Song::OnFirstActive() {
     platform::Engine& engine = gameObject().engine();
     // The one read of the settings in a run: everything below and after plays with this copy.
     settings = menu::RunSettingsFromSettings();
+    TakeReplayToPlay();
     LayOutForScreen();
+    ApplyLanePalette(*this);
 
     safeZoneOffset = 166.66667f;
     if (hud.botPlayText) hud.botPlayText->gameObject().SetActive(settings.botPlay);

@@ -174,6 +174,19 @@ void MenuV2::Btn_ControlsClose() {
     HidePanel(options.Controls, options.ControlsContainer, [this] { ShowPanel(options.Options, options.OptionsContainer); }, false);
 }
 
+void MenuV2::Btn_NoteColors() {
+    if (PanelsMoving()) return;
+    Play(AudioList::Click);
+    HidePanel(options.Options, options.OptionsContainer, [this] { ShowPanel(options.NoteColors, options.NoteColorsContainer); }, false);
+}
+
+void MenuV2::Btn_NoteColorsClose() {
+    if (PanelsMoving()) return;
+    Play(AudioList::CancelMenu);
+    SaveSettings();
+    HidePanel(options.NoteColors, options.NoteColorsContainer, [this] { ShowPanel(options.Options, options.OptionsContainer); }, false);
+}
+
 void MenuV2::Btn_PlayOptions() {
     if (PanelsMoving()) return;
     Play(AudioList::Click);

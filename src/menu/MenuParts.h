@@ -101,6 +101,8 @@ struct OptionsParts {
     platform::Ref<platform::RectTransform> CalibrationContainer;
     platform::Ref<platform::GameObject> Controls;
     platform::Ref<platform::RectTransform> ControlsContainer;
+    platform::Ref<platform::GameObject> NoteColors;
+    platform::Ref<platform::RectTransform> NoteColorsContainer;
     platform::Ref<platform::GameObject> PlayOptions;
     platform::Ref<platform::RectTransform> PlayOptionsContainer;
 };

@@ -55,6 +55,9 @@ public:
     // The keys and on-screen controls, from the options and back to them.
     void Btn_Controls();
     void Btn_ControlsClose();
+    // The note colours and meters panel (NoteCustomization).
+    void Btn_NoteColors();
+    void Btn_NoteColorsClose();
     // The play options page (scroll speed, lane cover, reduced flashing), from the options panel.
     void Btn_PlayOptions();
     void Btn_PlayOptionsClose();

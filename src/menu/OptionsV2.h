@@ -56,6 +56,12 @@ struct OptionsData {
     std::string scrollSpeed;
     int failMode;
     float musicRate;
+    int notePalette;
+    std::string noteColors;
+    bool hitErrorBar;
+    bool judgementCounter;
+    bool earlyLate;
+    bool accuracyMeter;
     int laneCover;
     int laneCoverSide;
     KeyBinding keysCoverUp;
@@ -139,6 +145,13 @@ public:
     static inline int failMode;
     // How fast the song plays (0.5 to 2, pitch kept); the chart runs at the same rate.
     static inline float musicRate;
+    // The lanes' colours and the live meters (NotePalette.h, LiveMeters.h).
+    static inline int notePalette;
+    static inline std::string noteColors;
+    static inline bool hitErrorBar;
+    static inline bool judgementCounter;
+    static inline bool earlyLate;
+    static inline bool accuracyMeter;
     // The lane cover: percent of the lanes' height, a LaneCoverSide, and the keys that move its
     // edge up and down the screen during play.
     static inline int laneCoverPercent;

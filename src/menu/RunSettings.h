@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "menu/SettingsTable.h"
 #include "platform/Math.h"
+#include "platform/Result.h"
 
 namespace menu {
 
@@ -76,6 +78,13 @@ struct RunSettings {
     // How fast the music plays, pitch kept; the chart clock runs at it, so grades stay in chart
     // time.
     float musicRate{};
+    int notePalette{};          // a NotePalette (menu/NotePalette.h)
+    std::string noteColors{};   // the custom palette's four colours, "#RRGGBB,..."
+    // The live meters over the play, each shown or not.
+    bool hitErrorBar{};
+    bool judgementCounter{};
+    bool earlyLate{};
+    bool accuracyMeter{};
     int laneCoverPercent{};  // of the lanes' height
     int laneCoverSide{};     // a LaneCoverSide
     KeyBinding keysCoverUp{};
@@ -99,6 +108,10 @@ RunSettings RunSettingsFromSettings();
 // "instVol=0.75 voicesVol=0.75 ... judgementPlace=0": every member under its setting's stored
 // name, as --option takes it, so a run's settings can be logged and given back.
 std::string RunSettingsText(const RunSettings& settings);
+// The settings RunSettingsText wrote, read back through the settings table's parsers; a run
+// setting the text does not name (one added since it was written) takes its default. A name
+// that is no run setting, or a value its parser refuses, is an error saying which.
+platform::Result<RunSettings> RunSettingsFromText(std::string_view text);
 std::ostream& operator<<(std::ostream& out, const RunSettings& settings);
 
 }  // namespace menu

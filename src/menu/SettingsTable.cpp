@@ -11,6 +11,7 @@
 #include "menu/MusicRate.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
+#include "menu/NotePalette.h"
 #include "menu/ScrollSpeed.h"
 #include "platform/render/InputEvent.h"
 
@@ -75,6 +76,17 @@ std::span<const SettingDescriptor> Settings() {
         // Pitch kept; 1 plays the music untouched.
         {"musicRate", "Music rate", S::Stepper, 1.0f, kMinMusicRate, kMaxMusicRate, &O::musicRate, &OptionsV2::musicRate,
          &R::musicRate, {}, nullptr, kMusicRateStep},
+        // The arrows' colours: their painted look, two colourblind-safe presets, or the player's.
+        {"notePalette", "Note colours", S::Choice, static_cast<int>(NotePalette::Default), 0, kNotePaletteCount - 1,
+         &O::notePalette, &OptionsV2::notePalette, &R::notePalette, NotePaletteNames()},
+        {"noteColors", "Custom lane colours", S::Text, LaneColorsText(PresetColors(NotePalette::Custom)), 0, 0,
+         &O::noteColors, &OptionsV2::noteColors, &R::noteColors, LaneColorsSteps(), NormaliseLaneColors},
+        {"hitErrorBar", "Hit error bar", S::Toggle, true, 0, 1, &O::hitErrorBar, &OptionsV2::hitErrorBar, &R::hitErrorBar},
+        {"judgementCounter", "Judgement counter", S::Toggle, true, 0, 1, &O::judgementCounter, &OptionsV2::judgementCounter,
+         &R::judgementCounter},
+        {"earlyLate", "Early / late", S::Toggle, true, 0, 1, &O::earlyLate, &OptionsV2::earlyLate, &R::earlyLate},
+        {"accuracyMeter", "Live accuracy", S::Toggle, true, 0, 1, &O::accuracyMeter, &OptionsV2::accuracyMeter,
+         &R::accuracyMeter},
         // A cover over part of the lanes, in percent of their height.
         {"laneCover", "Lane cover", S::Stepper, 0, 0, 100, &O::laneCover, &OptionsV2::laneCoverPercent, &R::laneCoverPercent},
         // receptors: over the top of the lanes (the bottom with downscroll); entry: over the part

@@ -31,6 +31,7 @@
 #include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ControlsScreen.h"
+#include "scenes/NoteColorsScreen.h"
 #include "content/LoadingTransition.h"
 #include "scenes/ExtrasScene.h"
 #include "scenes/ResultsScreen.h"
@@ -517,6 +518,8 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
     PictureButton(engine, "Controls", content, {0.5f, 1}, {-430, -90}, {190, 60}, art.Sprite("ui/button"), "Controls",
                   OnMenu(menu, &menu::MenuV2::Btn_Controls));
+    PictureButton(engine, "Notes And Meters", content, {0.5f, 1}, {-230, -90}, {190, 60}, art.Sprite("ui/button"), "Notes",
+                  OnMenu(menu, &menu::MenuV2::Btn_NoteColors));
     PictureButton(engine, "Play Options", content, {0.5f, 1}, {255, -90}, {210, 60}, art.Sprite("ui/button"),
                   "Play options", OnMenu(menu, &menu::MenuV2::Btn_PlayOptions));
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
@@ -688,7 +691,7 @@ void BuildMenuScene(platform::Engine& engine) {
     BuildPersistentObjects(engine);
     AuthoredAssets& art = AuthoredAssets::Get();
     // Decoded while the menu's catalogue loads below.
-    art.Load(engine, ArtLifetime::Scene, {"menu/", "ui/button", "ui/slider/", "ui/toggle/", "ui/lane/", "music/menu"});
+    art.Load(engine, ArtLifetime::Scene, {"menu/", "ui/button", "ui/slider/", "ui/toggle/", "ui/lane/", "tint/ui/lane/", "music/menu"});
     auto& options = engine.CreateObject("Settings").AddComponent<menu::OptionsV2>();
     engine.CreateObject("Menu Catalogue").AddComponent<content::MenuAsyncData>();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowBanner();
@@ -718,6 +721,7 @@ void BuildMenuScene(platform::Engine& engine) {
     menu.options = BuildOptionsPart(engine, covering, menu, options);
     menu.results = BuildResultsScreen(engine, covering);
     BuildControlsScreen(engine, covering, menu.options);
+    BuildNoteColorsScreen(engine, covering, menu, menu.options);
     // What the game recovered from (a settings store that refused a write...) shows here,
     // along the top, over every panel; a notice of two or three lines grows down from the top
     // edge instead of past it.

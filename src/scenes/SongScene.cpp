@@ -24,6 +24,7 @@
 #include "scenes/AuthoredAssets.h"
 #include "scenes/PracticeScreen.h"
 #include "scenes/SceneBuilding.h"
+#include "scenes/SongMeters.h"
 
 namespace scenes {
 namespace {
@@ -86,8 +87,7 @@ struct StateClip {
 
 // A one-layer state machine of frame clips on the object's sprite renderer (or, for UI, its
 // image when `drawIntoImage` is set).
-platform::StateAnimator& AddStates(platform::GameObject& object, std::initializer_list<StateClip> states,
-                                   std::string defaultState, bool drawIntoImage = false) {
+std::shared_ptr<platform::StateMachine> MakeStates(std::initializer_list<StateClip> states, std::string defaultState) {
     auto machine = std::make_shared<platform::StateMachine>();
     platform::AnimatorLayer layer;
     layer.name = "Base Layer";
@@ -101,8 +101,13 @@ platform::StateAnimator& AddStates(platform::GameObject& object, std::initialize
         layer.states.push_back({state.name, clip, state.next});
     }
     machine->layers.push_back(std::move(layer));
+    return machine;
+}
+
+platform::StateAnimator& AddStates(platform::GameObject& object, std::initializer_list<StateClip> states,
+                                   std::string defaultState, bool drawIntoImage = false) {
     auto& animator = object.AddComponent<platform::StateAnimator>();
-    animator.stateMachine = machine;
+    animator.stateMachine = MakeStates(states, std::move(defaultState));
     if (drawIntoImage) animator.DrawInto<platform::Image>();
     return animator;
 }
@@ -196,6 +201,11 @@ void BuildSide(platform::Engine& engine, AuthoredAssets& art, const char* name, 
              {"Pressed", art.Frames(Key("receptor/", kLanes[lane], "/pressed")), 24, false, ""},
              {"Activated", art.Frames(Key("receptor/", kLanes[lane], "/activated")), 24, false, ""}},
             "Normal");
+        lanes.tintArt.receptorStates[lane] =
+            MakeStates({{"Normal", art.Frames(Key("tint/receptor/", kLanes[lane], "/normal")), 24, true, ""},
+                        {"Pressed", art.Frames(Key("tint/receptor/", kLanes[lane], "/pressed")), 24, false, ""},
+                        {"Activated", art.Frames(Key("tint/receptor/", kLanes[lane], "/activated")), 24, false, ""}},
+                       "Normal");
         platform::GameObject& column = engine.CreateObject(Key(name, " column ", kLanes[lane]), &group.transform);
         column.transform.SetPosition({x + kLaneX[lane], 4.45f, 15});
         if (isPlayer) {
@@ -208,6 +218,10 @@ void BuildSide(platform::Engine& engine, AuthoredAssets& art, const char* name, 
                 &AddStates(effect.gameObject(),
                            {{"Hidden", nullptr, 24, true, ""},
                             {laneNumber, art.Frames(Key("hitEffect/", kLanes[lane])), 30, false, "Hidden"}},
+                           "Hidden");
+            lanes.tintArt.hitEffectStates[lane] =
+                MakeStates({{"Hidden", nullptr, 24, true, ""},
+                            {laneNumber, art.Frames(Key("tint/hitEffect/", kLanes[lane])), 30, false, "Hidden"}},
                            "Hidden");
         } else {
             lanes.player2NoteSprites[lane] = &receptor;
@@ -255,6 +269,9 @@ void BuildNotePools(platform::Engine& engine, AuthoredAssets& art, gameplay::Son
         holder.templates[lane] = &head;
         lanes.holdNoteSprite[lane] = WithWorldHeight(art.Sprite(Key("holdBody/", kLanes[lane])), kHoldBodyWorldHeight);
         lanes.holdNoteEnd[lane] = art.Sprite(Key("holdEnd/", kLanes[lane]));
+        lanes.tintArt.note[lane] = art.Sprite(Key("tint/note/", kLanes[lane]));
+        lanes.tintArt.holdBody[lane] = WithWorldHeight(art.Sprite(Key("tint/holdBody/", kLanes[lane])), kHoldBodyWorldHeight);
+        lanes.tintArt.holdEnd[lane] = art.Sprite(Key("tint/holdEnd/", kLanes[lane]));
     }
     platform::GameObject& piece = engine.CreateObject("Hold piece", &poolHolder.transform);
     piece.layer = kNotesLayer;
@@ -479,7 +496,7 @@ void BuildSongScene(platform::Engine& engine) {
     // the song's record.
     art.Load(engine, ArtLifetime::Scene,
              {"char/bf/", "char/gf/idle", "receptor/", "hitEffect/", "note/", "holdBody/", "holdEnd/", "popup/",
-              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/white", "ui/deathScreen",
+              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/white", "ui/deathScreen", "tint/",
               "sfx/countIn", "sfx/miss1", "sfx/miss2", "sfx/miss3", "sfx/death", "sfx/deathLoop", "sfx/deathConfirm"});
 
     const gameplay::SongCameras cameras = BuildCameras(engine);
@@ -511,7 +528,10 @@ void BuildSongScene(platform::Engine& engine) {
     platform::Transform& canvas = canvasObject.transform;
     platform::RectTransform& panel = BuildPlayPanel(engine, art, canvas, controller);
     controller.controls = BuildControls(engine, art, panel, player);
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        controller.lanes.tintArt.button[lane] = art.Sprite(Key("tint/ui/lane/", kLanes[lane]));
     controller.hud.setReady = BuildCountIn(engine, art, panel);
+    BuildSongMeters(engine, panel, controller);
     controller.hud.PauseScreen = BuildPauseScreen(engine, canvas, controller);
     controller.death = BuildDeathScreen(engine, art, canvas, controller);
     BuildPracticePanel(engine, canvas, controller.hud.PauseScreen->transform, controller);

@@ -165,4 +165,42 @@ TEST(SongClockOnDevice, APauseHoldsTheClockAndItRunsOnWithoutAJumpThenDeathZeroe
     EXPECT_EQ(song.ChartClockMs(), 0.0f) << "death sets the clock to zero for good";
 }
 
+TEST(SongClockOnDevice, ASeekMovesTheClockWithTheMusicHeardAndNoEarlierReportPullsItBack) {
+    SimulatedAudioDevice device(1.0);
+    SongSession session({OneSong({{true, {{9000, 0, 0}}}}, 20.0)}, 60);
+    session.Media().Audio().OpenOn(device);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    Song& song = *session.Song();
+    song.audio.musicClip = AudibleMusic(20.0);
+    ASSERT_TRUE(session.RunUntilMusic());
+    ASSERT_TRUE(session.RunUntilClock(5000));
+    ASSERT_EQ(song.stopwatch.GetSource(), gameplay::SongClock::Source::AudioDevice);
+
+    // Back to 1 s: from there the clock runs on with what the speaker plays of the music. The
+    // sound mixed before the seek (this frame's and the device's buffer) is heard first, so
+    // the clock stands behind the sound heard since the seek by that much, and by no more.
+    const double seekedAt = session.Engine().GetClock().NowSeconds();
+    const double heardAtSeek = device.HeardMs(seekedAt);
+    song.SeekTo(1000, 1000);
+    EXPECT_DOUBLE_EQ(song.ChartClockMs(), 1000.0) << "at once";
+    double last = 1000, worstStep = 0, lowest = 1e9, highest = -1e9, highestClock = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        session.Game().StepFrames(1);
+        const double now = session.Engine().GetClock().NowSeconds();
+        const double clock = song.ChartClockMs();
+        highestClock = std::max(highestClock, clock);
+        worstStep = std::max(worstStep, std::abs(clock - last - 1000 * kFrameSeconds));
+        last = clock;
+        if (frame < 60) continue;
+        const double behind = 1000 + device.HeardMs(now) - heardAtSeek - clock;
+        lowest = std::min(lowest, behind);
+        highest = std::max(highest, behind);
+    }
+    EXPECT_GE(lowest, 0.0);
+    EXPECT_LE(highest, 1000 * kFrameSeconds + 12) << "behind the sound by what was queued";
+    EXPECT_LE(highest - lowest, 2.0) << "and steadily: on the music";
+    EXPECT_LE(worstStep, 1000 * kFrameSeconds + 12) << "no jump after the seek";
+    EXPECT_LT(highestClock, 1000 + 2000 + 50) << "never back where it was";
+}
+
 }  // namespace

@@ -113,6 +113,7 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
     Write(root / "content.json", "{\"format\": \"beatduel-content\", \"version\": 1}");
     fs::create_directories(root / "art");
     platform::render::WritePngFile(platform::render::DecodedImage(8, 8, {255, 255, 255, 255}), root / "art" / "white.png");
+    platform::render::WritePngFile(platform::render::DecodedImage(8, 8, {200, 200, 200, 255}), root / "art" / "grey.png");
     // The popups alone are magenta, so a picture of the screen shows whether one is drawn.
     platform::render::WritePngFile(platform::render::DecodedImage(8, 8, {255, 0, 255, 255}), root / "art" / "magenta.png");
     Write(root / "art" / "magenta.png.json", "{\"pixelsPerUnit\": 8}");
@@ -127,6 +128,12 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
         sprites += std::string(first ? "" : ",") + Quote(key) + ":\"art/white.png\"";
         first = false;
     }
+    // The neutral lane art a note palette tints (grey, so a picture tells it from the painted).
+    for (const char* key : {"tint/note/left", "tint/note/down", "tint/note/up", "tint/note/right", "tint/holdBody/left",
+                            "tint/holdBody/down", "tint/holdBody/up", "tint/holdBody/right", "tint/holdEnd/left",
+                            "tint/holdEnd/down", "tint/holdEnd/up", "tint/holdEnd/right", "tint/ui/lane/left",
+                            "tint/ui/lane/down", "tint/ui/lane/up", "tint/ui/lane/right"})
+        sprites += std::string(",") + Quote(key) + ":\"art/grey.png\"";
     for (const char* key : {"popup/sick", "popup/good", "popup/bad", "popup/shit"}) sprites += std::string(",") + Quote(key) + ":\"art/magenta.png\"";
     first = true;
     for (const char* key : {"char/bf/idle", "char/bf/left", "char/bf/down", "char/bf/up", "char/bf/right",
@@ -135,7 +142,12 @@ FixtureContent::FixtureContent(std::vector<FixtureSong> songs, double countInSec
                             "receptor/right/normal", "receptor/left/pressed", "receptor/down/pressed",
                             "receptor/up/pressed", "receptor/right/pressed", "receptor/left/activated",
                             "receptor/down/activated", "receptor/up/activated", "receptor/right/activated",
-                            "hitEffect/left", "hitEffect/down", "hitEffect/up", "hitEffect/right"}) {
+                            "hitEffect/left", "hitEffect/down", "hitEffect/up", "hitEffect/right",
+                            "tint/receptor/left/normal", "tint/receptor/down/normal", "tint/receptor/up/normal",
+                            "tint/receptor/right/normal", "tint/receptor/left/pressed", "tint/receptor/down/pressed",
+                            "tint/receptor/up/pressed", "tint/receptor/right/pressed", "tint/receptor/left/activated",
+                            "tint/receptor/down/activated", "tint/receptor/up/activated", "tint/receptor/right/activated",
+                            "tint/hitEffect/left", "tint/hitEffect/down", "tint/hitEffect/up", "tint/hitEffect/right"}) {
         frames += std::string(first ? "" : ",") + Quote(key) + ":" + FrameList(2);
         first = false;
     }

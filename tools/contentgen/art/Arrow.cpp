@@ -25,7 +25,11 @@ void ArrowPath(cairo_t* cr, double angle) {
 }  // namespace
 
 void DrawArrow(cairo_t* cr, Lane lane, double cx, double cy, double sizePx, ArrowLook look) {
-    const Color lc = LaneColor(lane);
+    DrawArrow(cr, lane, cx, cy, sizePx, look, LaneColor(lane));
+}
+
+void DrawArrow(cairo_t* cr, Lane lane, double cx, double cy, double sizePx, ArrowLook look, const Color& laneColor) {
+    const Color lc = laneColor;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     const double angle = LaneAngle(lane);
@@ -57,6 +61,11 @@ void DrawArrow(cairo_t* cr, Lane lane, double cx, double cy, double sizePx, Arro
             fillBottom = Lighter(lc, 0.25);
             inner = kWhite;
             break;
+        case ArrowLook::LightReceptor:
+            fillTop = Hex(0xd4d6e0);
+            fillBottom = Hex(0xa4a7b8);
+            inner = kWhite;
+            break;
         case ArrowLook::Button:
             fillTop = kWhite;
             fillBottom = Hex(0xe6e6f0);
@@ -83,7 +92,8 @@ void DrawArrow(cairo_t* cr, Lane lane, double cx, double cy, double sizePx, Arro
     cairo_stroke_preserve(cr);
     cairo_fill(cr);
 
-    if (look != ArrowLook::Button && look != ArrowLook::Receptor) {
+    const bool receptor = look == ArrowLook::Receptor || look == ArrowLook::LightReceptor;
+    if (look != ArrowLook::Button && !receptor) {
         // Gloss: a soft white band over the head.
         cairo_save(cr);
         ArrowPath(cr, angle);
@@ -97,7 +107,7 @@ void DrawArrow(cairo_t* cr, Lane lane, double cx, double cy, double sizePx, Arro
         cairo_fill(cr);
         cairo_restore(cr);
     }
-    if (look == ArrowLook::Receptor) {
+    if (receptor) {
         // A darker well in the middle makes the waiting arrow read as an outline.
         cairo_save(cr);
         cairo_scale(cr, 0.62, 0.62);

@@ -187,8 +187,7 @@ void Toggle(cairo_t* cr, double w, double h, bool on) {
     cairo_stroke(cr);
 }
 
-void LaneButton(cairo_t* cr, Lane lane, double size) {
-    const Color lc = LaneColor(lane);
+void LaneButton(cairo_t* cr, Lane lane, const Color& lc, double size) {
     cairo_new_path(cr);
     RoundedRect(cr, 6, 6, size - 12, size - 12, 34);
     SetColor(cr, Hex(0x140f28, 0.55));
@@ -196,7 +195,7 @@ void LaneButton(cairo_t* cr, Lane lane, double size) {
     SetColor(cr, WithAlpha(lc, 0.9));
     cairo_set_line_width(cr, 7);
     cairo_stroke(cr);
-    DrawArrow(cr, lane, size / 2, size / 2, size * 0.62, ArrowLook::Note);
+    DrawArrow(cr, lane, size / 2, size / 2, size * 0.62, ArrowLook::Note, lc);
 }
 
 }  // namespace
@@ -354,7 +353,10 @@ void WriteInterfaceArt(const std::filesystem::path& contentRoot, ArtIndex& index
         [](cairo_t* cr) { Toggle(cr, 128, 68, true); }}));
     for (Lane lane : kLanes) {
         index.AddSprite(std::string("ui/lane/") + LaneName(lane), ui.Add({std::string("lane_") + LaneName(lane),
-            200, 200, {}, {}, [lane](cairo_t* cr) { LaneButton(cr, lane, 200); }}));
+            200, 200, {}, {}, [lane](cairo_t* cr) { LaneButton(cr, lane, LaneColor(lane), 200); }}));
+        // In neutral grey, for the game to tint with the note palette.
+        index.AddSprite(std::string("tint/ui/lane/") + LaneName(lane), ui.Add({std::string("tint_lane_") + LaneName(lane),
+            200, 200, {}, {}, [lane](cairo_t* cr) { LaneButton(cr, lane, kNeutralLane, 200); }}));
     }
     ui.Write(contentRoot);
 

@@ -33,10 +33,9 @@ void Glow(cairo_t* cr, double cx, double cy, double radius, const Color& c, doub
     cairo_pattern_destroy(p);
 }
 
-void DrawSplash(cairo_t* cr, Lane lane, int frame, int frames) {
+void DrawSplash(cairo_t* cr, Lane lane, const Color& lc, int frame, int frames) {
     const double t = static_cast<double>(frame) / (frames - 1);  // 0 .. 1
     const double c = kSplashCellPx / 2.0;
-    const Color lc = LaneColor(lane);
     const double fade = 1.0 - 0.85 * std::pow(t, 1.5);
 
     Glow(cr, c, c, 80 + 60 * t, Lighter(lc, 0.3), 0.9 * fade);
@@ -90,8 +89,7 @@ void DrawSplash(cairo_t* cr, Lane lane, int frame, int frames) {
 
 // A vertical strip of the lane colour with ink edges and a soft highlight; rows are identical so
 // the strip can be stretched or sliced vertically without seams.
-void StripColumns(cairo_t* cr, Lane lane, double y0, double y1) {
-    const Color lc = LaneColor(lane);
+void StripColumns(cairo_t* cr, const Color& lc, double y0, double y1) {
     const double w = kHoldWidthPx;
     cairo_rectangle(cr, 0, y0, w, y1 - y0);
     SetColor(cr, kInk);
@@ -107,7 +105,7 @@ void StripColumns(cairo_t* cr, Lane lane, double y0, double y1) {
     cairo_pattern_destroy(p);
 }
 
-void DrawHoldEnd(cairo_t* cr, Lane lane) {
+void DrawHoldEnd(cairo_t* cr, const Color& lc) {
     const double w = kHoldWidthPx, h = kHoldEndPx;
     // The strip, then a rounded cap at the bottom: the hold's last moment.
     cairo_save(cr);
@@ -118,7 +116,7 @@ void DrawHoldEnd(cairo_t* cr, Lane lane) {
     cairo_arc(cr, w / 2, h - w / 2, w / 2, 0, M_PI);
     cairo_close_path(cr);
     cairo_clip(cr);
-    StripColumns(cr, lane, 0, h);
+    StripColumns(cr, lc, 0, h);
     cairo_restore(cr);
     // Inner cap edge so the rounded end reads clearly.
     cairo_new_path(cr);
@@ -138,55 +136,61 @@ void WriteNoteArt(const std::filesystem::path& contentRoot, ArtIndex& index) {
     constexpr int kActivatedFrames = 4;
     constexpr int kSplashFrames = 6;
 
-    for (Lane lane : kLanes) {
-        const std::string ln = LaneName(lane);
-        index.AddSprite("note/" + ln, arrows.Add({"note_" + ln, kNoteCellPx, kNoteCellPx, {}, {},
-            [lane](cairo_t* cr) {
-                DrawArrow(cr, lane, kNoteCellPx / 2.0, kNoteCellPx / 2.0, kArrowPx, ArrowLook::Note);
-            }}));
-
-        const double rc = kReceptorCellPx / 2.0;
-        index.AddFrames("receptor/" + ln + "/normal", {arrows.Add({"receptor_" + ln + "_normal",
-            kReceptorCellPx, kReceptorCellPx, {}, {}, [lane, rc](cairo_t* cr) {
-                DrawArrow(cr, lane, rc, rc, kArrowPx, ArrowLook::Receptor);
-            }})});
-
-        std::vector<std::string> pressed;
-        for (int i = 0; i < kPressedFrames; ++i) {
-            const double scale = (i == 0) ? 0.92 : (i == 1 ? 0.87 : 0.89);
-            pressed.push_back(arrows.Add({"receptor_" + ln + "_pressed_" + std::to_string(i),
-                kReceptorCellPx, kReceptorCellPx, {}, {}, [lane, rc, scale](cairo_t* cr) {
-                    DrawArrow(cr, lane, rc, rc, kArrowPx * scale, ArrowLook::Pressed);
+    // The painted arrows, then the same in a neutral grey for the game to tint ("tint/...").
+    for (const bool tint : {false, true}) {
+        const std::string pre = tint ? "tint/" : "";
+        const std::string cellPre = tint ? "tint_" : "";
+        for (Lane lane : kLanes) {
+            const Color lc = tint ? kNeutralLane : LaneColor(lane);
+            const std::string ln = LaneName(lane);
+            index.AddSprite(pre + "note/" + ln, arrows.Add({cellPre + "note_" + ln, kNoteCellPx, kNoteCellPx, {}, {},
+                [lane, lc](cairo_t* cr) {
+                    DrawArrow(cr, lane, kNoteCellPx / 2.0, kNoteCellPx / 2.0, kArrowPx, ArrowLook::Note, lc);
                 }}));
-        }
-        index.AddFrames("receptor/" + ln + "/pressed", pressed);
 
-        std::vector<std::string> activated;
-        for (int i = 0; i < kActivatedFrames; ++i) {
-            const double scale = 1.1 - 0.035 * i;
-            const double glow = 1.0 - 0.18 * i;
-            activated.push_back(arrows.Add({"receptor_" + ln + "_activated_" + std::to_string(i),
-                kReceptorCellPx, kReceptorCellPx, {}, {}, [lane, rc, scale, glow](cairo_t* cr) {
-                    Glow(cr, rc, rc, rc, Lighter(LaneColor(lane), 0.5), 0.8 * glow);
-                    DrawArrow(cr, lane, rc, rc, kArrowPx * scale, ArrowLook::Activated);
-                }}));
-        }
-        index.AddFrames("receptor/" + ln + "/activated", activated);
+            const double rc = kReceptorCellPx / 2.0;
+            index.AddFrames(pre + "receptor/" + ln + "/normal", {arrows.Add({cellPre + "receptor_" + ln + "_normal",
+                kReceptorCellPx, kReceptorCellPx, {}, {}, [lane, rc, tint](cairo_t* cr) {
+                    DrawArrow(cr, lane, rc, rc, kArrowPx, tint ? ArrowLook::LightReceptor : ArrowLook::Receptor);
+                }})});
 
-        std::vector<std::string> splash;
-        for (int i = 0; i < kSplashFrames; ++i) {
-            splash.push_back(splashes.Add({"splash_" + ln + "_" + std::to_string(i), kSplashCellPx,
-                kSplashCellPx, {}, {}, [lane, i](cairo_t* cr) { DrawSplash(cr, lane, i, kSplashFrames); }}));
-        }
-        index.AddFrames("hitEffect/" + ln, splash);
+            std::vector<std::string> pressed;
+            for (int i = 0; i < kPressedFrames; ++i) {
+                const double scale = (i == 0) ? 0.92 : (i == 1 ? 0.87 : 0.89);
+                pressed.push_back(arrows.Add({cellPre + "receptor_" + ln + "_pressed_" + std::to_string(i),
+                    kReceptorCellPx, kReceptorCellPx, {}, {}, [lane, rc, scale, lc](cairo_t* cr) {
+                        DrawArrow(cr, lane, rc, rc, kArrowPx * scale, ArrowLook::Pressed, lc);
+                    }}));
+            }
+            index.AddFrames(pre + "receptor/" + ln + "/pressed", pressed);
 
-        // Hold pieces hang from their note time towards the head (pivot at the bottom edge), so
-        // each piece fills exactly the step before its own time and the last one ends the hold.
-        const Pivot holdPivot{0.5, 0.0};
-        index.AddSprite("holdBody/" + ln, holds.Add({"hold_body_" + ln, kHoldWidthPx, kHoldBodyPx,
-            holdPivot, {}, [lane](cairo_t* cr) { StripColumns(cr, lane, 0, kHoldBodyPx); }}));
-        index.AddSprite("holdEnd/" + ln, holds.Add({"hold_end_" + ln, kHoldWidthPx, kHoldEndPx,
-            holdPivot, Border{0, kHoldCapPx, 0, 4}, [lane](cairo_t* cr) { DrawHoldEnd(cr, lane); }}));
+            std::vector<std::string> activated;
+            for (int i = 0; i < kActivatedFrames; ++i) {
+                const double scale = 1.1 - 0.035 * i;
+                const double glow = 1.0 - 0.18 * i;
+                activated.push_back(arrows.Add({cellPre + "receptor_" + ln + "_activated_" + std::to_string(i),
+                    kReceptorCellPx, kReceptorCellPx, {}, {}, [lane, rc, scale, glow, lc](cairo_t* cr) {
+                        Glow(cr, rc, rc, rc, Lighter(lc, 0.5), 0.8 * glow);
+                        DrawArrow(cr, lane, rc, rc, kArrowPx * scale, ArrowLook::Activated, lc);
+                    }}));
+            }
+            index.AddFrames(pre + "receptor/" + ln + "/activated", activated);
+
+            std::vector<std::string> splash;
+            for (int i = 0; i < kSplashFrames; ++i) {
+                splash.push_back(splashes.Add({cellPre + "splash_" + ln + "_" + std::to_string(i), kSplashCellPx,
+                    kSplashCellPx, {}, {}, [lane, lc, i](cairo_t* cr) { DrawSplash(cr, lane, lc, i, kSplashFrames); }}));
+            }
+            index.AddFrames(pre + "hitEffect/" + ln, splash);
+
+            // Hold pieces hang from their note time towards the head (pivot at the bottom edge), so
+            // each piece fills exactly the step before its own time and the last one ends the hold.
+            const Pivot holdPivot{0.5, 0.0};
+            index.AddSprite(pre + "holdBody/" + ln, holds.Add({cellPre + "hold_body_" + ln, kHoldWidthPx, kHoldBodyPx,
+                holdPivot, {}, [lc](cairo_t* cr) { StripColumns(cr, lc, 0, kHoldBodyPx); }}));
+            index.AddSprite(pre + "holdEnd/" + ln, holds.Add({cellPre + "hold_end_" + ln, kHoldWidthPx, kHoldEndPx,
+                holdPivot, Border{0, kHoldCapPx, 0, 4}, [lc](cairo_t* cr) { DrawHoldEnd(cr, lc); }}));
+        }
     }
     arrows.Write(contentRoot);
     splashes.Write(contentRoot);
