@@ -10,11 +10,13 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
   libarchive-dev
+  # Pitch-kept time-stretch for the music rate.
+  libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sound-device tests play into a PulseAudio server of their own with a null sink.
   pulseaudio pulseaudio-utils
   # The score server (server/): its database, HTTP and crypto libraries, and PostgreSQL for its tests.
-  postgresql libpqxx-dev libcpp-httplib-dev libsodium-dev
+  postgresql libpqxx-dev libcpp-httplib-dev libsodium-dev openssl
 )
 if [[ "${1:-}" == "--with-tools" ]]; then
   # What CI and a developer checking the game by eye (and the demo music by ear, with sox) also use;

@@ -390,6 +390,8 @@ int ApiServer::Start() {
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     http.set_keep_alive_max_count(1000);
+    // Small JSON answers on kept-alive connections: without this each waits out delayed ACKs.
+    http.set_tcp_nodelay(true);
 
     auto route = [&state](Route id, void (State::*handler)(const httplib::Request&, httplib::Response&, pqxx::connection&)) {
         return [&state, id, handler](const httplib::Request& req, httplib::Response& res) {

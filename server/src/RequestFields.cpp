@@ -108,7 +108,8 @@ std::optional<int> RateMilli(double rate) {
     if (!std::isfinite(rate)) return std::nullopt;
     const double milli = rate * 1000.0;
     const long long rounded = std::llround(milli);
-    if (std::fabs(milli - static_cast<double>(rounded)) > 1e-6) return std::nullopt;
+    // A rate the game holds as a float (1.05f) is a thousandth off by far less than this.
+    if (std::fabs(milli - static_cast<double>(rounded)) > 0.01) return std::nullopt;
     if (rounded < kMinRateMilli || rounded > kMaxRateMilli || rounded % kRateStepMilli != 0) return std::nullopt;
     return static_cast<int>(rounded);
 }

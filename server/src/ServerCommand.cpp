@@ -12,7 +12,9 @@
 #include "platform/Log.h"
 #include "server/ApiServer.h"
 #include "server/ChartStore.h"
+#include "server/GameRunVerifier.h"
 #include "server/Migrations.h"
+#include "server/Worker.h"
 
 namespace server {
 namespace {
@@ -22,7 +24,7 @@ constexpr const char* kUsage =
     "                             [--database-connections N] [--session-hours N] [--trust-proxy]\n"
     "                             [--tls-cert FILE --tls-key FILE] [--limit NAME=HITS/SECONDS]...\n"
     "       beatduel-server worker --content DIR [--data DIR] [--database CONNINFO] [--name NAME]\n"
-    "                              [--lease-seconds N] [--max-attempts N] [--once]\n"
+    "                              [--lease-seconds N] [--max-attempts N] [--fps N] [--once]\n"
     "       beatduel-server migrate [--database CONNINFO]\n"
     "       beatduel-server charts --content DIR [--database CONNINFO]\n"
     "The database is a libpq connection string; without --database, BEATDUEL_SERVER_DATABASE,\n"
@@ -161,6 +163,46 @@ int Serve(const std::vector<std::string>& args) {
     return 0;
 }
 
+std::atomic<bool> stopWorker{false};
+
+void StopWorker(int) { stopWorker.store(true); }
+
+int Work(const std::vector<std::string>& args) {
+    WorkerSettings settings;
+    settings.database = DefaultDatabase();
+    std::optional<std::filesystem::path> content;
+    std::optional<std::filesystem::path> data;
+    bool once = false;
+    int fps = 60;
+    Flags flags(args);
+    while (flags.Next()) {
+        const std::string& flag = flags.Name();
+        if (flag == "--database") settings.database = flags.Value();
+        else if (flag == "--content") content = flags.Value();
+        else if (flag == "--data") data = flags.Value();
+        else if (flag == "--name") settings.name = flags.Value();
+        else if (flag == "--lease-seconds") settings.lease = std::chrono::seconds(flags.Int(1, 3600));
+        else if (flag == "--max-attempts") settings.maxAttempts = flags.Int(1, 100);
+        else if (flag == "--once") once = true;
+        else if (flag == "--fps") fps = flags.Int(1, 1000);
+        else throw UsageError("unknown option \"" + flag + "\"");
+    }
+    if (!content) throw UsageError("worker needs --content DIR, the content its charts were loaded from");
+    // Re-plays run on the game's headless backends: no window, no sound device.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    struct sigaction action {};
+    action.sa_handler = StopWorker;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    GameRunVerifier verifier(*content, data, fps);
+    Worker worker(settings, verifier);
+    platform::Log::Line("worker: verifying runs" + std::string(once ? " until none is pending" : ""));
+    const long decided = worker.Run(stopWorker, once);
+    platform::Log::Line("worker: stopping after " + std::to_string(decided) + " runs");
+    return 0;
+}
+
 int Migrate(const std::vector<std::string>& args) {
     pqxx::connection connection(ParseDatabaseOnly(args, nullptr));
     const auto applied = ApplyMigrations(connection);
@@ -190,6 +232,7 @@ int RunServerCommand(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     try {
         if (args[0] == "serve") return Serve(rest);
+        if (args[0] == "worker") return Work(rest);
         if (args[0] == "migrate") return Migrate(rest);
         if (args[0] == "charts") return Charts(rest);
         throw UsageError("unknown command \"" + args[0] + "\"");

@@ -8,10 +8,14 @@
 #include <pqxx/pqxx>
 
 #include "platform/Log.h"
+#include "server/Accounts.h"
 #include "server/Migrations.h"
+#include "server/RateLimits.h"
 
 namespace server {
 namespace {
+
+constexpr auto kSweepEvery = std::chrono::minutes(10);
 
 std::string DefaultName() {
     char host[256] = {};
@@ -131,7 +135,14 @@ bool Worker::VerifyOne() {
 
 long Worker::Run(const std::atomic<bool>& stop, bool untilNonePending) {
     long decided = 0;
+    auto lastSweep = std::chrono::steady_clock::now() - kSweepEvery;
     while (!stop.load()) {
+        if (std::chrono::steady_clock::now() - lastSweep >= kSweepEvery) {
+            // Someone has to drop what has outlived its use; any worker will do, twice is harmless.
+            Accounts::PruneSessions(connection_);
+            SharedRateLimiter::Prune(connection_);
+            lastSweep = std::chrono::steady_clock::now();
+        }
         if (VerifyOne()) {
             ++decided;
             continue;

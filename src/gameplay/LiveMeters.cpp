@@ -56,16 +56,13 @@ void LiveMeters::Arrange() {
         }
     }
     if (run.settings.downscroll) {
-        // The health bar and the score go to the top: the meters follow them there.
+        // The health bar goes to the top: the meters under it follow it there.
         platform::RectTransform* words = earlyLate ? earlyLate->Rect() : nullptr;
-        for (platform::RectTransform* rect : {bar.Get(), words}) {
+        platform::RectTransform* figure = accuracy ? accuracy->Rect() : nullptr;
+        for (platform::RectTransform* rect : {bar.Get(), words, figure}) {
             if (!rect) continue;
             rect->anchorMin.y = rect->anchorMax.y = 1;
             rect->anchoredPosition.y = -rect->anchoredPosition.y;
-        }
-        if (platform::RectTransform* rect = accuracy ? accuracy->Rect() : nullptr) {
-            rect->SetAnchors({0, 1});
-            rect->anchoredPosition = {200, -118};
         }
     }
     for (const auto& tick : ticks) Show(tick.Get(), false);

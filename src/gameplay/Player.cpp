@@ -107,7 +107,7 @@ std::size_t Player::GatherPresses(double frameSeconds) {
 }
 
 std::int64_t Player::JudgedChartUs(double timeSeconds) const {
-    return std::llround((song->stopwatch.MsAt(timeSeconds) - song->settings.audioOffsetMs) * 1000.0);
+    return std::llround((song->stopwatch.MsAt(timeSeconds) - song->settings.audioOffsetMs * song->MusicRate()) * 1000.0);
 }
 
 std::int64_t Player::SettleLeadUs(std::int64_t chartUs) const {

@@ -102,8 +102,11 @@ public:
     // The chart's time at an instant of the engine clock (its NowSeconds scale) in the recent
     // past of this frame, such as when a press arrived.
     float ChartClockMsAt(double clockSeconds) const {
-        return static_cast<float>(stopwatch.MsAt(clockSeconds) - settings.audioOffsetMs);
+        return static_cast<float>(stopwatch.MsAt(clockSeconds) - settings.audioOffsetMs * MusicRate());
     }
+    // How fast the run plays the music and the chart (settings.musicRate). The offsets are real
+    // time: at a rate r they are r times as much chart time.
+    double MusicRate() const { return settings.musicRate > 0.0f ? static_cast<double>(settings.musicRate) : 1.0; }
 
     // --- chart and notes ---
     std::string jsonData;

@@ -22,8 +22,9 @@ void SongClock::Reset() {
     music_ = nullptr;
 }
 
-void SongClock::Start(const platform::AudioSource* music) {
+void SongClock::Start(const platform::AudioSource* music, double rate) {
     music_ = music;
+    rate_ = rate > 0.0 ? rate : 1.0;
     source_ = music && music->TellsHeardPosition() ? Source::AudioDevice : Source::FrameClock;
     heldMs_ = 0.0;
     lastCallback_ = 0;
@@ -54,7 +55,7 @@ void SongClock::Resume() {
     if (source_ == Source::AudioDevice) {
         // Reports from before the pause would read as a jump: the clock meets the device again
         // from where it stood.
-        playback_.Restart(Now(), heldMs_, platform::audio::PlaybackClock::FirstReport::Meet);
+        playback_.Restart(Now(), heldMs_ / rate_, platform::audio::PlaybackClock::FirstReport::Meet);
     } else {
         stopwatch_.Start();
     }
@@ -62,12 +63,12 @@ void SongClock::Resume() {
 
 void SongClock::SeekTo(double ms) {
     if (source_ == Source::FrameClock) {
-        stopwatch_.SetElapsedSeconds(ms / 1000.0);
+        stopwatch_.SetElapsedSeconds(ms / 1000.0 / rate_);
         return;
     }
     heldMs_ = ms;
     if (!running_) return;
-    playback_.Restart(Now(), ms, platform::audio::PlaybackClock::FirstReport::Snap);
+    playback_.Restart(Now(), ms / rate_, platform::audio::PlaybackClock::FirstReport::Snap);
     // The latest report is of sound mixed before the move: it would pull the clock back.
     if (music_) {
         if (const auto heard = music_->HeardPosition()) lastCallback_ = heard->callback;
@@ -79,7 +80,7 @@ void SongClock::TakeReport(double nowSeconds) const {
     const auto heard = music_->HeardPosition();
     if (!heard || heard->callback == lastCallback_) return;
     lastCallback_ = heard->callback;
-    playback_.Report(heard->atSeconds, heard->frames * 1000.0 / platform::audio::kMixerSampleRate, nowSeconds);
+    playback_.Report(heard->atSeconds, heard->frames * 1000.0 / platform::audio::kMixerSampleRate / rate_, nowSeconds);
 }
 
 double SongClock::MsAt(double seconds) const {
@@ -87,20 +88,20 @@ double SongClock::MsAt(double seconds) const {
         double elapsed = stopwatch_.ElapsedSeconds();
         if (stopwatch_.IsRunning()) elapsed -= Now() - seconds;
         // The stopwatch's own rounding, so a frame on an exact millisecond reads as it.
-        return std::floor(elapsed * 1000.0 + 1e-6);
+        return std::floor(elapsed * 1000.0 * rate_ + 1e-6);
     }
     if (!running_) return heldMs_;
     TakeReport(Now());
     // Until the music's start reaches the speaker the song has not begun.
-    return std::max(0.0, playback_.MsAt(seconds));
+    return std::max(0.0, playback_.MsAt(seconds) * rate_);
 }
 
 double SongClock::Ms() const { return MsAt(Now()); }
 
 double SongClock::SecondsWhenMs(double ms) const {
-    if (source_ == Source::FrameClock) return stopwatch_.ClockSecondsWhenElapsed(ms / 1000.0);
+    if (source_ == Source::FrameClock) return stopwatch_.ClockSecondsWhenElapsed(ms / 1000.0 / rate_);
     const double now = Now();
-    return running_ ? now - (MsAt(now) - ms) / 1000.0 : now;
+    return running_ ? now - (MsAt(now) - ms) / 1000.0 / rate_ : now;
 }
 
 std::int64_t SongClock::ElapsedMilliseconds() const { return static_cast<std::int64_t>(std::floor(Ms())); }

@@ -20,14 +20,21 @@ namespace gameplay {
 // sound (platform::audio::PlaybackClock). So notes stay on the music however the device's clock
 // drifts or stalls. Without such a device (headless runs, tests on the manual clock) it is a
 // stopwatch on the engine clock, exact to the frame.
+//
+// At a music rate the device clock follows the same reports in real time (their song position
+// divided by the rate, so its bounds stay those of real time) and reads them back times the
+// rate; the stopwatch runs times the rate.
 class SongClock {
 public:
     enum class Source { FrameClock, AudioDevice };
 
     // Stopped at zero.
     void Reset();
-    // From zero, in the step that starts the music; the source is chosen here.
-    void Start(const platform::AudioSource* music);
+    // From zero, in the step that starts the music; the source is chosen here. `rate` is how
+    // fast the music plays (its tempo): the clock runs that many song milliseconds a second,
+    // so it reads the music's own position on the device and on the frame clock alike.
+    void Start(const platform::AudioSource* music, double rate = 1.0);
+    double Rate() const { return rate_; }
     // Stands at its reading, and runs on from it; Resume does nothing after anything but Hold.
     void Hold();
     void Resume();
@@ -59,6 +66,7 @@ private:
     bool running_ = false;
     bool held_ = false;  // stood by Hold, so Resume runs it on
     double heldMs_ = 0.0;
+    double rate_ = 1.0;
     mutable std::uint64_t lastCallback_ = 0;
 };
 

@@ -143,6 +143,7 @@ void Song::OnDeath() {
         if (audio.musicSources) {
             audio.musicSources->clip = audio.deadTheme;
             audio.musicSources->loop = true;
+            audio.musicSources->tempo = 1.0f;
             audio.musicSources->Play();
         }
         ForgetNoteFrame();

@@ -245,17 +245,20 @@ platform::Routine Song::SongStart() {
         hud.setReady->Set(t);
     }
     co_await platform::WaitSeconds(t);
+    // Both at the run's rate: they are stretched as one, so they stay together.
     if (audio.musicSources) {
         audio.musicSources->clip = audio.musicClip;
+        audio.musicSources->tempo = static_cast<float>(MusicRate());
         audio.musicSources->Play();
     }
     if (audio.vocalSource) {
         audio.vocalSource->clip = audio.vocalClip;
+        audio.vocalSource->tempo = static_cast<float>(MusicRate());
         audio.vocalSource->Play();
     }
     songStarted = true;
     if (Player* player = Player::instance.Get()) player->GameReady = true;
-    stopwatch.Start(audio.musicSources.Get());
+    stopwatch.Start(audio.musicSources.Get(), MusicRate());
     ForgetNoteFrame();
     if (IsPractice()) PracticeSeek(PracticeStartMs());
     LogClockSource();

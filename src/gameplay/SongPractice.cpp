@@ -13,7 +13,7 @@ bool Song::CanDie() const { return !IsPractice() && settings.FailModeOf() != men
 
 void Song::SeekTo(float chartMs, float notesFromMs) {
     // The song clock is the music's position; the chart runs the audio offset behind it.
-    const double songMs = std::max(0.0, static_cast<double>(chartMs) + settings.audioOffsetMs);
+    const double songMs = std::max(0.0, static_cast<double>(chartMs) + settings.audioOffsetMs * MusicRate());
     for (platform::AudioSource* source : {audio.musicSources.Get(), audio.vocalSource.Get()}) {
         if (!source) continue;
         // Music that has played to its end stands stopped: it plays again from the new place.

@@ -73,9 +73,8 @@ void Song::UpdateNoteTravel() {
     const auto speed = menu::ParseScrollSpeed(settings.scrollSpeed);
     // A constant travel time is real time: at a music rate r a note travels r times as long in
     // chart time.
-    const double rate = settings.musicRate > 0 ? static_cast<double>(settings.musicRate) : 1.0;
     noteTravel = ComputeNoteTravel(speed.ValueOr(menu::ScrollSpeed{}), Vyxora::PlayableSpeed(_song->Speed()), laneLength,
-                                   static_cast<float>(settings.visualOffsetMs), rate);
+                                   static_cast<float>(settings.visualOffsetMs * MusicRate()), MusicRate());
 }
 
 void Song::LayOutJudgements() {

@@ -60,7 +60,7 @@ void Song::SpawnDueNotes() {
 
 const Song::NoteFrame& Song::TakeNoteFrame(const platform::Transform* notesParent, std::uint64_t frame) {
     noteFrame_.clockMs = ChartClockMs();
-    noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(settings.visualOffsetMs);
+    noteFrame_.drawClockMs = noteFrame_.clockMs + static_cast<float>(settings.visualOffsetMs * MusicRate());
     noteFrame_.musicPlaying = audio.musicSources && audio.musicSources->IsPlaying();
     for (std::size_t i = 0; i < 4; ++i) {
         const platform::SpriteRenderer* one = lanes.player1NoteSprites[i].Get();

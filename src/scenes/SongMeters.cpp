@@ -42,8 +42,10 @@ void BuildSongMeters(platform::Engine& engine, platform::RectTransform& panel, g
         tick.gameObject().SetActive(false);
     }
 
-    platform::RectTransform& words = MakeRect(engine, "Early Late", root.transform(), {0.5f, 0}, {0, 196}, {240, 40});
-    meters.earlyLate = &AddLabel(words, "", 28, kCentre);
+    // Beside the bar's early end: over it the combo counter stands in some layouts.
+    platform::RectTransform& words =
+        MakeRect(engine, "Early Late", root.transform(), {0.5f, 0}, {-kBarWidth / 2 - 12, 160}, {150, 40}, {1, 0.5f});
+    meters.earlyLate = &AddLabel(words, "", 28, {HorizontalAlign::Right, VerticalAlign::Middle});
     meters.earlyLate->raycastTarget = false;
 
     platform::RectTransform& counter = MakeRect(engine, "Judgement Counter", root.transform(), {0, 0.5f}, {24, 0}, {200, 170}, {0, 0.5f});

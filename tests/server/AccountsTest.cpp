@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using server_test::TestServer;
 
 TEST(ServerAccounts, RegisterLogInUseAndLogOut) {
     TestServer server;
+    platform::Log::ClearRecent();
     const Reply created = server.Post("/api/v1/accounts", Credentials("Mira_01", "a long secret"));
     ASSERT_EQ(created.status, 201) << created.body;
     EXPECT_STREQ(created.json["name"].GetString(), "Mira_01");
@@ -41,12 +43,20 @@ TEST(ServerAccounts, RegisterLogInUseAndLogOut) {
               "0");
 
     EXPECT_EQ(server.Get("/api/v1/runs/1", token).status, 404) << "a valid token reaches the run lookup";
-    EXPECT_EQ(server.Get("/api/v1/runs/1", token.substr(0, token.size() - 1) + "A").status, 401);
+    std::string forged = token;
+    forged.back() = forged.back() == 'A' ? 'B' : 'A';
+    EXPECT_EQ(server.Get("/api/v1/runs/1", forged).status, 401) << "one character of the secret changed";
     EXPECT_EQ(server.Get("/api/v1/runs/1", "garbage").status, 401);
     EXPECT_EQ(server.Get("/api/v1/runs/1").status, 401);
 
     EXPECT_EQ(server.Delete("/api/v1/sessions", token).status, 204);
     EXPECT_EQ(server.Get("/api/v1/runs/1", token).status, 401) << "a token is dead once logged out";
+
+    // The log saw every request, and neither secret.
+    const std::string log = platform::Log::Recent();
+    EXPECT_NE(log.find("POST /api/v1/sessions 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("a long secret"), std::string::npos) << log;
+    EXPECT_EQ(log.find(secret), std::string::npos) << log;
 }
 
 TEST(ServerAccounts, ALoginExpires) {

@@ -26,6 +26,20 @@ TEST(ServerRateLimits, LoginsPerNameAndAccountsPerAddressAreCapped) {
     EXPECT_EQ(server.Post("/api/v1/accounts", Credentials("Third", "right password")).status, 429);
 }
 
+// Behind the proxy the player's address is its X-Real-IP; without the proxy that header is the
+// client's own word and must not buy it a fresh allowance.
+TEST(ServerRateLimits, TheForwardedAddressCountsOnlyBehindTheProxy) {
+    for (const bool behindProxy : {false, true}) {
+        TestServer server([behindProxy](server::ApiSettings& settings) {
+            settings.trustProxy = behindProxy;
+            settings.limits.accountsPerAddress = {1, 3600};
+        });
+        EXPECT_EQ(server.Post("/api/v1/accounts", Credentials("First", "right password"), "", {{"X-Real-IP", "10.0.0.1"}}).status, 201);
+        const int second = server.Post("/api/v1/accounts", Credentials("Second", "right password"), "", {{"X-Real-IP", "10.0.0.2"}}).status;
+        EXPECT_EQ(second, behindProxy ? 201 : 429) << (behindProxy ? "behind the proxy" : "facing clients");
+    }
+}
+
 TEST(ServerRateLimits, TheLimitsAreSharedByInstances) {
     TestServer first([](server::ApiSettings& settings) { settings.limits.loginsPerName = {2, 60}; });
     EXPECT_EQ(first.Post("/api/v1/accounts", Credentials("Shared", "right password")).status, 201);

@@ -120,9 +120,12 @@ Reply TestServer::Get(const std::string& path, const std::string& token) {
     return ReplyOf(client.Get(path, HeadersFor(token)));
 }
 
-Reply TestServer::Post(const std::string& path, const std::string& body, const std::string& token) {
+Reply TestServer::Post(const std::string& path, const std::string& body, const std::string& token,
+                       const httplib::Headers& extra) {
     httplib::Client client("127.0.0.1", port_);
-    return ReplyOf(client.Post(path, HeadersFor(token), body, "application/json"));
+    httplib::Headers headers = HeadersFor(token);
+    headers.insert(extra.begin(), extra.end());
+    return ReplyOf(client.Post(path, headers, body, "application/json"));
 }
 
 Reply TestServer::Delete(const std::string& path, const std::string& token) {

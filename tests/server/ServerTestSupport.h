@@ -52,7 +52,8 @@ public:
     int Port() const { return port_; }
 
     Reply Get(const std::string& path, const std::string& token = {});
-    Reply Post(const std::string& path, const std::string& body, const std::string& token = {});
+    Reply Post(const std::string& path, const std::string& body, const std::string& token = {},
+               const httplib::Headers& extra = {});
     Reply Delete(const std::string& path, const std::string& token = {});
 
     // Registers and logs in; the token (fails the test on any other answer).

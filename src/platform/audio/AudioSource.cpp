@@ -68,7 +68,8 @@ AudioSource::AudioSource(const AudioSource& other)
       volume(other.volume),
       mute(other.mute),
       loop(other.loop),
-      playOnAwake(other.playOnAwake) {}
+      playOnAwake(other.playOnAwake),
+      tempo(other.tempo) {}
 
 AudioSource::~AudioSource() { Release(); }
 
@@ -126,6 +127,7 @@ void AudioSource::Push() const {
     core_->SetVolume(volume);
     core_->SetMute(mute);
     core_->SetLoop(loop);
+    core_->SetTempo(tempo);
 }
 
 bool AudioSource::CanPlay(const char* what) const {

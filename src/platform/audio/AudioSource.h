@@ -48,6 +48,9 @@ public:
     bool mute = false;    // keeps the position moving, so muted vocals stay locked to the music
     bool loop = false;
     bool playOnAwake = false;
+    // How fast the clip plays, pitch kept (0.5..2); sources at one tempo stay locked together.
+    // 1 plays it untouched. See audio::Mixer::SetTempo.
+    float tempo = 1.0f;
 
     // Plays `clip` from its start, restarting it if it plays, and lifts a pause.
     void Play();

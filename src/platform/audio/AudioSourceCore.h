@@ -25,6 +25,7 @@ public:
     bool Mute() const { return mixer_.Muted(id_); }
     void SetLoop(bool loop) { mixer_.SetLooping(id_, loop); }
     bool Loop() const { return mixer_.Looping(id_); }
+    void SetTempo(float tempo) { mixer_.SetTempo(id_, tempo); }
 
     void Play() { mixer_.Play(id_); }
     void Stop() { mixer_.Stop(id_); }

@@ -185,6 +185,50 @@ bool Mixer::Looping(SourceId id) const {
     return Slot(id).looping;
 }
 
+void Mixer::SetTempo(SourceId id, float tempo) {
+    SourceSlot& slot = Slot(id);
+    slot.tempo = !(tempo > 0.0f) || tempo == 1.0f
+                     ? 1.0f
+                     : std::clamp(tempo, static_cast<float>(TimeStretcher::kMinTempo), static_cast<float>(TimeStretcher::kMaxTempo));
+    if (slot.tempo != 1.0f) PrepareStretcher();
+}
+
+float Mixer::Tempo(SourceId id) const {
+    return Slot(id).tempo;
+}
+
+void Mixer::PrepareStretcher() {
+    if (stretcher_) return;
+    stretcher_ = std::make_unique<TimeStretcher>();
+    stretcher_->Prepare();
+}
+
+void Mixer::AdoptStretcher(std::unique_ptr<TimeStretcher> stretcher) {
+    if (!stretcher_) stretcher_ = std::move(stretcher);
+}
+
+bool Mixer::AnyStretched() const {
+    return std::any_of(state_.sources.begin(), state_.sources.end(),
+                       [this](const SourceSlot& slot) { return slot.inUse && Stretched(slot); });
+}
+
+bool Mixer::Stretched(const SourceSlot& slot) const {
+    return slot.tempo != 1.0f;
+}
+
+double Mixer::NextHeardFrames(SourceId id) const {
+    const SourceSlot& slot = Slot(id);
+    const std::size_t i = id.index;
+    if (Stretched(slot) && stretchedFed_[i] && stretchedRevision_[i] == slot.main.revision) {
+        return static_cast<double>(stretchedFrom_[i]) + stretchedMoved_;
+    }
+    return static_cast<double>(slot.main.positionFrames);
+}
+
+double Mixer::ClipFramesPerFrame(SourceId id) const {
+    return Slot(id).tempo;
+}
+
 void Mixer::Play(SourceId id) {
     SourceSlot& slot = Slot(id);
     slot.paused = false;
@@ -285,9 +329,76 @@ float Mixer::MasterVolume() const {
     return state_.masterVolume;
 }
 
+float Mixer::StretchedTempo() const {
+    for (const SourceSlot& slot : state_.sources) {
+        if (slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing && Stretched(slot)) return slot.tempo;
+    }
+    return 0.0f;
+}
+
+bool Mixer::FeedStretcher(std::int64_t frames) {
+    std::fill(feed_.begin(), feed_.begin() + frames * kMixerChannels, 0.0f);
+    bool fed = false;
+    for (SourceSlot& slot : state_.sources) {
+        if (slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing && Stretched(slot)) {
+            const float gain = slot.muted ? 0.0f : state_.masterVolume * slot.volume;
+            Step(slot.main, slot.looping, gain, feed_.data(), frames, decoderWait_);
+            fed = true;
+        }
+    }
+    if (fed) stretcher_->Put(feed_.data(), frames);
+    return fed;
+}
+
+void Mixer::MixStretched(float* out, std::int64_t frames, float tempo) {
+    if (out == nullptr) {
+        // Advancing without sound: the clips move on by exactly the tempo, their fractions kept.
+        advanceCarry_ += static_cast<double>(frames) * tempo;
+        const auto clipFrames = static_cast<std::int64_t>(std::floor(advanceCarry_));
+        advanceCarry_ -= static_cast<double>(clipFrames);
+        for (SourceSlot& slot : state_.sources) {
+            if (slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing && Stretched(slot)) {
+                Step(slot.main, slot.looping, 0.0f, nullptr, clipFrames, decoderWait_);
+            }
+        }
+        return;
+    }
+    PrepareStretcher();  // in place already wherever rendering must not allocate
+    // A start, a seek or a new clip: what the stretcher holds belongs to another play.
+    bool restart = false;
+    for (std::size_t i = 0; i < state_.sources.size(); ++i) {
+        const SourceSlot& slot = state_.sources[i];
+        const bool playing = slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing && Stretched(slot);
+        if (playing && (!stretchedFed_[i] || stretchedRevision_[i] != slot.main.revision)) restart = true;
+    }
+    if (restart) {
+        stretcher_->Clear();
+        stretchedMoved_ = 0.0;
+        for (std::size_t i = 0; i < state_.sources.size(); ++i) {
+            const SourceSlot& slot = state_.sources[i];
+            stretchedFed_[i] = slot.inUse && slot.main.phase == VoicePhase::Playing && Stretched(slot);
+            stretchedRevision_[i] = slot.main.revision;
+            stretchedFrom_[i] = slot.main.positionFrames;
+        }
+    }
+    stretcher_->SetTempo(tempo);
+    // Fed in small pieces, so the clips run little ahead of what is heard.
+    constexpr std::int64_t kFeedFrames = 128;
+    for (std::int64_t done = 0; done < frames;) {
+        const std::int64_t count = std::min(frames - done, TimeStretcher::kMaxReceiveFrames);
+        while (stretcher_->Available() < count && FeedStretcher(kFeedFrames)) {
+        }
+        const std::int64_t got = stretcher_->Receive(stretched_.data(), count);
+        float* target = out + done * kMixerChannels;
+        for (std::int64_t i = 0; i < got * kMixerChannels; ++i) target[i] += stretched_[static_cast<std::size_t>(i)];
+        stretchedMoved_ += static_cast<double>(count) * tempo;
+        done += count;
+    }
+}
+
 void Mixer::Mix(float* out, std::int64_t frames) {
     for (SourceSlot& slot : state_.sources) {
-        if (slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing) {
+        if (slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing && !Stretched(slot)) {
             const float gain = slot.muted ? 0.0f : state_.masterVolume * slot.volume;
             Step(slot.main, slot.looping, gain, out, frames, decoderWait_);
         }
@@ -310,6 +421,7 @@ void Mixer::Mix(float* out, std::int64_t frames) {
             }
         }
     }
+    if (const float tempo = StretchedTempo(); tempo > 0.0f) MixStretched(out, frames, tempo);
 }
 
 void Mixer::Render(std::span<float> interleaved) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/MixerState.h"
+#include "platform/audio/TimeStretcher.h"
 
 #include <array>
 #include <cstdint>
@@ -44,6 +45,23 @@ public:
     bool Muted(SourceId id) const;
     void SetLooping(SourceId id, bool looping);
     bool Looping(SourceId id) const;
+    // Plays the source's own clip `tempo` times as fast (0.5..2), pitch kept; 1 plays it as it
+    // is, untouched. Every source at a tempo other than 1 is mixed first and stretched as one,
+    // at the tempo of the first of them, so the instrumental and vocals of a song stay
+    // sample-locked: give them one tempo. Positions run at the tempo. Its one-shots do not
+    // follow it. The first tempo other than 1 prepares the stretcher (it allocates).
+    void SetTempo(SourceId id, float tempo);
+    float Tempo(SourceId id) const;
+    // Where the listener is in the source's clip at the start of the next block rendered, in
+    // frames: behind PositionFrames by what the stretcher holds for a source at another tempo,
+    // the same for the rest.
+    double NextHeardFrames(SourceId id) const;
+    // Frames of the source's clip one rendered frame moves on by.
+    double ClipFramesPerFrame(SourceId id) const;
+    // Allocates the stretcher, for a mixer that will render on a thread that must not allocate.
+    void PrepareStretcher();
+    // Whether any source is set to a tempo other than 1.
+    bool AnyStretched() const;
 
     // Plays the clip from its start (restarting it if it plays) and lifts a pause.
     void Play(SourceId id);
@@ -89,12 +107,30 @@ private:
     const SourceSlot& Slot(SourceId id) const;
     void FreeOneShot(Voice& voice);
     void Mix(float* out, std::int64_t frames);
+    void AdoptStretcher(std::unique_ptr<TimeStretcher> stretcher);
+    // The tempo the stretched sources play at now, or 0 when none of them plays.
+    float StretchedTempo() const;
+    bool Stretched(const SourceSlot& slot) const;
+    void MixStretched(float* out, std::int64_t frames, float tempo);
+    // Fills the stretcher with another piece of the stretched sources; false when none played.
+    bool FeedStretcher(std::int64_t frames);
 
     MixerState state_;
     EndedClips endedClips_;
     DecoderWait decoderWait_;
     static constexpr std::size_t kScratchFrames = 512;
     std::array<float, kScratchFrames * 2> scratch_{};
+
+    // The stretched sources' own state: what the stretcher was fed from, and how far the frames
+    // it gave out have moved them on since (in clip frames), so what is heard can be told.
+    std::unique_ptr<TimeStretcher> stretcher_;
+    std::array<std::uint32_t, kMaxSources> stretchedRevision_{};
+    std::array<std::int64_t, kMaxSources> stretchedFrom_{};
+    std::array<bool, kMaxSources> stretchedFed_{};
+    double stretchedMoved_ = 0.0;
+    double advanceCarry_ = 0.0;  // a fraction of a clip frame, for silent advancing
+    std::array<float, TimeStretcher::kMaxPutFrames * 2> feed_{};
+    std::array<float, TimeStretcher::kMaxReceiveFrames * 2> stretched_{};
 };
 
 }  // namespace platform::audio

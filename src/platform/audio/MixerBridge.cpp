@@ -36,6 +36,7 @@ void MixerBridge::TakeOver(MixerState& published, MixerState& working) {
         to.muted = from.muted;
         to.looping = from.looping;
         to.paused = from.paused;
+        to.tempo = from.tempo;
         TakeOverVoice(from.main, to.main);
     }
     for (std::size_t i = 0; i < working.oneShots.size(); ++i) {
@@ -83,7 +84,8 @@ void MixerBridge::KeepHeard(const Report& report) {
         kept.revision = start.revision;
         kept.valid = report.moment.stamped && start.played;
         kept.position = {report.moment.atSeconds,
-                         static_cast<double>(start.positionFrames - report.moment.queuedFrames), report.callback};
+                         start.heardFrames - static_cast<double>(report.moment.queuedFrames) * start.framesPerFrame,
+                         report.callback};
     }
 }
 
@@ -109,10 +111,17 @@ void MixerBridge::Exchange(Mixer& front) {
         if (heard_[i].revision != front.state_.sources[i].main.revision) heard_[i].valid = false;
     }
     staging_ = front.state_;
+    std::unique_ptr<TimeStretcher> stretcher;
+    if (!stretcherHanded_ && front.AnyStretched()) {
+        stretcher = std::make_unique<TimeStretcher>();
+        stretcher->Prepare();
+        stretcherHanded_ = true;
+    }
     {
         const std::lock_guard lock(mutex_);
         std::swap(published_, staging_);
         publishedFresh_ = true;
+        if (stretcher) pendingStretcher_ = std::move(stretcher);
     }
     // What comes back holds the voices the audio thread gave up: their clips die here.
     ReleaseClips(staging_);
@@ -121,6 +130,7 @@ void MixerBridge::Exchange(Mixer& front) {
 void MixerBridge::Render(std::span<float> interleaved, const RenderMoment& moment) {
     {
         const std::lock_guard lock(mutex_);
+        if (pendingStretcher_) working_.AdoptStretcher(std::move(pendingStretcher_));
         if (publishedFresh_) {
             TakeOver(published_, working_.state_);
             publishedFresh_ = false;
@@ -128,8 +138,10 @@ void MixerBridge::Render(std::span<float> interleaved, const RenderMoment& momen
     }
     for (std::size_t i = 0; i < blockStarts_.size(); ++i) {
         const SourceSlot& slot = working_.state_.sources[i];
-        blockStarts_[i] = {slot.main.revision, slot.main.positionFrames,
-                           slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing};
+        const bool played = slot.inUse && !slot.paused && slot.main.phase == VoicePhase::Playing;
+        const SourceId id{static_cast<std::uint16_t>(i)};
+        blockStarts_[i] = {slot.main.revision, played ? working_.NextHeardFrames(id) : static_cast<double>(slot.main.positionFrames),
+                           played ? working_.ClipFramesPerFrame(id) : 1.0, played};
     }
     working_.Render(interleaved);
     ++callbacks_;
@@ -148,6 +160,7 @@ void MixerBridge::Reset() {
     report_ = Report{};
     blockStarts_ = {};
     heard_ = {};
+    // The audio side's mixer keeps its stretcher (no thread renders now): nothing to hand again.
 }
 
 }  // namespace platform::audio

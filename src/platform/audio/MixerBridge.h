@@ -72,7 +72,8 @@ private:
     // A source's own voice as a callback began: the block's first frame, if it played.
     struct BlockStart {
         std::uint32_t revision = 0;
-        std::int64_t positionFrames = 0;
+        double heardFrames = 0.0;     // the clip frame of the block's first frame
+        double framesPerFrame = 1.0;  // clip frames per frame played (the source's tempo)
         bool played = false;
     };
     struct Report {
@@ -104,6 +105,10 @@ private:
     Mixer working_{EndedClips::Keep, DecoderWait::Never};  // audio thread only
     std::array<BlockStart, kMaxSources> blockStarts_{};  // audio thread only
     std::uint64_t callbacks_ = 0;  // audio thread only
+    // Made and prepared on the frame loop the first time a source plays at another tempo, and
+    // handed to the audio thread's mixer, which must not allocate it itself.
+    std::unique_ptr<TimeStretcher> pendingStretcher_;  // guarded by mutex_
+    bool stretcherHanded_ = false;  // frame loop only
 };
 
 }  // namespace platform::audio

@@ -44,6 +44,8 @@ struct SourceSlot {
     bool muted = false;
     bool looping = false;
     bool paused = false;  // holds the source's own voice and its one-shots where they are
+    // Other than 1: the source's own clip plays this much faster, pitch kept (Mixer::SetTempo).
+    float tempo = 1.0f;
     Voice main;
 };
 
