@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include "menu/PackStoreSetting.h"
+
 #include <exception>
 
 #include "ads/AdsOptions.h"
@@ -77,7 +79,7 @@ platform::Result<void> PrepareSession(const CommonOptions& options) {
         scenes::UseContent(options.content);
         ads::AdsOptions::OverrideFill(options.ads);
         if (options.packStore) {
-            platform::assets::AssetPacks::SetStoreUrl(*options.packStore);
+            menu::SetPackStoreFromFlag(*options.packStore);
             platform::Log::Line("Pack store: " + *options.packStore);
         }
     } catch (const std::exception& error) {

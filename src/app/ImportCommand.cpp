@@ -1,5 +1,8 @@
 #include "app/ImportCommand.h"
 
+#include "app/ImportCover.h"
+#include "content/UserSongDetails.h"
+
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
@@ -127,6 +130,8 @@ struct SongToWrite {
     fs::path folder;    // the source's folder, where its audio is
     std::string music;  // as the source names it
     std::vector<ChartToWrite> charts;
+    content::UserSongDetails details;
+    std::vector<std::string> covers;  // pictures the source names, the best cover first
 };
 
 // Names, converts and checks one chart: one the game would refuse is reported and left out,
@@ -177,6 +182,11 @@ SongToWrite ReadStepManiaSong(const fs::path& simfile, const std::vector<std::st
                        (file.credit.empty() ? std::string() : "; steps by " + file.credit);
     song.folder = simfile.parent_path();
     song.music = file.music;
+    song.details.charter = file.credit;
+    if (file.sampleStartSeconds >= 0) song.details.previewStartSeconds = file.sampleStartSeconds;
+    if (file.sampleLengthSeconds > 0) song.details.previewLengthSeconds = file.sampleLengthSeconds;
+    // A jacket is square, like the cover; a banner or a background is cut from less.
+    song.covers = {file.jacket, file.banner, file.background};
     std::set<std::string> names;
     for (const auto& chart : file.charts) {
         if (Lower(chart.stepsType) != "dance-single") {
@@ -230,6 +240,8 @@ SongToWrite ReadOsuSong(const std::vector<fs::path>& beatmaps, Imported& result)
             song.title = beatmap.title.empty() ? path.parent_path().filename().string() : beatmap.title;
             song.artist = beatmap.artist;
             song.music = beatmap.audioFilename;
+            if (beatmap.previewMs >= 0) song.details.previewStartSeconds = beatmap.previewMs / 1000.0;
+            song.covers = {beatmap.background};
         } else if (beatmap.audioFilename != song.music) {
             result.lines.push_back("refused the chart \"" + difficulty + "\" (" + fileName + "): it plays \"" +
                                    beatmap.audioFilename + "\", not the song's \"" + song.music + "\"");
@@ -254,6 +266,7 @@ SongToWrite ReadOsuSong(const std::vector<fs::path>& beatmaps, Imported& result)
     for (const auto& creator : creators) by += (by.empty() ? "" : ", ") + creator;
     song.description = "Imported from " + beatmaps.front().parent_path().filename().string() +
                        (by.empty() ? std::string() : "; beatmaps by " + by);
+    song.details.charter = by;
     return song;
 }
 
@@ -290,6 +303,9 @@ void WriteSong(const SongToWrite& song, const fs::path& data, const std::string&
             result.lines.push_back(chart.fileName + ": " + chart.summary);
         }
         platform::Files::WriteText(staging / "meta.json", Vyxora::WriteSongMetaV2(meta));
+        platform::Files::WriteText(staging / content::kDetailsFileName, content::WriteUserSongDetails(song.details));
+        if (std::string cover = WriteCover(song.folder, song.covers, staging / content::kCoverFileName); !cover.empty())
+            result.lines.push_back(std::move(cover));
         // Read back as the song list reads it, so a song the game would leave out is not kept.
         try {
             (void)content::ReadUserSongFolder(staging);

@@ -77,12 +77,13 @@ private:
     std::size_t line_;
 };
 
-enum class Section { None, General, Metadata, Difficulty, TimingPoints, HitObjects, Other };
+enum class Section { None, General, Metadata, Difficulty, Events, TimingPoints, HitObjects, Other };
 
 Section SectionNamed(std::string_view name) {
     if (name == "General") return Section::General;
     if (name == "Metadata") return Section::Metadata;
     if (name == "Difficulty") return Section::Difficulty;
+    if (name == "Events") return Section::Events;
     if (name == "TimingPoints") return Section::TimingPoints;
     if (name == "HitObjects") return Section::HitObjects;
     return Section::Other;
@@ -142,6 +143,14 @@ Beatmap ParseBeatmap(std::string_view text) {
             else if (key == "Creator") map.creator = value;
             else if (key == "Version") map.version = value;
             else if (key == "CircleSize") map.keys = read.Number(value, "CircleSize");
+        } else if (section == Section::Events) {
+            // The background picture: 0,0,"file"[,x,y]. Other events (videos, breaks) are not read.
+            const auto fields = Split(line, ',');
+            if (map.background.empty() && fields.size() >= 3 && Trim(fields[0]) == "0") {
+                std::string_view file = Trim(fields[2]);
+                if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+                map.background = std::string(file);
+            }
         } else if (section == Section::TimingPoints) {
             // time,beatLength,meter,sampleSet,sampleIndex,volume,uninherited,effects; old
             // beatmaps stop after the first few, and mark inherited points by a negative beat.

@@ -28,6 +28,7 @@ struct Beatmap {
     int formatVersion = 0;
     std::string audioFilename;  // relative to the beatmap's folder
     double previewMs = -1;
+    std::string background;     // the [Events] background picture, relative to the folder
     int mode = 0;               // 0 osu!, 1 taiko, 2 catch, 3 mania
     std::string title;          // the Unicode title when there is one
     std::string artist;

@@ -85,6 +85,17 @@ double Number(const std::string& text, const char* what) {
     return value;
 }
 
+// A preview time: a number of seconds, 0 or more; anything else counts as not given, since a
+// song plays the same without its preview.
+double OptionalSeconds(const std::string& text) {
+    try {
+        const double value = Number(text, "");
+        return value >= 0 ? value : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 // "beat=value,beat=value,...".
 std::vector<BeatValue> BeatList(const std::string& text, const char* tag) {
     std::vector<BeatValue> list;
@@ -196,6 +207,11 @@ SimFile ParseSimFile(std::string_view text) {
         else if (tag.name == "ARTIST" && !chart) file.artist = Trim(tag.value);
         else if (tag.name == "CREDIT" && !chart) file.credit = Trim(tag.value);
         else if (tag.name == "MUSIC" && !chart) file.music = Trim(tag.value);
+        else if (tag.name == "SAMPLESTART" && !chart) file.sampleStartSeconds = OptionalSeconds(tag.value);
+        else if (tag.name == "SAMPLELENGTH" && !chart) file.sampleLengthSeconds = OptionalSeconds(tag.value);
+        else if (tag.name == "JACKET" && !chart) file.jacket = Trim(tag.value);
+        else if (tag.name == "BANNER" && !chart) file.banner = Trim(tag.value);
+        else if (tag.name == "BACKGROUND" && !chart) file.background = Trim(tag.value);
         else if (tag.name == "OFFSET") timing.offsetSeconds = Number(tag.value, "#OFFSET");
         else if (tag.name == "BPMS") timing.bpms = BeatList(tag.value, "#BPMS");
         else if (tag.name == "STOPS" || tag.name == "FREEZES") timing.stops = BeatList(tag.value, "#STOPS");

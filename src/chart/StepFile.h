@@ -42,6 +42,13 @@ struct SimFile {
     std::string artist;
     std::string credit;
     std::string music;  // relative to the simfile's folder
+    // #SAMPLESTART and #SAMPLELENGTH in seconds; negative when not given (or not a number).
+    double sampleStartSeconds = -1;
+    double sampleLengthSeconds = -1;
+    // #JACKET, #BANNER and #BACKGROUND pictures, relative to the folder; empty when not given.
+    std::string jacket;
+    std::string banner;
+    std::string background;
     Timing timing;
     std::vector<StepChart> charts;
 };

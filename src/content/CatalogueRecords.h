@@ -11,6 +11,7 @@
 
 #include "animation/SpriteAnimation.h"
 #include "content/CatalogueRefs.h"
+#include "content/SongFacts.h"
 #include "platform/Math.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/world/SpriteRenderer.h"
@@ -79,6 +80,14 @@ struct SongMenuAsyncData {
     std::string charName;
     std::vector<std::string> Charts{"<color=#6BFF6B>Easy</color>", "<color=yellow>Normal</color>",
                                     "<color=#FF6B6B>Hard</color>"};
+    // What free play's search and song facts read; a record may leave the names out.
+    std::string artist;
+    std::string charter;
+    // The player's songs: from their scan. Demo songs: read from their charts in the background
+    // (SongDetails.h) and filled in once known.
+    SongFacts facts;
+    // A player's song with a cover.png of its own, loaded when the song is shown.
+    bool userCover = false;
 };
 
 struct BundleAsyncData {

@@ -1,5 +1,7 @@
 #include "content/ContentLoader.h"
 
+#include "content/SongDetails.h"
+
 #include "content/RecordJson.h"
 #include "content/SpriteRefs.h"
 #include "content/UserSongs.h"
@@ -44,6 +46,8 @@ SongMenuAsyncData ReadSongEntry(const RecordFields& fields, SpriteRefs& sprites)
     song.Cover = sprites.Field(fields, "Cover");
     song.songName = fields.String("songName");
     song.charName = fields.String("charName");
+    song.artist = fields.String("artist");
+    song.charter = fields.String("charter");
     song.Charts = fields.Strings("Charts", song.Charts);
     return song;
 }
@@ -262,6 +266,7 @@ void RegisterContentLoaders(platform::assets::Catalogue& catalogue) {
         return IsUserSongKey(context.Key()) ? LoadUserSongAsyncData(context, catalogue) : LoadSongAsyncData(context);
     });
     RegisterUserSongs(catalogue);
+    RegisterSongDetails(catalogue);
     catalogue.RegisterLoader<WeekRecord>(kWeekKind, LoadWeekRecord);
     catalogue.RegisterLoader<SceneRecord>(kSceneKind, LoadSceneRecord);
     catalogue.RegisterLoader<MenuCatalogue>(kSceneKind, LoadMenuCatalogue);

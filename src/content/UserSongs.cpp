@@ -177,6 +177,7 @@ UserSong ReadUserSongFolder(const fs::path& folder, bool checkCharts) {
                 const Vyxora::VyxSong parsed(text, Vyxora::VyxSong::DataReadType::AsRawJson);
                 const std::vector<Vyxora::ChartIssue> issues = Vyxora::CheckChartLimits(text);
                 if (const auto* error = Vyxora::FirstError(issues)) throw std::runtime_error(error->message);
+                song.facts.charts.push_back(FactsOfChart(parsed));
             } catch (const std::exception& error) {
                 throw std::runtime_error(chart.fileName + ": " + error.what());
             }
@@ -191,6 +192,13 @@ UserSong ReadUserSongFolder(const fs::path& folder, bool checkCharts) {
     for (const std::string* audio : {&song.instFile, &song.voicesFile}) {
         if (!audio->empty() && !platform::Files::IsFile(folder / *audio))
             throw std::runtime_error(*audio + " is not a regular file");
+    }
+    if (checkCharts) {
+        double longest = -1;
+        for (const ChartFacts& chart : song.facts.charts) longest = std::max(longest, chart.lastNoteSeconds);
+        song.facts.lengthSeconds = MusicLengthSeconds(folder / song.instFile).value_or(longest);
+        song.details = ReadUserSongDetails(folder).value_or(UserSongDetails{});
+        song.hasCover = platform::Files::IsFile(folder / kCoverFileName);
     }
     return song;
 }
@@ -245,6 +253,10 @@ std::vector<BundleAsyncData> UserBundles(const UserSongScan& scan) {
         entry.assetName = song.assetName;
         entry.songName = song.meta.songName.value_or(song.folder);
         entry.charName = song.meta.characterName.value_or("");
+        entry.artist = entry.charName;
+        entry.charter = song.details.charter;
+        entry.facts = song.facts;
+        entry.userCover = song.hasCover;
         entry.Charts.clear();
         for (const auto& chart : song.charts) entry.Charts.push_back(chart.label);
         bundles.back().songs.push_back(std::move(entry));

@@ -20,6 +20,8 @@
 
 #include "chart/LegacyRecords.h"
 #include "content/CatalogueRecords.h"
+#include "content/SongFacts.h"
+#include "content/UserSongDetails.h"
 
 namespace platform::assets {
 class Catalogue;
@@ -46,6 +48,10 @@ struct UserSong {
     std::vector<UserChart> charts;  // in menu order
     std::string instFile;
     std::string voicesFile;  // empty: no vocal track
+    // Found by the scan (which reads every chart), not by a song's load.
+    SongFacts facts;
+    UserSongDetails details;
+    bool hasCover = false;  // cover.png is there
 };
 
 struct UserSongProblem {

@@ -9,6 +9,7 @@
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
 #include "menu/OptionsV2.h"
+#include "menu/SongSelect.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
@@ -112,6 +113,8 @@ void MenuV2::ChangeBundle(int bundleID) {
         if (entry.coverArtImage) {
             entry.coverArtImage->sprite = song.Cover;
             entry.coverArtImage->SetEnabled(song.Cover != nullptr);
+            if (SongSelect* select = freePlay.songSelect.Get(); select && !song.Cover && song.userCover)
+                select->RequestCover(song.assetName, *entry.coverArtImage);
         }
         entry.songID = static_cast<int>(k);
         // Every entry not chosen looks the same, whether or not it was chosen before.
@@ -163,6 +166,7 @@ void MenuV2::ChangeSong(int songID) {
     }
     if (platform::RectTransform* marker = freePlay.selectDiff.Get()) marker->gameObject().SetActive(!song.Charts.empty());
     SetFreePlayEnabled(!song.Charts.empty());
+    if (SongSelect* select = freePlay.songSelect.Get()) select->SongChosen(freePlay.curBundleID, songID);
     BtnSelectDiff(0);
     if (auto* transition = content::LoadingTransition::instance.Get()) {
         transition->assetName = song.assetName;
@@ -179,6 +183,7 @@ void MenuV2::BtnSelectDiff(int id) {
             marker->SetScreenPosition(target->ScreenPivot());
     }
     freePlayChart_ = id;
+    if (SongSelect* select = freePlay.songSelect.Get()) select->ChartChosen(id);
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->curChartInt = id;
 
     const int highScore = StoredScore(freePlay.currentAssetName + std::to_string(id));
@@ -231,6 +236,8 @@ void MenuV2::StartFreePlaySong(std::optional<content::PracticeRequest> practice)
     if (freePlay.currentAssetName.empty() || !transition) return;
     Play(AudioList::ConfirmMenu);
     StopEveryTween();
+    // The song brings its own music: the preview must not play over its loading.
+    if (SongSelect* select = freePlay.songSelect.Get()) select->BeforePlay();
     if (auto* ads = ads::AdsManager::Instance.Get()) ads->ShowInterstitialAd();
     // The story screen writes the same chart field: take this screen's own choice again.
     transition->curChartInt = freePlayChart_;

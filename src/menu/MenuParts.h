@@ -26,6 +26,7 @@ class BundleButtonV2;
 class NewScrollView;
 class ResultsPanel;
 class SongButtonV2;
+class SongSelect;
 
 // The main menu panel and the menu's music.
 struct MainMenuParts {
@@ -69,6 +70,8 @@ struct FreePlayParts {
     int _lastScore = 0;
     int curBundleID = -1;
     std::string currentAssetName;
+    // Search, sort and filter, the song facts, covers and the music preview (SongSelect.h).
+    platform::Ref<SongSelect> songSelect;
 };
 
 // The story screen: the week list, the chosen week's tracks, character and score.

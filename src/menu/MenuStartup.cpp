@@ -11,6 +11,7 @@
 #include "menu/FlashingNote.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+#include "menu/SongSelect.h"
 
 #include <algorithm>
 #include "menu/OptionsV2.h"
@@ -108,6 +109,8 @@ void MenuV2::AddBundleButton(std::size_t n) {
     if (entry->button) {
         entry->button->onClick.AddListener([this, entry] {
             Play(AudioList::Click);
+            // Picking a bundle leaves the search results for its songs.
+            if (SongSelect* select = freePlay.songSelect.Get()) select->ShowBundles();
             ChangeBundle(entry->bundleID);
         });
     }
@@ -116,7 +119,10 @@ void MenuV2::AddBundleButton(std::size_t n) {
 
 void MenuV2::OnFrame() {
     const content::MenuAsyncData* catalogue = content::MenuAsyncData::Instance.Get();
-    if (catalogue && shownListVersion_ >= 0 && catalogue->listVersion != shownListVersion_) RefreshBundleButtons();
+    if (catalogue && shownListVersion_ >= 0 && catalogue->listVersion != shownListVersion_) {
+        RefreshBundleButtons();
+        if (SongSelect* select = freePlay.songSelect.Get()) select->CatalogueChanged();
+    }
 }
 
 void MenuV2::RefreshBundleButtons() {

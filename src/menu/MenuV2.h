@@ -64,6 +64,10 @@ public:
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
 
+    // A song picked from free play's search results: the bundle it is in is marked, its song
+    // list (hidden behind the results) is built again once the results close.
+    void ChooseResult(int bundleID, int songID);
+
     // A panel slide (or the wait before one) is under way; panel buttons do nothing meanwhile.
     bool PanelsMoving() const { return slidesRunning_ > 0; }
 
@@ -75,6 +79,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class SongSelect;
     void LoadBundleAndSong();
     void AddBundleButton(std::size_t n);
     // The player's songs were scanned (again, after an import): buttons for the bundles now

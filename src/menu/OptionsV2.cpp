@@ -1,6 +1,7 @@
 #include "menu/OptionsV2.h"
 
 #include "menu/MusicRate.h"
+#include "menu/PackStoreSetting.h"
 
 #include <filesystem>
 #include <optional>
@@ -77,6 +78,7 @@ void OptionsV2::LoadOptionsData() {
     // through the bootstrap scene): give it the loaded one.
     if (AudioMisc* misc = AudioMisc::Instance.Get()) misc->SetVolume(miscVolume);
     if (platform::Engine* engine = platform::Engine::TryCurrent()) ApplyFramePacing(*engine);
+    ApplyPackStoreSetting();
 }
 
 bool OptionsV2::ReadOptionsData() {

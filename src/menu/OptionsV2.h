@@ -62,6 +62,7 @@ struct OptionsData {
     bool judgementCounter;
     bool earlyLate;
     bool accuracyMeter;
+    std::string packStore;
     int laneCover;
     int laneCoverSide;
     KeyBinding keysCoverUp;
@@ -152,6 +153,8 @@ public:
     static inline bool judgementCounter;
     static inline bool earlyLate;
     static inline bool accuracyMeter;
+    // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
+    static inline std::string packStore;
     // The lane cover: percent of the lanes' height, a LaneCoverSide, and the keys that move its
     // edge up and down the screen during play.
     static inline int laneCoverPercent;

@@ -1,5 +1,7 @@
 #include "menu/SettingsTable.h"
 
+#include "menu/PackStoreSetting.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -87,6 +89,9 @@ std::span<const SettingDescriptor> Settings() {
         {"earlyLate", "Early / late", S::Toggle, true, 0, 1, &O::earlyLate, &OptionsV2::earlyLate, &R::earlyLate},
         {"accuracyMeter", "Live accuracy", S::Toggle, true, 0, 1, &O::accuracyMeter, &OptionsV2::accuracyMeter,
          &R::accuracyMeter},
+        // Where asset packs come from: a web store's address, or empty for the content's folder.
+        {"packStore", "Pack store", S::Text, std::string(""), 0, 0, &O::packStore, &OptionsV2::packStore, {}, {},
+         NormalisePackStore},
         // A cover over part of the lanes, in percent of their height.
         {"laneCover", "Lane cover", S::Stepper, 0, 0, 100, &O::laneCover, &OptionsV2::laneCoverPercent, &R::laneCoverPercent},
         // receptors: over the top of the lanes (the bottom with downscroll); entry: over the part

@@ -21,6 +21,8 @@
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
+#include "menu/SongPreview.h"
+#include "menu/SongSelect.h"
 #include "platform/ads/AdLayer.h"
 #include "menu/SettingsTable.h"
 #include "platform/animator/StateAnimator.h"
@@ -28,6 +30,7 @@
 #include "platform/scroll/KeepInView.h"
 #include "platform/scroll/ScrollArea.h"
 #include "platform/scroll/Scroller.h"
+#include "platform/scroll/VirtualList.h"
 #include "platform/ui/FocusScope.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ControlsScreen.h"
@@ -37,6 +40,7 @@
 #include "scenes/ResultsScreen.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
+#include "scenes/TextFieldBox.h"
 
 namespace scenes {
 namespace {
@@ -166,6 +170,7 @@ std::shared_ptr<platform::StateMachine> WeekCellMotion() {
 struct ListTemplates {
     const GameObject* bundle = nullptr;
     const GameObject* song = nullptr;
+    const GameObject* result = nullptr;  // a search result: wider, with its bundle and facts
 };
 
 ListTemplates BuildTemplates(platform::Engine& engine, Transform& canvas) {
@@ -201,7 +206,21 @@ ListTemplates BuildTemplates(platform::Engine& engine, Transform& canvas) {
     MakeLabel(engine, "Character", song.transform(), {0, 0.5f}, {155, -13}, {210, 18}, "", 15, kLeft)
         .SetColor({0.85f, 0.85f, 0.95f, 1});
     song.gameObject().AddComponent<menu::SongButtonV2>();
-    return {&bundle.gameObject(), &song.gameObject()};
+
+    RectTransform& result = MakeRect(engine, "Result Template", holder.transform(), {0, 1}, {}, {548, 52});
+    AddImage(result, art.Sprite("menu/songButton"), Color::White(), Image::Type::Sliced);
+    result.gameObject().AddComponent<platform::Button>().navigable = true;
+    selectedRing(result);
+    RectTransform& resultCover = MakeRect(engine, "Cover", result.transform(), {0, 0.5f}, {32, 0}, {40, 40});
+    AddImage(resultCover, nullptr).raycastTarget = false;
+    MakeLabel(engine, "Name", result.transform(), {0, 0.5f}, {224, 8}, {330, 26}, "", 21, kLeft).wrap = false;
+    MakeLabel(engine, "Character", result.transform(), {0, 0.5f}, {224, -13}, {330, 18}, "", 15, kLeft)
+        .SetColor({0.85f, 0.85f, 0.95f, 1});
+    Text& detail = MakeLabel(engine, "Detail", result.transform(), {1, 0.5f}, {-82, 0}, {140, 40}, "", 16,
+                             {HorizontalAlign::Right, VerticalAlign::Middle});
+    detail.SetColor({0.95f, 0.9f, 0.7f, 1});
+    result.gameObject().AddComponent<menu::SongButtonV2>();
+    return {&bundle.gameObject(), &song.gameObject(), &result.gameObject()};
 }
 
 menu::MainMenuParts BuildMainMenu(platform::Engine& engine, Transform& canvas, Transform& covering, menu::MenuV2& menu,
@@ -261,12 +280,58 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     bundleLayout.padding = {0, 6};  // room for the chosen entry's ring under the mask
     part.bundleListRect = bundles;
 
-    RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 220);
+    // The search bar along the top: typing anywhere on the screen goes into its field.
+    platform::TextField& search = MakeTextField(engine, "Search", content, {0, 1}, {510, -50}, {330, 44},
+                                                "Search title, artist, bundle...", 19);
+    auto sortLabel = [](platform::Button& button) {
+        GameObject* label = button.gameObject().FindChild("Label");
+        return label ? label->GetComponent<Text>() : nullptr;
+    };
+    auto& sort = PictureButton(engine, "Sort", content, {0, 1}, {751, -50}, {140, 44}, art.Sprite("ui/button"),
+                               "Sort: Bundle", {});
+    auto& order = PictureButton(engine, "Sort Order", content, {0, 1}, {850, -50}, {46, 44}, art.Sprite("ui/button"),
+                                "\u25B2", {});
+    auto& filter = PictureButton(engine, "Played Filter", content, {0, 1}, {945, -50}, {132, 44},
+                                 art.Sprite("ui/button"), "All songs", {});
+
+    // Below the lists, over the song's name: the chosen chart's length, tempo and notes.
+    RectTransform& songs = ScrollingList(engine, "Song List", content, 345, 560, 80, 270);
     auto& songLayout = songs.gameObject().AddComponent<platform::FlowLayout>();
     songLayout.columns = 2;
     songLayout.cell = {280, 58};
     songLayout.padding = {6, 6};
     part.songListRect = songs;
+
+    // The search's results, in the song list's place while a query is on.
+    RectTransform& results = ScrollingList(engine, "Result List", content, 345, 560, 80, 270);
+    GameObject& resultsView = results.transform().Parent()->gameObject();
+    auto& resultsList = resultsView.AddComponent<platform::VirtualList>();
+    resultsList.rowTemplate = templates.result;
+    resultsList.rowHeight = 58;
+    Text& noMatch = MakeLabel(engine, "No Match", resultsView.transform, {0.5f, 1}, {0, -60}, {540, 40},
+                              "No song matches", 24);
+    noMatch.gameObject().SetActive(false);
+    resultsView.SetActive(false);
+    Text& facts = MakeLabel(engine, "Song Facts", content, {0, 0}, {625, 252}, {560, 30}, "", 19);
+    facts.SetColor({0.95f, 0.9f, 0.7f, 1});
+
+    auto& select = panel.object.AddComponent<menu::SongSelect>();
+    select.searchField = search;
+    select.sortButton = sort;
+    select.sortLabel = sortLabel(sort);
+    select.orderButton = order;
+    select.orderLabel = sortLabel(order);
+    select.filterButton = filter;
+    select.filterLabel = sortLabel(filter);
+    select.songListView = songs.transform().Parent()->gameObject();
+    select.resultsView = resultsView;
+    select.resultsList = resultsList;
+    select.emptyText = noMatch;
+    select.factsText = facts;
+    // Outside the panel, so a preview fades out after the panel has gone.
+    auto& preview = engine.CreateObject("Song Preview", &canvas).AddComponent<menu::SongPreview>();
+    select.preview = preview;
+    part.songSelect = select;
 
     RectTransform& cover = MakeRect(engine, "Bundle Picture", content, {1, 1}, {-190, -190}, {320, 180});
     Image& coverImage = AddImage(cover, nullptr);
@@ -717,6 +782,9 @@ void BuildMenuScene(platform::Engine& engine) {
     const ListTemplates templates = BuildTemplates(engine, canvas);
     menu.mainMenu = BuildMainMenu(engine, canvas, covering, menu, music);
     menu.freePlay = BuildFreePlay(engine, canvas, menu, templates);
+    if (menu::SongSelect* select = menu.freePlay.songSelect.Get()) {
+        if (menu::SongPreview* preview = select->preview.Get()) preview->menuMusic = music;
+    }
     menu.story = BuildStory(engine, canvas, menu);
     menu.options = BuildOptionsPart(engine, covering, menu, options);
     menu.results = BuildResultsScreen(engine, covering);
@@ -736,6 +804,9 @@ std::vector<const platform::GameObject*> MenuSceneTemplates(platform::Engine& en
     if (const menu::MenuV2* menu = menu::MenuV2::Instance.Get()) {
         templates.push_back(menu->freePlay.bundleButtonTemplate.Get());
         templates.push_back(menu->freePlay.songButtonTemplate.Get());
+        if (const menu::SongSelect* select = menu->freePlay.songSelect.Get()) {
+            if (const platform::VirtualList* results = select->resultsList.Get()) templates.push_back(results->rowTemplate.Get());
+        }
         if (const menu::NewScrollView* weeks = menu->story.newListWeek.Get()) templates.push_back(weeks->cellTemplate);
     }
     if (platform::GameObject* extras = engine.FindObject("Extras")) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "content/UserSongFolder.h"
+#include "platform/render/Image.h"
 #include "support/TempDir.h"
 #include "support/ZipFixture.h"
 
@@ -414,7 +415,8 @@ TEST(Import, AnOszImportsItsFourKeyBeatmapsAndNamesTheOthers) {
     const fs::path song = data / "Bundles" / "Imported" / "Osu Tune";
     EXPECT_TRUE(fs::exists(song / "Chart-easy.json"));
     EXPECT_TRUE(fs::exists(song / "Chart-hard.json"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(song), fs::directory_iterator()), 4);  // two charts, meta, audio
+    // Two charts, meta, details, audio.
+    EXPECT_EQ(std::distance(fs::directory_iterator(song), fs::directory_iterator()), 5);
     ExpectAllSick(Simulate("user:Imported_Osu Tune", 1, data), 7);
 
     // Nothing of the unpacked set is left behind.
@@ -489,3 +491,71 @@ TEST(Import, AHostileArchiveIsRefusedWholeAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+// What free play shows of an imported song beyond its charts: a cover made from the first
+// picture its source names that can be taken, who made the steps and its preview's place.
+TEST(Import, ACoverAndThePreviewAreTakenFromTheSourcesPictures) {
+    testing_support::TempDir dir;
+    const fs::path source = dir.Path() / "source";
+    content_test::WriteWav(source / "tune.wav", 8.0);
+    platform::render::WritePngFile(platform::render::DecodedImage(600, 200, {30, 120, 200, 255}), source / "banner.png");
+    platform::render::WritePngFile(platform::render::DecodedImage(64, 64, {1, 2, 3, 255}), dir.Path() / "outside.png");
+    struct Case {
+        std::string tags;
+        std::string line;  // of the report
+        int coverWidth = 0;  // 0: no cover made
+        int coverHeight = 0;
+    } cases[] = {
+        // The jacket is named first but is not there: the banner is taken.
+        {"#JACKET:jacket.png;\n#BANNER:banner.png;\n", "cover from \"banner.png\" (600x200, made 256x85)", 256, 85},
+        {"#BACKGROUND:../outside.png;\n", "no cover: \"../outside.png\" leads out of the song's folder", 0, 0},
+        {"#BANNER:tune.wav;\n", "no cover: \"tune.wav\"", 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path data = dir.Path() / ("data" + std::to_string(++n));
+        fs::create_directories(data);
+        content_test::WriteText(source / "tune.sm", "#SAMPLESTART:3.5;\n#SAMPLELENGTH:6;\n#CREDIT:Stepper;\n" + c.tags +
+                                                        SimFileOf("Covered", "tune.wav", "#OFFSET:-1;\n#BPMS:0=120;",
+                                                                  {{"Hard", kFourTaps}}));
+        const Outcome run = Beatduel("import " + Quote(source / "tune.sm") + " --data " + Quote(data));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+        const fs::path song = data / "Bundles" / "Imported" / "Covered";
+        EXPECT_EQ(fs::exists(song / "cover.png"), c.coverWidth > 0) << c.tags;
+        if (c.coverWidth > 0) {
+            const auto cover = platform::render::DecodeImageFile(song / "cover.png");
+            EXPECT_EQ(cover.width, c.coverWidth);
+            EXPECT_EQ(cover.height, c.coverHeight);
+            EXPECT_EQ(cover.At(10, 10), (platform::render::Rgba8{30, 120, 200, 255}));
+        }
+        EXPECT_EQ(ReadAll(song / "details.json"), "{\"charter\":\"Stepper\",\"previewStart\":3.5,\"previewLength\":6.0}\n");
+    }
+
+    // A beatmap's background and preview time.
+    const fs::path beatmap = dir.Path() / "beatmap";
+    content_test::WriteWav(beatmap / "tune.wav", 8.0);
+    platform::render::WritePngFile(platform::render::DecodedImage(160, 90, {200, 40, 10, 255}), beatmap / "bg.png");
+    std::string text = Beatmap("Hard");
+    text.insert(text.find("Mode:"), "PreviewTime: 2500\n");
+    text.insert(text.find("[TimingPoints]"), "[Events]\n//Background and Video events\n0,0,\"bg.png\",0,0\n\n");
+    content_test::WriteText(beatmap / "tune [Hard].osu", text);
+    const fs::path data = dir.Path() / "osu-data";
+    fs::create_directories(data);
+    const Outcome run = Beatduel("import " + Quote(beatmap / "tune [Hard].osu") + " --data " + Quote(data));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("cover from \"bg.png\" (160x90, made 160x90)"), std::string::npos) << run.output;
+    const fs::path song = data / "Bundles" / "Imported" / "Osu Tune";
+    EXPECT_EQ(ReadAll(song / "details.json"), "{\"charter\":\"Tester\",\"previewStart\":2.5,\"previewLength\":null}\n");
+}

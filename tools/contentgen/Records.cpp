@@ -146,6 +146,12 @@ Json SongRecord(const ContentPlan& plan, const SongPlan& song, ArtRefs& art, con
     record["Charts"] = charts;
     record["Inst"] = layout::Inst(song.assetName);
     record["Voices"] = layout::Voices(song.assetName);
+    // Free play's preview: from the first section a third of the way in, for twelve seconds
+    // (less when the song ends sooner).
+    const double sectionSeconds = 4 * 60.0 / song.bpm;
+    const double previewStart = std::floor(song.seconds / 3 / sectionSeconds) * sectionSeconds;
+    record["previewStart"] = Number(previewStart);
+    record["previewLength"] = Number(std::min(12.0, song.seconds - previewStart));
     record["Potrait"] = art.Sprite("icon/" + song.opponentId);
     record["DeadPotrait"] = art.Sprite("iconDead/" + song.opponentId);
     record["Background"] = art.Sprite("background/" + song.backgroundId);

@@ -7,7 +7,6 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/ui/FocusScope.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/RectTransform.h"
@@ -170,10 +169,8 @@ void TextField::Changed() {
 
 void TextField::OnFrame() {
     const std::string_view typed = Input::TypedText();
-    if (catchesTyping && !typed.empty() && !HasTyping()) {
-        const FocusScope* top = Navigation::TopScope();
-        if (top && gameObject().GetComponentInParent<FocusScope>() == top && Navigation::Select(this)) caret_ = value_.size();
-    }
+    // Select takes it only from the panel on top, so a box behind a dialog catches nothing.
+    if (catchesTyping && !typed.empty() && !HasTyping() && Navigation::Select(this)) caret_ = value_.size();
     const bool typing = HasTyping();
     if (typing != hadTyping_) {
         hadTyping_ = typing;
