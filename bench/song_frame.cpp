@@ -119,9 +119,11 @@ void BM_SongFrameWithDenseChart(benchmark::State& state) { RunDenseFrames(state,
 void BM_SongFrameWithUnspawnedNotes(benchmark::State& state) { RunDenseFrames(state, static_cast<int>(state.range(0))); }
 
 // A bot run through a steady chart (a note every 100 ms across the lanes), every live meter on
-// (range 1) or off (0): allocations per frame, apart for the frames with a graded hit (whose
-// counter, accuracy and score texts change) and the quiet ones. The difference between the two
-// runs is what the meters cost.
+// (first range 1) or off (0), the frame updated and drawn (second range 1: drawn into the
+// headless device's picture as a window's frame is, texts laid out and rasterised included):
+// allocations per frame, apart for the frames with a graded hit (whose counter, accuracy and
+// score texts change) and the quiet ones. The difference between on and off is what the meters
+// cost.
 FixtureSong SteadySong() {
     std::vector<ChartSection> sections;
     for (int start = 1000; start < 55000; start += 1000) {
@@ -137,14 +139,20 @@ FixtureSong SteadySong() {
 
 void BM_SongFrameWithLiveMeters(benchmark::State& state) {
     const bool meters = state.range(0) != 0;
+    const bool drawn = state.range(1) != 0;
     SongSession session({SteadySong()}, 60);
     menu::OptionsV2::SetBotPlay(true);
     for (const char* name : {"hitErrorBar", "judgementCounter", "earlyLate", "accuracyMeter"})
         (void)menu::OptionsV2::SetOption(name, meters ? "true" : "false");
-    if (!session.StartFreePlay("Test_song") || !session.RunUntilMusic() || !session.RunUntilClock(3000)) {
+    if (!session.StartFreePlay("Test_song")) {
         state.SkipWithError("the song did not start");
         menu::OptionsV2::SetBotPlay(false);
         return;
+    }
+    // Drawn from the count-in on, as a window draws every frame.
+    for (int frame = 0; frame < 60 * 10 && session.ClockMs() < 3000; ++frame) {
+        session.Game().StepFrames(1);
+        if (drawn) session.Media().DrawFrame();
     }
     gameplay::Song& song = *session.Song();
     long long hitAllocations = 0, quietAllocations = 0, hitFrames = 0, quietFrames = 0;
@@ -152,6 +160,7 @@ void BM_SongFrameWithLiveMeters(benchmark::State& state) {
         const int before = song.GetTally().grades[0];
         testing_support::StartCountingAllocations();
         MeasuredFrame(session);
+        if (drawn) session.Media().DrawFrame();
         const long long counted = testing_support::StopCountingAllocations();
         if (song.GetTally().grades[0] != before) {
             hitAllocations += counted;
@@ -163,6 +172,7 @@ void BM_SongFrameWithLiveMeters(benchmark::State& state) {
     }
     auto per = [](long long n, long long frames) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
     state.counters["meters"] = meters ? 1 : 0;
+    state.counters["drawn"] = drawn ? 1 : 0;
     state.counters["hit_frames"] = static_cast<double>(hitFrames);
     state.counters["allocations_per_hit_frame"] = per(hitAllocations, hitFrames);
     state.counters["allocations_per_quiet_frame"] = per(quietAllocations, quietFrames);
@@ -191,6 +201,6 @@ void BM_SimulateSongRealTimeMultiple(benchmark::State& state) {
 BENCHMARK(BM_SongFrameWithDenseChart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SongFrameWithUnspawnedNotes)->Arg(200000)->Unit(benchmark::kMicrosecond);
 // 40 s of the song at 60 fps: the run stays inside the chart.
-BENCHMARK(BM_SongFrameWithLiveMeters)->Arg(1)->Arg(0)->Iterations(2400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongFrameWithLiveMeters)->ArgsProduct({{1, 0}, {0, 1}})->Iterations(2400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulateSongRealTimeMultiple)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

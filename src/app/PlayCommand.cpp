@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "app/SimulateWeek.h"
 #include "content/LoadingTransition.h"
+#include "content/Online.h"
 #include "content/SceneId.h"
 #include "content/UserSongs.h"
 #include "platform/Engine.h"
@@ -67,6 +68,8 @@ int RunPlayCommand(std::vector<std::string> args) {
     // The player's own songs are found while the window opens, so the menu mostly has them.
     content::UserSongLibrary::Start();
     try {
+        // The window's game submits finished runs; no other command does.
+        content::Online::Enable(true);
         platform::Engine engine;
         platform::media::MediaOptions media;
         media.display = platform::media::Display::Window;
@@ -115,6 +118,7 @@ int RunPlayCommand(std::vector<std::string> args) {
             };
         }
         engine.Run();
+        content::Online::CloseShared();
         // A scan of the player's songs still running (a folder that stopped answering) is left
         // behind, and a load waiting for it let go, so nothing holds up quitting.
         content::UserSongLibrary::Reset();

@@ -1,3 +1,4 @@
+#include "content/ChartHashes.h"
 #include "content/ContentLoader.h"
 
 #include "content/SongDetails.h"
@@ -268,6 +269,7 @@ void RegisterContentLoaders(platform::assets::Catalogue& catalogue) {
     RegisterUserSongs(catalogue);
     RegisterSongDetails(catalogue);
     catalogue.RegisterLoader<WeekRecord>(kWeekKind, LoadWeekRecord);
+    catalogue.RegisterLoader<ChartHashes>(kSongKind, LoadChartHashes);
     catalogue.RegisterLoader<SceneRecord>(kSceneKind, LoadSceneRecord);
     catalogue.RegisterLoader<MenuCatalogue>(kSceneKind, LoadMenuCatalogue);
     catalogue.RegisterLoader<AuthoredArt>("authored", [](LoadContext& context) { return LoadAuthoredArt(context); });

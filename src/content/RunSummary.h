@@ -62,6 +62,8 @@ struct RunSummary {
     bool hasReplay = false;
     // A replay played back, not a run of the player's: nothing of it is stored.
     bool replay = false;
+    // The run's clientRunId when it was queued for the score server; empty when it was not.
+    std::string onlineRunId;
 };
 
 }  // namespace content

@@ -1,11 +1,12 @@
 #include "gameplay/LiveMeters.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 #include "gameplay/Song.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -13,14 +14,12 @@
 namespace gameplay {
 namespace {
 
-void Show(platform::Component* part, bool shown) {
-    if (part && part->gameObject().ActiveSelf() != shown) part->gameObject().SetActive(shown);
+void Show(platform::GameObject* object, bool shown) {
+    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
 }
 
-// Into the label's own string, whose room stays from the first write on.
-void Write(platform::Text& label, const char* text) {
-    if (label.text != text) label.text.assign(text);
-}
+void Show(platform::Component* part, bool shown) { Show(part ? &part->gameObject() : nullptr, shown); }
+
 
 }  // namespace
 
@@ -57,21 +56,22 @@ void LiveMeters::Arrange() {
     }
     if (run.settings.downscroll) {
         // The health bar goes to the top: the meters under it follow it there.
-        platform::RectTransform* words = earlyLate ? earlyLate->Rect() : nullptr;
-        platform::RectTransform* figure = accuracy ? accuracy->Rect() : nullptr;
-        for (platform::RectTransform* rect : {bar.Get(), words, figure}) {
+        for (platform::RectTransform* rect : {bar.Get(), earlyLate.Get(), accuracy.Get()}) {
             if (!rect) continue;
             rect->anchorMin.y = rect->anchorMax.y = 1;
             rect->anchoredPosition.y = -rect->anchoredPosition.y;
         }
     }
     for (const auto& tick : ticks) Show(tick.Get(), false);
-    if (earlyLate) earlyLate->text.clear();
+    ShowWord(nullptr);
     arranged_ = true;
 }
 
 void LiveMeters::OnGraded(int grade, float errorMs) {
-    if (!arranged_ && song) Arrange();
+    if (!arranged_ && song) {
+        if (warmed_) Warm(false);
+        Arrange();
+    }
     if (platform::Image* tick = ticks[nextTick_].Get(); tick && bar) {
         if (auto* rect = tick->gameObject().GetComponent<platform::RectTransform>())
             rect->anchoredPosition.x = TickX(errorMs, bar->sizeDelta.x);
@@ -80,16 +80,20 @@ void LiveMeters::OnGraded(int grade, float errorMs) {
         Show(tick, true);
         nextTick_ = (nextTick_ + 1) % kTicks;
     }
-    if (platform::Text* label = earlyLate.Get()) {
-        // A Sick hit is on time: nothing to say, and the last word goes.
-        if (grade == 0) {
-            label->text.clear();
-        } else {
-            Write(*label, errorMs > 0 ? "Late" : "Early");
-            label->SetColor(errorMs > 0 ? platform::Color{1.0f, 0.55f, 0.35f, 1} : platform::Color{0.45f, 0.75f, 1.0f, 1});
-        }
-        earlyLateAge_ = 0;
-    }
+    // A Sick hit is on time: nothing to say, and the last word goes.
+    ShowWord(grade == 0 ? nullptr : errorMs > 0 ? late.Get() : early.Get());
+    earlyLateAge_ = 0;
+}
+
+void LiveMeters::ShowWord(platform::Text* word) {
+    Show(early.Get(), word && word == early.Get());
+    Show(late.Get(), word && word == late.Get());
+}
+
+const char* LiveMeters::EarlyLateShown() const {
+    if (early && early->gameObject().ActiveSelf()) return "Early";
+    if (late && late->gameObject().ActiveSelf()) return "Late";
+    return "";
 }
 
 void LiveMeters::WriteCounter() {
@@ -97,10 +101,8 @@ void LiveMeters::WriteCounter() {
     if (tally.grades == shownGrades_ && tally.misses == shownMisses_) return;
     shownGrades_ = tally.grades;
     shownMisses_ = tally.misses;
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "Sick %d\nGood %d\nBad %d\nShit %d\nMiss %d", tally.grades[0], tally.grades[1],
-                  tally.grades[2], tally.grades[3], tally.misses);
-    Write(*counter, buffer);
+    for (std::size_t grade = 0; grade < 4; ++grade) counts[grade].Show(tally.grades[grade]);
+    counts[4].Show(tally.misses);
 }
 
 void LiveMeters::WriteAccuracy() {
@@ -109,15 +111,53 @@ void LiveMeters::WriteAccuracy() {
     if (judged == shownJudged_ && grades == accuracyGrades_) return;
     shownJudged_ = judged;
     accuracyGrades_ = grades;
-    char buffer[32];
-    if (judged == 0) std::snprintf(buffer, sizeof buffer, "Accuracy -");
-    else std::snprintf(buffer, sizeof buffer, "Accuracy %.2f%%", song->AccuracyPercent());
-    Write(*accuracy, buffer);
+    Show(accuracyFigure.Get(), judged > 0);
+    Show(accuracyNone.Get(), judged == 0);
+    // In hundredths, as the results panel rounds it ("%.2f").
+    if (judged > 0) accuracyDigits.Show(static_cast<int>(std::lround(song->AccuracyPercent() * 100.0)), 3);
+}
+
+void LiveMeters::Warm(bool on) {
+    const Song& run = *song;
+    // Clear is not drawn at all; this faint the label renders as it will show, unseen.
+    const float alpha = on ? 1.0f / 512.0f : 1.0f;
+    auto warm = [&](platform::Text* label) {
+        if (!label) return;
+        platform::Color color = label->GetColor();
+        color.a = alpha;
+        label->SetColor(color);
+        Show(label, on);
+    };
+    if (run.settings.judgementCounter) {
+        Show(counter.Get(), true);
+        for (DigitRow& row : counts)
+            for (auto& place : row.places)
+                for (auto& digit : place) warm(digit.Get());
+    }
+    if (run.settings.accuracyMeter) {
+        Show(accuracy.Get(), true);
+        Show(accuracyFigure.Get(), on);
+        for (auto& place : accuracyDigits.places)
+            for (auto& digit : place) warm(digit.Get());
+    }
+    if (run.settings.earlyLate) {
+        Show(earlyLate.Get(), true);
+        warm(early.Get());
+        warm(late.Get());
+    }
 }
 
 void LiveMeters::OnFrame() {
     if (!song || !song->songSetupDone) return;
-    if (!arranged_) Arrange();
+    if (!arranged_ && !(song->audio.musicSources && song->audio.musicSources->IsPlaying())) {
+        if (!warmed_) Warm(true);
+        warmed_ = true;
+        return;
+    }
+    if (!arranged_) {
+        if (warmed_) Warm(false);
+        Arrange();
+    }
     const float seconds = gameObject().engine().DeltaTime();
     for (std::size_t i = 0; i < kTicks; ++i) {
         platform::Image* tick = ticks[i].Get();
@@ -131,9 +171,9 @@ void LiveMeters::OnFrame() {
         color.a = 1.0f - tickAge_[i] / kTickSeconds;
         tick->SetColor(color);
     }
-    if (platform::Text* label = earlyLate.Get(); label && !label->text.empty()) {
+    if (*EarlyLateShown() != '\0') {
         earlyLateAge_ += seconds;
-        if (earlyLateAge_ >= kEarlyLateSeconds) label->text.clear();
+        if (earlyLateAge_ >= kEarlyLateSeconds) ShowWord(nullptr);
     }
     if (counter && song->settings.judgementCounter) WriteCounter();
     if (accuracy && song->settings.accuracyMeter) WriteAccuracy();

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 
+#include "gameplay/DigitRow.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
 namespace platform {
+class GameObject;
 class Image;
 class RectTransform;
 class Text;
@@ -20,7 +22,8 @@ class Song;
 // a hit-error bar (the last presses as ticks around zero, late to the right, over bands that
 // are the grade windows), a judgement counter, "Early" or "Late" after a hit that was not Sick,
 // and the accuracy so far. They only read the run: nothing here changes how it plays.
-// The parts are made with the scene; their texts are rewritten only when a count changes.
+// The parts are made with the scene, their words and digits as labels drawn once each (see
+// DigitRow), so a frame changes which are shown and renders nothing new.
 class LiveMeters : public platform::Component {
 public:
     static constexpr std::size_t kTicks = 24;
@@ -34,9 +37,20 @@ public:
     // Sick, Good, Bad and Shit: each centred on zero, as wide as its window on both sides.
     std::array<platform::Ref<platform::RectTransform>, 4> windowBands{};
     std::array<platform::Ref<platform::Image>, kTicks> ticks{};
-    platform::Ref<platform::Text> counter;
-    platform::Ref<platform::Text> earlyLate;
-    platform::Ref<platform::Text> accuracy;
+    // The counter's block, and its counts of Sick, Good, Bad, Shit and misses.
+    platform::Ref<platform::RectTransform> counter;
+    std::array<DigitRow, 5> counts;
+    // "Early" and "Late", one shown at a time, in their block.
+    platform::Ref<platform::RectTransform> earlyLate;
+    platform::Ref<platform::Text> early, late;
+    // The accuracy's block: the figure (digits in hundredths of a percent, the point and the
+    // percent sign), or a dash before any note is judged.
+    platform::Ref<platform::RectTransform> accuracy;
+    platform::Ref<platform::GameObject> accuracyFigure, accuracyNone;
+    DigitRow accuracyDigits;
+
+    // The word shown now: "Early", "Late" or "".
+    const char* EarlyLateShown() const;
 
     // Where on a bar `barWidth` wide a press `errorMs` off (positive: late) stands, from its
     // centre; presses past the range stay at the ends.
@@ -58,6 +72,10 @@ private:
     void WriteCounter();
     void WriteAccuracy();
 
+    // Every label the meters may show, drawn nearly clear until the music starts (the count-in),
+    // so no hit has a label rendered for the first time.
+    void Warm(bool on);
+    bool warmed_ = false;
     bool arranged_ = false;
     std::array<float, kTicks> tickAge_{};
     std::size_t nextTick_ = 0;
@@ -67,6 +85,7 @@ private:
     int shownMisses_ = -1;
     int shownJudged_ = -1;
     std::array<int, 4> accuracyGrades_{-1, -1, -1, -1};
+    void ShowWord(platform::Text* word);
 };
 
 }  // namespace gameplay

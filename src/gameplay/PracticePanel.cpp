@@ -6,6 +6,7 @@
 
 #include "chart/VyxSong.h"
 #include "gameplay/Song.h"
+#include "menu/MusicRate.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioClip.h"
@@ -85,6 +86,14 @@ void PracticePanel::ClearLoop() {
     ShowLoop();
 }
 
+void PracticePanel::StepRate(int steps) {
+    if (song && song->StepPracticeRate(steps)) ShowRate();
+}
+
+void PracticePanel::ShowRate() {
+    if (platform::Text* text = rateText.Get(); text && song) text->text = "Rate " + menu::MusicRateText(song->MusicRate());
+}
+
 void PracticePanel::ShowLoop() {
     const auto loop = song && song->practice ? song->practice->loop : std::nullopt;
     shownLoop_ = loop;
@@ -129,6 +138,7 @@ void PracticePanel::TakeChart() {
         bin->anchorMax.y = height;
     }
 
+    ShowRate();
     sections_ = PracticeSections(*song->_song, song->stepCrochet);
     platform::RectTransform* list = sectionList.Get();
     const platform::GameObject* entryTemplate = sectionTemplate.Get();

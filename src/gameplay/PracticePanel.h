@@ -45,6 +45,7 @@ public:
     platform::Ref<const platform::GameObject> sectionTemplate;  // a button with a label
     platform::Ref<platform::Text> loopText;
     platform::Ref<platform::Text> positionText;
+    platform::Ref<platform::Text> rateText;
 
     // The chart time at a point of the bar (screen pixels), clamped to the song.
     float TimeAtScreenX(float screenX) const;
@@ -55,6 +56,8 @@ public:
     void SetLoopStart();
     void SetLoopEnd();
     void ClearLoop();
+    // The music rate a step down or up, from where the run is.
+    void StepRate(int steps);
 
     const std::vector<PracticeSection>& Sections() const { return sections_; }
     const std::vector<int>& Density() const { return density_; }
@@ -69,6 +72,7 @@ protected:
 private:
     void TakeChart();
     void ShowLoop();
+    void ShowRate();
     // 0..1 across the bar.
     float Fraction(double chartMs) const;
 

@@ -168,6 +168,9 @@ public:
     bool SetPracticeLoop(std::optional<content::PracticeRequest::Loop> loop);
     // Where the practice run starts and restarts: the loop's start, else the chosen start.
     float PracticeStartMs() const;
+    // The practice run `steps` music-rate steps faster (or slower), from where it is, after the
+    // lead-in; false outside practice or past the rate's range.
+    bool StepPracticeRate(int steps);
     // How often the practice loop has gone round.
     int PracticeLoopsPlayed() const { return practiceLoops_; }
     // Where the practice run is, as its bar shows it: the point of its last seek while the

@@ -75,6 +75,13 @@ void SongClock::SeekTo(double ms) {
     }
 }
 
+void SongClock::SetRate(double rate) {
+    if (!(rate > 0.0) || rate == rate_) return;
+    const double ms = running_ ? Ms() : source_ == Source::FrameClock ? std::floor(stopwatch_.ElapsedSeconds() * 1000.0 * rate_ + 1e-6) : heldMs_;
+    rate_ = rate;
+    SeekTo(ms);
+}
+
 void SongClock::TakeReport(double nowSeconds) const {
     if (!music_) return;
     const auto heard = music_->HeardPosition();

@@ -41,6 +41,8 @@ public:
     bool IsRunning() const { return running_; }
     // Reads `ms` from now on, running or held as it was: the music was just moved there.
     void SeekTo(double ms);
+    // Runs at `rate` from now on, reading on from where it stands (practice changes it).
+    void SetRate(double rate);
 
     // The clock at `seconds` on the engine clock: now or the recent past of this frame. Whole
     // milliseconds on the frame clock; to the fraction on the device.

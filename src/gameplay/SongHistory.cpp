@@ -1,6 +1,7 @@
 // The song controller: the finished run's summary for the results panel, and the run added
 // to the score history.
 #include "content/LoadingTransition.h"
+#include "content/Online.h"
 #include "content/ScoreHistory.h"
 #include "gameplay/Player.h"
 #include "gameplay/Song.h"
@@ -84,6 +85,19 @@ void Song::RecordRun(bool isStory) {
     }
     content::ScoreHistory& history = content::ScoreHistory::Shared();
     const bool hasReplay = !replay.empty();
+    // A run that counts goes to the score server too, once the player has set one: the queue
+    // keeps it until the server has answered for it. Bot, practice and no-fail runs never go.
+    if (hasReplay && !isStory && !summary.bot && !summary.practice && !summary.noFail) {
+        content::QueuedRun queued;
+        queued.asset = run.asset;
+        queued.difficulty = run.difficulty;
+        queued.rate = settings.musicRate;
+        queued.chartHash = run.chartHash;
+        queued.settingsText = menu::RunSettingsText(settings);
+        queued.replay = replay;
+        queued.claimedScore = run.score;
+        if (auto id = content::Online::Shared().QueueRun(std::move(queued))) transition->finishedRun->onlineRunId = *id;
+    }
     // A run that cannot be written is held and written with the next one; play goes on.
     auto recorded = history.Record(run, std::move(replay));
     if (recorded.Ok()) {

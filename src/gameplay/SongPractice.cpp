@@ -1,10 +1,12 @@
 // The song controller: seeking within a run, and practice (its start, its loop, its restart).
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "gameplay/NoteBehaviour.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
+#include "menu/SettingsTable.h"
 #include "platform/audio/AudioSource.h"
 
 namespace gameplay {
@@ -79,6 +81,23 @@ void Song::FollowPracticeLoop() {
     if (ChartClockMs() < static_cast<float>(practice->loop->endMs)) return;
     ++practiceLoops_;
     PracticeSeek(static_cast<float>(practice->loop->startMs));
+}
+
+bool Song::StepPracticeRate(int steps) {
+    const menu::SettingDescriptor* row = menu::FindSetting("musicRate");
+    if (!practice || !row || !songStarted) return false;
+    const auto stepped = menu::ClampSetting(*row, menu::SettingValue{settings.musicRate + static_cast<float>(steps * row->step)});
+    const float rate = std::get<float>(stepped);
+    if (rate == settings.musicRate) return false;
+    const float from = PracticePositionMs();
+    settings.musicRate = rate;
+    for (platform::AudioSource* source : {audio.musicSources.Get(), audio.vocalSource.Get()})
+        if (source) source->tempo = rate;
+    stopwatch.SetRate(MusicRate());
+    // The notes under way were laid out for the old rate: they come again from here.
+    UpdateNoteTravel();
+    PracticeSeek(from);
+    return true;
 }
 
 void Song::ResetRunFigures() {

@@ -4,6 +4,7 @@
 #include "ads/AdsManager.h"
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
+#include "menu/OnlineBoardView.h"
 #include "menu/AudioMisc.h"
 #include "platform/ui/FlowLayout.h"
 #include "menu/MenuButtons.h"
@@ -188,6 +189,7 @@ void MenuV2::BtnSelectDiff(int id) {
 
     const int highScore = StoredScore(freePlay.currentAssetName + std::to_string(id));
     ShowHistoryLine(freePlay.currentAssetName, id);
+    if (OnlineBoardView* board = freePlay.onlineBoard.Get()) board->Show(freePlay.currentAssetName, id);
     platform::Ref<platform::Text> readout = freePlay.highScoreText;
     std::string* line = &scoreLine_;
     auto& tween = gameObject().engine().Tweens().Value(

@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "menu/AudioMisc.h"
 #include "menu/MenuV2.h"
+#include "menu/OnlinePanel.h"
 #include "menu/OptionsV2.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -159,6 +160,22 @@ void MenuV2::Btn_CalibrationClose() {
                   ShowPanel(options.Options, options.OptionsContainer);
               },
               false);
+}
+
+void MenuV2::Btn_Online() {
+    if (PanelsMoving()) return;
+    Play(AudioList::Click);
+    SaveSettings();
+    if (platform::GameObject* screen = options.Online.Get()) {
+        if (auto* panel = screen->GetComponent<OnlinePanel>()) panel->Refresh();
+    }
+    HidePanel(options.Options, options.OptionsContainer, [this] { ShowPanel(options.Online, options.OnlineContainer); }, false);
+}
+
+void MenuV2::Btn_OnlineClose() {
+    if (PanelsMoving()) return;
+    Play(AudioList::CancelMenu);
+    HidePanel(options.Online, options.OnlineContainer, [this] { ShowPanel(options.Options, options.OptionsContainer); }, false);
 }
 
 void MenuV2::Btn_Controls() {

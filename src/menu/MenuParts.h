@@ -25,6 +25,7 @@ class BtnDifficulty;
 class BundleButtonV2;
 class NewScrollView;
 class ResultsPanel;
+class OnlineBoardView;
 class SongButtonV2;
 class SongSelect;
 
@@ -47,6 +48,8 @@ struct FreePlayParts {
     platform::Ref<platform::Image> songCoverImage;
     platform::Ref<platform::Text> songNameText;
     platform::Ref<platform::Text> highScoreText;
+    // The chosen chart's online board (empty offline).
+    platform::Ref<OnlineBoardView> onlineBoard;
     // The selected chart's best score and number of plays, from the score history.
     platform::Ref<platform::Text> historyText;
     platform::Ref<platform::Text> songDescriptionText;
@@ -106,6 +109,8 @@ struct OptionsParts {
     platform::Ref<platform::RectTransform> ControlsContainer;
     platform::Ref<platform::GameObject> NoteColors;
     platform::Ref<platform::RectTransform> NoteColorsContainer;
+    platform::Ref<platform::GameObject> Online;
+    platform::Ref<platform::RectTransform> OnlineContainer;
     platform::Ref<platform::GameObject> PlayOptions;
     platform::Ref<platform::RectTransform> PlayOptionsContainer;
 };

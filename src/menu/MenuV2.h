@@ -51,6 +51,9 @@ public:
     void Btn_ArrowSettingClose();
     // The offset calibration, from the options and back to them.
     void Btn_Calibrate();
+    // The Online section (server address and account), and back from it to the options.
+    void Btn_Online();
+    void Btn_OnlineClose();
     void Btn_CalibrationClose();
     // The keys and on-screen controls, from the options and back to them.
     void Btn_Controls();

@@ -63,6 +63,7 @@ struct OptionsData {
     bool earlyLate;
     bool accuracyMeter;
     std::string packStore;
+    std::string onlineServer;
     int laneCover;
     int laneCoverSide;
     KeyBinding keysCoverUp;
@@ -155,6 +156,8 @@ public:
     static inline bool accuracyMeter;
     // The pack store's web address; empty for the content's own folder store (PackStoreSetting.h).
     static inline std::string packStore;
+    // The score server's address, as NormaliseServerAddress writes it; empty: offline.
+    static inline std::string onlineServer;
     // The lane cover: percent of the lanes' height, a LaneCoverSide, and the keys that move its
     // edge up and down the screen during play.
     static inline int laneCoverPercent;

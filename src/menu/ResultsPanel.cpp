@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/Online.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -126,9 +127,40 @@ HistogramSegments HistogramSegmentHeights(const content::TimingHistogram& timing
     return segments;
 }
 
+std::string OnlineStatusText(const std::optional<content::SubmissionStatus>& status) {
+    using content::QueuedRunState;
+    if (!status) return "Online: sending the run to the server...";
+    switch (status->state) {
+    case QueuedRunState::Queued:
+        if (status->waitingFor == "a log in") return "Online: kept until you log in (Options, Online).";
+        return "Online: no answer from the server yet; the run is kept and sent again.";
+    case QueuedRunState::Submitted: return "Online: the server is re-playing the run...";
+    case QueuedRunState::Verified:
+        return "Online: <color=#6BFF6B>verified</color>" +
+               (status->score ? ", score " + std::to_string(*status->score) : std::string()) + ".";
+    case QueuedRunState::Rejected:
+        return "Online: <color=#FF6B6B>not verified</color>: " + (status->reason.empty() ? "no reason given" : status->reason) + ".";
+    case QueuedRunState::Refused:
+        return "Online: <color=#FF6B6B>not taken</color>: " + (status->reason.empty() ? "no reason given" : status->reason) + ".";
+    }
+    return {};
+}
+
+void ResultsPanel::OnFrame() {
+    if (!open_ || run_.onlineRunId.empty() || !onlineText) return;
+    // The label is set only when the status changes.
+    std::string line = OnlineStatusText(content::Online::Shared().StatusOf(run_.onlineRunId));
+    if (line != onlineShown_) {
+        onlineShown_ = std::move(line);
+        onlineText->text = onlineShown_;
+    }
+}
+
 void ResultsPanel::Show(const content::RunSummary& run, const std::string& title, const content::ChartStanding& standing) {
     run_ = run;
     open_ = true;
+    onlineShown_.clear();
+    SetText(onlineText, "");
     const ResultsTexts texts = MakeResultsTexts(run, title, standing);
     SetText(titleText, texts.title);
     SetText(scoreText, texts.score);

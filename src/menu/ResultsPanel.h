@@ -2,9 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/RunSubmitter.h"
 #include "content/RunSummary.h"
 #include "content/ScoreHistory.h"
 #include "platform/Component.h"
@@ -36,6 +38,9 @@ struct ResultsTexts {
     std::string plays;     // best score and number of plays
     std::string note;      // what of a bot run is kept; empty otherwise
 };
+// The results panel's line for a submitted run: what the server made of it, or why it waits.
+std::string OnlineStatusText(const std::optional<content::SubmissionStatus>& status);
+
 ResultsTexts MakeResultsTexts(const content::RunSummary& run, const std::string& title,
                               const content::ChartStanding& standing);
 
@@ -69,6 +74,9 @@ public:
     platform::Text* bestText = nullptr;
     platform::Text* playsText = nullptr;
     platform::Text* noteText = nullptr;
+    // Where the score server stands on the run (sent, verified, or why not); empty for a run
+    // that was not submitted.
+    platform::Text* onlineText = nullptr;
     // The plot: bars from its bottom edge, four per bin (one per grade, bin * 4 + grade), and six
     // marks at the grade windows (-Bad, -Good, -Sick, +Sick, +Good, +Bad).
     platform::RectTransform* plot = nullptr;
@@ -84,8 +92,13 @@ public:
     bool IsOpen() const { return open_; }
     const content::RunSummary& Shown() const { return run_; }
 
+protected:
+    // Follows the submitted run's status (a copy the submitter keeps; no waiting).
+    void OnFrame() override;
+
 private:
     content::RunSummary run_;
+    std::string onlineShown_;
     bool open_ = false;
 };
 

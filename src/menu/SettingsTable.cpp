@@ -10,6 +10,7 @@
 #include <SDL_keycode.h>
 
 #include "ads/AdsOptions.h"
+#include "content/OnlineApi.h"
 #include "menu/MusicRate.h"
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
@@ -92,6 +93,9 @@ std::span<const SettingDescriptor> Settings() {
         // Where asset packs come from: a web store's address, or empty for the content's folder.
         {"packStore", "Pack store", S::Text, std::string(""), 0, 0, &O::packStore, &OptionsV2::packStore, {}, {},
          NormalisePackStore},
+        // The score server runs are sent to; empty (the default) keeps the game offline.
+        {"onlineServer", "Score server", S::Text, std::string(), 0, 0, &O::onlineServer, &OptionsV2::onlineServer, {}, {},
+         content::NormaliseServerAddress},
         // A cover over part of the lanes, in percent of their height.
         {"laneCover", "Lane cover", S::Stepper, 0, 0, 100, &O::laneCover, &OptionsV2::laneCoverPercent, &R::laneCoverPercent},
         // receptors: over the top of the lanes (the bottom with downscroll); entry: over the part

@@ -16,6 +16,7 @@
 #include "platform/Prefs.h"
 #include "platform/StaticReset.h"
 #include "platform/assets/AssetPacks.h"
+#include "platform/assets/Catalogue.h"
 #include "platform/media/MediaBackend.h"
 #include "scenes/SongScene.h"
 #include "scenes/Scenes.h"
@@ -122,6 +123,9 @@ ReplayOutcome ReplayHeadless(const ReplayInput& input) {
     scenes::RegisterScenes(*engine);
     // A song of a pack that is not installed yet comes at full speed: the frame clock outruns any pacing.
     platform::assets::AssetPacks::SetBandwidthLimit(0);
+    // Nobody sees or hears a re-play: pictures are sized from their headers, sounds known by
+    // their lengths, which is all its timing reads.
+    platform::assets::Catalogue::Current().SetMediaDecoding(platform::assets::MediaDecoding::SizesOnly);
     scenes::BuildPersistentObjects(*engine);
     content::LoadingTransition* transition = content::LoadingTransition::instance.Get();
     if (!transition) return Refuse(std::move(outcome), ReplayRefusal::SongUnplayable, "the game could not be set up");

@@ -1,6 +1,7 @@
 // The first scene: the persistent objects and a bootstrap that opens "Menu" from the catalogue.
 #include "scenes/BootstrapScene.h"
 
+#include "content/Online.h"
 #include "content/SceneBootstrap.h"
 #include "content/StartScene.h"
 #include "menu/OptionsV2.h"
@@ -14,6 +15,8 @@ namespace scenes {
 void BuildBootstrapScene(platform::Engine& engine) {
     // The stored settings come first: the ad network takes its fill from them when it starts.
     menu::OptionsV2::LoadOptionsData();
+    // Runs left queued by an earlier session go to the server now (the game's window only).
+    if (content::Online::Enabled()) content::Online::Shared().SetServer(menu::OptionsV2::onlineServer);
     BuildPersistentObjects(engine);
     platform::GameObject& canvasObject = MakeCanvas(engine, "Bootstrap Canvas", 0);
     auto& bootstrap = canvasObject.AddComponent<content::SceneBootstrap>();

@@ -18,6 +18,7 @@
 #include "menu/MenuV2.h"
 #include "menu/MusicRate.h"
 #include "menu/NoticeBanner.h"
+#include "menu/OnlineBoardView.h"
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
 #include "menu/SetUpArrow.h"
@@ -35,6 +36,7 @@
 #include "scenes/AuthoredAssets.h"
 #include "scenes/ControlsScreen.h"
 #include "scenes/NoteColorsScreen.h"
+#include "scenes/OnlineScreen.h"
 #include "content/LoadingTransition.h"
 #include "scenes/ExtrasScene.h"
 #include "scenes/ResultsScreen.h"
@@ -356,6 +358,24 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
                                     Color::White(), true);
     part.historyText = &MakeLabel(engine, "Best And Plays", content, {1, 1}, {-190, -485}, {330, 36}, "", 22, kCentre,
                                   Color::White(), true);
+    // Online, the chart's board covers the bundle's picture (which goes on showing offline).
+    RectTransform& boardBox = MakeRect(engine, "Online Board", content, {1, 1}, {-190, -190}, {320, 180});
+    AddImage(boardBox, nullptr, {0.05f, 0.04f, 0.12f, 0.88f}).raycastTarget = false;
+    auto& board = boardBox.gameObject().AddComponent<menu::OnlineBoardView>();
+    board.box = &boardBox.gameObject();
+    board.titleText = &MakeLabel(engine, "Online Board Title", boardBox.transform(), {0.5f, 1}, {0, -14}, {300, 24},
+                                 "Online board", 18, kCentre, {1, 0.85f, 0.4f, 1}, true);
+    board.firstColumn = &MakeLabel(engine, "Online Board 1-5", boardBox.transform(), {0, 1}, {84, -82}, {156, 110}, "", 15,
+                                   kLeft, Color::White(), true);
+    board.secondColumn = &MakeLabel(engine, "Online Board 6-10", boardBox.transform(), {0, 1}, {240, -82}, {156, 110}, "",
+                                    15, kLeft, Color::White(), true);
+    board.playerText = &MakeLabel(engine, "Online Board Player", boardBox.transform(), {0.5f, 0}, {0, 16}, {300, 22}, "",
+                                  16, kCentre, {1, 0.85f, 0.4f, 1}, true);
+    board.messageText = &MakeLabel(engine, "Online Board Message", boardBox.transform(), {0.5f, 0.5f}, {0, -10}, {300, 120},
+                                   "", 18, kCentre, Color::White(), true);
+    for (Text* text : {board.firstColumn, board.secondColumn}) text->richText = true;
+    boardBox.gameObject().SetActive(false);
+    part.onlineBoard = &board;
 
     part.freePlayButton = &PictureButton(engine, "Play Song", content, {1, 0}, {-170, 80}, {240, 90},
                                          art.Sprite("menu/save"), "Play", OnMenu(menu, &menu::MenuV2::Btn_FreePlay));
@@ -474,20 +494,25 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     AuthoredAssets& art = AuthoredAssets::Get();
     Panel panel = MakePanel(engine, "Options Screen", canvas, false, "Instrumental Volume", "Options Back");
     // Controls and the first layout toggle stand over the rows' captions: straight down (or up)
-    // from them would jump over every slider and the offset row.
+    // from them would jump over every slider and the offset row. So would up from the music
+    // rate to Online, over the toggles.
     panel.object.GetComponent<platform::FocusScope>()->links = {
         {"Controls", platform::NavAction::Down, "Instrumental Volume"},
         {"Layout 0", platform::NavAction::Up, "Audio Offset Down"},
-        // Up the toggles' column, not across to Play options at the top.
-        {"Arrow Setting", platform::NavAction::Up, "Show Ads"},
-        {"Play Options", platform::NavAction::Down, "Downscroll"},
+        {"Music Rate Down", platform::NavAction::Up, "Show Ads"},
+        {"Music Rate Up", platform::NavAction::Up, "Show Ads"},
+        {"Online", platform::NavAction::Down, "Downscroll"},
+        // The first slider's caption sits under Notes, its bar under Play options.
+        {"Instrumental Volume", platform::NavAction::Up, "Notes And Meters"},
+        {"Play Options", platform::NavAction::Down, "Instrumental Volume"},
     };
     part.Options = panel.object;
     part.OptionsContainer = panel.content;
     Transform& content = panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -85}, {400, 50}, "OPTIONS", 40);
+    // Right of centre: the row of buttons to other pages takes the left.
+    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {108, -85}, {220, 50}, "OPTIONS", 36);
 
     using Volume = OptionRow<platform::Slider, float>;
     const std::array<Volume, 4> volumes{{
@@ -581,11 +606,13 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {522, -272}, {60, 32}, art.Sprite("ui/toggle/off"),
                                       art.Sprite("ui/toggle/on"));
     options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
-    PictureButton(engine, "Controls", content, {0.5f, 1}, {-430, -90}, {190, 60}, art.Sprite("ui/button"), "Controls",
+    PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -90}, {160, 60}, art.Sprite("ui/button"), "Controls",
                   OnMenu(menu, &menu::MenuV2::Btn_Controls));
-    PictureButton(engine, "Notes And Meters", content, {0.5f, 1}, {-230, -90}, {190, 60}, art.Sprite("ui/button"), "Notes",
+    PictureButton(engine, "Notes And Meters", content, {0.5f, 1}, {-290, -90}, {140, 60}, art.Sprite("ui/button"), "Notes",
                   OnMenu(menu, &menu::MenuV2::Btn_NoteColors));
-    PictureButton(engine, "Play Options", content, {0.5f, 1}, {255, -90}, {210, 60}, art.Sprite("ui/button"),
+    PictureButton(engine, "Online", content, {0.5f, 1}, {290, -90}, {150, 60}, art.Sprite("ui/button"), "Online",
+                  OnMenu(menu, &menu::MenuV2::Btn_Online));
+    PictureButton(engine, "Play Options", content, {0.5f, 1}, {-108, -90}, {200, 60}, art.Sprite("ui/button"),
                   "Play options", OnMenu(menu, &menu::MenuV2::Btn_PlayOptions));
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_CloseOptions));
@@ -790,6 +817,7 @@ void BuildMenuScene(platform::Engine& engine) {
     menu.results = BuildResultsScreen(engine, covering);
     BuildControlsScreen(engine, covering, menu.options);
     BuildNoteColorsScreen(engine, covering, menu, menu.options);
+    BuildOnlineScreen(engine, covering, menu.options);
     // What the game recovered from (a settings store that refused a write...) shows here,
     // along the top, over every panel; a notice of two or three lines grows down from the top
     // edge instead of past it.

@@ -105,13 +105,16 @@ void BuildPracticePanel(platform::Engine& engine, platform::Transform& canvas, p
     entry.gameObject().SetActive(false);
     panel.sectionTemplate = &entry.gameObject();
 
-    panel.positionText = &MakeLabel(engine, "Practice Position", part.transform(), {1, 0.5f}, {-210, 200}, {400, 36}, "", 24);
-    MakeButton(engine, "Loop Start Here", part.transform(), {1, 0.5f}, {-210, 120}, {340, 64}, "Loop from here (A)",
+    panel.positionText = &MakeLabel(engine, "Practice Position", part.transform(), {1, 0.5f}, {-210, 225}, {400, 36}, "", 24);
+    MakeButton(engine, "Loop Start Here", part.transform(), {1, 0.5f}, {-210, 150}, {340, 64}, "Loop from here (A)",
                [&panel] { panel.SetLoopStart(); });
-    MakeButton(engine, "Loop End Here", part.transform(), {1, 0.5f}, {-210, 40}, {340, 64}, "Loop to here (B)",
+    MakeButton(engine, "Loop End Here", part.transform(), {1, 0.5f}, {-210, 70}, {340, 64}, "Loop to here (B)",
                [&panel] { panel.SetLoopEnd(); });
-    MakeButton(engine, "No Loop", part.transform(), {1, 0.5f}, {-210, -40}, {340, 64}, "No loop", [&panel] { panel.ClearLoop(); });
-    panel.loopText = &MakeLabel(engine, "Loop Text", part.transform(), {1, 0.5f}, {-210, -120}, {400, 70}, "No loop", 22);
+    MakeButton(engine, "No Loop", part.transform(), {1, 0.5f}, {-210, -10}, {340, 64}, "No loop", [&panel] { panel.ClearLoop(); });
+    panel.loopText = &MakeLabel(engine, "Loop Text", part.transform(), {1, 0.5f}, {-210, -85}, {400, 60}, "No loop", 22);
+    MakeButton(engine, "Practice Slower", part.transform(), {1, 0.5f}, {-340, -165}, {64, 56}, "-", [&panel] { panel.StepRate(-1); });
+    panel.rateText = &MakeLabel(engine, "Practice Rate", part.transform(), {1, 0.5f}, {-210, -165}, {180, 40}, "", 26);
+    MakeButton(engine, "Practice Faster", part.transform(), {1, 0.5f}, {-80, -165}, {64, 56}, "+", [&panel] { panel.StepRate(1); });
     part.gameObject().SetActive(false);
 }
 

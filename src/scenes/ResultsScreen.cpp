@@ -98,6 +98,10 @@ menu::ResultsParts BuildResultsScreen(platform::Engine& engine, Transform& canva
     panel.playsText = &MakeLabel(engine, "Results Plays", content, {0, 1}, {560, -600}, {1000, 36}, "", 24, kCentre,
                                  Color::White(), true);
 
+    panel.onlineText = &MakeLabel(engine, "Results Online", content, {0, 1}, {560, -640}, {780, 30}, "", 20, kCentre,
+                                  Color::White(), true);
+    panel.onlineText->richText = true;
+
     auto& close = MakeButton(engine, "Results Continue", content, {1, 0}, {-170, 80}, {240, 90}, "Continue", {});
     close.onClick.AddListener([&panel] { panel.Close(); });
     panel.closeButton = &close;

@@ -3,7 +3,6 @@
 // and "Early"/"Late" only after a hit that was not Sick.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 #include "content/RunSummary.h"
 #include "gameplay/LiveMeters.h"
@@ -13,6 +12,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/Engine.h"
+#include "platform/audio/AudioSource.h"
+#include "support/HeadlessGame.h"
 #include "support/game/SongFixture.h"
 
 using namespace testing_support;
@@ -49,6 +51,7 @@ TEST(LiveMeters, EachPressIsATickAtItsErrorOverTheGradeWindows) {
     SongSession session({OneSong({section})}, 1000);
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
+    session.Game().StepFrames(1);  // the meters lay themselves out once the music plays
     Song& song = *session.Song();
     LiveMeters* meters = song.hud.meters.Get();
     ASSERT_NE(meters, nullptr);
@@ -77,14 +80,40 @@ TEST(LiveMeters, EachPressIsATickAtItsErrorOverTheGradeWindows) {
         const platform::Color color = tick->GetColor();
         const platform::Color gradeColor = LiveMeters::GradeColor(cases[i].grade);
         EXPECT_EQ((std::array{color.r, color.g, color.b}), (std::array{gradeColor.r, gradeColor.g, gradeColor.b}));
-        EXPECT_EQ(meters->earlyLate->text, cases[i].words);
+        EXPECT_STREQ(meters->EarlyLateShown(), cases[i].words);
     }
     // Earlier ticks stay where their presses put them while they fade.
     EXPECT_NEAR(TickPlace(*NewestTick(*meters, 1)), 16.8f, 0.01f);
     EXPECT_LT(NewestTick(*meters, 1)->GetColor().a, NewestTick(*meters, std::size(cases))->GetColor().a);
     // A word is there only for a moment.
     session.Game().StepFrames(static_cast<int>(LiveMeters::kEarlyLateSeconds * 1000) + 5);
-    EXPECT_EQ(meters->earlyLate->text, "");
+    EXPECT_STREQ(meters->EarlyLateShown(), "");
+}
+
+// Until the music starts every digit and word stands nearly clear, so each renders its picture
+// before play; then the meters show only what the run has, at full strength.
+TEST(LiveMeters, TheCountInWarmsEveryLabelThenPlayShowsOnlyTheRun) {
+    SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    session.Game().StepFrames(2);
+    Song& song = *session.Song();
+    ASSERT_FALSE(song.audio.musicSources->IsPlaying()) << "still in the count-in";
+    const LiveMeters& meters = *song.hud.meters.Get();
+    const platform::Text* seven = meters.counts[2].places[1][7].Get();
+    EXPECT_TRUE(seven->gameObject().ActiveInHierarchy());
+    EXPECT_LT(seven->GetColor().a, 0.01f);
+    EXPECT_GT(seven->GetColor().a, 0.0f) << "clear would not be drawn at all";
+    EXPECT_TRUE(meters.late->gameObject().ActiveInHierarchy());
+
+    ASSERT_TRUE(session.RunUntilMusic());
+    session.Game().StepFrames(1);
+    EXPECT_FALSE(seven->gameObject().ActiveInHierarchy());
+    EXPECT_FALSE(meters.late->gameObject().ActiveInHierarchy());
+    EXPECT_EQ(meters.counts[2].Shown(), 0);
+    const platform::Text* zero = meters.counts[2].places[3][0].Get();
+    EXPECT_TRUE(zero->gameObject().ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(zero->GetColor().a, 1.0f);
+    EXPECT_STREQ(meters.EarlyLateShown(), "");
 }
 
 TEST(LiveMeters, CounterAndAccuracyAreTheRunsOwnTotals) {
@@ -96,8 +125,9 @@ TEST(LiveMeters, CounterAndAccuracyAreTheRunsOwnTotals) {
     Song& song = *session.Song();
     LiveMeters& meters = *song.hud.meters.Get();
     session.Game().StepFrames(2);
-    EXPECT_EQ(meters.counter->text, "Sick 0\nGood 0\nBad 0\nShit 0\nMiss 0");
-    EXPECT_EQ(meters.accuracy->text, "Accuracy -");
+    for (const gameplay::DigitRow& count : meters.counts) EXPECT_EQ(count.Shown(), 0);
+    EXPECT_TRUE(meters.accuracyNone->ActiveSelf()) << "no accuracy before a judged note";
+    EXPECT_FALSE(meters.accuracyFigure->ActiveSelf());
 
     session.PressAt(0, 2005);
     session.PressAt(1, 2470);
@@ -109,13 +139,13 @@ TEST(LiveMeters, CounterAndAccuracyAreTheRunsOwnTotals) {
     const content::RunSummary totals = song.Summary(false);
     EXPECT_EQ(totals.grades, (std::array<int, 4>{1, 1, 1, 1}));
     EXPECT_EQ(totals.misses, 1);
-    char counter[128];
-    std::snprintf(counter, sizeof counter, "Sick %d\nGood %d\nBad %d\nShit %d\nMiss %d", totals.grades[0], totals.grades[1],
-                  totals.grades[2], totals.grades[3], totals.misses);
-    EXPECT_EQ(meters.counter->text, counter);
+    for (std::size_t grade = 0; grade < 4; ++grade) EXPECT_EQ(meters.counts[grade].Shown(), totals.grades[grade]);
+    EXPECT_EQ(meters.counts[4].Shown(), totals.misses);
     // (1 + 0.75 + 0.5 + 0.25) of five judged notes.
     EXPECT_DOUBLE_EQ(totals.accuracy, 50.0);
-    EXPECT_EQ(meters.accuracy->text, "Accuracy 50.00%");
+    EXPECT_TRUE(meters.accuracyFigure->ActiveSelf());
+    EXPECT_FALSE(meters.accuracyNone->ActiveSelf());
+    EXPECT_EQ(meters.accuracyDigits.Shown(), 5000) << "50.00 in hundredths";
 }
 
 TEST(LiveMeters, EachPartTurnsOffAndTheRunPlaysTheSame) {
@@ -140,6 +170,39 @@ TEST(LiveMeters, EachPartTurnsOffAndTheRunPlaysTheSame) {
     }
     EXPECT_EQ(gradesOn, gradesOff);
     EXPECT_EQ(gradesOn, (std::array<int, 4>{1, 1, 0, 0}));
+}
+
+// A row of places shows the number, blank before its first digit (or zeros down to the
+// places asked for), and holds a number too big to what it can show.
+TEST(LiveMeters, ADigitRowShowsItsNumberFromItsOwnLabels) {
+    testing_support::HeadlessGame game;
+    gameplay::DigitRow row;
+    for (int place = 0; place < 5; ++place) {
+        std::array<platform::Ref<platform::Text>, 10> digits{};
+        for (int d = 0; d < 10; ++d) {
+            platform::GameObject& object = game.engine().CreateObject("Digit");
+            digits[static_cast<std::size_t>(d)] = &object.AddComponent<platform::Text>();
+            object.SetActive(false);
+        }
+        row.places.push_back(digits);
+    }
+    const struct {
+        int value, minDigits, shown, placesShown;
+    } cases[] = {{0, 1, 0, 1}, {7, 1, 7, 1}, {12345, 1, 12345, 5}, {305, 1, 305, 3}, {5, 3, 5, 3}, {10000, 3, 10000, 5},
+                 {123456, 1, 99999, 5}, {-4, 1, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        row.Show(c.value, c.minDigits);
+        EXPECT_EQ(row.Shown(), c.shown);
+        int placesShown = 0;
+        for (const auto& place : row.places) {
+            int lit = 0;
+            for (const auto& digit : place) lit += digit->gameObject().ActiveSelf() ? 1 : 0;
+            EXPECT_LE(lit, 1) << "one digit a place";
+            placesShown += lit;
+        }
+        EXPECT_EQ(placesShown, c.placesShown);
+    }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "gameplay/PracticeMap.h"
 #include "gameplay/PracticePanel.h"
 #include "gameplay/Song.h"
+#include "menu/OptionsV2.h"
 #include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -172,4 +174,38 @@ TEST(PracticePanel, TheLoopButtonsMarkItsEndsWhereTheRunIs) {
     EXPECT_FALSE(panel.markA->gameObject().ActiveSelf());
     EXPECT_FALSE(panel.markB->gameObject().ActiveSelf());
     EXPECT_EQ(panel.loopText->text, "No loop");
+}
+
+TEST(PracticePanel, TheRateStepsPlayOnFromWhereTheRunIsAtTheNewRate) {
+    FixtureSong song;
+    song.charts = {FourSections()};
+    song.musicSeconds = 7.0;
+    SongSession session({song}, 1000);
+    menu::OptionsV2::SetBotPlay(true);
+    session.Transition()->practice = content::PracticeRequest{};
+    ASSERT_TRUE(session.StartFreePlay("Test_song"));
+    ASSERT_TRUE(session.RunUntilMusic());
+    PracticePanel& panel = Panel(session);
+    Song& controller = *session.Song();
+    EXPECT_EQ(panel.rateText->text, "Rate 1.0x");
+    ASSERT_TRUE(session.RunUntilClock(2500));
+
+    for (int i = 0; i < 10; ++i) panel.StepRate(1);
+    EXPECT_EQ(panel.rateText->text, "Rate 1.5x");
+    EXPECT_DOUBLE_EQ(controller.MusicRate(), 1.5);
+    EXPECT_FLOAT_EQ(controller.audio.musicSources->tempo, 1.5f);
+    EXPECT_FLOAT_EQ(controller.audio.vocalSource->tempo, 1.5f);
+    EXPECT_NEAR(controller.ChartClockMs(), 500, 1) << "from where it was, after the lead-in";
+    EXPECT_NEAR(controller.audio.musicSources->Time(), 0.5, 0.002) << "the music with it";
+    // The chart now runs at the rate: a second of real time is 1.5 s of it.
+    const float before = controller.ChartClockMs();
+    session.Game().StepFrames(1000);
+    EXPECT_NEAR(controller.ChartClockMs() - before, 1500, 2);
+    ASSERT_TRUE(session.Game().RunUntil([&] { return session.ClockMs() >= 4600; }, 20000));
+    EXPECT_EQ(controller.GetTally().misses, 0) << "the bot hits every note at the new rate";
+    EXPECT_EQ(controller.GetTally().grades[0], 3 + 3) << "three before the change, the three from 2.5 s on after it";
+
+    for (int i = 0; i < 40; ++i) panel.StepRate(-1);
+    EXPECT_EQ(panel.rateText->text, "Rate 0.5x") << "held at the slowest";
+    EXPECT_FALSE(controller.StepPracticeRate(-1));
 }

@@ -214,3 +214,29 @@ TEST(Practice, NoMissEndsAPracticeRunEvenInSuddenDeath) {
     EXPECT_GE(session.Song()->GetTally().misses, 2);
     EXPECT_FALSE(session.Song()->isDead);
 }
+
+TEST(Practice, AtAnyRateTheLoopKeepsMusicAndChartTogether) {
+    for (const char* rate : {"0.5", "1.5", "2"}) {
+        SongSession session({PracticeSong()}, 1000);
+        menu::OptionsV2::SetBotPlay(true);
+        ASSERT_TRUE(menu::OptionsV2::SetOptionByName("musicRate", rate)) << rate;
+        ASSERT_TRUE(menu::OptionsV2::SetOptionByName("audioOffset", "40")) << rate;
+        std::vector<Resolved> log;
+        ASSERT_TRUE(StartPractice(session, PracticeRequest{0, PracticeRequest::Loop{3000, 5000}}, log)) << rate;
+        Song& song = *session.Song();
+        const double r = song.MusicRate();
+        ASSERT_EQ(r, std::stod(rate));
+        // The music stands where the chart does, the offset (40 ms of real time) ahead of it.
+        auto musicMatchesChart = [&](const char* when) {
+            EXPECT_NEAR(MusicSeconds(song) * 1000, song.ChartClockMs() + 40 * r, 1.1 * r) << rate << ", " << when;
+            EXPECT_DOUBLE_EQ(VoicesSeconds(song), MusicSeconds(song)) << rate << ", " << when;
+        };
+        EXPECT_NEAR(song.ChartClockMs(), 1000, 1) << rate;
+        musicMatchesChart("at the start");
+        ASSERT_TRUE(session.Game().RunUntil([&] { return song.PracticeLoopsPlayed() == 2; }, 40000)) << rate;
+        EXPECT_NEAR(song.ChartClockMs(), 1000, 1) << rate;
+        musicMatchesChart("round the loop");
+        EXPECT_EQ(PlayerHeadsHit(log).size(), 2u * 3u) << rate << ": every note of the loop, each time round";
+        EXPECT_EQ(song.GetTally().misses, 0) << rate;
+    }
+}

@@ -16,6 +16,10 @@ namespace detail {
 struct RequestState {
     std::string url;
     RequestLimits limits;
+    HttpMethod method = HttpMethod::Get;
+    std::string requestBody;
+    std::string contentType;
+    std::string bearerToken;
     std::atomic<bool> done{false};
     std::atomic<bool> cancelled{false};
     long responseCode = 0;
@@ -147,7 +151,24 @@ void Transfer(detail::RequestState& state) {
     LIBCURL(curl_easy_setopt)(curl, CURLOPT_NOPROGRESS, 0L);
     LIBCURL(curl_easy_setopt)(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     LIBCURL(curl_easy_setopt)(curl, CURLOPT_XFERINFODATA, &state);
+    curl_slist* headers = nullptr;
+    if (state.method == HttpMethod::Post) {
+        LIBCURL(curl_easy_setopt)(curl, CURLOPT_POST, 1L);
+        LIBCURL(curl_easy_setopt)(curl, CURLOPT_POSTFIELDS, state.requestBody.data());
+        LIBCURL(curl_easy_setopt)(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.requestBody.size()));
+        headers = LIBCURL(curl_slist_append)(headers, ("Content-Type: " + state.contentType).c_str());
+    } else if (state.method == HttpMethod::Delete) {
+        LIBCURL(curl_easy_setopt)(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+    }
+    if (!state.bearerToken.empty()) {
+        headers = LIBCURL(curl_slist_append)(headers, ("Authorization: Bearer " + state.bearerToken).c_str());
+    }
+    // A login or a body is not carried to another address.
+    if (state.method != HttpMethod::Get || !state.bearerToken.empty()) LIBCURL(curl_easy_setopt)(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    if (headers) LIBCURL(curl_easy_setopt)(curl, CURLOPT_HTTPHEADER, headers);
     const CURLcode result = Perform(state, curl);
+    if (headers) LIBCURL(curl_slist_free_all)(headers);
+    state.bearerToken.clear();
     LIBCURL(curl_easy_getinfo)(curl, CURLINFO_RESPONSE_CODE, &state.responseCode);
     if (result != CURLE_OK) {
         state.networkError = true;
@@ -196,9 +217,21 @@ WebRequest::WebRequest(std::string url, std::shared_ptr<detail::RequestState> st
     : url_(std::move(url)), state_(std::move(state)) {}
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, RequestLimits limits) {
+    HttpRequest request;
+    request.url = std::move(url);
+    request.limits = limits;
+    return Send(std::move(request));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Send(HttpRequest spec) {
     auto state = std::make_shared<detail::RequestState>();
-    state->url = url;
-    state->limits = limits;
+    std::string url = spec.url;
+    state->url = std::move(spec.url);
+    state->limits = spec.limits;
+    state->method = spec.method;
+    state->requestBody = std::move(spec.body);
+    state->contentType = std::move(spec.contentType);
+    state->bearerToken = std::move(spec.bearerToken);
     auto request = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), state));
     if (!IsWebUrl(state->url)) {
         state->networkError = true;

@@ -21,12 +21,29 @@ struct RequestLimits {
     std::size_t maxBytes = 8u * 1024u * 1024u;
 };
 
+enum class HttpMethod { Get, Post, Delete };
+
+// A request with a body or a login: what a web service's client sends.
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    std::string body;  // sent with Post
+    std::string contentType = "application/json";
+    // Sent as "Authorization: Bearer ..." when not empty. Kept only as long as the transfer runs
+    // and never written anywhere.
+    std::string bearerToken;
+    RequestLimits limits;
+};
+
 // One GET of a URL, run by libcurl on a thread of its own and polled once per frame
 // (`co_await platform::WaitFor(request)`). Dropping the last handle, or Release, stops the
 // transfer without blocking: the frame loop never waits on the network.
 class WebRequest final : public AsyncOperation {
 public:
     static std::shared_ptr<WebRequest> Get(std::string url, RequestLimits limits = {});
+    // The same for any method, body and login. An answer of 400 or more keeps its body (a web
+    // service says there why it refused).
+    static std::shared_ptr<WebRequest> Send(HttpRequest request);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
