@@ -1,4 +1,4 @@
-// The player's own songs with 500 song folders in "Bundles": the folder scan (on a thread of its
+// The player's own songs with 500 (and 5,000) song folders in "Bundles": the folder scan (on a thread of its
 // own in the game), and the menu catalogue's start while that scan runs, which must not wait for
 // it (the user bundles join the lists a few frames later). The demo content comes from
 // BEATDUEL_DEMO_CONTENT, else the build's content folder beside bench/.
@@ -49,13 +49,11 @@ std::string Chart(int notes) {
     return text + "]}}";
 }
 
-// 500 song folders, written once per run.
-const fs::path& Library() {
-    static const fs::path folder = [] {
-        fs::path root = fs::temp_directory_path() / ("beatduel-bench-user-songs-" + std::to_string(::getpid()));
+// `bundles` x kSongsPerBundle song folders under `root`.
+void WriteLibrary(const fs::path& root, int bundles) {
         fs::remove_all(root);
         const std::string easy = Chart(150), normal = Chart(300), hard = Chart(500);
-        for (int b = 0; b < kBundles; ++b) {
+        for (int b = 0; b < bundles; ++b) {
             for (int s = 0; s < kSongsPerBundle; ++s) {
                 const fs::path song = root / "Bundles" / ("Pack " + std::to_string(b)) / ("Song " + std::to_string(s));
                 fs::create_directories(song);
@@ -67,7 +65,25 @@ const fs::path& Library() {
                 Write(song / "Inst.ogg", "not decoded by the scan");
             }
         }
+}
+
+// 500 song folders, written once per run.
+const fs::path& Library() {
+    static const fs::path folder = [] {
+        fs::path root = fs::temp_directory_path() / ("beatduel-bench-user-songs-" + std::to_string(::getpid()));
+        WriteLibrary(root, kBundles);
         std::atexit([] { fs::remove_all(Library()); });
+        return root;
+    }();
+    return folder;
+}
+
+// 5,000: a library free play's search is made for.
+const fs::path& LargeLibrary() {
+    static const fs::path folder = [] {
+        fs::path root = fs::temp_directory_path() / ("beatduel-bench-user-songs-5000-" + std::to_string(::getpid()));
+        WriteLibrary(root, kBundles * 10);
+        std::atexit([] { fs::remove_all(LargeLibrary()); });
         return root;
     }();
     return folder;
@@ -84,6 +100,19 @@ void BM_ScanFiveHundredSongFolders(benchmark::State& state) {
     state.counters["songs"] = static_cast<double>(songs);
 }
 BENCHMARK(BM_ScanFiveHundredSongFolders)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same scan over 5,000 folders (three charts each, every one read for its facts).
+void BM_ScanFiveThousandSongFolders(benchmark::State& state) {
+    const fs::path& data = LargeLibrary();
+    std::size_t songs = 0;
+    for (auto _ : state) {
+        const content::UserSongScan scan = content::ScanUserSongs(data);
+        songs = scan.songs.size();
+        benchmark::DoNotOptimize(scan.songs.data());
+    }
+    state.counters["songs"] = static_cast<double>(songs);
+}
+BENCHMARK(BM_ScanFiveThousandSongFolders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // What the menu's first frame waits for: the menu catalogue component made while the scan of
 // the 500 folders has just started. `listedAtOnce` is the share of runs in which the user

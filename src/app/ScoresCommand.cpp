@@ -9,6 +9,7 @@
 
 #include "app/DataCommandArgs.h"
 #include "content/ScoreHistory.h"
+#include "menu/MusicRate.h"
 #include "platform/DataFolder.h"
 
 namespace app {
@@ -27,11 +28,12 @@ std::string Row(const content::ScoreRun& run) {
     char offset[16] = "0";
     if (run.offsetMs != 0) std::snprintf(offset, sizeof offset, "%+d", run.offsetMs);
     char line[512];
-    std::snprintf(line, sizeof line, "%5lld  %-20s  %-4s  %-24s  %4d  %7lld  %5d %5d %5d %5d  %6d  %5d  %7.2f%%  %8s  %-3s  %-5s  %6s  %-7s  %-6s  %.12s",
+    const std::string rate = menu::MusicRateText(run.rate);
+    std::snprintf(line, sizeof line, "%5lld  %-20s  %-4s  %-24s  %4d  %7lld  %5d %5d %5d %5d  %6d  %5d  %7.2f%%  %8s  %-3s  %-5s  %6s  %5s  %-7s  %-6s  %.12s",
                   static_cast<long long>(run.id), run.playedAt.c_str(), std::string(content::RunKindName(run.kind)).c_str(), run.asset.c_str(),
                   run.difficulty, static_cast<long long>(run.score), run.grades[0], run.grades[1], run.grades[2],
                   run.grades[3], run.misses, run.maxCombo, run.accuracy, mean, run.bot ? "yes" : "no",
-                  run.ghostTapping ? "yes" : "no", offset, run.noFail ? "yes" : "no", run.hasReplay ? "yes" : "-", run.chartHash.c_str());
+                  run.ghostTapping ? "yes" : "no", offset, rate.c_str(), run.noFail ? "yes" : "no", run.hasReplay ? "yes" : "-", run.chartHash.c_str());
     return line;
 }
 
@@ -79,6 +81,8 @@ std::string RowsJson(const std::vector<content::ScoreRun>& runs) {
         json.Int(run.offsetMs);
         json.Key("noFail");
         json.Bool(run.noFail);
+        json.Key("rate");
+        json.Double(run.rate);
         json.Key("chartHash");
         text(run.chartHash);
         json.Key("replay");
@@ -126,9 +130,9 @@ int RunScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 0;
     }
     char header[512];
-    std::snprintf(header, sizeof header, "%5s  %-20s  %-4s  %-24s  %4s  %7s  %5s %5s %5s %5s  %6s  %5s  %8s  %8s  %-3s  %-5s  %6s  %-7s  %-6s  %s",
+    std::snprintf(header, sizeof header, "%5s  %-20s  %-4s  %-24s  %4s  %7s  %5s %5s %5s %5s  %6s  %5s  %8s  %8s  %-3s  %-5s  %6s  %5s  %-7s  %-6s  %s",
                   "id", "date (UTC)", "kind", "asset", "diff", "score", "sick", "good", "bad", "shit", "misses", "combo",
-                  "accuracy", "mean ms", "bot", "ghost", "offset", "no-fail", "replay", "chart");
+                  "accuracy", "mean ms", "bot", "ghost", "offset", "rate", "no-fail", "replay", "chart");
     out << header << '\n';
     for (const auto& run : runs) out << Row(run) << '\n';
     out << runs.size() << (runs.size() == 1 ? " run" : " runs") << '\n';

@@ -64,6 +64,7 @@ struct RunSummary {
     bool replay = false;
     // The run's clientRunId when it was queued for the score server; empty when it was not.
     std::string onlineRunId;
+    double rate = 1.0;  // the music rate it was played at
 };
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <ctime>
 #include <memory>
 
@@ -28,7 +29,8 @@ constexpr const char* kCreate =
     "score INTEGER NOT NULL, sicks INTEGER NOT NULL, goods INTEGER NOT NULL, bads INTEGER NOT NULL, "
     "shits INTEGER NOT NULL, misses INTEGER NOT NULL, max_combo INTEGER NOT NULL, "
     "accuracy REAL NOT NULL, mean_error_ms REAL, bot INTEGER NOT NULL, ghost_tapping INTEGER NOT NULL, "
-    "offset_ms INTEGER NOT NULL DEFAULT 0, no_fail INTEGER NOT NULL DEFAULT 0, replay BLOB)";
+    "offset_ms INTEGER NOT NULL DEFAULT 0, no_fail INTEGER NOT NULL DEFAULT 0, replay BLOB, "
+    "rate REAL NOT NULL DEFAULT 1.0)";
 
 // The columns of the first layout, then those added since (an older table gains them through
 // ALTER TABLE, its rows reading the default).
@@ -39,6 +41,8 @@ constexpr const char* kAddOffset = "ALTER TABLE score_history ADD COLUMN offset_
 constexpr const char* kAddNoFail = "ALTER TABLE score_history ADD COLUMN no_fail INTEGER NOT NULL DEFAULT 0";
 // The run's encoded replay (gameplay/Replay.h); NULL for runs kept without one.
 constexpr const char* kAddReplay = "ALTER TABLE score_history ADD COLUMN replay BLOB";
+// The music rate; the runs kept before it was played at 1.
+constexpr const char* kAddRate = "ALTER TABLE score_history ADD COLUMN rate REAL NOT NULL DEFAULT 1.0";
 
 class Statement {
 public:
@@ -89,10 +93,14 @@ bool HasTable(sqlite3* db) {
 
 }  // namespace
 
-ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty) {
+bool SameRate(double a, double b) { return std::lround(a * 100.0) == std::lround(b * 100.0); }
+
+ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty,
+                         double rate) {
     ChartStanding standing;
     for (const ScoreRun& run : runs) {
         if (run.bot || run.kind != kind || run.asset != asset || run.difficulty != difficulty) continue;
+        if (!SameRate(run.rate, rate)) continue;
         ++standing.plays;
         if (run.noFail) continue;  // played, but it could not have been lost
         if (!standing.best || run.score > standing.best->score) standing.best = run;
@@ -198,6 +206,7 @@ Result<void> ScoreHistory::OpenForReading() {
     hasOffset_ = hasTable_ && HasColumn(db_, "offset_ms");
     hasNoFail_ = hasTable_ && HasColumn(db_, "no_fail");
     hasReplay_ = hasTable_ && HasColumn(db_, "replay");
+    hasRate_ = hasTable_ && HasColumn(db_, "rate");
     return {};
 }
 
@@ -214,13 +223,15 @@ Result<void> ScoreHistory::Upgrade() {
     TRY(add(hasOffset_, "offset_ms", kAddOffset, "the offset"));
     TRY(add(hasNoFail_, "no_fail", kAddNoFail, "the no-fail mark"));
     TRY(add(hasReplay_, "replay", kAddReplay, "replays"));
+    TRY(add(hasRate_, "rate", kAddRate, "the music rate"));
     return {};
 }
 
 Result<void> ScoreHistory::Insert(const HeldRun& held) {
     const ScoreRun& run = held.run;
     Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
-                            ", offset_ms, no_fail, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+                            ", offset_ms, no_fail, replay, rate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                            "?15, ?16, ?17, ?18, ?19, ?20)");
     if (!stmt.Ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
     stmt.Text(1, RunKindName(run.kind));
     stmt.Text(2, run.asset);
@@ -246,6 +257,8 @@ Result<void> ScoreHistory::Insert(const HeldRun& held) {
     } else {
         sqlite3_bind_blob(stmt.Get(), 19, held.replay.data(), static_cast<int>(held.replay.size()), SQLITE_TRANSIENT);
     }
+    // As its step, so a float's 1.05 reads back as 1.05.
+    sqlite3_bind_double(stmt.Get(), 20, std::isfinite(run.rate) ? std::round(run.rate * 100.0) / 100.0 : 1.0);
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot store a run of \"" + run.asset + "\"");
     lastRecordedId_ = sqlite3_last_insert_rowid(db_);
     return {};
@@ -311,7 +324,7 @@ Result<std::vector<ScoreRun>> ScoreHistory::Select(const std::string& where, std
     if (!db_) return Error{"the score history is not open", file_.string()};
     if (!hasTable_) return std::vector<ScoreRun>{};  // a read-only store that never held a run
     Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + (hasNoFail_ ? ", no_fail" : ", 0") +
-                            ", id" + (hasReplay_ ? ", replay IS NOT NULL" : ", 0") + " FROM score_history" + where + " ORDER BY id");
+                            ", id" + (hasReplay_ ? ", replay IS NOT NULL" : ", 0") + (hasRate_ ? ", rate" : ", 1.0") + " FROM score_history" + where + " ORDER BY id");
     if (!stmt.Ok()) return Fail("cannot read the score history");
     if (!asset.empty()) stmt.Text(1, asset);
     if (id != 0) sqlite3_bind_int64(stmt.Get(), 2, id);
@@ -336,21 +349,22 @@ Result<std::vector<ScoreRun>> ScoreHistory::Select(const std::string& where, std
         run.noFail = sqlite3_column_int(stmt.Get(), 17) != 0;
         run.id = sqlite3_column_int64(stmt.Get(), 18);
         run.hasReplay = sqlite3_column_int(stmt.Get(), 19) != 0;
+        run.rate = sqlite3_column_double(stmt.Get(), 20);
         runs.push_back(std::move(run));
     }
     if (rc != SQLITE_DONE) return Fail("cannot read the score history");
     return runs;
 }
 
-Result<ChartStanding> ScoreHistory::Standing(RunKind kind, std::string_view asset, int difficulty) const {
+Result<ChartStanding> ScoreHistory::Standing(RunKind kind, std::string_view asset, int difficulty, double rate) const {
     Result<std::vector<ScoreRun>> stored = Runs(asset);
     // Held runs count too: the player did play them.
     std::vector<ScoreRun> held;
     for (const HeldRun& pending : pending_) held.push_back(pending.run);
-    if (!stored) return held.empty() ? Result<ChartStanding>(stored.Error()) : StandingOf(held, kind, asset, difficulty);
+    if (!stored) return held.empty() ? Result<ChartStanding>(stored.Error()) : StandingOf(held, kind, asset, difficulty, rate);
     std::vector<ScoreRun> runs = std::move(stored.Value());
     runs.insert(runs.end(), held.begin(), held.end());
-    return StandingOf(runs, kind, asset, difficulty);
+    return StandingOf(runs, kind, asset, difficulty, rate);
 }
 
 }  // namespace content

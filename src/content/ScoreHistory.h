@@ -36,7 +36,11 @@ struct ScoreRun {
     bool noFail = false;     // played where a drained bar did not end it: kept, but never a best
     std::int64_t id = 0;     // the row's id once stored (0 before)
     bool hasReplay = false;  // a replay is kept with the run (ScoreHistory::ReplayOf)
+    double rate = 1.0;       // the music rate played at; runs kept before it was recorded read 1
 };
+
+// Whether two music rates are the same step (rates go in hundredths).
+bool SameRate(double a, double b);
 
 // The player's own runs of one chart (bot runs are not the player's): how many, and the best.
 struct ChartStanding {
@@ -44,8 +48,10 @@ struct ChartStanding {
     std::optional<ScoreRun> best;  // the highest score; of equal scores the first; never a no-fail run
 };
 
-// The standing of `asset` at `difficulty` among `runs`, oldest first.
-ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty);
+// The standing of `asset` at `difficulty` played at the music rate `rate` among `runs`, oldest
+// first: each rate has its own best and plays.
+ChartStanding StandingOf(const std::vector<ScoreRun>& runs, RunKind kind, std::string_view asset, int difficulty,
+                         double rate = 1.0);
 
 std::string_view RunKindName(RunKind kind);
 // The current time as ScoreRun::playedAt writes it.
@@ -76,7 +82,7 @@ public:
     // The stored runs, oldest first; only those of `asset` when it is given.
     platform::Result<std::vector<ScoreRun>> Runs(std::string_view asset = {}) const;
     // The standing of one chart over the stored runs and those held to be written.
-    platform::Result<ChartStanding> Standing(RunKind kind, std::string_view asset, int difficulty) const;
+    platform::Result<ChartStanding> Standing(RunKind kind, std::string_view asset, int difficulty, double rate = 1.0) const;
     // Runs not yet written, and why the last try failed (empty once one succeeds).
     std::size_t PendingCount() const { return pending_.size(); }
     const std::optional<platform::Error>& LastFailure() const { return lastFailure_; }
@@ -105,6 +111,7 @@ private:
     bool hasOffset_ = false;  // the table has the offset column (an upgrade may have been refused)
     bool hasNoFail_ = false;  // the same for the no-fail mark
     bool hasReplay_ = false;  // the table has the replay column
+    bool hasRate_ = false;    // the same for the music rate
     bool hasTable_ = true;    // false only in a read-only store without the table
     std::vector<HeldRun> pending_;
     std::int64_t lastRecordedId_ = 0;

@@ -39,6 +39,7 @@ content::RunSummary Song::Summary(bool isStory) const {
     summary.accuracy = AccuracyPercent();
     summary.bot = settings.botPlay;
     summary.noFail = settings.FailModeOf() == menu::FailMode::NoFail;
+    summary.rate = MusicRate();
     summary.practice = IsPractice();
     summary.timing = runTotals_.timing;
     summary.gradeWindowsMs = {0.2f * safeZoneOffset, 0.75f * safeZoneOffset, 0.9f * safeZoneOffset};
@@ -72,6 +73,7 @@ void Song::RecordRun(bool isStory) {
     run.ghostTapping = settings.ghostTapping;
     run.offsetMs = settings.audioOffsetMs;
     run.noFail = summary.noFail;
+    run.rate = summary.rate;
     // A free-play song keeps its replay; a week's songs are not kept one by one.
     std::vector<std::uint8_t> replay;
     const Player* player = Player::instance.Get();

@@ -27,6 +27,7 @@ void MenuV2::ChooseResult(int bundleID, int songID) {
     // The bundle's own list is hidden behind the results: no ring there.
     HighlightSong(nullptr);
     ChangeSong(songID);
+    RevealSelection();  // the bundle list shows the bundle marked
 }
 
 }  // namespace menu

@@ -61,6 +61,8 @@ struct FreePlayParts {
     platform::Ref<platform::Button> practiceButton;
     // The fail mode's button says which one the next run plays with.
     platform::Ref<platform::Text> failModeText;
+    // The music rate the next run plays at, between its - and + (the best shown is at it).
+    platform::Ref<platform::Text> rateText;
     // The entries the lists were built with, and the chosen ones' backgrounds.
     std::vector<platform::Ref<SongButtonV2>> songsPool;
     std::vector<platform::Ref<BundleButtonV2>> ListBundleButton;

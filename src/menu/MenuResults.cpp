@@ -8,6 +8,8 @@
 #include "menu/AudioMisc.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
+#include "menu/MusicRate.h"
+#include "menu/OptionsV2.h"
 #include "menu/NewScrollView.h"
 #include "menu/ResultsPanel.h"
 #include "platform/GameObject.h"
@@ -27,8 +29,8 @@ const char* const kWeekDifficulties[3] = {"<color=#6BFF6B>Easy</color>", "<color
                                           "<color=#FF6B6B>Hard</color>"};
 
 // A standing that cannot be read shows as no plays; the panel never waits on it.
-content::ChartStanding StandingOf(content::RunKind kind, const std::string& asset, int difficulty) {
-    platform::Result<content::ChartStanding> standing = content::ScoreHistory::Shared().Standing(kind, asset, difficulty);
+content::ChartStanding StandingOf(content::RunKind kind, const std::string& asset, int difficulty, double rate) {
+    platform::Result<content::ChartStanding> standing = content::ScoreHistory::Shared().Standing(kind, asset, difficulty, rate);
     if (!standing) {
         platform::Log::Warning("The score history of " + asset + " cannot be read: " + standing.Error().Text());
         return {};
@@ -68,7 +70,7 @@ void MenuV2::ShowResults(const content::RunSummary& run) {
     if (platform::GameObject* menuPanel = mainMenu.Menu.Get()) menuPanel->SetActive(false);
     const content::RunKind kind = run.week ? content::RunKind::Week : content::RunKind::Song;
     panel->onClose = [this] { return CloseResults(); };
-    panel->Show(run, RunTitle(run), StandingOf(kind, run.asset, run.difficulty));
+    panel->Show(run, RunTitle(run), StandingOf(kind, run.asset, run.difficulty, run.rate));
     ShowPanel(results.ResultsScreen, results.ResultsContent);
 }
 
@@ -131,10 +133,12 @@ void MenuV2::SelectStoryWeek(const std::string& saveName, int difficulty) {
 }
 
 void MenuV2::ShowHistoryLine(const std::string& assetName, int difficulty) {
+    ShowFreePlayRate();
     platform::Text* history = freePlay.historyText.Get();
     if (!history) return;
-    const content::ChartStanding standing = StandingOf(content::RunKind::Song, assetName, difficulty);
-    std::string line = "Best: <color=white>";
+    // The best at the rate the next run plays at (the player's choice beside it), and which that is.
+    const content::ChartStanding standing = StandingOf(content::RunKind::Song, assetName, difficulty, OptionsV2::musicRate);
+    std::string line = "Best " + MusicRateText(OptionsV2::musicRate) + ": <color=white>";
     line += standing.best ? std::to_string(standing.best->score) : std::string("-");
     line += "</color>   Plays: <color=white>";
     line += std::to_string(standing.plays);

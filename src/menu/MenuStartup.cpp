@@ -54,6 +54,7 @@ void MenuV2::OnFirstActive() {
 void MenuV2::InitializeMenu() {
     if (auto* transition = content::LoadingTransition::instance.Get()) transition->Hide();
     ShowFailMode();
+    ShowFreePlayRate();
     if (platform::AudioSource* music = mainMenu.musicSource.Get()) {
         music->volume = OptionsV2::menuVolume;
         music->Play();

@@ -41,6 +41,8 @@ public:
     void Btn_Practice();
     // Steps the fail mode (normal, no fail, sudden death) for the next runs.
     void Btn_FailMode();
+    // Steps the music rate of the next runs down or up, and shows the chosen chart's best at it.
+    void Btn_FreePlayRate(int steps);
     void Btn_StoryMode();
     void Btn_StoryModeClose();
     void Btn_StoryPlay();
@@ -96,6 +98,7 @@ private:
     void SetFreePlayEnabled(bool enabled);
     void StartFreePlaySong(std::optional<content::PracticeRequest> practice);
     void ShowFailMode();
+    void ShowFreePlayRate();
     // The chosen entries: a background (white for the song, bundleSelectColor for the bundle,
     // selectColor and bundleColor for the rest) and a ring, on the entry alone.
     void HighlightBundle(BundleButtonV2* entry);

@@ -154,6 +154,7 @@ platform::Result<void> OptionsV2::SetOption(std::string_view name, std::string_v
             return platform::Error{std::string(name) + ": " + checked.Error().message};
     }
     WriteStatic(*setting, parsed);
+    if (setting->name == std::string_view("packStore")) ApplyPackStoreSetting();
     return {};
 }
 

@@ -82,10 +82,6 @@ void SongPreview::BeginPlaying() {
     source->SetTime(span_->startSeconds);
     fade_ = 0;
     phase_ = Phase::FadingIn;
-    if (platform::AudioSource* music = menuMusic.Get(); music && !menuMusicHeld_ && music->IsPlaying()) {
-        music->Pause();
-        menuMusicHeld_ = true;
-    }
 }
 
 void SongPreview::OnFrame() {
@@ -133,9 +129,20 @@ void SongPreview::OnFrame() {
             phase_ = chosen_.empty() ? Phase::Idle : Phase::Waiting;
             break;
     }
-    if (phase_ == Phase::Idle && menuMusicHeld_) {
-        if (platform::AudioSource* music = menuMusic.Get()) music->UnPause();
-        menuMusicHeld_ = false;
+    // The menu's music gives way as the first preview fades in, and waits until free play is left.
+    if (platform::AudioSource* music = menuMusic.Get()) {
+        if (phase_ == Phase::Idle && menuMusicHeld_) {
+            music->volume = OptionsV2::menuVolume;
+            music->UnPause();
+            menuMusicHeld_ = false;
+        } else if (!menuMusicHeld_ && Playing() && music->IsPlaying()) {
+            music->volume = OptionsV2::menuVolume * (1.0f - fade_);
+            if (fade_ >= 1.0f || phase_ != Phase::FadingIn) {
+                music->Pause();
+                music->volume = OptionsV2::menuVolume;
+                menuMusicHeld_ = true;
+            }
+        }
     }
     source->volume = OptionsV2::menuVolume * fade_;
 }

@@ -365,10 +365,12 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     board.box = &boardBox.gameObject();
     board.titleText = &MakeLabel(engine, "Online Board Title", boardBox.transform(), {0.5f, 1}, {0, -14}, {300, 24},
                                  "Online board", 18, kCentre, {1, 0.85f, 0.4f, 1}, true);
-    board.firstColumn = &MakeLabel(engine, "Online Board 1-5", boardBox.transform(), {0, 1}, {84, -82}, {156, 110}, "", 15,
-                                   kLeft, Color::White(), true);
-    board.secondColumn = &MakeLabel(engine, "Online Board 6-10", boardBox.transform(), {0, 1}, {240, -82}, {156, 110}, "",
-                                    15, kLeft, Color::White(), true);
+    // The columns fill from the top, however few runs the board has.
+    const platform::render::TextAlignment topLeft{HorizontalAlign::Left, VerticalAlign::Top};
+    board.firstColumn = &MakeLabel(engine, "Online Board 1-5", boardBox.transform(), {0, 1}, {84, -92}, {156, 110}, "", 15,
+                                   topLeft, Color::White(), true);
+    board.secondColumn = &MakeLabel(engine, "Online Board 6-10", boardBox.transform(), {0, 1}, {240, -92}, {156, 110}, "",
+                                    15, topLeft, Color::White(), true);
     board.playerText = &MakeLabel(engine, "Online Board Player", boardBox.transform(), {0.5f, 0}, {0, 16}, {300, 22}, "",
                                   16, kCentre, {1, 0.85f, 0.4f, 1}, true);
     board.messageText = &MakeLabel(engine, "Online Board Message", boardBox.transform(), {0.5f, 0.5f}, {0, -10}, {300, 120},
@@ -385,6 +387,18 @@ menu::FreePlayParts BuildFreePlay(platform::Engine& engine, Transform& canvas, m
     platform::Button& failMode = PictureButton(engine, "Fail Mode", content, {1, 0}, {-400, 152}, {210, 48},
                                                art.Sprite("ui/button"), "Normal fail", OnMenu(menu, &menu::MenuV2::Btn_FailMode));
     part.failModeText = failMode.gameObject().GetComponentInChildren<Text>(true);
+    // The music rate, under the best it picks.
+    MakeLabel(engine, "Free Play Rate Label", content, {1, 1}, {-305, -524}, {100, 34}, "Rate", 22, kLeft);
+    PictureButton(engine, "Free Play Rate Down", content, {1, 1}, {-250, -524}, {44, 34}, art.Sprite("ui/button"), "-",
+                  [menu = platform::Ref<menu::MenuV2>(menu)] {
+                      if (menu::MenuV2* live = menu.Get()) live->Btn_FreePlayRate(-1);
+                  });
+    part.rateText = &MakeLabel(engine, "Free Play Rate", content, {1, 1}, {-180, -524}, {90, 34},
+                               menu::MusicRateText(menu::OptionsV2::musicRate), 22);
+    PictureButton(engine, "Free Play Rate Up", content, {1, 1}, {-110, -524}, {44, 34}, art.Sprite("ui/button"), "+",
+                  [menu = platform::Ref<menu::MenuV2>(menu)] {
+                      if (menu::MenuV2* live = menu.Get()) live->Btn_FreePlayRate(1);
+                  });
     PictureButton(engine, "Free Play Back", content, {1, 1}, {-125, -75}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_ClosePlay));
     return part;

@@ -223,11 +223,50 @@ TEST(ScoreHistory, CommittedRunsSurviveKillNineAgainAndAgain) {
     }
     EXPECT_FALSE(Files::Exists(dir.Path() / "prefs.sqlite.broken-1"));
 }
+// Every music rate has its own best and plays; a rate that went through a float reads as its
+// step, and a run held unwritten counts at its own rate.
+TEST(ScoreHistory, BestAndPlaysAreKeptPerRate) {
+    TempDir dir;
+    ScoreHistory history(dir.Path() / "prefs.sqlite");
+    const struct {
+        double rate;
+        std::int64_t score;
+    } rows[] = {{1.0, 100}, {1.5, 300}, {1.5, 350}, {static_cast<float>(1.05), 500}, {1.0, 120}, {0.5, 90}};
+    for (const auto& row : rows) {
+        ScoreRun run = SampleRun(row.score);
+        run.rate = row.rate;
+        ASSERT_TRUE(history.Record(run).Ok());
+    }
+    const struct {
+        double rate;
+        int plays;
+        std::int64_t best;  // 0: none
+    } cases[] = {{1.0, 2, 120}, {1.5, 2, 350}, {1.05, 1, 500}, {static_cast<float>(1.05), 1, 500}, {0.5, 1, 90}, {2.0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        auto standing = history.Standing(RunKind::Song, "Brindle_tolvane", 2, c.rate);
+        ASSERT_TRUE(standing.Ok());
+        EXPECT_EQ(standing.Value().plays, c.plays);
+        EXPECT_EQ(standing.Value().best ? standing.Value().best->score : 0, c.best);
+    }
+    auto runs = history.Runs();
+    ASSERT_TRUE(runs.Ok());
+    EXPECT_EQ(runs.Value()[3].rate, 1.05) << "stored as its step";
+
+    const auto blocked = dir.Path() / "blocked.sqlite";
+    std::filesystem::create_directories(blocked);
+    ScoreHistory held(blocked);
+    ScoreRun fast = SampleRun(70);
+    fast.rate = 2.0;
+    EXPECT_FALSE(held.Record(fast).Ok());
+    EXPECT_EQ(held.Standing(RunKind::Song, "Brindle_tolvane", 2, 2.0).Value().plays, 1);
+    EXPECT_EQ(held.Standing(RunKind::Song, "Brindle_tolvane", 2).Value().plays, 0);
+}
 
 // A table kept by a version that did not record the offset: opening it adds the column, its
 // rows read offset 0, new rows keep theirs. An upgrade refused while another connection holds
 // the database leaves the table readable and the run held until the upgrade goes through.
-TEST(ScoreHistory, AnOldTableGainsTheOffsetAndNoFailColumnsAndItsRowsReadZero) {
+TEST(ScoreHistory, AnOldTableGainsTheNewColumnsAndItsRowsReadTheirDefaults) {
     TempDir dir;
     const auto file = dir.Path() / "prefs.sqlite";
     auto exec = [](sqlite3* db, const char* sql) {
@@ -272,6 +311,7 @@ TEST(ScoreHistory, AnOldTableGainsTheOffsetAndNoFailColumnsAndItsRowsReadZero) {
     ScoreRun played = SampleRun(50);
     played.offsetMs = -40;
     played.noFail = true;
+    played.rate = 1.5;
     ASSERT_TRUE(history.Record(played).Ok());
     auto runs = history.Runs();
     ASSERT_TRUE(runs.Ok()) << runs.Error().Text();
@@ -289,6 +329,12 @@ TEST(ScoreHistory, AnOldTableGainsTheOffsetAndNoFailColumnsAndItsRowsReadZero) {
     EXPECT_FALSE(first.noFail) << "a row from before the mark was no no-fail run";
     EXPECT_FALSE(runs.Value()[2].noFail);
     EXPECT_TRUE(runs.Value()[3].noFail);
+    EXPECT_DOUBLE_EQ(first.rate, 1.0) << "a row from before the rate was played at 1";
+    EXPECT_DOUBLE_EQ(runs.Value()[2].rate, 1.0);
+    EXPECT_DOUBLE_EQ(runs.Value()[3].rate, 1.5);
+    auto oldStanding = history.Standing(RunKind::Song, "Old_song", 1);
+    ASSERT_TRUE(oldStanding.Ok());
+    EXPECT_EQ(oldStanding.Value().plays, 1) << "the old rows are 1.0x plays";
 
     ScoreHistory again(file);
     auto reread = again.Runs();

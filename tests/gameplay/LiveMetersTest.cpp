@@ -32,6 +32,12 @@ float TickPlace(const platform::Image& tick) {
     return tick.gameObject().GetComponent<platform::RectTransform>()->anchoredPosition.x;
 }
 
+// The meters are off unless the player turns them on.
+void TurnMetersOn() {
+    for (const char* name : {"hitErrorBar", "judgementCounter", "earlyLate", "accuracyMeter"})
+        ASSERT_TRUE(menu::OptionsV2::SetOption(name, "true").Ok());
+}
+
 TEST(LiveMeters, EachPressIsATickAtItsErrorOverTheGradeWindows) {
     // Notes 400 ms apart in the down lane, each pressed off by its case's error.
     const struct {
@@ -49,6 +55,7 @@ TEST(LiveMeters, EachPressIsATickAtItsErrorOverTheGradeWindows) {
     ChartSection section{true, {}};
     for (std::size_t i = 0; i < std::size(cases); ++i) section.notes.push_back({2000.0 + 400.0 * static_cast<double>(i), 1, 0});
     SongSession session({OneSong({section})}, 1000);
+    TurnMetersOn();
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
     session.Game().StepFrames(1);  // the meters lay themselves out once the music plays
@@ -94,6 +101,7 @@ TEST(LiveMeters, EachPressIsATickAtItsErrorOverTheGradeWindows) {
 // before play; then the meters show only what the run has, at full strength.
 TEST(LiveMeters, TheCountInWarmsEveryLabelThenPlayShowsOnlyTheRun) {
     SongSession session({OneSong({{true, {{2000, 0, 0}}}})}, 1000);
+    TurnMetersOn();
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     session.Game().StepFrames(2);
     Song& song = *session.Song();
@@ -120,6 +128,7 @@ TEST(LiveMeters, CounterAndAccuracyAreTheRunsOwnTotals) {
     // Five notes: Sick, Good, Bad, one let pass and one pressed far too early (a Shit).
     ChartSection section{true, {{2000, 0, 0}, {2400, 1, 0}, {2800, 2, 0}, {3200, 3, 0}, {4000, 0, 0}}};
     SongSession session({OneSong({section})}, 1000);
+    TurnMetersOn();
     ASSERT_TRUE(session.StartFreePlay("Test_song"));
     ASSERT_TRUE(session.RunUntilMusic());
     Song& song = *session.Song();

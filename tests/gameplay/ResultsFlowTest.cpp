@@ -99,7 +99,7 @@ TEST(ResultsFlow, AFinishedSongOpensTheMenuOnItsResultsThenFreePlay) {
     EXPECT_FALSE(Menu()->results.ResultsScreen->ActiveSelf());
     EXPECT_EQ(Menu()->freePlay.currentAssetName, "Test_song");
     EXPECT_EQ(Menu()->freePlay.curBundleID, 1);
-    EXPECT_EQ(Menu()->freePlay.historyText->text, "Best: <color=white>15</color>   Plays: <color=white>1</color>");
+    EXPECT_EQ(Menu()->freePlay.historyText->text, "Best 1.0x: <color=white>15</color>   Plays: <color=white>1</color>");
     // The way back from free play is to the main menu, as always.
     Menu()->Btn_ClosePlay();
     ASSERT_TRUE(session.Game().RunUntil([] { return Menu()->mainMenu.Menu->ActiveSelf() && !Menu()->PanelsMoving(); }, 5000));

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "content/MenuAsyncData.h"
+#include "content/ScoreHistory.h"
 #include "content/SceneId.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuFixture.h"
 #include "menu/NewScrollView.h"
 #include "menu/OptionsV2.h"
+#include "menu/RunSettings.h"
+#include "menu/SettingsTable.h"
 #include "platform/Prefs.h"
 #include "platform/Tween.h"
 #include "platform/audio/AudioSource.h"
@@ -219,7 +222,7 @@ TEST_F(FreePlay, LabelsDestroyedUnderTheMenuAreLeftAloneAndTheRestGoesOn) {
     Step(30);
     EXPECT_EQ(Menu()->freePlay.currentAssetName, bundle.songs[1].assetName);
     EXPECT_EQ(Transition().assetName, bundle.songs[1].assetName);
-    EXPECT_EQ(TextOf("Best And Plays"), "Best: <color=white>-</color>   Plays: <color=white>0</color>");
+    EXPECT_EQ(TextOf("Best And Plays"), "Best 1.0x: <color=white>-</color>   Plays: <color=white>0</color>");
 }
 
 TEST_F(FreePlay, TheChosenSongAndBundleAloneWearTheRing) {
@@ -457,3 +460,32 @@ TEST_F(FreePlayWindow, TheFrameAndItsControlsScaleTogetherWithTheWindow) {
 }
 
 }  // namespace
+
+// Best and plays are kept per music rate: free play says which rate its best is for, and the
+// rate beside it picks another, which the next run then plays at.
+TEST_F(FreePlay, TheRateBesideTheBestPicksTheBestShownAndTheNextRunsRate) {
+    menu::ResetSettingsToDefaults();
+    OpenFreePlay();
+    const std::string asset = Catalogue().bundleAsyncDatas[0].songs[1].assetName;
+    for (const auto& [rate, score] : {std::pair{1.0, 400}, std::pair{1.5, 900}, std::pair{1.5, 700}, std::pair{1.0, 300}}) {
+        content::ScoreRun run;
+        run.asset = asset;
+        run.score = score;
+        run.rate = rate;
+        run.playedAt = "2027-01-01T00:00:00Z";
+        ASSERT_TRUE(content::ScoreHistory::Shared().Record(run).Ok());
+    }
+    ASSERT_TRUE(Press("Song 1"));
+    Step(30);
+    EXPECT_EQ(TextOf("Free Play Rate"), "1.0x");
+    EXPECT_EQ(TextOf("Best And Plays"), "Best 1.0x: <color=white>400</color>   Plays: <color=white>2</color>");
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Press("Free Play Rate Up"));
+    Step();
+    EXPECT_EQ(TextOf("Free Play Rate"), "1.5x");
+    EXPECT_EQ(TextOf("Best And Plays"), "Best 1.5x: <color=white>900</color>   Plays: <color=white>2</color>");
+    EXPECT_FLOAT_EQ(menu::RunSettingsFromSettings().musicRate, 1.5f) << "the next run plays at the rate shown";
+    ASSERT_TRUE(Press("Free Play Rate Down"));
+    Step();
+    EXPECT_EQ(TextOf("Best And Plays"), "Best 1.45x: <color=white>-</color>   Plays: <color=white>0</color>");
+    menu::ResetSettingsToDefaults();
+}

@@ -152,10 +152,12 @@ TEST(NotePalette, ThePanelsLaneColourStartsACustomPaletteFromTheColoursShown) {
     EXPECT_EQ(menu::ColorHex(custom.Value()[2]), menu::ColorHex(wheel[3]));
     for (std::size_t lane : {0u, 1u, 3u}) EXPECT_EQ(menu::ColorHex(custom.Value()[lane]), menu::ColorHex(okabe[lane]));
 
+    EXPECT_FALSE(OptionsV2::judgementCounter) << "meters start off";
+    panel.ToggleMeter(1);
     EXPECT_TRUE(OptionsV2::judgementCounter);
+    EXPECT_FALSE(OptionsV2::hitErrorBar || OptionsV2::earlyLate || OptionsV2::accuracyMeter);
     panel.ToggleMeter(1);
     EXPECT_FALSE(OptionsV2::judgementCounter);
-    EXPECT_TRUE(OptionsV2::hitErrorBar && OptionsV2::earlyLate && OptionsV2::accuracyMeter);
 }
 
 }  // namespace

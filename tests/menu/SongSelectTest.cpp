@@ -264,12 +264,14 @@ TEST_F(SongSelect, ThePreviewStartsAtTheRecordsPointFadesInAndLoops) {
     EXPECT_LE(frames / 60.0, menu::SongPreview::kSettleSeconds + 0.15) << "within 150 ms of it settling";
     EXPECT_DOUBLE_EQ(preview.Span()->lengthSeconds, length);
     EXPECT_NEAR(preview.source->Time(), start, 0.05);
-    EXPECT_TRUE(music.IsPaused()) << "the menu's music waits while a preview plays";
-    Step(18);  // 0.3 s: half way in
+    Step(18);  // 0.3 s: half way in, the menu's music half way out
     EXPECT_NEAR(preview.Fade(), 0.5, 0.05);
     EXPECT_NEAR(preview.source->volume, menu::OptionsV2::menuVolume * preview.Fade(), 1e-6) << "at the menu music's volume";
+    EXPECT_NEAR(music.volume, menu::OptionsV2::menuVolume * (1 - preview.Fade()), 1e-6);
+    EXPECT_TRUE(music.IsPlaying());
     Step(30);
     EXPECT_FLOAT_EQ(preview.Fade(), 1.0f);
+    EXPECT_TRUE(music.IsPaused()) << "the menu's music waits while a preview plays";
 
     // Faded out before the span's end and started over from its start.
     double highest = 0;
@@ -298,6 +300,7 @@ TEST_F(SongSelect, ThePreviewStartsAtTheRecordsPointFadesInAndLoops) {
     ASSERT_TRUE(game_.RunUntil([&] { return !preview.Playing(); }, 60));
     Step();
     EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FLOAT_EQ(music.volume, menu::OptionsV2::menuVolume);
 }
 
 // The player's songs: a preview point from the import (#SAMPLESTART, #SAMPLELENGTH), else 40 % in.

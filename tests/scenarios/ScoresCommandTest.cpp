@@ -53,7 +53,8 @@ TEST(ScoresCommand, ListsEveryFinishedRunAndFiltersBySong) {
     EXPECT_EQ(empty.out, "No runs recorded.\n");
 
     for (const char* song : {"Kaldor_bramble --difficulty 2", "Kaldor_bramble --difficulty 2 --option audioOffset=-25",
-                             "Lumara_glasswing", "Kaldor_bramble --difficulty 1 --option failMode=nofail"}) {
+                             "Lumara_glasswing", "Kaldor_bramble --difficulty 1 --option failMode=nofail",
+                             "Kaldor_bramble --difficulty 2 --option musicRate=1.5"}) {
         Output played = RunGame(std::string("simulate --song ") + song + " --bot --fps 1000" + demo + data, dir.Path());
         ASSERT_EQ(played.status, 0) << played.err;
     }
@@ -61,10 +62,13 @@ TEST(ScoresCommand, ListsEveryFinishedRunAndFiltersBySong) {
     Output all = RunGame("scores" + data, dir.Path());
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(CountLines(all.out, "date (UTC)"), 1) << all.out;
-    EXPECT_EQ(CountLines(all.out, "  song  Kaldor_bramble "), 3) << all.out;
+    EXPECT_EQ(CountLines(all.out, "  song  Kaldor_bramble "), 4) << all.out;
     EXPECT_EQ(CountLines(all.out, "  song  Lumara_glasswing "), 1) << all.out;
-    EXPECT_EQ(CountLines(all.out, "100.00%"), 4) << "bot play grades every note Sick\n" << all.out;
-    EXPECT_NE(all.out.find("\n4 runs\n"), std::string::npos) << all.out;
+    EXPECT_EQ(CountLines(all.out, "100.00%"), 5) << "bot play grades every note Sick\n" << all.out;
+    EXPECT_NE(all.out.find("\n5 runs\n"), std::string::npos) << all.out;
+    EXPECT_EQ(CountLines(all.out, "   rate  "), 1) << all.out;
+    EXPECT_EQ(CountLines(all.out, "   1.5x  "), 1) << "the music rate the run was played at\n" << all.out;
+    EXPECT_EQ(CountLines(all.out, "   1.0x  "), 4) << all.out;
     EXPECT_EQ(CountLines(all.out, " offset "), 1) << all.out;
     EXPECT_EQ(CountLines(all.out, "     -25  "), 1) << "the offset the run was played with\n" << all.out;
     EXPECT_EQ(CountLines(all.out, " no-fail "), 1) << all.out;
