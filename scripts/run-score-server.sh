@@ -13,6 +13,8 @@ if [[ ! -x "$bin" || ! -f "$build/content/content.json" ]]; then
 fi
 
 stack="$(mktemp -d /tmp/beatduel-score-stack-XXXXXX)"
+# The cluster may run as another user (postgres, when this runs as root): it must reach its folder.
+chmod 755 "$stack"
 pids=()
 cleanup() {
   trap - EXIT INT TERM
