@@ -64,6 +64,12 @@ struct OptionsData {
     bool accuracyMeter;
     std::string packStore;
     std::string onlineServer;
+    int laneCover;
+    int laneCoverSide;
+    KeyBinding keysCoverUp;
+    KeyBinding keysCoverDown;
+    float laneBackground;
+    bool reducedFlashing;
     bool resumeCountIn;
 
     // Every field at its default.
@@ -153,6 +159,15 @@ public:
     static inline std::string packStore;
     // The score server's address, as NormaliseServerAddress writes it; empty: offline.
     static inline std::string onlineServer;
+    // The lane cover: percent of the lanes' height, a LaneCoverSide, and the keys that move its
+    // edge up and down the screen during play.
+    static inline int laneCoverPercent;
+    static inline int laneCoverSide;
+    static inline std::array<KeyBinding, 2> coverKeys;
+    // Opacity of the dark strip behind each side's lanes (0: none).
+    static inline float laneBackgroundOpacity;
+    // Tones down full-screen flashes, the beat's camera bops and flashes in videos.
+    static inline bool reducedFlashing;
     // Resuming from the pause screen counts the player in before the song runs on.
     static inline bool resumeCountIn;
     static bool Downscroll() { return downscroll_; }
