@@ -13,6 +13,8 @@ if [[ ! -x "$bin" || ! -f "$build/content/content.json" ]]; then
 fi
 
 stack="$(mktemp -d /tmp/beatduel-score-stack-XXXXXX)"
+# mktemp makes it 0700; run as root, the cluster runs as postgres and must reach its folder inside.
+chmod 755 "$stack"
 pids=()
 cleanup() {
   trap - EXIT INT TERM
