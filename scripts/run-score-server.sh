@@ -13,7 +13,7 @@ if [[ ! -x "$bin" || ! -f "$build/content/content.json" ]]; then
 fi
 
 stack="$(mktemp -d /tmp/beatduel-score-stack-XXXXXX)"
-# mktemp makes it 0700; run as root, the cluster runs as postgres and must reach its folder inside.
+# The cluster may run as another user (postgres, when this runs as root): it must reach its folder.
 chmod 755 "$stack"
 pids=()
 cleanup() {

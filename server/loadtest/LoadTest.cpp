@@ -216,19 +216,16 @@ int main(int argc, char** argv) {
     }
 
     // Distinct replays of the same run (heard at other volumes), so no two submissions are the
-    // same bytes and every one is re-played in full; made before the clock starts.
-    // Enough that the submitters never run out at the rates seen here (about 4,000 a second).
-    const int kVariants = std::min(options.seconds * 6000, 999999);
-    std::vector<std::string> bodies;
-    bodies.reserve(kVariants);
-    for (int n = 0; n < kVariants; ++n) {
-        const std::vector<std::uint8_t> bytes = server_load::VolumeVariant(recorded.Value().replay, n);
-        const std::string settings = server_load::VolumeVariantSettings(recorded.Value().replay, n);
-        const gameplay::Replay& base = decoded.Value();
-        bodies.push_back(Json([&](auto& w) {
+    // same bytes and every one is re-played in full.
+    const gameplay::Replay& base = decoded.Value();
+    auto submission = [&](std::uint64_t n) {
+        const int variant = static_cast<int>(n % 1000000);
+        const std::vector<std::uint8_t> bytes = server_load::VolumeVariant(recorded.Value().replay, variant);
+        const std::string settings = server_load::VolumeVariantSettings(recorded.Value().replay, variant);
+        return Json([&](auto& w) {
             w.StartObject();
             w.Key("clientRunId");
-            w.String(Uuid(static_cast<std::uint64_t>(n)).c_str());
+            w.String(Uuid(n).c_str());
             w.Key("chartHash");
             w.String(base.chartHash.c_str());
             w.Key("asset");
@@ -244,8 +241,8 @@ int main(int argc, char** argv) {
             w.Key("claimedScore");
             w.Int64(recorded.Value().score);
             w.EndObject();
-        }));
-    }
+        });
+    };
     std::atomic<std::uint64_t> next{0};
 
     std::cout << "loading for " << options.seconds << " s: " << options.submitters << " submitters, " << options.readers
@@ -266,8 +263,8 @@ int main(int argc, char** argv) {
             std::vector<double> mine;
             while (!stop.load()) {
                 const std::uint64_t n = next++;
-                if (n >= bodies.size()) break;
-                const std::string& body = bodies[n];
+                if (n >= 1000000) break;  // the distinct variants
+                const std::string body = submission(n);
                 httplib::Headers headers{{"Authorization", "Bearer " + tokens[n % tokens.size()]}};
                 const auto t0 = Clock::now();
                 auto reply = client.Post("/api/v1/runs", headers, body, "application/json");

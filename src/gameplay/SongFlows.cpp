@@ -46,9 +46,13 @@ void Song::StoreScore(bool isStory) {
         return;
     }
     const std::string key = transition->GetSaveName(isStory);
+    // The score key is the chart's score at the music as it is: a run at another rate is kept
+    // in the history alone, with its rate.
+    const bool keyed = MusicRate() == 1.0;
     // A refused write is held by the store and written again later; the song goes on to the
     // menu either way, which tells the player.
-    if (auto stored = platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore); !stored.Ok()) {
+    if (auto stored = keyed ? platform::Prefs::Shared().WriteInt(key, playerOneStats.currentScore) : platform::Result<void>{};
+        !stored.Ok()) {
         platform::Log::Warning("Score " + std::to_string(playerOneStats.currentScore) + " for " + key +
                                " is kept in memory until it can be stored: " + stored.Error().Text());
         platform::Notices::Post("score-held", "Your score could not be saved yet. The game keeps it and saves it as soon as it can.");

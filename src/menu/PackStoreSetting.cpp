@@ -33,6 +33,8 @@ void SetPackStoreFromFlag(std::string url) {
     platform::assets::AssetPacks::SetStoreUrl(std::move(url));
 }
 
+bool PackStoreFromFlag() { return Flag().has_value(); }
+
 void ApplyPackStoreSetting() {
     if (Flag()) return;
     platform::assets::AssetPacks::SetStoreUrl(OptionsV2::packStore);

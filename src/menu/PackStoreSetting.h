@@ -16,6 +16,8 @@ platform::Result<std::string> NormalisePackStore(std::string_view text);
 
 // The flag's address: kept for the whole run, whatever the setting says.
 void SetPackStoreFromFlag(std::string url);
+// Whether the flag named this run's store.
+bool PackStoreFromFlag();
 // Points the asset packs at the setting's store, unless the flag named one (done when the
 // settings are read).
 void ApplyPackStoreSetting();

@@ -11,13 +11,17 @@
 
 #include "content/LoadingTransition.h"
 #include "menu/AudioMisc.h"
+#include "menu/OptionsV2.h"
+#include "menu/PackStoreSetting.h"
 #include "platform/Component.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/ui/FocusScope.h"
+#include "platform/ui/TextField.h"
 #include "scenes/AuthoredAssets.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SongScene.h"
+#include "scenes/TextFieldBox.h"
 
 namespace scenes {
 namespace {
@@ -93,8 +97,30 @@ public:
     void Begin() {
         const std::string url = AssetPacks::StoreUrl();
         storeLine->text = "Store: " + (url.empty() ? std::string("the content folder") : url);
+        if (storeField) storeField->SetValueWithoutNotify(url);
         Refresh();
     }
+
+    // The address typed into the store's field: kept as the packStore setting and asked at once.
+    void ChangeStore(const std::string& typed) {
+        if (menu::PackStoreFromFlag()) {
+            message->text = "--pack-store names this run's store; the setting is kept for the next.";
+        }
+        if (auto set = menu::OptionsV2::SetOption("packStore", typed); !set.Ok()) {
+            message->text = set.Error().message;
+            return;
+        }
+        if (!menu::OptionsV2::SaveCurrentOptions()) message->text = "The store could not be saved (see the log).";
+        for (Row& row : rows) {
+            if (row.download && !row.download->IsDone()) row.download->Cancel();
+            row.download.reset();
+            row.object->SetActive(false);
+        }
+        shown_ = 0;
+        Begin();
+    }
+
+    platform::TextField* storeField = nullptr;
 
 protected:
 
@@ -184,8 +210,12 @@ void BuildPacksScene(platform::Engine& engine) {
     scope.backButton = "Packs Back";
 
     MakeLabel(engine, "Packs Title", canvas, {0.5f, 1}, {0, -60}, {800, 60}, "Packs", 44);
-    screen.storeLine = &MakeLabel(engine, "Packs Store", canvas, {0.5f, 1}, {0, -110}, {1000, 32}, "", 20, kCentre,
+    screen.storeLine = &MakeLabel(engine, "Packs Store", canvas, {0.5f, 1}, {-250, -110}, {500, 32}, "", 20, kCentre,
                                   {0.85f, 0.85f, 0.95f, 1});
+    // Another store's address, Enter to keep it (empty: the content's own store).
+    screen.storeField = &MakeTextField(engine, "Pack Store Address", canvas, {0.5f, 1}, {250, -110}, {480, 40},
+                                       "Another store's address, then Enter", 18);
+    screen.storeField->onSubmit.AddListener([packs = &screen](const std::string& typed) { packs->ChangeStore(typed); });
     PacksScreen* packs = &screen;
     for (int i = 0; i < kRows; ++i) {
         RectTransform& rect = MakeRect(engine, "Pack Row " + std::to_string(i), canvas, {0.5f, 1},

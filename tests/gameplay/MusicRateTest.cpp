@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "content/SceneId.h"
+#include "content/ScoreHistory.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Song.h"
 #include "menu/OptionsV2.h"
 #include "menu/SettingsTable.h"
 #include "platform/Clock.h"
+#include "platform/Prefs.h"
 #include "platform/audio/AudioSource.h"
 #include "support/game/SongFixture.h"
 
@@ -30,7 +32,7 @@ int FramesPerSecondFor(double rate) { return static_cast<int>(std::lround(1000.0
 TEST(MusicRate, BotPlayIsAllSickAndTheChartClockKeepsToTheMusicAtEveryRate) {
     const std::vector<std::array<double, 3>> notes = {{1000, 0, 0}, {1400, 1, 0}, {1800, 2, 0}, {2200, 3, 0},
                                                       {2600, 0, 300}, {3300, 1, 0}, {3500, 2, 0}};
-    for (const double rate : {0.5, 1.5, 2.0}) {
+    for (const double rate : {1.0, 0.5, 1.5, 2.0}) {
         SCOPED_TRACE("rate " + std::to_string(rate));
         SongSession session({OneSong({{true, notes}}, 6.0)}, 60);
         menu::ResetSettingsToDefaults();
@@ -58,6 +60,13 @@ TEST(MusicRate, BotPlayIsAllSickAndTheChartClockKeepsToTheMusicAtEveryRate) {
         ASSERT_TRUE(session.Game().RunUntil(
             [&] { return session.Engine().ActiveSceneIndex() == content::BuildIndex(content::SceneId::Menu); }, 100000))
             << "the song ends with its music";
+        // Kept with its rate in the history; the chart's score key is the 1x score's alone.
+        auto runs = content::ScoreHistory::Shared().Runs();
+        ASSERT_TRUE(runs.Ok());
+        ASSERT_EQ(runs.Value().size(), 1u);
+        EXPECT_DOUBLE_EQ(runs.Value()[0].rate, rate);
+        EXPECT_EQ(runs.Value()[0].grades, (std::array<int, 4>{7, 0, 0, 0}));
+        EXPECT_EQ(platform::Prefs::Shared().HasKey("Test_song0"), rate == 1.0);
     }
     menu::ResetSettingsToDefaults();
 }

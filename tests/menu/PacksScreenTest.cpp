@@ -1,5 +1,6 @@
 // The Packs screen against a real web pack store: the demo content's store served over HTTP on
-// 127.0.0.1 by scripts/serve-pack-store.py (slowly, so a download can be watched), listed with
+// 127.0.0.1 by scripts/serve-pack-store.py (slowly, so a download can be watched), its address
+// typed into the screen's field (kept as the packStore setting), the store listed with
 // each pack's size and state, then a pack installed with its progress and rate shown, removed,
 // and a second download cancelled.
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@
 #include "platform/DataFolder.h"
 #include "platform/assets/AssetPacks.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Navigation.h"
+#include "platform/Prefs.h"
+#include "menu/OptionsV2.h"
 
 extern char** environ;
 
@@ -106,10 +111,36 @@ TEST_F(PacksScreen, ListsTheStoreAndInstallsRemovesAndCancelsAPackWithItsProgres
     ASSERT_TRUE(std::filesystem::exists(content_ / "packs/lumara/manifest.json")) << "no demo content";
     StoreServer server(content_, "1500000");
     ASSERT_FALSE(server.Url().empty()) << "the serve script did not start";
-    AssetPacks::SetStoreUrl(server.Url());
+    AssetPacks::SetStoreUrl("");
     Engine().LoadScene(content::BuildIndex(content::SceneId::Packs));
     ASSERT_TRUE(WaitFor([&] { return RowOf("lumara") != nullptr; })) << TextOf("Packs Message");
+    EXPECT_EQ(TextOf("Packs Store"), "Store: the content folder");
+
+    // The web store's address typed into the screen's field: refused when it is none, else kept
+    // as the setting and asked at once.
+    auto& field = Find<platform::TextField>("Pack Store Address");
+    ASSERT_TRUE(platform::Navigation::Select(&field));
+    auto type = [&](const std::string& text) {
+        field.SetValueWithoutNotify("");
+        media_->PushEvent(platform::render::TextEvent(text));
+        Step();
+        media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyDown, platform::render::Key::Enter));
+        Step();
+        media_->PushEvent(platform::render::KeyEvent(platform::render::InputEventType::KeyUp, platform::render::Key::Enter));
+        Step();
+    };
+    type("ftp://nowhere/");
+    EXPECT_NE(TextOf("Packs Message").find("packStore takes an http:// or https:// address"), std::string::npos)
+        << TextOf("Packs Message");
+    EXPECT_EQ(AssetPacks::StoreUrl(), "");
+    type(server.Url());
+    EXPECT_EQ(AssetPacks::StoreUrl(), server.Url());
+    EXPECT_EQ(menu::OptionsV2::packStore, server.Url());
+    const auto stored = platform::Prefs::Shared().ReadString("optionsdata");
+    ASSERT_TRUE(stored.Ok() && stored.Value());
+    EXPECT_NE(stored.Value()->find("\"packStore\":\"" + server.Url() + "\""), std::string::npos) << *stored.Value();
     EXPECT_EQ(TextOf("Packs Store"), "Store: " + server.Url());
+    ASSERT_TRUE(WaitFor([&] { return RowOf("lumara") != nullptr; })) << TextOf("Packs Message");
     platform::GameObject& row = *RowOf("lumara");
     EXPECT_EQ(Label(row, "State"), "Not installed");
     EXPECT_EQ(Action(row), "Install");

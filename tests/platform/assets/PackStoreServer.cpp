@@ -79,8 +79,15 @@ void PackStoreServer::Answer(int client, const std::shared_ptr<Shared>& shared) 
         if (got <= 0) break;
         request.append(buffer, static_cast<std::size_t>(got));
     }
+    // A client that connects and goes before asking (a cancelled download) is simply let go.
     const std::size_t pathStart = request.find(' ') + 1;
-    std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+    const std::size_t pathEnd = pathStart == 0 ? std::string::npos : request.find(' ', pathStart);
+    if (request.find("\r\n\r\n") == std::string::npos || pathEnd == std::string::npos ||
+        request.compare(pathStart, 1, "/") != 0) {
+        close(client);
+        return;
+    }
+    std::string path = request.substr(pathStart, pathEnd - pathStart);
     std::size_t from = 0;
     std::string range = "-";
     if (const auto at = request.find("Range: bytes="); at != std::string::npos) {
