@@ -89,6 +89,9 @@ public:
     float notesOffset = 1;
     float noteDelay = 0;
     float speedDifference = 0;
+    // How far the cameras zoom in on every fourth beat, and with reduced flashing.
+    static constexpr float kBop = 0.1f;
+    static constexpr float kReducedBop = 0.025f;
     float safeZoneOffset = 166.66667f;
     // The chart's time now: the song clock less the run's audio offset (settings.audioOffsetMs:
     // what the player hears is this many ms behind the song clock, positive when heard late).

@@ -125,12 +125,15 @@ void Song::OnFrame() {
                 _currentEnemyIdleTimer = 0.5f;
             }
             if (currentBeat % 4 == 0) {
+                // Reduced flashing keeps a quarter of the bop: the beat still shows, the screen
+                // hardly jumps.
+                const float bop = settings.reducedFlashing ? kReducedBop : kBop;
                 if (cameras.uiCamera) {
-                    cameras.uiCamera->orthographicSize = cameras._defaultZoom - 0.1f;
+                    cameras.uiCamera->orthographicSize = cameras._defaultZoom - bop;
                     platform::DoOrthoSize(*cameras.uiCamera, cameras._defaultZoom, 0.15f);
                 }
                 if (cameras.mainCamera) {
-                    cameras.mainCamera->orthographicSize = cameras.defaultGameZoom - 0.1f;
+                    cameras.mainCamera->orthographicSize = cameras.defaultGameZoom - bop;
                     platform::DoOrthoSize(*cameras.mainCamera, cameras.defaultGameZoom, 0.15f);
                 }
             }

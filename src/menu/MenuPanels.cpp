@@ -204,4 +204,17 @@ void MenuV2::Btn_NoteColorsClose() {
     HidePanel(options.NoteColors, options.NoteColorsContainer, [this] { ShowPanel(options.Options, options.OptionsContainer); }, false);
 }
 
+void MenuV2::Btn_PlayOptions() {
+    if (PanelsMoving()) return;
+    Play(AudioList::Click);
+    HidePanel(options.Options, options.OptionsContainer, [this] { ShowPanel(options.PlayOptions, options.PlayOptionsContainer); }, false);
+}
+
+void MenuV2::Btn_PlayOptionsClose() {
+    if (PanelsMoving()) return;
+    Play(AudioList::CancelMenu);
+    SaveSettings();
+    HidePanel(options.PlayOptions, options.PlayOptionsContainer, [this] { ShowPanel(options.Options, options.OptionsContainer); }, false);
+}
+
 }  // namespace menu

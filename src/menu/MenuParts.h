@@ -113,6 +113,8 @@ struct OptionsParts {
     platform::Ref<platform::RectTransform> NoteColorsContainer;
     platform::Ref<platform::GameObject> Online;
     platform::Ref<platform::RectTransform> OnlineContainer;
+    platform::Ref<platform::GameObject> PlayOptions;
+    platform::Ref<platform::RectTransform> PlayOptionsContainer;
 };
 
 // The results panel, opened instead of the main menu after a finished song or week; it closes

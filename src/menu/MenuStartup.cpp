@@ -8,6 +8,7 @@
 #include "content/LoadingTransition.h"
 #include "content/MenuAsyncData.h"
 #include "menu/AudioMisc.h"
+#include "menu/FlashingNote.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
 #include "menu/SongSelect.h"
@@ -75,6 +76,7 @@ void MenuV2::InitializeMenu() {
     LoadBundleAndSong();
     LoadStory();
     if (finished && results.resultsPanel) ShowResults(*finished);
+    TellAboutReducedFlashingOnce();
 }
 
 const content::BundleAsyncData* MenuV2::Bundle(int id) const {

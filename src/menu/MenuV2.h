@@ -63,6 +63,9 @@ public:
     // The note colours and meters panel (NoteCustomization).
     void Btn_NoteColors();
     void Btn_NoteColorsClose();
+    // The play options page (scroll speed, lane cover, reduced flashing), from the options panel.
+    void Btn_PlayOptions();
+    void Btn_PlayOptionsClose();
     // Closes the results panel (as Enter and Escape do) to free play or the story screen.
     void Btn_CloseResults();
 

@@ -64,6 +64,12 @@ struct OptionsData {
     bool accuracyMeter;
     std::string packStore;
     std::string onlineServer;
+    int laneCover;
+    int laneCoverSide;
+    KeyBinding keysCoverUp;
+    KeyBinding keysCoverDown;
+    float laneBackground;
+    bool reducedFlashing;
 
     // Every field at its default.
     OptionsData();
@@ -152,6 +158,15 @@ public:
     static inline std::string packStore;
     // The score server's address, as NormaliseServerAddress writes it; empty: offline.
     static inline std::string onlineServer;
+    // The lane cover: percent of the lanes' height, a LaneCoverSide, and the keys that move its
+    // edge up and down the screen during play.
+    static inline int laneCoverPercent;
+    static inline int laneCoverSide;
+    static inline std::array<KeyBinding, 2> coverKeys;
+    // Opacity of the dark strip behind each side's lanes (0: none).
+    static inline float laneBackgroundOpacity;
+    // Tones down full-screen flashes, the beat's camera bops and flashes in videos.
+    static inline bool reducedFlashing;
     static bool Downscroll() { return downscroll_; }
     static void SetDownscroll(bool value) { downscroll_ = value; }
     static bool Hitbox() { return hitbox_; }

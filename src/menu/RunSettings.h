@@ -31,6 +31,12 @@ enum class FailMode {
     SuddenDeath,  // the first miss
 };
 
+// Which part of the lanes the lane cover hides.
+enum class LaneCoverSide {
+    Receptors,  // the top of the lanes (the bottom with downscroll), where the receptors are
+    Entry,      // the far part, where the notes come in
+};
+
 // The settings one run plays, judges and draws with, taken from the settings once as the song
 // scene starts (RunSettingsFromSettings) and kept for the whole run (a free-play song, or every
 // song of a week), so a change on the options panel or from the command line reaches the next
@@ -79,12 +85,19 @@ struct RunSettings {
     bool judgementCounter{};
     bool earlyLate{};
     bool accuracyMeter{};
+    int laneCoverPercent{};  // of the lanes' height
+    int laneCoverSide{};     // a LaneCoverSide
+    KeyBinding keysCoverUp{};
+    KeyBinding keysCoverDown{};
+    float laneBackgroundOpacity{};
+    bool reducedFlashing{};
 
     bool operator==(const RunSettings&) const = default;
 
     OnScreenControls OnScreenControlsMode() const { return static_cast<OnScreenControls>(onScreenControls); }
     JudgementPlace JudgementPlaceMode() const { return static_cast<JudgementPlace>(judgementPlace); }
     FailMode FailModeOf() const { return static_cast<FailMode>(failMode); }
+    LaneCoverSide LaneCoverSideMode() const { return static_cast<LaneCoverSide>(laneCoverSide); }
     // The keys of a lane: 0 left, 1 down, 2 up, 3 right.
     const KeyBinding& LaneKeys(std::size_t lane) const;
 };

@@ -30,6 +30,7 @@ std::span<const SettingDescriptor> Settings() {
     constexpr double kFar = 10000;
     static constexpr std::string_view kJudgementPlaces[] = {"stage", "lanes"};
     static constexpr std::string_view kFailModes[] = {"normal", "nofail", "suddendeath"};
+    static constexpr std::string_view kLaneCoverSides[] = {"receptors", "entry"};
     static const SettingDescriptor table[] = {
         {"instVol", "Instrumental volume", S::Slider, 0.75f, 0, 1, &O::instVol, &OptionsV2::instVolume, &R::instVolume},
         {"voicesVol", "Vocals volume", S::Slider, 0.75f, 0, 1, &O::voicesVol, &OptionsV2::voicesVolume, &R::voicesVolume},
@@ -95,6 +96,22 @@ std::span<const SettingDescriptor> Settings() {
         // The score server runs are sent to; empty (the default) keeps the game offline.
         {"onlineServer", "Score server", S::Text, std::string(), 0, 0, &O::onlineServer, &OptionsV2::onlineServer, {}, {},
          content::NormaliseServerAddress},
+        // A cover over part of the lanes, in percent of their height.
+        {"laneCover", "Lane cover", S::Stepper, 0, 0, 100, &O::laneCover, &OptionsV2::laneCoverPercent, &R::laneCoverPercent},
+        // receptors: over the top of the lanes (the bottom with downscroll); entry: over the part
+        // the notes come in from.
+        {"laneCoverSide", "Lane cover side", S::Choice, static_cast<int>(LaneCoverSide::Receptors), 0, 1, &O::laneCoverSide,
+         &OptionsV2::laneCoverSide, &R::laneCoverSide, kLaneCoverSides},
+        // Held, they move the cover's edge up or down the screen.
+        {"keysCoverUp", "Lane cover up", S::Keys, KeyBinding{{SDLK_PAGEUP, 0}}, 0, 0, &O::keysCoverUp,
+         &OptionsV2::coverKeys[0], &R::keysCoverUp},
+        {"keysCoverDown", "Lane cover down", S::Keys, KeyBinding{{SDLK_PAGEDOWN, 0}}, 0, 0, &O::keysCoverDown,
+         &OptionsV2::coverKeys[1], &R::keysCoverDown},
+        // 0 is no lane background, the look without it.
+        {"laneBackground", "Lane background", S::Slider, 0.0f, 0, 1, &O::laneBackground, &OptionsV2::laneBackgroundOpacity,
+         &R::laneBackgroundOpacity},
+        {"reducedFlashing", "Reduced flashing", S::Toggle, false, 0, 1, &O::reducedFlashing, &OptionsV2::reducedFlashing,
+         &R::reducedFlashing},
     };
     return table;
 }

@@ -12,6 +12,7 @@
 #include "content/SceneLoader.h"
 #include "menu/ArrowElement.h"
 #include "menu/CalibrationPanel.h"
+#include "menu/SettingsPage.h"
 #include "platform/ui/FlowLayout.h"
 #include "menu/MenuButtons.h"
 #include "menu/MenuV2.h"
@@ -515,13 +516,17 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
         {"Music Rate Down", platform::NavAction::Up, "Show Ads"},
         {"Music Rate Up", platform::NavAction::Up, "Show Ads"},
         {"Online", platform::NavAction::Down, "Downscroll"},
+        // The first slider's caption sits under Notes, its bar under Play options.
+        {"Instrumental Volume", platform::NavAction::Up, "Notes And Meters"},
+        {"Play Options", platform::NavAction::Down, "Instrumental Volume"},
     };
     part.Options = panel.object;
     part.OptionsContainer = panel.content;
     Transform& content = panel.items;
     RectTransform& back = MakeRect(engine, "Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
     AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
-    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {0, -85}, {400, 50}, "OPTIONS", 40);
+    // Right of centre: the row of buttons to other pages takes the left.
+    MakeLabel(engine, "Options Title", content, {0.5f, 1}, {108, -85}, {220, 50}, "OPTIONS", 36);
 
     using Volume = OptionRow<platform::Slider, float>;
     const std::array<Volume, 4> volumes{{
@@ -615,14 +620,59 @@ void BuildOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& men
     options.VsyncToggle = &MakeToggle(engine, "Vsync", content, {522, -272}, {60, 32}, art.Sprite("ui/toggle/off"),
                                       art.Sprite("ui/toggle/on"));
     options.VsyncToggle->onValueChanged.AddListener([&options](bool on) { options.ToggleVsync(on); });
-    PictureButton(engine, "Controls", content, {0.5f, 1}, {-430, -90}, {190, 60}, art.Sprite("ui/button"), "Controls",
+    PictureButton(engine, "Controls", content, {0.5f, 1}, {-450, -90}, {160, 60}, art.Sprite("ui/button"), "Controls",
                   OnMenu(menu, &menu::MenuV2::Btn_Controls));
-    PictureButton(engine, "Notes And Meters", content, {0.5f, 1}, {-230, -90}, {190, 60}, art.Sprite("ui/button"), "Notes",
+    PictureButton(engine, "Notes And Meters", content, {0.5f, 1}, {-290, -90}, {140, 60}, art.Sprite("ui/button"), "Notes",
                   OnMenu(menu, &menu::MenuV2::Btn_NoteColors));
     PictureButton(engine, "Online", content, {0.5f, 1}, {290, -90}, {150, 60}, art.Sprite("ui/button"), "Online",
                   OnMenu(menu, &menu::MenuV2::Btn_Online));
+    PictureButton(engine, "Play Options", content, {0.5f, 1}, {-108, -90}, {200, 60}, art.Sprite("ui/button"),
+                  "Play options", OnMenu(menu, &menu::MenuV2::Btn_PlayOptions));
     PictureButton(engine, "Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
                   OnMenu(menu, &menu::MenuV2::Btn_CloseOptions));
+}
+
+// The play options: how the notes and the lanes look and how much the screen flashes, each a
+// row of the settings table stepped with - and +.
+void BuildPlayOptions(platform::Engine& engine, Transform& canvas, menu::MenuV2& menu, menu::OptionsParts& part) {
+    AuthoredAssets& art = AuthoredAssets::Get();
+    Panel panel = MakePanel(engine, "Play Options Screen", canvas, false, "Play Option 0 Down", "Play Options Back");
+    part.PlayOptions = panel.object;
+    part.PlayOptionsContainer = panel.content;
+    Transform& content = panel.items;
+    RectTransform& back = MakeRect(engine, "Play Options Backdrop", content, {0.5f, 0.5f}, {0, 0}, {1120, 640});
+    AddImage(back, art.Sprite("menu/panel"), Color::White(), Image::Type::Sliced);
+    MakeLabel(engine, "Play Options Title", content, {0.5f, 1}, {0, -85}, {500, 50}, "PLAY OPTIONS", 40);
+
+    struct Row {
+        const char* setting;
+        double step;
+        std::string_view suffix;
+    };
+    static constexpr Row kRows[] = {
+        {"scrollSpeed", 1, ""}, {"laneCover", 5, "%"}, {"laneCoverSide", 1, ""}, {"laneBackground", 0.1, ""},
+        {"reducedFlashing", 1, ""},
+    };
+    auto& page = panel.object.AddComponent<menu::SettingsPage>();
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const menu::SettingDescriptor* setting = menu::FindSetting(kRows[i].setting);
+        if (!setting) continue;
+        const float y = 160.0f - 72.0f * static_cast<float>(i);
+        const std::string name = "Play Option " + std::to_string(i);
+        MakeLabel(engine, name + " Label", content, {0.5f, 0.5f}, {-260, y}, {360, 40}, std::string(setting->label), 26, kLeft);
+        PictureButton(engine, name + " Down", content, {0.5f, 0.5f}, {90, y}, {56, 48}, art.Sprite("ui/button"), "-",
+                      [&page, i] { page.Step(i, -1); });
+        platform::Text& value = MakeLabel(engine, name + " Value", content, {0.5f, 0.5f}, {235, y}, {210, 40}, "", 26);
+        PictureButton(engine, name + " Up", content, {0.5f, 0.5f}, {380, y}, {56, 48}, art.Sprite("ui/button"), "+",
+                      [&page, i] { page.Step(i, 1); });
+        page.rows.push_back({setting, kRows[i].step, kRows[i].suffix, &value});
+    }
+    MakeLabel(engine, "Play Options Hint", content, {0.5f, 0.5f}, {0, -235}, {1000, 36},
+              "Scroll speed: chart, x: times the chart's speed, c: ms from the lane's edge. In a song, Page Up and "
+              "Page Down move the cover.",
+              20);
+    PictureButton(engine, "Play Options Back", content, {0.5f, 1}, {450, -90}, {150, 60}, art.Sprite("ui/button"), "Back",
+                  OnMenu(menu, &menu::MenuV2::Btn_PlayOptionsClose));
 }
 
 void BuildCalibration(platform::Engine& engine, Transform& canvas, menu::OptionsParts& part) {
@@ -737,6 +787,7 @@ menu::OptionsParts BuildOptionsPart(platform::Engine& engine, Transform& coverin
     BuildOptions(engine, covering, menu, options, part);
     BuildArrowSetting(engine, covering, menu, part);
     BuildCalibration(engine, covering, part);
+    BuildPlayOptions(engine, covering, menu, part);
     return part;
 }
 

@@ -6,6 +6,7 @@
 #include "animation/SpriteAnimator.h"
 #include "gameplay/CameraMovement.h"
 #include "gameplay/KeyboardShortcuts.h"
+#include "gameplay/LaneCover.h"
 #include "gameplay/OnScreenControls.h"
 #include "gameplay/NoteObject.h"
 #include "gameplay/Player.h"
@@ -17,6 +18,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/media/WorldText.h"
 #include "menu/ButtonLayout.h"
+#include "menu/OptionsV2.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/world/Camera.h"
 #include "scenes/AuthoredAssets.h"
@@ -229,6 +231,25 @@ void BuildSide(platform::Engine& engine, AuthoredAssets& art, const char* name, 
         *columns[lane] = &column.transform;
     }
     (isPlayer ? lanes.player1Notes : lanes.player2Notes) = &group.transform;
+}
+
+// The player's lane cover and the strip behind the lanes, both hidden at their defaults.
+void BuildLaneCover(platform::Engine& engine, AuthoredAssets& art, gameplay::Song& controller) {
+    platform::GameObject& object = engine.CreateObject("Lane cover");
+    object.layer = kNotesLayer;
+    auto& laneCover = object.AddComponent<gameplay::LaneCover>();
+    laneCover.song = &controller;
+    auto& strip = MakeSprite(engine, "Lane background", &object.transform, art.Sprite("ui/white"), {2.8f, 4.45f, 16},
+                             gameplay::LaneCover::kBackgroundOrder, kNotesLayer);
+    strip.SetEnabled(false);
+    auto& sheet = MakeSprite(engine, "Lane cover sheet", &object.transform, art.Sprite("ui/white"), {2.8f, 4.45f, 13},
+                             gameplay::LaneCover::kCoverOrder, kNotesLayer);
+    sheet.SetColor({0.07f, 0.06f, 0.12f, 1});
+    sheet.SetEnabled(false);
+    laneCover.background = &strip;
+    laneCover.cover = &sheet;
+    // A height chosen during play is the one the next run starts with (stored with the others).
+    laneCover.onHeightChosen = [](int percent) { menu::OptionsV2::laneCoverPercent = percent; };
 }
 
 // The note heads of each lane and the hold pieces, made ahead so steady play makes none.
@@ -475,7 +496,7 @@ void BuildSongScene(platform::Engine& engine) {
     // the song's record.
     art.Load(engine, ArtLifetime::Scene,
              {"char/bf/", "char/gf/idle", "receptor/", "hitEffect/", "note/", "holdBody/", "holdEnd/", "popup/",
-              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/deathScreen", "tint/",
+              "countdown/", "healthBar/", "icon/bf", "iconDead/bf", "ui/pause", "ui/lane/", "ui/white", "ui/deathScreen", "tint/",
               "sfx/countIn", "sfx/miss1", "sfx/miss2", "sfx/miss3", "sfx/death", "sfx/deathLoop", "sfx/deathConfirm"});
 
     const gameplay::SongCameras cameras = BuildCameras(engine);
@@ -498,6 +519,7 @@ void BuildSongScene(platform::Engine& engine) {
     // Receptors, columns and pools, seen by the interface camera.
     BuildSide(engine, art, "Player notes", 2.8f, true, controller.lanes);
     BuildSide(engine, art, "Opponent notes", -2.8f, false, controller.lanes);
+    BuildLaneCover(engine, art, controller);
     BuildNotePools(engine, art, controller.lanes);
     BuildJudgements(engine, art, controller.hud);
 

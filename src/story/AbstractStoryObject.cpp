@@ -31,6 +31,7 @@ platform::Routine AbstractStoryObject::PlayVideo(std::string video, platform::Ui
     // the mixer's master like every other source.
     platform::video::VideoOptions options;
     options.volume = settings.instVolume;
+    options.softenFlashes = settings.reducedFlashing;
     const auto playing = platform::video::PlayFullScreen(video, options);
     currentVideo_ = playing;
     started.Invoke();

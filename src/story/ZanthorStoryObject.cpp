@@ -22,7 +22,9 @@ platform::Routine ZanthorStoryObject::Script() {
     if (image) {
         platform::Image* overlay = image.Get();  // the flash's target: the flash ends with it
         platform::Tweens().KillTarget(*overlay);
-        platform::DoFade(*overlay, 1, 0.1f).OnComplete([overlay] { platform::DoFade(*overlay, 0, 1.1f); });
+        const bool reduced = settings.reducedFlashing;
+        platform::DoFade(*overlay, reduced ? kReducedFlashAlpha : 1.0f, reduced ? kReducedFlashRiseSeconds : 0.1f)
+            .OnComplete([overlay] { platform::DoFade(*overlay, 0, 1.1f); });
     }
     if (gameplay::Song* song = gameplay::Song::instance.Get()) song->ShowEnemy();
     co_await platform::WaitNextFrame();

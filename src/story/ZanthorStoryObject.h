@@ -17,6 +17,9 @@ namespace story {
 class ZanthorStoryObject : public AbstractStoryObject {
 public:
     static constexpr float kAppearAt = 118;
+    // With reduced flashing the overlay only tints the screen, and comes up slowly.
+    static constexpr float kReducedFlashAlpha = 0.25f;
+    static constexpr float kReducedFlashRiseSeconds = 0.4f;
 
     ZanthorStoryObject() = default;
     ZanthorStoryObject(const ZanthorStoryObject&) = default;

@@ -139,6 +139,43 @@ TEST(ScrollSpeed, AConstantTravelTimeIsTheSameOnEveryChart) {
     menu::ResetSettingsToDefaults();
 }
 
+// A constant travel time is real time: at a music rate the chart's clock covers that many
+// times as much on the way, and the frames (real milliseconds at 1000 fps) stay the same.
+TEST(ScrollSpeed, AConstantTravelTimeStaysRealTimeAtAnyMusicRate) {
+    for (const float rate : {0.5f, 1.5f, 2.0f}) {
+        SCOPED_TRACE("rate " + std::to_string(rate));
+        SongSession session({OneSong({{true, {{6000, 2, 0}}}}, 12.0)}, 1000);
+        ASSERT_TRUE(menu::OptionsV2::SetOption("scrollSpeed", "c600").Ok());
+        menu::OptionsV2::musicRate = rate;
+        ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        ASSERT_TRUE(session.RunUntilMusic());
+        Song& song = *session.Song();
+        ASSERT_FLOAT_EQ(song.settings.musicRate, rate);
+        bool placed = false;
+        ASSERT_TRUE(session.Game().RunUntil(
+            [&] {
+                const NoteObject* note = FindNote(song, 6000);
+                if (!note || !placed) {
+                    placed = note != nullptr;
+                    return false;
+                }
+                return note->transform().Position().y >= LaneEdgeY(song);
+            },
+            100000));
+        const long long enteredAt = session.ClockMs();
+        int frames = 0;
+        ASSERT_TRUE(session.Game().RunUntil(
+            [&] {
+                ++frames;
+                return session.ClockMs() >= 6000;
+            },
+            100000));
+        EXPECT_NEAR(static_cast<double>(6000 - enteredAt), 600.0 * rate, 3.0 * rate) << "chart ms on the way";
+        EXPECT_NEAR(frames, 600, 3) << "real ms on the way";
+    }
+    menu::ResetSettingsToDefaults();
+}
+
 // The default keeps the chart's own speed: a chart of speed 2 moves 0.009 units per ms and
 // spawns 2000 ms ahead, and a multiple moves that many times as fast.
 TEST(ScrollSpeed, TheChartsSpeedAndItsMultiples) {

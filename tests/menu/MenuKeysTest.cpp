@@ -73,6 +73,7 @@ TEST_F(MenuKeys, TheOptionsRowsFollowEachOtherFromTheCornerButtons) {
     for (const Case& c : {Case{"Controls", Key::Down, "Instrumental Volume"},
                           Case{"Instrumental Volume", Key::Up, "Notes And Meters"}, Case{"Notes And Meters", Key::Left, "Controls"},
                           Case{"Notes And Meters", Key::Down, "Instrumental Volume"},
+                          Case{"Notes And Meters", Key::Right, "Play Options"}, Case{"Play Options", Key::Down, "Instrumental Volume"},
                           Case{"Instrumental Volume", Key::Down, "Vocals Volume"},
                           Case{"Layout 0", Key::Up, "Audio Offset Down"}, Case{"Layout 1", Key::Up, "Audio Offset Down"}}) {
         ASSERT_TRUE(Select(c.from));

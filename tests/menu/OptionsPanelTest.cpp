@@ -130,4 +130,42 @@ TEST_F(OptionsPanel, ThePopupPlaceRowShowsAndStoresWhereJudgementsGo) {
     EXPECT_EQ(saved.judgementPlace, static_cast<int>(menu::JudgementPlace::Stage));
 }
 
+// The play options page: its steppers walk the scroll speeds, the cover in steps of 5 % and the
+// flashing switch; Back saves them with the rest, and a run then plays with them.
+TEST_F(OptionsPanel, ThePlayOptionsPageStepsItsSettingsAndSavesThemOnBack) {
+    OpenOptions();
+    ASSERT_TRUE(Press("Play Options"));
+    Rest();
+    EXPECT_EQ(TextOf("Play Option 0 Value"), "chart");
+    EXPECT_EQ(TextOf("Play Option 4 Value"), "Off");
+    ASSERT_TRUE(Press("Play Option 0 Down")) << "at the first value already";
+    EXPECT_EQ(OptionsV2::scrollSpeed, "chart");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press("Play Option 0 Up"));
+    EXPECT_EQ(OptionsV2::scrollSpeed, "x0.75");
+    EXPECT_EQ(TextOf("Play Option 0 Value"), "x0.75");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press("Play Option 1 Up"));
+    ASSERT_TRUE(Press("Play Option 1 Down"));
+    EXPECT_EQ(OptionsV2::laneCoverPercent, 10);
+    EXPECT_EQ(TextOf("Play Option 1 Value"), "10%");
+    ASSERT_TRUE(Press("Play Option 2 Up"));
+    EXPECT_EQ(TextOf("Play Option 2 Value"), "entry");
+    ASSERT_TRUE(Press("Play Option 3 Up"));
+    EXPECT_EQ(TextOf("Play Option 3 Value"), "10%");
+    ASSERT_TRUE(Press("Play Option 4 Up"));
+    EXPECT_TRUE(OptionsV2::reducedFlashing);
+    EXPECT_EQ(TextOf("Play Option 4 Value"), "On");
+
+    ASSERT_TRUE(Press("Play Options Back"));
+    const OptionsData saved = OptionsData::FromJson(platform::Prefs::Shared().GetString("optionsdata")).Value().data;
+    EXPECT_EQ(saved.scrollSpeed, "x0.75");
+    EXPECT_EQ(saved.laneCover, 10);
+    EXPECT_EQ(saved.laneCoverSide, static_cast<int>(menu::LaneCoverSide::Entry));
+    EXPECT_FLOAT_EQ(saved.laneBackground, 0.1f);
+    EXPECT_TRUE(saved.reducedFlashing);
+    const menu::RunSettings run = menu::RunSettingsFromSettings();
+    EXPECT_EQ(run.scrollSpeed, "x0.75");
+    EXPECT_EQ(run.laneCoverPercent, 10);
+    EXPECT_TRUE(run.reducedFlashing);
+}
+
 }  // namespace

@@ -42,7 +42,9 @@ TEST(Options, TheRecordIsWrittenInItsOrderAndReadsBackWhole) {
               "\"maxFps\":0,\"vsync\":false,\"visualOffset\":0,\"judgementPlace\":0,"
               "\"scrollSpeed\":\"chart\",\"failMode\":0,\"musicRate\":1.0,"
               "\"notePalette\":0,\"noteColors\":\"#C24BD9,#18C8F5,#2EE05A,#F5404A\",\"hitErrorBar\":false,"
-              "\"judgementCounter\":false,\"earlyLate\":false,\"accuracyMeter\":false,\"packStore\":\"\",\"onlineServer\":\"\"}");
+              "\"judgementCounter\":false,\"earlyLate\":false,\"accuracyMeter\":false,\"packStore\":\"\",\"onlineServer\":\"\","
+              "\"laneCover\":0,\"laneCoverSide\":0,\"keysCoverUp\":[\"PageUp\"],\"keysCoverDown\":[\"PageDown\"],"
+              "\"laneBackground\":0.0,\"reducedFlashing\":false}");
     OptionsV2::LoadOptionsData();
     OptionsV2::arrowPosition = 2;
     OptionsV2::SetDownscroll(true);

@@ -5,6 +5,7 @@
 #include "menu/OptionsV2.h"
 #include "menu/RunSettings.h"
 #include "menu/ScrollSpeed.h"
+#include "menu/SettingsPage.h"
 #include "menu/SettingsTable.h"
 #include "platform/Prefs.h"
 #include "support/HeadlessGame.h"
@@ -110,4 +111,42 @@ TEST(TextSetting, TheScrollSpeedStepsAreNormalAndInOrder) {
             lastTravel = speed.travelMs;
         }
     }
+}
+
+// The options page's steppers: a number by its step within the range, a text along its value
+// names (a typed-in text the list does not hold starts again from the first), a switch over.
+TEST(SettingsPage, StepsStayInRangeAndOnTheirValues) {
+    using menu::SettingValue;
+    const auto& speed = *menu::FindSetting("scrollSpeed");
+    const auto& cover = *menu::FindSetting("laneCover");
+    const auto& background = *menu::FindSetting("laneBackground");
+    const auto& flashing = *menu::FindSetting("reducedFlashing");
+    const struct {
+        const menu::SettingDescriptor* row;
+        SettingValue from;
+        int direction;
+        double step;
+        SettingValue to;
+    } cases[] = {
+        {&speed, std::string("chart"), 1, 1, std::string("x0.25")},
+        {&speed, std::string("x5"), 1, 1, std::string("c200")},
+        {&speed, std::string("c3000"), 1, 1, std::string("c3000")},
+        {&speed, std::string("chart"), -1, 1, std::string("chart")},
+        {&speed, std::string("x1.1"), 1, 1, std::string("chart")},
+        {&cover, 95, 1, 5, 100},
+        {&cover, 100, 1, 5, 100},
+        {&cover, 3, -1, 5, 0},
+        {&background, 0.0f, 1, 0.1, 0.1f},
+        {&background, 0.3f, 1, 0.1, 0.4f},
+        {&background, 0.95f, 1, 0.1, 1.0f},
+        {&flashing, false, 1, 1, true},
+        {&flashing, true, -1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row->name) + " from " + menu::SettingText(c.from));
+        EXPECT_EQ(menu::SettingText(menu::SteppedSetting(*c.row, c.from, c.direction, c.step)), menu::SettingText(c.to));
+    }
+    EXPECT_EQ(menu::ShownSetting(background, 0.4f), "40%");
+    EXPECT_EQ(menu::ShownSetting(cover, 35, "%"), "35%");
+    EXPECT_EQ(menu::ShownSetting(*menu::FindSetting("laneCoverSide"), 1), "entry");
 }

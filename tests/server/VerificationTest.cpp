@@ -320,9 +320,11 @@ TEST(ServerVerification, AKilledWorkersRunIsClaimedAgain) {
     const std::string database = stack.server.Database().Conninfo();
     // Killed while it holds a claim it has not decided: wait for a claim out, then kill at once.
     std::string abandoned;
+    // Bounded: a worker that decided every run before it was caught leaves nothing to wait for.
     for (int tries = 0; tries < 20 && abandoned.empty(); ++tries) {
+        if (db.Query("SELECT count(*) FROM runs WHERE status = 'pending'") == "0") break;
         WorkerProcess doomed(database, "doomed", 2, false);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < until &&
                db.Query("SELECT count(*) FROM runs WHERE status = 'pending' AND claimed_until > now()") == "0")
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

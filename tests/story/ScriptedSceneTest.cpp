@@ -287,4 +287,37 @@ TEST(Zanthor, TheIntroIsTheCountInAndTheOpponentAppearsUnderAFlashAt118) {
     }
 }
 
+// Reduced flashing: the same moment only tints the screen, and comes up slowly.
+TEST(Zanthor, ReducedFlashingTonesTheFlashDown) {
+    int framesToPeak[2] = {0, 0};
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        StoryKit kit({"Zanthor_rushline"});
+        content::WeekRecord week;
+        week.BundleName = "Zanthor";
+        week.kind = content::CutsceneKind::Zanthor;
+        week.video = "no-such-video.mp4";
+        auto& zanthor = kit.BuildAs<story::ZanthorStoryObject>(week);
+        zanthor.settings.reducedFlashing = reduced;
+        kit.Song().Checktime = 100;
+        zanthor.Init(0);
+        float peak = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            kit.Step(1);
+            const float alpha = zanthor.image->GetColor().a;
+            if (alpha > peak) {
+                peak = alpha;
+                framesToPeak[reduced] = frame;
+            }
+        }
+        EXPECT_FLOAT_EQ(zanthor.image->GetColor().a, 0) << "gone again";
+        if (reduced) {
+            EXPECT_NEAR(peak, story::ZanthorStoryObject::kReducedFlashAlpha, 0.02f);
+        } else {
+            EXPECT_GT(peak, 0.95f);
+        }
+    }
+    EXPECT_GE(framesToPeak[1], 3 * framesToPeak[0]) << "and comes up four times as slowly";
+}
+
 }  // namespace

@@ -18,7 +18,7 @@ FullScreenVideo::FullScreenVideo(std::shared_ptr<VideoPlayback> playback, std::u
                                  Image& picture, AudioSource& sound)
     : playback_(std::move(playback)), decoder_(std::move(decoder)), picture_(&picture), sound_(&sound) {}
 
-FullScreenVideo::FullScreenVideo(const FullScreenVideo& other) : Component(other) {}
+FullScreenVideo::FullScreenVideo(const FullScreenVideo& other) : Component(other), softenFlashes(other.softenFlashes) {}
 
 FullScreenVideo::~FullScreenVideo() = default;
 
@@ -81,6 +81,10 @@ void FullScreenVideo::Start() {
 void FullScreenVideo::Show(const VideoFrame& frame) {
     shownSequence_ = frame.sequence;
     ++playback_->picturesShown_;
+    if (softenFlashes) {
+        const float tint = flashes_.Tint(frame.image);
+        picture_->SetColor({tint, tint, tint, 1});
+    }
     media::MediaBackend* backend = media::MediaBackend::Current();
     if (!backend) return;  // logic tests: nothing to draw on
     const render::SizeI size{frame.image.width, frame.image.height};

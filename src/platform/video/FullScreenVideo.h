@@ -4,6 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/render/Geometry.h"
+#include "platform/video/FlashLimiter.h"
 #include "platform/video/VideoPlayer.h"
 
 namespace platform {
@@ -30,6 +31,9 @@ public:
     FullScreenVideo(const FullScreenVideo& other);
     ~FullScreenVideo() override;
 
+    // Pictures go through a FlashLimiter (the player's reduced flashing).
+    bool softenFlashes = false;
+
 protected:
     // Per-frame phase: starts the sound once the file is open, moves the picture clock on, takes
     // the picture due and uploads it when it changed, and ends the playback.
@@ -51,6 +55,7 @@ private:
     std::uint64_t shownSequence_ = 0;
     double clockSeconds_ = 0.0;
     bool started_ = false;
+    FlashLimiter flashes_;
 };
 
 }  // namespace platform::video

@@ -93,7 +93,7 @@ std::shared_ptr<const VideoPlayback> PlayFullScreen(std::string_view fileName, V
     sound.volume = std::clamp(options.volume, 0.0f, 1.0f);
 
     auto decoder = std::make_unique<VideoDecoder>(path, Canvas::ScreenSize());
-    root.AddComponent<FullScreenVideo>(playback, std::move(decoder), picture, sound);
+    root.AddComponent<FullScreenVideo>(playback, std::move(decoder), picture, sound).softenFlashes = options.softenFlashes;
     return playback;
 }
 

@@ -24,6 +24,7 @@ enum class VideoOutcome {
 
 struct VideoOptions {
     float volume = 1.0f;  // of the sound track, 0..1
+    bool softenFlashes = false;  // dims pictures that flash much brighter than the one before (FlashLimiter)
 };
 
 // One full-screen playback. Done when the video has ended, when it could not be played, or when
