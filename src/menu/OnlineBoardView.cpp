@@ -57,6 +57,7 @@ void OnlineBoardView::ShowBoard(const content::OnlineBoard& board) {
 void OnlineBoardView::Show(const std::string& asset, int difficulty) {
     asset_ = asset;
     difficulty_ = difficulty;
+    rate_ = OptionsV2::musicRate;
     if (board_) board_->Release();
     board_.reset();
     hashes_.reset();
@@ -74,6 +75,8 @@ void OnlineBoardView::Show(const std::string& asset, int difficulty) {
 }
 
 void OnlineBoardView::OnFrame() {
+    // Each rate is a board of its own: a rate stepped in free play brings its board.
+    if (!asset_.empty() && OptionsV2::musicRate != rate_) Show(asset_, difficulty_);
     if (hashes_ && hashes_->IsDone()) {
         const auto hashes = hashes_->Result();
         const std::string error = hashes_->Failed() ? hashes_->Error() : std::string();
@@ -84,8 +87,7 @@ void OnlineBoardView::OnFrame() {
             return;
         }
         // The board of the rate the player plays at: each rate is a board of its own.
-        board_ = content::Online::Shared().FetchBoard(hashes->hashes[static_cast<std::size_t>(difficulty_)], difficulty_,
-                                                      OptionsV2::musicRate);
+        board_ = content::Online::Shared().FetchBoard(hashes->hashes[static_cast<std::size_t>(difficulty_)], difficulty_, rate_);
     }
     if (board_ && board_->IsDone()) {
         const auto board = content::ReadBoard(content::AnswerOf(*board_));

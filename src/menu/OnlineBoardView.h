@@ -50,6 +50,7 @@ private:
     void ShowBoard(const content::OnlineBoard& board);
     std::string asset_;
     int difficulty_ = 0;
+    float rate_ = 1.0f;  // the music rate the board shown is of
     std::shared_ptr<platform::assets::LoadHandle<content::ChartHashes>> hashes_;
     std::shared_ptr<platform::web::WebRequest> board_;
 };

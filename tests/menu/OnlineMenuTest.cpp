@@ -130,6 +130,10 @@ TEST_F(OnlineMenu, FreePlayShowsTheBoardOnceItComesAndTheMenuRunsOnMeanwhile) {
     ASSERT_TRUE(StepUntil([&] { return !TextOf("Online Board 1-5").empty(); }));
     EXPECT_EQ(TextOf("Online Board 1-5").substr(0, 16), "1. Player01 1000");
     EXPECT_NE(TextOf("Online Board 6-10").find("10. Player10 910"), std::string::npos);
+
+    // Another music rate is another board.
+    OptionsV2::musicRate = 1.5f;
+    ASSERT_TRUE(StepUntil([&] { return TextOf("Online Board 1-5").rfind("1. Rated01", 0) == 0; })) << TextOf("Online Board 1-5");
 }
 
 TEST(OnlineTexts, TheBoardSplitsIntoTwoColumnsAndThePlayerIsMarkedOrPlaced) {

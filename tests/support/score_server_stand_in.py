@@ -6,7 +6,8 @@ keeps accounts, logins and runs in memory and verifies a run when its claimed sc
 
 Listens on port N (any free one by default) and writes the port to PORT_FILE. --lose-first-answer
 stores the first submission of each run and then drops the connection without answering, as a
-server whose answer is lost. A board (twelve players, "Mira_01" thirteenth) is answered once
+server whose answer is lost. A board (ten players, named Rated.. at a rate other than 1,
+"Mira_01" thirteenth) is answered once
 FILE exists when --hold-boards is given, so a test can see the game go on while it waits.
 """
 import os
@@ -102,7 +103,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if hold_boards:
                 while not os.path.exists(hold_boards):
                     time.sleep(0.01)
-            entries = [{"rank": i + 1, "name": "Player%02d" % (i + 1), "score": 1000 - 10 * i, "accuracy": 90.0,
+            who = "Player" if "rate=1.00&" in self.path else "Rated"
+            entries = [{"rank": i + 1, "name": who + "%02d" % (i + 1), "score": 1000 - 10 * i, "accuracy": 90.0,
                         "playedAt": "2027-01-01T00:00:00Z"} for i in range(10)]
             body = {"entries": entries}
             if "around=Mira_01" in self.path:
