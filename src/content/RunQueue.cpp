@@ -8,6 +8,7 @@
 #include <openssl/rand.h>
 
 #include "content/ScoreHistory.h"
+#include "platform/SqliteStatement.h"
 
 namespace content {
 
@@ -43,25 +44,6 @@ QueuedRunState StateFromName(std::string_view name) {
     return QueuedRunState::Queued;  // an unknown state is sent again; the server counts it once
 }
 
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool Ok() const { return stmt_ != nullptr; }
-    sqlite3_stmt* Get() { return stmt_; }
-    void Text(int index, std::string_view text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    std::string ColumnText(int index) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 }  // namespace
 
@@ -123,23 +105,23 @@ Result<QueuedRun> RunQueue::Enqueue(QueuedRun run) {
     if (auto opened = Open(); !opened) return opened.Error();
     if (run.clientRunId.empty()) run.clientRunId = NewClientRunId();
     if (run.queuedAt.empty()) run.queuedAt = UtcNowText();
-    Statement stmt(db_, std::string("INSERT INTO online_runs (") + kColumns +
+    platform::SqliteStatement stmt(db_, std::string("INSERT INTO online_runs (") + kColumns +
                             ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
     if (!stmt.Ok()) return Fail("cannot queue the run");
-    stmt.Text(1, run.clientRunId);
-    stmt.Text(2, run.server);
-    stmt.Text(3, run.account);
-    stmt.Text(4, run.asset);
+    stmt.BindText(1, run.clientRunId);
+    stmt.BindText(2, run.server);
+    stmt.BindText(3, run.account);
+    stmt.BindText(4, run.asset);
     sqlite3_bind_int(stmt.Get(), 5, run.difficulty);
     sqlite3_bind_double(stmt.Get(), 6, run.rate);
-    stmt.Text(7, run.chartHash);
-    stmt.Text(8, run.settingsText);
+    stmt.BindText(7, run.chartHash);
+    stmt.BindText(8, run.settingsText);
     sqlite3_bind_blob(stmt.Get(), 9, run.replay.data(), static_cast<int>(run.replay.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(stmt.Get(), 10, run.claimedScore);
-    stmt.Text(11, run.queuedAt);
-    stmt.Text(12, QueuedRunStateName(run.state));
-    stmt.Text(13, run.runId);
-    stmt.Text(14, run.reason);
+    stmt.BindText(11, run.queuedAt);
+    stmt.BindText(12, QueuedRunStateName(run.state));
+    stmt.BindText(13, run.runId);
+    stmt.BindText(14, run.reason);
     if (run.verifiedScore) sqlite3_bind_int64(stmt.Get(), 15, *run.verifiedScore);
     sqlite3_bind_int(stmt.Get(), 16, run.attempts);
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot queue the run");
@@ -148,9 +130,9 @@ Result<QueuedRun> RunQueue::Enqueue(QueuedRun run) {
 
 Result<std::vector<QueuedRun>> RunQueue::Select(const std::string& where, const std::string& key) const {
     if (auto opened = Open(); !opened) return opened.Error();
-    Statement stmt(db_, std::string("SELECT ") + kColumns + " FROM online_runs " + where + " ORDER BY id");
+    platform::SqliteStatement stmt(db_, std::string("SELECT ") + kColumns + " FROM online_runs " + where + " ORDER BY id");
     if (!stmt.Ok()) return Fail("cannot read the queue of runs to submit");
-    if (!key.empty()) stmt.Text(1, key);
+    if (!key.empty()) stmt.BindText(1, key);
     std::vector<QueuedRun> runs;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
@@ -193,10 +175,10 @@ Result<std::optional<QueuedRun>> RunQueue::Find(const std::string& clientRunId) 
 
 Result<void> RunQueue::MarkSubmitted(const std::string& clientRunId, const std::string& runId) {
     if (auto opened = Open(); !opened) return opened.Error();
-    Statement stmt(db_, "UPDATE online_runs SET state = 'submitted', run_id = ?2 WHERE client_run_id = ?1");
+    platform::SqliteStatement stmt(db_, "UPDATE online_runs SET state = 'submitted', run_id = ?2 WHERE client_run_id = ?1");
     if (!stmt.Ok()) return Fail("cannot update a queued run");
-    stmt.Text(1, clientRunId);
-    stmt.Text(2, runId);
+    stmt.BindText(1, clientRunId);
+    stmt.BindText(2, runId);
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot update a queued run");
     return {};
 }
@@ -204,11 +186,11 @@ Result<void> RunQueue::MarkSubmitted(const std::string& clientRunId, const std::
 Result<void> RunQueue::MarkFinished(const std::string& clientRunId, QueuedRunState state, const std::string& reason,
                                     std::optional<std::int64_t> score) {
     if (auto opened = Open(); !opened) return opened.Error();
-    Statement stmt(db_, "UPDATE online_runs SET state = ?2, reason = ?3, verified_score = ?4 WHERE client_run_id = ?1");
+    platform::SqliteStatement stmt(db_, "UPDATE online_runs SET state = ?2, reason = ?3, verified_score = ?4 WHERE client_run_id = ?1");
     if (!stmt.Ok()) return Fail("cannot update a queued run");
-    stmt.Text(1, clientRunId);
-    stmt.Text(2, QueuedRunStateName(state));
-    stmt.Text(3, reason);
+    stmt.BindText(1, clientRunId);
+    stmt.BindText(2, QueuedRunStateName(state));
+    stmt.BindText(3, reason);
     if (score) sqlite3_bind_int64(stmt.Get(), 4, *score);
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot update a queued run");
     return {};
@@ -216,9 +198,9 @@ Result<void> RunQueue::MarkFinished(const std::string& clientRunId, QueuedRunSta
 
 Result<void> RunQueue::CountAttempt(const std::string& clientRunId) {
     if (auto opened = Open(); !opened) return opened.Error();
-    Statement stmt(db_, "UPDATE online_runs SET attempts = attempts + 1 WHERE client_run_id = ?1");
+    platform::SqliteStatement stmt(db_, "UPDATE online_runs SET attempts = attempts + 1 WHERE client_run_id = ?1");
     if (!stmt.Ok()) return Fail("cannot update a queued run");
-    stmt.Text(1, clientRunId);
+    stmt.BindText(1, clientRunId);
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot update a queued run");
     return {};
 }

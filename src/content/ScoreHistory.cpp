@@ -9,6 +9,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
 #include "platform/SqliteUri.h"
+#include "platform/SqliteStatement.h"
 
 namespace content {
 
@@ -44,32 +45,11 @@ constexpr const char* kAddReplay = "ALTER TABLE score_history ADD COLUMN replay 
 // The music rate; the runs kept before it was played at 1.
 constexpr const char* kAddRate = "ALTER TABLE score_history ADD COLUMN rate REAL NOT NULL DEFAULT 1.0";
 
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) {
-        if (db) sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool Ok() const { return stmt_ != nullptr; }
-    sqlite3_stmt* Get() { return stmt_; }
-    void Text(int index, std::string_view text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    std::string ColumnText(int index) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 bool HasColumn(sqlite3* db, std::string_view column) {
-    Statement stmt(db, "SELECT name FROM pragma_table_info('score_history')");
+    platform::SqliteStatement stmt(db, "SELECT name FROM pragma_table_info('score_history')");
     if (!stmt.Ok()) return false;
     while (sqlite3_step(stmt.Get()) == SQLITE_ROW) {
         if (stmt.ColumnText(0) == column) return true;
@@ -87,7 +67,7 @@ int ReadSchema(sqlite3* db) {
 }
 
 bool HasTable(sqlite3* db) {
-    Statement stmt(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'score_history'");
+    platform::SqliteStatement stmt(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'score_history'");
     return stmt.Ok() && sqlite3_step(stmt.Get()) == SQLITE_ROW;
 }
 
@@ -229,15 +209,15 @@ Result<void> ScoreHistory::Upgrade() {
 
 Result<void> ScoreHistory::Insert(const HeldRun& held) {
     const ScoreRun& run = held.run;
-    Statement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
+    platform::SqliteStatement stmt(db_, std::string("INSERT INTO score_history (") + kColumns +
                             ", offset_ms, no_fail, replay, rate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
                             "?15, ?16, ?17, ?18, ?19, ?20)");
     if (!stmt.Ok()) return Fail("cannot store a run of \"" + run.asset + "\"");
-    stmt.Text(1, RunKindName(run.kind));
-    stmt.Text(2, run.asset);
+    stmt.BindText(1, RunKindName(run.kind));
+    stmt.BindText(2, run.asset);
     sqlite3_bind_int(stmt.Get(), 3, run.difficulty);
-    stmt.Text(4, run.chartHash);
-    stmt.Text(5, run.playedAt);
+    stmt.BindText(4, run.chartHash);
+    stmt.BindText(5, run.playedAt);
     sqlite3_bind_int64(stmt.Get(), 6, run.score);
     for (int i = 0; i < 4; ++i) sqlite3_bind_int(stmt.Get(), 7 + i, run.grades[static_cast<std::size_t>(i)]);
     sqlite3_bind_int(stmt.Get(), 11, run.misses);
@@ -309,7 +289,7 @@ Result<std::optional<ScoreRun>> ScoreHistory::Run(std::int64_t id) const {
 Result<std::optional<std::vector<std::uint8_t>>> ScoreHistory::ReplayOf(std::int64_t id) const {
     if (!db_) return Error{"the score history is not open", file_.string()};
     if (!hasTable_ || !hasReplay_) return std::optional<std::vector<std::uint8_t>>{};
-    Statement stmt(db_, "SELECT replay FROM score_history WHERE id = ?1 AND replay IS NOT NULL");
+    platform::SqliteStatement stmt(db_, "SELECT replay FROM score_history WHERE id = ?1 AND replay IS NOT NULL");
     if (!stmt.Ok()) return Fail("cannot read the score history");
     sqlite3_bind_int64(stmt.Get(), 1, id);
     const int rc = sqlite3_step(stmt.Get());
@@ -323,10 +303,10 @@ Result<std::optional<std::vector<std::uint8_t>>> ScoreHistory::ReplayOf(std::int
 Result<std::vector<ScoreRun>> ScoreHistory::Select(const std::string& where, std::string_view asset, std::int64_t id) const {
     if (!db_) return Error{"the score history is not open", file_.string()};
     if (!hasTable_) return std::vector<ScoreRun>{};  // a read-only store that never held a run
-    Statement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + (hasNoFail_ ? ", no_fail" : ", 0") +
+    platform::SqliteStatement stmt(db_, std::string("SELECT ") + kColumns + (hasOffset_ ? ", offset_ms" : ", 0") + (hasNoFail_ ? ", no_fail" : ", 0") +
                             ", id" + (hasReplay_ ? ", replay IS NOT NULL" : ", 0") + (hasRate_ ? ", rate" : ", 1.0") + " FROM score_history" + where + " ORDER BY id");
     if (!stmt.Ok()) return Fail("cannot read the score history");
-    if (!asset.empty()) stmt.Text(1, asset);
+    if (!asset.empty()) stmt.BindText(1, asset);
     if (id != 0) sqlite3_bind_int64(stmt.Get(), 2, id);
     std::vector<ScoreRun> runs;
     int rc;

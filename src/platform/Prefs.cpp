@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Notice.h"
 #include "platform/SqliteUri.h"
+#include "platform/SqliteStatement.h"
 
 namespace platform {
 namespace {
@@ -23,26 +24,6 @@ std::vector<std::function<void()>>& SharersSlot() {
     return sharers;
 }
 
-// One prepared statement, finalized on every path.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (db) rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool Ok() const { return stmt_ != nullptr; }
-    int PrepareCode() const { return rc_; }
-    sqlite3_stmt* Get() { return stmt_; }
-    void BindText(int index, std::string_view text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_MISUSE;
-};
 
 // What PRAGMA quick_check says: SQLITE_OK with "ok", SQLITE_CORRUPT with the first problem it
 // found, or the error that kept it from running (busy, not a database, ...).
@@ -176,7 +157,7 @@ void Prefs::Open() {
             return;
         }
     }
-    Statement probe(db_, "SELECT key, text_value, int_value, is_int FROM prefs LIMIT 0");
+    SqliteStatement probe(db_, "SELECT key, text_value, int_value, is_int FROM prefs LIMIT 0");
     if (!probe.Ok()) ReportTrouble(Fail("holds a preferences table of another layout"));
 }
 
@@ -235,7 +216,7 @@ bool Prefs::Reopen() {
 Result<std::optional<Prefs::Value>> Prefs::Read(std::string_view key) const {
     if (const auto held = pending_.find(key); held != pending_.end()) return std::optional<Value>(held->second);
     if (!db_) return trouble_ ? *trouble_ : Error{"the preferences database is not open", file_.string()};
-    Statement stmt(db_, "SELECT text_value, int_value, is_int FROM prefs WHERE key = ?1");
+    SqliteStatement stmt(db_, "SELECT text_value, int_value, is_int FROM prefs WHERE key = ?1");
     if (!stmt.Ok()) return Fail("cannot read \"" + std::string(key) + "\"");
     stmt.BindText(1, key);
     const int rc = sqlite3_step(stmt.Get());
@@ -288,13 +269,13 @@ bool Prefs::HasKey(std::string_view key) const {
 
 Result<void> Prefs::Commit(const std::string& key, const Value& value) {
     if (std::holds_alternative<std::monostate>(value)) {
-        Statement stmt(db_, "DELETE FROM prefs WHERE key = ?1");
+        SqliteStatement stmt(db_, "DELETE FROM prefs WHERE key = ?1");
         if (!stmt.Ok()) return Fail("cannot delete \"" + key + "\"");
         stmt.BindText(1, key);
         if (sqlite3_step(stmt.Get()) != SQLITE_DONE) return Fail("cannot delete \"" + key + "\"");
         return {};
     }
-    Statement stmt(db_,
+    SqliteStatement stmt(db_,
                    "INSERT INTO prefs (key, text_value, int_value, is_int) VALUES (?1, ?2, ?3, ?4) "
                    "ON CONFLICT(key) DO UPDATE SET text_value = excluded.text_value, "
                    "int_value = excluded.int_value, is_int = excluded.is_int");
@@ -344,7 +325,7 @@ Result<void> Prefs::Delete(std::string_view key) { return Write(key, std::monost
 
 std::vector<std::string> Prefs::Keys() const {
     std::vector<std::string> keys;
-    Statement stmt(db_, "SELECT key FROM prefs ORDER BY key");
+    SqliteStatement stmt(db_, "SELECT key FROM prefs ORDER BY key");
     if (stmt.Ok()) {
         while (sqlite3_step(stmt.Get()) == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Get(), 0));
