@@ -41,12 +41,17 @@ platform::Color LiveMeters::GradeColor(int grade) {
     }
 }
 
-void LiveMeters::Arrange() {
+void LiveMeters::ShowChosenParts() {
     const Song& run = *song;
     Show(bar.Get(), run.settings.hitErrorBar);
     Show(counter.Get(), run.settings.judgementCounter);
     Show(earlyLate.Get(), run.settings.earlyLate);
     Show(accuracy.Get(), run.settings.accuracyMeter);
+}
+
+void LiveMeters::Arrange() {
+    const Song& run = *song;
+    ShowChosenParts();
     if (platform::RectTransform* root = bar.Get()) {
         const float width = root->sizeDelta.x;
         const std::array<float, 4> edges = WindowEdgesMs(run.safeZoneOffset);
@@ -150,7 +155,10 @@ void LiveMeters::Warm(bool on) {
 void LiveMeters::OnFrame() {
     if (!song || !song->songSetupDone) return;
     if (!arranged_ && !(song->audio.musicSources && song->audio.musicSources->IsPlaying())) {
-        if (!warmed_) Warm(true);
+        if (!warmed_) {
+            ShowChosenParts();
+            Warm(true);
+        }
         warmed_ = true;
         return;
     }

@@ -69,6 +69,8 @@ protected:
 private:
     // Once the song's settings are read: shows the parts asked for, sizes the bands.
     void Arrange();
+    // Only the parts the player turned on are shown, from the count-in on.
+    void ShowChosenParts();
     void WriteCounter();
     void WriteAccuracy();
 

@@ -165,6 +165,15 @@ TEST(LiveMeters, EachPartTurnsOffAndTheRunPlaysTheSame) {
         for (const char* name : {"hitErrorBar", "judgementCounter", "earlyLate", "accuracyMeter"})
             ASSERT_TRUE(menu::OptionsV2::SetOption(name, on ? "true" : "false").Ok());
         ASSERT_TRUE(session.StartFreePlay("Test_song"));
+        session.Game().StepFrames(2);
+        {
+            // Through the count-in too: a part turned off is never seen.
+            const LiveMeters& counting = *session.Song()->hud.meters.Get();
+            ASSERT_FALSE(session.Song()->audio.musicSources->IsPlaying());
+            EXPECT_EQ(counting.bar->gameObject().ActiveInHierarchy(), on) << "count-in";
+            EXPECT_EQ(counting.counter->gameObject().ActiveInHierarchy(), on) << "count-in";
+            EXPECT_EQ(counting.accuracy->gameObject().ActiveInHierarchy(), on) << "count-in";
+        }
         ASSERT_TRUE(session.RunUntilMusic());
         Song& song = *session.Song();
         session.PressAt(0, 2060);
