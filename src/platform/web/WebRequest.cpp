@@ -223,24 +223,24 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, RequestLimits limit
     return Send(std::move(request));
 }
 
-std::shared_ptr<WebRequest> WebRequest::Send(HttpRequest spec) {
+std::shared_ptr<WebRequest> WebRequest::Send(HttpRequest request) {
     auto state = std::make_shared<detail::RequestState>();
-    std::string url = spec.url;
-    state->url = std::move(spec.url);
-    state->limits = spec.limits;
-    state->method = spec.method;
-    state->requestBody = std::move(spec.body);
-    state->contentType = std::move(spec.contentType);
-    state->bearerToken = std::move(spec.bearerToken);
-    auto request = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), state));
+    std::string url = request.url;
+    state->url = std::move(request.url);
+    state->limits = request.limits;
+    state->method = request.method;
+    state->requestBody = std::move(request.body);
+    state->contentType = std::move(request.contentType);
+    state->bearerToken = std::move(request.bearerToken);
+    auto sent = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), state));
     if (!IsWebUrl(state->url)) {
         state->networkError = true;
         state->error = "only http and https addresses are fetched";
         state->done = true;
-        return request;
+        return sent;
     }
     state->worker = std::thread([raw = state.get()] { Run(*raw); });
-    return request;
+    return sent;
 }
 
 WebRequest::~WebRequest() { Release(); }
