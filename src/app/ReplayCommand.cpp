@@ -65,14 +65,6 @@ std::string ReportJson(const content::ScoreRun& stored, const replay::ReplayOutc
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> json(buffer);
     auto text = [&json](const std::string& value) { json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); };
-    auto grades = [&](const std::array<int, 4>& counts) {
-        json.StartObject();
-        for (std::size_t g = 0; g < 4; ++g) {
-            json.Key(kGradeNames[g]);
-            json.Int(counts[g]);
-        }
-        json.EndObject();
-    };
     json.StartObject();
     json.Key("id");
     json.Int64(stored.id);
@@ -88,7 +80,7 @@ std::string ReportJson(const content::ScoreRun& stored, const replay::ReplayOutc
         json.Key("score");
         json.Int64(outcome.score);
         json.Key("grades");
-        grades(outcome.grades);
+        WriteGrades(json, outcome.grades);
         json.Key("misses");
         json.Int(outcome.misses);
         json.Key("maxCombo");
@@ -103,19 +95,7 @@ std::string ReportJson(const content::ScoreRun& stored, const replay::ReplayOutc
     }
     json.Key("stored");
     json.StartObject();
-    json.Key("score");
-    json.Int64(stored.score);
-    json.Key("grades");
-    grades(stored.grades);
-    json.Key("misses");
-    json.Int(stored.misses);
-    json.Key("maxCombo");
-    json.Int(stored.maxCombo);
-    json.Key("accuracy");
-    json.Double(stored.accuracy);
-    json.Key("meanErrorMs");
-    if (stored.meanErrorMs) json.Double(*stored.meanErrorMs);
-    else json.Null();
+    WriteStoredResult(json, stored);
     json.EndObject();
     json.Key("matchesStored");
     json.Bool(matches);

@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include "app/DataCommandArgs.h"
+#include "app/TimingJson.h"
 #include "content/ScoreHistory.h"
 #include "menu/MusicRate.h"
 #include "platform/DataFolder.h"
@@ -54,25 +55,7 @@ std::string RowsJson(const std::vector<content::ScoreRun>& runs) {
         json.Int(run.difficulty);
         json.Key("playedAt");
         text(run.playedAt);
-        json.Key("score");
-        json.Int64(run.score);
-        json.Key("grades");
-        json.StartObject();
-        static constexpr const char* kGrades[] = {"Sick", "Good", "Bad", "Shit"};
-        for (std::size_t g = 0; g < 4; ++g) {
-            json.Key(kGrades[g]);
-            json.Int(run.grades[g]);
-        }
-        json.EndObject();
-        json.Key("misses");
-        json.Int(run.misses);
-        json.Key("maxCombo");
-        json.Int(run.maxCombo);
-        json.Key("accuracy");
-        json.Double(run.accuracy);
-        json.Key("meanErrorMs");
-        if (run.meanErrorMs) json.Double(*run.meanErrorMs);
-        else json.Null();
+        WriteStoredResult(json, run);
         json.Key("bot");
         json.Bool(run.bot);
         json.Key("ghostTapping");

@@ -88,12 +88,9 @@ void WeekWatch::WriteJson(rapidjson::Writer<rapidjson::StringBuffer>& json, int 
         json.Key("weekScore");
         json.Int(e.score);
         json.Key("grades");
-        json.StartObject();
-        for (std::size_t g = 0; g < 4; ++g) {
-            json.Key(kGradeNames[g]);
-            json.Int(e.tally.grades[g] - e.tallyAtStart.grades[g]);
-        }
-        json.EndObject();
+        std::array<int, 4> grades{};
+        for (std::size_t g = 0; g < grades.size(); ++g) grades[g] = e.tally.grades[g] - e.tallyAtStart.grades[g];
+        WriteGrades(json, grades);
         json.Key("misses");
         json.Int(e.tally.misses - e.tallyAtStart.misses);
         WriteTiming(json, e.timing.Since(e.timingAtStart));

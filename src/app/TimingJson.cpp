@@ -25,4 +25,29 @@ void WriteTiming(rapidjson::Writer<rapidjson::StringBuffer>& json, const content
     json.EndObject();
 }
 
+void WriteGrades(rapidjson::Writer<rapidjson::StringBuffer>& json, const std::array<int, 4>& counts) {
+    json.StartObject();
+    for (std::size_t g = 0; g < counts.size(); ++g) {
+        json.Key(kGradeNames[g]);
+        json.Int(counts[g]);
+    }
+    json.EndObject();
+}
+
+void WriteStoredResult(rapidjson::Writer<rapidjson::StringBuffer>& json, const content::ScoreRun& run) {
+    json.Key("score");
+    json.Int64(run.score);
+    json.Key("grades");
+    WriteGrades(json, run.grades);
+    json.Key("misses");
+    json.Int(run.misses);
+    json.Key("maxCombo");
+    json.Int(run.maxCombo);
+    json.Key("accuracy");
+    json.Double(run.accuracy);
+    json.Key("meanErrorMs");
+    if (run.meanErrorMs) json.Double(*run.meanErrorMs);
+    else json.Null();
+}
+
 }  // namespace app
