@@ -14,30 +14,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "scenarios/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Output RunGame(const std::string& arguments, const std::filesystem::path& dir) {
-    const auto out = dir / "stdout.txt";
-    const auto err = dir / "stderr.txt";
-    const std::string command =
-        std::string(BEATDUEL_BINARY) + " " + arguments + " > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
-}
+using Output = scenarios::GameOutput;
+using scenarios::ReadAll;
+using scenarios::RunGame;
 
 std::filesystem::path DemoContent() { return std::getenv("BEATDUEL_DEMO_CONTENT"); }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scenarios/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/game/SongFixture.h"
 
@@ -23,12 +24,7 @@ struct SimulateRun {
     rapidjson::Document report;
 };
 
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using scenarios::ReadAll;
 
 SimulateRun Simulate(const std::string& arguments, const std::filesystem::path& dir) {
     SimulateRun run;
